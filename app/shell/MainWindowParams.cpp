@@ -187,6 +187,7 @@ bool MainWindow::runDeviceParamDialog(int source)
     param.setParam(edited);
     ZurParamMgr::instance()->setZurParam(param, source);
     notifyParametersChanged();
+    saveDeviceParamFiles();
     SaveParamToDevice();
     sendGpiFilterIfChanged(opened.gpiFilter, edited.gpiFilter);
     if (m_penMgrDock)
@@ -204,6 +205,7 @@ void MainWindow::editExtensionAxes()
     if (dialog.exec() != QDialog::Accepted)
         return;
     ZurParamMgr::instance()->setZurParam(dialog.getParam(), 0);
+    saveDeviceParamFiles();
     SaveParamToDevice();
 }
 

@@ -28,9 +28,13 @@
 #include <QDirIterator>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <map>
 
 using namespace marktest;
 
@@ -289,6 +293,88 @@ private slots:
             QCOMPARE(sim->gpiFilter(7), 20);
         if (at == 3)
             QCOMPARE(sim->gpiFilter(4), 7);
+    }
+
+    // ---- Device parameters kept over a restart -----------------------------------------------------
+
+    // A value confirmed with OK in a device parameter window of the main window is what the
+    // parameter files give at the next start, also for fields the controller's copy does not carry.
+    void confirmedValueIsThereAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("typed"); // empty: a check box, ticked
+        QTest::addColumn<QString>("field");
+        QTest::newRow("area: longest line") << idOf(MainActionId::DeviceArea) << "leLinelen"
+                                            << "123"
+                                            << "maxLineLength";
+        QTest::newRow("area: light-off distance") << idOf(MainActionId::DeviceArea) << "leMaxCloseDist"
+                                                  << "4.5"
+                                                  << "lightOffDistance";
+        QTest::newRow("laser: fibre PWM limit") << idOf(MainActionId::DeviceLaser) << "leMaxPWM_Fiber"
+                                                << "555"
+                                                << "fiberMaxPwm";
+        QTest::newRow("port: one key") << idOf(MainActionId::DevicePort) << "checkBox_OneKey"
+                                       << ""
+                                       << "oneKeyOperation";
+        QTest::newRow("port: hardware trigger") << idOf(MainActionId::DevicePort) << "chkHardWareTrigger"
+                                                << ""
+                                                << "hardwareTrigger";
+        QTest::newRow("red source parameters: longest line") << idOf(MainActionId::DeviceParametersSet0) << "leLinelen"
+                                                             << "321"
+                                                             << "maxLineLength";
+    }
+
+    void confirmedValueIsThereAtTheNextStart()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, widget);
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        const std::map<QString, std::function<double(const ZurLaserSet&)>> fields = {
+            {"maxLineLength", [](const ZurLaserSet& s) { return double(s.maxLineLength); }},
+            {"lightOffDistance", [](const ZurLaserSet& s) { return double(s.lightOffDistance); }},
+            {"fiberMaxPwm", [](const ZurLaserSet& s) { return double(s.fiberMaxPwm); }},
+            {"oneKeyOperation", [](const ZurLaserSet& s) { return double(s.oneKeyOperation); }},
+            {"hardwareTrigger", [](const ZurLaserSet& s) { return double(s.hardwareTrigger); }},
+        };
+        const auto read = fields.at(field);
+        const double expected = typed.isEmpty() ? 1.0 - read(workingSet(0)) : typed.toDouble();
+        QVERIFY(read(workingSet(0)) != expected);
+        QVERIFY(kit::loginAdministrator(m_window));
+        m_answers.install();
+        bool edited = false;
+        const auto edit = [&](QWidget* dialog) {
+            // The red source's control: on the first tab where the dialog has a tab per source.
+            const QList<QWidget*> found = dialog->findChildren<QWidget*>(widget);
+            QVERIFY2(!found.isEmpty(), qPrintable(widget));
+            const auto* tabs = dialog->findChild<QTabWidget*>();
+            QWidget* target = found.first();
+            for (QWidget* w : found)
+                if (tabs && tabs->widget(0)->isAncestorOf(w))
+                    target = w;
+            if (auto* box = qobject_cast<QAbstractButton*>(target))
+                box->setChecked(!box->isChecked());
+            else if (auto* line = qobject_cast<QLineEdit*>(target))
+                line->setText(typed);
+            edited = true;
+        };
+        m_answers.onDialog = [&](QDialog* d) {
+            edit(d);
+            return 1;
+        };
+        // The tabbed parameter dialog answers no hook: it is confirmed from inside its loop.
+        const OnModal<ConfigParamDlg> confirm([&](ConfigParamDlg* d) {
+            edit(d);
+            d->findChild<QAbstractButton*>(QStringLiteral("btnOK"))->click();
+        });
+        run(MainActionId(command));
+        QVERIFY(edited);
+        QCOMPARE(read(workingSet(0)), expected);
+
+        // The next start reads the parameter files.
+        ZurParamMgr::resetForTests();
+        QCOMPARE(read(workingSet(0)), expected);
     }
 
     // ---- The online page windows --------------------------------------------------------------------

@@ -33,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -144,6 +145,7 @@ class TestConfigField : public QObject, public DialogAnswers, public OnSimulator
 
     QTemporaryDir m_dir;
     QString m_validCor;
+    QByteArray m_paramFiles[2]; // as the run began: an OK writes the files, each test starts anew
 
 private slots:
     void initTestCase()
@@ -153,10 +155,22 @@ private slots:
         installAnswers();
         m_validCor = m_dir.filePath(QStringLiteral("lens.cor"));
         QVERIFY(CalibFunc::saveUcf(m_validCor.toUtf8().constData(), calibratedLens()));
+        for (int source = 0; source < 2; ++source) {
+            QFile f(ZurParamMgr::paramFilePath(source));
+            if (f.open(QIODevice::ReadOnly))
+                m_paramFiles[source] = f.readAll();
+        }
     }
 
     void init()
     {
+        for (int source = 0; source < 2; ++source) {
+            const QString path = ZurParamMgr::paramFilePath(source);
+            if (m_paramFiles[source].isNull())
+                QFile::remove(path);
+            else
+                QVERIFY(quorix::test::writeAll(path, m_paramFiles[source]));
+        }
         ZurParamMgr::resetForTests();
         ZurDevMgr::instance()->setCurrentDev(dev);
         sim->failParamWrites(0);

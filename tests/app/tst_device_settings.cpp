@@ -385,6 +385,34 @@ private slots:
 
     // ---- Switches --------------------------------------------------------------------------------
 
+    // Every switch is in the parameter file at once: the next start reads it back.
+    void switchIsKeptForTheNextStart_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("carriage expansion") << "小车扩幅" << int(DeviceSettings::KindWhirlHit);
+        QTest::newRow("roller") << "滚轴" << int(DeviceSettings::KindRoller);
+        QTest::newRow("clamp") << "夹爪" << int(DeviceSettings::KindClamp);
+        QTest::newRow("Z axis") << "Z轴" << int(DeviceSettings::KindAxisZ);
+        QTest::newRow("vision") << "视觉配件" << int(DeviceSettings::KindVision);
+        QTest::newRow("B lens") << "使用B场镜" << int(DeviceSettings::KindGalvoB);
+        QTest::newRow("safety door") << "安全门" << int(DeviceSettings::KindSafetyDoor);
+    }
+    void switchIsKeptForTheNextStart()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, kind);
+        const bool was = flagOf(workingSet(0), kind);
+        m_onBox = [](const BoxRequest&) { return int(CMessageBox::Yes); }; // the door may be shielded
+        DeviceSettings dialog(m_window);
+        child<QRadioButton>(tileOf(dialog, caption.toUtf8().constData()), "isChecked")->click();
+        QCOMPARE(flagOf(workingSet(0), kind), !was);
+        ZurParamMgr::resetForTests();
+        QCOMPARE(flagOf(workingSet(0), kind), !was);
+        if (kind == DeviceSettings::KindGalvoB)
+            QCOMPARE(workingSet(1).bUseGalvoB, !was);
+    }
+
     void switchSetsTheFlagAndTheModes_data()
     {
         QTest::addColumn<QString>("caption");

@@ -22,7 +22,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -108,14 +107,6 @@ void writeField(ZurLaserSet& s, const QString& field, double v)
 }
 
 // The local parameter file of a set: whether it exists and its bytes.
-QByteArray fileState(int source)
-{
-    QFile f(ZurParamMgr::paramFilePath(source));
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<none>");
-    return f.readAll();
-}
-
 QJsonObject storedDocument(const std::shared_ptr<ZurDev>& dev)
 {
     QByteArray blob;
@@ -738,8 +729,6 @@ private slots:
         set0.MaxS = 4321;
         setWorkingSet(0, set0);
         const int writes = sim->paramBlobWrites();
-        const QByteArray file0 = fileState(0);
-        const QByteArray file1 = fileState(1);
         onDialog = [](QDialog* d) {
             QWidget* red = child<QWidget>(d, "tab_red");
             click(red, "radioBtn_Fiber");
@@ -763,17 +752,19 @@ private slots:
         const QJsonObject stored = storedDocument(dev);
         QCOMPARE(stored.value("r_Laser").toObject().value("Street").toInt(), 2);
         QCOMPARE(stored.value("b_Laser").toObject().value("Street").toInt(), 0);
-        QCOMPARE(fileState(0), file0);
-        QCOMPARE(fileState(1), file1);
+        // The parameter files hold both sources too: the next start reads them.
+        ZurParamMgr::resetForTests();
+        QCOMPARE(workingSet(0).laserPar.Street, 2);
+        QCOMPARE(workingSet(0).laserPar.fiberPar.moOnTime, 7000);
+        QCOMPARE(workingSet(0).MaxS, 4321);
+        QCOMPARE(workingSet(1).laserPar.co2Par.preionPw, 1);
     }
 
-    // Without a controller: one warning, the dialog closes accepted, the manager holds the edits
-    // of both sources and the local files stay as they were.
+    // Without a controller: one warning, the dialog closes accepted, the manager and the parameter
+    // files hold the edits of both sources.
     void dialogOkWithoutController()
     {
         ZurDevMgr::instance()->setCurrentDev(nullptr);
-        const QByteArray file0 = fileState(0);
-        const QByteArray file1 = fileState(1);
         onDialog = [](QDialog* d) {
             click(child<QWidget>(d, "tab_red"), "radioBtn_MOPA");
             child<QTabWidget>(d, "tabWidget")->setCurrentIndex(1);
@@ -792,8 +783,11 @@ private slots:
         QCOMPARE(workingSet(0).laserPar.Street, 3);
         QCOMPARE(workingSet(1).laserPar.Street, 4);
         QCOMPARE(workingSet(1).laserPar.uvPar.leakType, blueLeak ? 0 : 1);
-        QCOMPARE(fileState(0), file0);
-        QCOMPARE(fileState(1), file1);
+        // The parameter files are written all the same.
+        ZurParamMgr::resetForTests();
+        QCOMPARE(workingSet(0).laserPar.Street, 3);
+        QCOMPARE(workingSet(1).laserPar.Street, 4);
+        QCOMPARE(workingSet(1).laserPar.uvPar.leakType, blueLeak ? 0 : 1);
     }
 
     // Reset shows the stored sets with the CO2 defaults on both tabs, dropping the edits; OK then

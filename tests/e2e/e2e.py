@@ -2427,6 +2427,58 @@ def device_settings(s):
         raise Failure("with the roller off again the mode list is %s, not %s" % (without_roller, modes))
 
 
+@scenario
+def device_settings_kept(s):
+    """Device settings confirmed through the main window are there at the next start: the field
+    dialog's longest line (a field the controller's copy does not carry) typed and confirmed, the
+    roller switched on in the device information; the program quit and started again shows the
+    length in the field dialog and the roller mode in the marking panel."""
+    proc = start_new_document(s)
+    modes = mark_modes(s)
+    if "Roller engraving" in modes:
+        raise Failure("the mode list starts with the roller: %s" % (modes,))
+    area = "Area - Current lens: Smaller Field"
+    open_advanced_row(s, s.grab(), "Area")
+    log_in_as_administrator(s)
+    wait_for("the field dialog", lambda: window_titled(s, area), timeout=10)
+    s.settle()
+    if field_text(s, "leLinelen", area) == "123.000":
+        raise Failure("the longest line already shows 123.000")
+    type_into(s, "the red source's longest line", "leLinelen", "123", window=area)
+    s.settle()
+    s.click_on("the field dialog's Confirm", name="btnOK", window=area)
+    wait_for("the field dialog to close", lambda: not window_titled(s, area), timeout=15)
+    s.settle()
+    open_device_settings(s)
+    flip_accessory(s, "Roller")
+    close_device_settings(s)
+    quit_program(s, proc)
+
+    again = s.start()
+    window, _ = s.main_window(again)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    s.settle()
+    click_new(s)
+    pause(1.0)
+    s.settle()
+    with_roller = mark_modes(s)
+    if sorted(with_roller) != sorted(modes + ["Roller engraving"]):
+        raise Failure("started again, the mode list is %s (was %s before the roller)" % (with_roller, modes))
+    open_advanced_row(s, s.grab(), "Area")
+    log_in_as_administrator(s)
+    wait_for("the field dialog again", lambda: window_titled(s, area), timeout=10)
+    s.move(*spare(s))
+    s.settle()
+    shown = field_text(s, "leLinelen", area)
+    if shown != "123.000":
+        raise Failure("started again, the field dialog shows the longest line %r, not 123.000" % shown)
+    # The dialog's last rows settle a few pixels apart from start to start: its top part is compared.
+    x, y, w, _ = s.window_area(area)
+    s.expect_look("field-again", s.grab("field-again"), (x, y, w, 300))
+    s.click_on("the field dialog's Cancel", name="btnCancel", window=area)
+    wait_for("the field dialog to close", lambda: not window_titled(s, area), timeout=10)
+
+
 def foreign_texts(s, proc, label):
     """Asks the test launcher to list what its windows show now against the interface language;
     grabs the screen as `label`. Returns the texts not in the language ("test-foreign" lines)."""

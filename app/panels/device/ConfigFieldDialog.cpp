@@ -97,6 +97,7 @@ void ConfigFieldDialog::on_btnOK_clicked()
     UiParam::update(
         [focal, lensB](UiParam& record) { (lensB ? record.fBestFocalDistance_B : record.fBestFocalDistance) = focal; });
     UiParam::instance()->save();
+    saveDeviceParamFiles();
 
     if (!SaveParamToDevice())
         CMessageBox::show(nullptr, tr("保存参数到板卡失败"), CMessageBox::titleWarning(), CMessageBox::Ok);

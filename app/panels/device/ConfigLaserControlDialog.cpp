@@ -38,6 +38,7 @@ void ConfigLaserControlDialog::on_btnOK_clicked()
 {
     putPageSource(page(0), params[0], 0);
     putPageSource(page(1), params[1], 1);
+    saveDeviceParamFiles();
     if (!SaveParamToDevice())
         CMessageBox::show(nullptr, tr("保存参数到板卡失败"), CMessageBox::titleWarning(), CMessageBox::Ok);
     accept();

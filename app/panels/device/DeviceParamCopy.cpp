@@ -5,12 +5,14 @@
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
 #include "utils/Uncompress.h"
+#include "widgets/controls/CMessageBox.h"
 #include "zurDI/DeviceCopy.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
@@ -140,6 +142,21 @@ bool writeParamCopy(const QByteArray& blob)
         }
     }
     return false;
+}
+
+bool saveDeviceParamFiles()
+{
+    ZurParamMgr* mgr = ZurParamMgr::instance();
+    for (int source = 0; source < 2; ++source) {
+        if (mgr->save(source) == kErrSuccess)
+            continue;
+        CMessageBox::show(nullptr,
+                          QCoreApplication::translate("DeviceParamCopy", "参数文件保存失败：")
+                              + ZurParamMgr::paramFilePath(source),
+                          CMessageBox::titleWarning(), CMessageBox::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool LoadParamFromDevice()

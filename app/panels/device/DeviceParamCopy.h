@@ -15,6 +15,10 @@ struct LaserParam;
 bool SaveParamToDevice();
 // Its second half: writes a copy already compressed, with the same size limit, tries and check.
 bool writeParamCopy(const QByteArray& blob);
+// Writes both parameter sets to their files in the configuration folder, where the next start reads
+// them: the controller's copy does not carry every field, so an OK that stores device parameters
+// writes these too. False, after a message box naming the file, when one could not be written.
+bool saveDeviceParamFiles();
 
 // Reads the controller's copy (up to three tries) and applies it to both parameter sets and to the
 // two focal distances of the UI store, in memory only. False, with nothing changed, without a

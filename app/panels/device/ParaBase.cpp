@@ -35,6 +35,7 @@ void loadPageSource(QWidget* page, ZurLaserSet& record, int source)
 bool storePageSource(QWidget* page, ZurLaserSet& record, int source)
 {
     putPageSource(page, record, source);
+    saveDeviceParamFiles();
     return SaveParamToDevice();
 }
 

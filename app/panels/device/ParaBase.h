@@ -35,10 +35,11 @@ protected:
 
 // What the single-page device dialogs share. loadPageSource copies the working set of parameter
 // set `source` into `record` and loads `page` (when it is a ParaBase) from it. storePageSource
-// reads `page` back into `record`, puts `record` into parameter set `source` of the manager and
-// writes the controller copy; it returns whether that write succeeded (SaveParamToDevice).
+// reads `page` back into `record`, puts `record` into parameter set `source` of the manager,
+// writes the parameter files and the controller copy; it returns whether the controller write
+// succeeded (SaveParamToDevice; a failed file write says so itself).
 void loadPageSource(QWidget* page, ZurLaserSet& record, int source);
-// storePageSource without the controller write.
+// storePageSource without the writes.
 void putPageSource(QWidget* page, ZurLaserSet& record, int source);
 bool storePageSource(QWidget* page, ZurLaserSet& record, int source);
 

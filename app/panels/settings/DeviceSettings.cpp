@@ -15,6 +15,7 @@
 #include "core/utils/WaitCursor.h"
 #include "mark/BoardInfo.h"
 #include "mark/MarkControl.h"
+#include "panels/device/DeviceParamCopy.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/vision/DialogVisionParam.h"
 #include "panels/vision/Vision.h"
@@ -339,6 +340,8 @@ void DeviceSettings::switchAccessory(bool on, int kind)
     }
     param.setParam(set);
     params->setZurParam(param, 0);
+    // A switch is kept at once, as the next start reads it.
+    saveDeviceParamFiles();
     if (panel) {
         panel->updateMarkModes();
         panel->updateSpeedRanges();
@@ -350,6 +353,7 @@ void DeviceSettings::on_radioDoor_clicked(bool checked)
     ZurParam param = ZurParamMgr::instance()->getZurParam(0);
     param.getParam("default").bSafetyDoor = checked;
     ZurParamMgr::instance()->setZurParam(param, 0);
+    saveDeviceParamFiles();
 }
 
 // ---- Display settings ----------------------------------------------------------------------------
