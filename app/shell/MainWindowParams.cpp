@@ -232,7 +232,7 @@ void MainWindow::backUpParameters()
     if (target.isEmpty())
         return;
     QString error;
-    if (copyParamBackup(1, ZurDirMgr::getDataPath().toQString() + QLatin1Char('/'), target, error))
+    if (copyParamBackup(1, target, error))
         CMessageBox::show(this, tr("参数备份成功"), CMessageBox::titleTip(), CMessageBox::Ok);
     else
         CMessageBox::show(this, tr("参数备份失败") + error, CMessageBox::titleTip(), CMessageBox::Ok);
@@ -242,7 +242,7 @@ bool MainWindow::restoreParamBackup(const QString& startFolder)
 {
     const auto copyFrom = [this](const QString& folder) {
         QString error;
-        if (copyParamBackup(0, folder, ZurDirMgr::getDataPath().toQString(), error))
+        if (copyParamBackup(0, folder, error))
             return true;
         CMessageBox::show(this, tr("恢复参数错误:") + error, CMessageBox::titleTip(), CMessageBox::Ok);
         return false;

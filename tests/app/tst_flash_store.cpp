@@ -513,7 +513,7 @@ private slots:
         writeAllConfigFiles();
         QFile::remove(data + "/lcsparam_b.cor");
         QString error;
-        QVERIFY(copyParamBackup(1, data + "/", target.path(), error));
+        QVERIFY(copyParamBackup(1, target.path(), error));
         QVERIFY(error.isEmpty());
         QCOMPARE(readAll(target.path() + "/config/uiparam.cfg"), readAll(data + "/config/uiparam.cfg"));
         QCOMPARE(readAll(target.path() + "/ccd/calib2/ccd.cfg"), readAll(data + "/ccd/calib2/ccd.cfg"));
@@ -529,7 +529,7 @@ private slots:
 
         const QByteArray backedUp = readAll(target.path() + "/config/lcsparam.cfg");
         writeAll(data + "/config/lcsparam.cfg", "changed since");
-        QVERIFY(copyParamBackup(0, folder, data, error));
+        QVERIFY(copyParamBackup(0, folder, error));
         QCOMPARE(readAll(data + "/config/lcsparam.cfg"), backedUp);
     }
 
@@ -540,8 +540,8 @@ private slots:
         const QString data = ZurDirMgr::getDataPath().toQString();
         writeAllConfigFiles();
         QString error;
-        QVERIFY(copyParamBackup(1, data + "/", first.path() + "/KEV", error));
-        QVERIFY(copyParamBackup(1, data + "/", second.path() + "/KEV", error));
+        QVERIFY(copyParamBackup(1, first.path() + "/KEV", error));
+        QVERIFY(copyParamBackup(1, second.path() + "/KEV", error));
         QVERIFY(QFile::remove(first.path() + "/KEV/config/uiparam.cfg"));
         setRemovableDrivesForTests([&] { return QStringList {first.path() + "/", second.path() + "/"}; });
         QCOMPARE(removableDrives().size(), 2);
@@ -569,28 +569,73 @@ private slots:
     {
         QFETCH(bool, readOnly);
         QTemporaryDir source;
-        QTemporaryDir destination;
         const QString data = ZurDirMgr::getDataPath().toQString();
+        const QString config = ZurDirMgr::configPath().toQString();
         writeAllConfigFiles();
         QString error;
-        QVERIFY(copyParamBackup(1, data + "/", source.path(), error));
-        const QString old = destination.path() + "/config/lcsparam.cfg";
-        QDir().mkpath(destination.path() + "/config");
+        QVERIFY(copyParamBackup(1, source.path(), error));
+        writeAll(source.path() + "/config/lcsparam_red.cfg", "the backed-up red set");
+        writeAll(source.path() + "/lcsparam_red_b.cor", "the backed-up correction");
+        const QString old = config + "/lcsparam.cfg";
+        // The set's file is given back as it was, for the tests that read it.
+        const auto restore = qScopeGuard([old, saved = readAll(old)] {
+            QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner);
+            writeAll(old, saved);
+        });
         writeAll(old, "the old parameters");
+        const QByteArray red = readAll(config + "/lcsparam_red.cfg");
         if (readOnly) {
             QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::ReadUser);
-            QTest::ignoreMessage(
-                QtWarningMsg,
-                QRegularExpression("^Failed to remove existing destination file: .*/config/lcsparam.cfg"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Failed to remove existing destination file: .*/lcsparam.cfg"));
         } else
             QVERIFY(QFile::remove(source.path() + "/config/lcsparam.cfg"));
 
-        QVERIFY(!copyParamBackup(0, source.path() + "/", destination.path(), error));
+        QVERIFY(!copyParamBackup(0, source.path() + "/", error));
         QCOMPARE(error, QString(source.path() + "/config/lcsparam.cfg error"));
         QCOMPARE(readAll(old), QByteArray("the old parameters"));
-        QVERIFY(!QFile::exists(destination.path() + "/config/lcsparam_red.cfg")); // stopped there
-        QVERIFY(QFile::exists(destination.path() + "/lcsparam_red_b.cor")); // copied before
-        QCOMPARE(QDir(destination.path() + "/config").entryList(QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(readAll(config + "/lcsparam_red.cfg"), red); // stopped there
+        QCOMPARE(readAll(data + "/lcsparam_red_b.cor"), QByteArray("the backed-up correction")); // copied before
+    }
+
+    // With the configuration folder away from the data folder, the backup takes the parameter files
+    // the program reads and the restore puts them back there.
+    void backupUsesTheConfigurationFolder()
+    {
+        QTemporaryDir elsewhere;
+        QTemporaryDir target;
+        const QByteArray before = qgetenv("QUORIX_CONFIG_DIR");
+        const auto restoreFolders = qScopeGuard([before] {
+            qputenv("QUORIX_CONFIG_DIR", before);
+            ZurDirMgr::resetForTests();
+            ZurParamMgr::resetForTests();
+        });
+        qputenv("QUORIX_CONFIG_DIR", QFile::encodeName(elsewhere.path()));
+        ZurDirMgr::resetForTests();
+        ZurParamMgr::resetForTests();
+        const QString data = ZurDirMgr::getDataPath().toQString();
+        QCOMPARE(ZurDirMgr::configPath().toQString(), elsewhere.path());
+        const QByteArray aside = readAll(data + "/config/lcsparam.cfg");
+
+        editDefaultSet([](ZurLaserSet& s) { s.galvoParam.galvoSize = 187.5; });
+        QCOMPARE(ZurParamMgr::instance()->save(0), kErrSuccess);
+        QCOMPARE(ZurParamMgr::instance()->save(1), kErrSuccess);
+        writeAll(elsewhere.path() + "/uiparam.cfg", "the ui store");
+        const QByteArray saved = readAll(elsewhere.path() + "/lcsparam.cfg");
+        QString error;
+        QVERIFY2(copyParamBackup(1, target.path(), error), qPrintable(error));
+        QCOMPARE(readAll(target.path() + "/config/lcsparam.cfg"), saved);
+        QCOMPARE(readAll(target.path() + "/config/uiparam.cfg"), QByteArray("the ui store"));
+
+        editDefaultSet([](ZurLaserSet& s) { s.galvoParam.galvoSize = 90; });
+        QCOMPARE(ZurParamMgr::instance()->save(0), kErrSuccess);
+        QString folder = target.path();
+        QString missing;
+        QVERIFY(findParamBackupFolder(folder, missing));
+        QVERIFY2(copyParamBackup(0, folder, error), qPrintable(error));
+        QCOMPARE(ZurParamMgr::instance()->load(0), kErrSuccess);
+        QCOMPARE(double(ZurParamMgr::instance()->getZurParam(0).getParam("default").galvoParam.galvoSize), 187.5);
+        QCOMPARE(readAll(data + "/config/lcsparam.cfg"), aside);
     }
 
     // ---- From the main window ----------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "ParamBackup.h"
 
+#include "zurDI/ZurDirMgr.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +57,14 @@ QVector<BackupFile> backupFileList()
         list.append({path, f.required, path.startsWith(QLatin1String("ccd/"))});
     }
     return list;
+}
+
+QString localBackupPath(const BackupFile& file)
+{
+    static const QString config = QStringLiteral("config/");
+    if (file.path.startsWith(config))
+        return ZurDirMgr::configPath().toQString() + QLatin1Char('/') + file.path.mid(config.size());
+    return ZurDirMgr::getDataPath().toQString() + QLatin1Char('/') + file.path;
 }
 
 QStringList removableDrivesOf(const QVector<MountedVolume>& volumes,
@@ -126,12 +136,13 @@ bool findParamBackupFolder(QString& folder, QString& missing)
     return false;
 }
 
-bool copyParamBackup(int mode, const QString& source, const QString& destination, QString& error)
+bool copyParamBackup(int mode, const QString& folder, QString& error)
 {
-    Q_UNUSED(mode) // restore and backup copy alike
     for (const BackupFile& f : backupFileList()) {
-        const QString from = source + f.path;
-        const QString to = destination + QLatin1Char('/') + f.path;
+        const QString local = localBackupPath(f);
+        const QString backup = QDir::cleanPath(folder + QLatin1Char('/') + f.path);
+        const QString from = mode == 0 ? backup : local;
+        const QString to = mode == 0 ? local : backup;
         if (copyFileReplace(from, to)) {
             qCDebug(lcBackup, "文件复制成功！ %s", qUtf8Printable(to));
             continue;
