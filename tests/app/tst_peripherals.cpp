@@ -487,6 +487,11 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::newRow("2.5 mm down") << 2.5 << 1.0f << 0;
         QTest::newRow("1.2 mm up") << -1.2 << 1.0f << 0;
+        // The calibrated height changes by k for each millimetre of Z.
+        QTest::newRow("k 1.25, 20 mm down") << 20.0 << 1.25f << 0;
+        QTest::newRow("k 1.25, 20 mm up") << -20.0 << 1.25f << 0;
+        QTest::newRow("k 0.8, 20 mm down") << 20.0 << 0.8f << 0;
+        QTest::newRow("k 0.8, 7.3 mm up") << -7.3 << 0.8f << 0;
         QTest::newRow("400 mm: 40000 steps") << 400.0 << 1.0f << int(kHeightOutOfRange);
         QTest::newRow("k not a number") << 1.0 << std::numeric_limits<float>::quiet_NaN() << int(kHeightOutOfRange);
         QTest::newRow("k infinite") << 1.0 << std::numeric_limits<float>::infinity() << int(kHeightOutOfRange);
@@ -497,15 +502,18 @@ private slots:
         QFETCH(double, below);
         QFETCH(float, k);
         QFETCH(int, result);
-        setCalibration(k, 0.0f, 0.0f, 100.0f);
+        setCalibration(k, 2.5f, 0.5f, 100.0f);
         const double z = sim->zPosition();
-        const double target = sensorMm() - below;
+        const double target = k * sensorMm() + 3.0 - below;
         if (result != 0)
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression("^height module: a move of .* steps to .* mm refused$"));
         QCOMPARE(heightModuleMoveToHeight(device(), float(target)), result);
+        float height = 0;
+        QCOMPARE(heightModuleCalibratedHeight(device(), height), int(kHeightOk));
+        // Within one step (0.01 mm of Z) of the target.
         if (result == 0)
-            QVERIFY2(std::abs(sensorMm() - target) < 0.011, qPrintable(QString::number(sensorMm() - target)));
+            QVERIFY2(std::abs(height - target) < 0.011 * k, qPrintable(QString::number(height - target)));
         else
             QCOMPARE(sim->zPosition(), z); // nothing was sent
         setCalibration(1.0f, 0.0f, 0.0f, 100.0f);

@@ -290,7 +290,10 @@ int heightModuleMoveToHeight(ZurDev* device, float target)
     const int r = readCalibrationAndDistance(device, c, d);
     if (r != kHeightOk)
         return r;
-    const double steps = std::trunc((double(c.k()) * d + c.b() + c.offset() - target) * double(c.stepsPerMm()));
+    // The calibrated height changes by k for each millimetre the axis moves: the distance to go
+    // is the height difference divided by k (k = 0 gives no finite count and no move).
+    const double height = double(c.k()) * d + c.b() + c.offset();
+    const double steps = std::trunc((height - target) / double(c.k()) * double(c.stepsPerMm()));
     if (!std::isfinite(steps) || std::abs(steps) > kMaxSteps) {
         qCWarning(lcHeight, "height module: a move of %g steps to %g mm refused", steps, double(target));
         return kHeightOutOfRange;

@@ -85,8 +85,9 @@ int heightModuleSetValue34(ZurDev* device, uint16_t value); // 34
 
 // h = k x d + b + offset with the module's calibration and the sensor's distance d.
 int heightModuleCalibratedHeight(ZurDev* device, float& h);
-// Moves by trunc((k x d + b + offset - target) x steps per millimetre) steps; a count that does
-// not fit 16 bits, or values that are not finite, give 3 and no move is sent.
+// Moves by trunc((k x d + b + offset - target) / k x steps per millimetre) steps, so that the
+// calibrated height lands on the target; a count that does not fit 16 bits, or values that are
+// not finite (also k = 0), give 3 and no move is sent.
 int heightModuleMoveToHeight(ZurDev* device, float target);
 
 // The sensor's height in millimetres; on any error mm stays as it was. The reply's CRC is checked,
