@@ -5,6 +5,7 @@
 #include "AdminLogin.h"
 #include "Children.h"
 #include "DeviceSetTestKit.h"
+#include "ExpectMessage.h"
 #include "MainWindowStart.h"
 #include "MarkTestFixture.h"
 #include "TestEnvironment.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -385,6 +387,24 @@ private slots:
 
     // ---- Switches --------------------------------------------------------------------------------
 
+    // Switched on, the vision accessory loads its module at once rather than at the next start:
+    // beside this test program there is none, and the box says why it did not load. The module
+    // of the later tests is then loaded from its own place.
+    void visionSwitchLoadsTheModule()
+    {
+        QVERIFY(!Vision::getInstance()->isLoaded());
+        changeWorkingSet(0, [](ZurLaserSet& s) { s.bVision = false; });
+        {
+            DeviceSettings dialog(m_window);
+            quorix::test::expectCritical(QRegularExpression(QStringLiteral("load library failed:.*")));
+            child<QRadioButton>(tileOf(dialog, "视觉配件"), "isChecked")->click();
+            QVERIFY(workingSet(0).bVision);
+            QCOMPARE(m_seen, QStringList {Vision::tr("视觉初始化：加载视觉模块失败！")});
+        }
+        QVERIFY2(Vision::getInstance()->initFrom(QStringLiteral(QUORIX_VISION_RECORDER)),
+                 qPrintable(Vision::getInstance()->getLastError()));
+    }
+
     // Every switch is in the parameter file at once: the next start reads it back.
     void switchIsKeptForTheNextStart_data()
     {
@@ -566,6 +586,7 @@ private slots:
         child<QRadioButton>(tileOf(dialog, "视觉配件"), "isChecked")->click();
         QVERIFY(workingSet(0).bVision);
         QVERIFY(Vision::getInstance()->galvoB());
+        QVERIFY(m_seen.isEmpty());
     }
 
     // ---- Settings buttons ------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "utils/SdkError.h"
+#include "utils/Version.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -436,9 +437,12 @@ void TestUpdates::deviceSettingsOfferTheUpdate_data()
     QTest::newRow("parts compare as numbers") << "2.10.0"
                                               << "2.9.9"
                                               << "2.9.9" << latest << false;
-    QTest::newRow("nothing installed") << ""
-                                       << "1.0"
-                                       << "1.0" << update << true;
+    // Before the updater ever ran the program's own version stands for the installed one.
+    const QString own = QString::fromStdString(utils::Version::g_sdkBuildVersion.toString());
+    QTest::newRow("nothing recorded, a newer one") << ""
+                                                   << "99.0"
+                                                   << "99.0" << update << true;
+    QTest::newRow("nothing recorded, this one") << "" << own << own << latest << false;
     QTest::newRow("no library") << "2.0.0" << QString() << "?.?.?"
                                 << "" << false;
 }
@@ -460,7 +464,10 @@ void TestUpdates::deviceSettingsOfferTheUpdate()
     DeviceSettings dialog;
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("versionCode_lab_3"));
     auto* offer = dialog.findChild<QPushButton*>(QStringLiteral("versionCode_ptn"));
-    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionCode_lab_2"))->text(), installed);
+    const QString own = QString::fromStdString(utils::Version::g_sdkBuildVersion.toString());
+    QVERIFY(!own.isEmpty());
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("versionCode_lab_2"))->text(),
+             installed.isEmpty() ? own : installed);
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), shown, kWaitMs);
     QCOMPARE(offer->isHidden(), button.isEmpty());
     if (!button.isEmpty()) {

@@ -309,11 +309,17 @@ private slots:
     {
         cameras = installFakeCameras({});
         DialogVisionParam dialog;
-        QCOMPARE(child<QComboBox>(&dialog, "le_camera")->count(), 0);
+        // The list says so rather than staying empty, and offers nothing to choose.
+        auto* list = child<QComboBox>(&dialog, "le_camera");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->currentText(), DialogVisionParam::tr("未找到相机"));
+        QVERIFY(!list->isEnabled());
+        const int opened = cameras->opened.size();
         const OnModal<DialogVisionParam> press(
             [](DialogVisionParam* d) { QTest::mouseClick(child<QPushButton>(d, "btn_yes"), Qt::LeftButton); });
         QCOMPARE(dialog.exec(), 1);
         QCOMPARE(firstSet().cameraIndex, std::string("-1"));
+        QCOMPARE(cameras->opened.size(), opened);
     }
 
     // The hidden rotation and resolution: known values come back as they were, unknown ones do not.

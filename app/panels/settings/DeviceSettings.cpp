@@ -316,8 +316,14 @@ void DeviceSettings::switchAccessory(bool on, int kind)
         set.bVision = on;
         if (panel)
             panel->setVisionEnabled(on);
-        if (on)
-            Vision::getInstance()->switchGalvoB(set.bUseGalvoB);
+        // The module is loaded at start only for a machine that had the accessory: load it now.
+        if (on) {
+            if (Vision::getInstance()->init())
+                Vision::getInstance()->switchGalvoB(set.bUseGalvoB);
+            else
+                CMessageBox::show(this, Vision::getInstance()->getLastError(), CMessageBox::titleTip(),
+                                  CMessageBox::Ok);
+        }
         break;
     case KindGalvoB: {
         set.bUseGalvoB = on;

@@ -12,12 +12,25 @@
 #include "widgets/controls/FilePreviewDialog.h"
 #include "zurDI/ZurDevMgr.h"
 
+#include "utils/Version.h"
+
 #include <QDebug>
 #include <QStyle>
 
+namespace {
+
+// The version the updater recorded, or this program's own before it ever ran.
+QString installedVersion()
+{
+    const QString recorded = ostrivane::Update_LocalVer();
+    return recorded.isEmpty() ? QString::fromStdString(utils::Version::g_sdkBuildVersion.toString()) : recorded;
+}
+
+} // namespace
+
 void DeviceSettings::setupVersionChecks()
 {
-    m_strLocalVer = ostrivane::Update_LocalVer();
+    m_strLocalVer = installedVersion();
     ui->versionCode_ptn->hide();
     ui->versionCode_lab_2->setText(m_strLocalVer);
     ui->versionCode_lab_3->setText(QStringLiteral("-.-.-"));
@@ -31,7 +44,7 @@ void DeviceSettings::setupVersionChecks()
 
 void DeviceSettings::OnTimer()
 {
-    const QString installed = ostrivane::Update_LocalVer();
+    const QString installed = installedVersion();
     if (installed == m_strLocalVer)
         return;
     // The first change (the outside updater has run) is shown; later ones are not watched.

@@ -50,6 +50,12 @@ DialogVisionParam::DialogVisionParam(QWidget* parent)
         // A stored index that is no number counts as camera 0, as the camera manager reads it.
         m_openingCamera = QString::fromStdString(set.cameraIndex).toInt();
         ui->le_camera->setCurrentIndex(std::clamp(m_openingCamera, 0, int(cameras.size()) - 1));
+    } else {
+        // An empty list would say nothing.
+        m_noCamera = true;
+        const QSignalBlocker block(ui->le_camera);
+        ui->le_camera->addItem(tr("未找到相机"));
+        ui->le_camera->setEnabled(false);
     }
 
     for (const char* resolution : {"1920*1080", "3264*2448", "3264*3264"})
@@ -108,7 +114,8 @@ void DialogVisionParam::on_btn_yes_clicked()
     ZurParam set = firstSet();
     const int rotation = ui->ImgRotation->currentIndex();
     set.visionRotate = rotation < 0 ? std::string() : ui->ImgRotation->itemData(rotation).toString().toStdString();
-    const int camera = ui->le_camera->currentIndex();
+    // The note is no camera: with none found nothing is chosen (-1).
+    const int camera = m_noCamera ? -1 : ui->le_camera->currentIndex();
     set.cameraIndex = QString::number(camera).toStdString();
     set.cameraResolution = ui->cb_resolution->currentText().toStdString();
     set.fanOn = ui->fan_Rbt->isChecked();
@@ -120,7 +127,7 @@ void DialogVisionParam::on_btn_yes_clicked()
         ZurDevMgr::instance()->setGpoValue(kFanOutput, false);
     ZurParamMgr::instance()->setZurParam(set, 0);
 
-    if (camera != m_openingCamera) {
+    if (!m_noCamera && camera != m_openingCamera) {
         CameraMgr& manager = CameraMgr::getInstance();
         manager.stopCamera();
         manager.startCamera();

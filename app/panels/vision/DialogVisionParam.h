@@ -40,4 +40,5 @@ protected:
 private:
     std::unique_ptr<Ui::DialogVisionParam> ui;
     int m_openingCamera = 0;
+    bool m_noCamera = false; // the list holds only the note that none is found
 };
