@@ -274,9 +274,11 @@ void MainWindow::saveParametersToDevice()
                           CMessageBox::Yes | CMessageBox::No)
         != CMessageBox::Yes)
         return;
-    const bool saved = SaveParamToFlash();
-    CMessageBox::show(this, saved ? tr("保存参数成功") : tr("保存参数失败"), CMessageBox::titleWarning(),
-                      CMessageBox::Ok);
+    // Success is news, not a warning.
+    if (SaveParamToFlash())
+        CMessageBox::show(this, tr("保存参数成功"), CMessageBox::titleTip(), CMessageBox::Ok);
+    else
+        CMessageBox::show(this, tr("保存参数失败"), CMessageBox::titleWarning(), CMessageBox::Ok);
 }
 
 void MainWindow::readParametersFromDevice()

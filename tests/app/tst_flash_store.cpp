@@ -672,7 +672,7 @@ private slots:
         boxes.seen.clear();
         run(MainActionId::SaveParameters);
         QCOMPARE(boxes.seen.size(), 2);
-        QVERIFY2(boxes.seen[1].endsWith(MainWindow::tr("保存参数成功")), qPrintable(boxes.seen.join('\n')));
+        QCOMPARE(boxes.seen[1], CMessageBox::titleTip() + '|' + MainWindow::tr("保存参数成功"));
         QList<FlashEntry> entries;
         QCOMPARE(store().listFlashEntries(entries), 0u);
         QCOMPARE(entries.size(), 12);
