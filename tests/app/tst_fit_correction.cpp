@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
@@ -292,6 +293,10 @@ private slots:
                 QCOMPARE(int(v.source), source);
         if (grid == 1)
             QCOMPARE(table(d.get())->rowCount(), 25); // marking the points resets the grid first
+        // The state line follows the run to its end.
+        auto* state = child<QLabel>(d.get(), "lblMarkState");
+        QVERIFY(state->text() == FitCorrection::tr("标刻中…") || state->text() == FitCorrection::tr("标刻完成"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), FitCorrection::tr("标刻完成"), 30000);
     }
 
     void pointsNeedNinePointData()

@@ -672,7 +672,12 @@ private slots:
             QVERIFY2(!child<QWidget>(&d, name)->isEnabled(), name);
         QVERIFY(child<QWidget>(&d, "leLaserOnTime")->isEnabled());
         QVERIFY(child<QWidget>(&d, "btnOk")->isEnabled());
+        // The state line says the laser is on, then that the shot is over.
+        auto* state = child<QLabel>(&d, "lblState");
+        QVERIFY(state->isVisible());
+        QCOMPARE(state->text(), LaserTestDlg::tr("激光开启中…"));
         QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(&d, "btnLaserOn")->isEnabled(), 5000);
+        QCOMPARE(state->text(), LaserTestDlg::tr("已出光 %1 ms").arg(400));
         QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
         for (const char* name : {"leFreq", "lePower", "lePulseWidth"})
             QVERIFY2(child<QWidget>(&d, name)->isEnabled(), name);
@@ -712,12 +717,15 @@ private slots:
         QCOMPARE(sim->laserShots(), shots);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().text, Translate::sdkErrorText(int(kErrMarkAgain)));
+        QCOMPARE(child<QLabel>(&d, "lblState")->text(), LaserTestDlg::tr("出光失败"));
         QTRY_VERIFY(child<QWidget>(&d, "btnLaserOn")->isEnabled());
+        QCOMPARE(child<QLabel>(&d, "lblState")->text(), LaserTestDlg::tr("出光失败"));
     }
 
     // ---- The laser source dialog ---------------------------------------------------------------
 
-    // OK stores both sources (also the one not touched) and writes the controller once.
+    // OK stores both sources (also the one not touched), writes the controller once and the
+    // parameter files.
     void dialogOkStoresBoth()
     {
         ZurLaserSet set1 = workingSet(1);

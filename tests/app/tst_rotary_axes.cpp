@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -360,11 +361,16 @@ private slots:
         typeInto(child<QLineEdit>(&page, "edit_test_distance"), QStringLiteral("5"));
         child<QCheckBox>(&page, "check_test_reverse")->setChecked(true);
         child<QPushButton>(&page, "btn_test_run")->click();
+        auto* state = child<QLabel>(&page, "label_test_state");
+        QVERIFY(state->text().isEmpty());
         QVERIFY(waitFor([&page] { return !child<QPushButton>(&page, "btn_test_run")->isEnabled(); }));
         QVERIFY(!child<QGroupBox>(&page, "gbox_axis")->isEnabled());
         QVERIFY(child<QPushButton>(&page, "btn_test_stop")->isEnabled());
+        QCOMPARE(state->text(), AxisSettingWidget::tr("运行中…"));
         QVERIFY(waitFor([&page] { return child<QPushButton>(&page, "btn_test_run")->isEnabled(); }));
         QVERIFY(child<QGroupBox>(&page, "gbox_axis")->isEnabled());
+        // What the move came to stays shown.
+        QCOMPARE(state->text(), AxisSettingWidget::tr("运行完成"));
         ExtAxisPar sent;
         int pulses = 0;
         QVERIFY(sim->lastAxisMove(sent, pulses));

@@ -394,6 +394,10 @@ void FitCorrection::mark(const MarkData& data, int mode, bool clearFlags, int so
     SdkError result = kErrDeviceInvalid;
     if (client)
         result = source < 0 ? client->doPathMark(m_dev, set, data) : client->doCalMark(m_dev, source, set, data);
+    // A figure of a few points is marked before the disabled buttons could be seen: the state
+    // line follows the run until the controller reports its end.
+    m_marking = result == kErrSuccess;
+    ui->lblMarkState->setText(m_marking ? tr("标刻中…") : tr("标刻失败"));
     if (result != kErrSuccess)
         CMessageBox::show(this, Translate::sdkErrorText(static_cast<int>(result)), CMessageBox::titleTip(),
                           CMessageBox::Ok);
@@ -472,6 +476,9 @@ void FitCorrection::on_btnStopMark_clicked()
         CMessageBox::show(
             this, QStringLiteral("%1,res=0x%2").arg(tr("Stop mark error:")).arg(uint32_t(r), 8, 16, QLatin1Char('0')),
             CMessageBox::titleTip(), CMessageBox::Ok);
+    else if (m_marking)
+        ui->lblMarkState->setText(tr("标刻已停止"));
+    m_marking = false;
     setControlsEnabled(true);
 }
 
@@ -479,6 +486,10 @@ void FitCorrection::slot_signal_devMarkState(DevPar, MarkState curState, MarkSta
 {
     if (curState >= 0 && curState <= 6)
         setControlsEnabled(curState == 0);
+    if (m_marking && (curState == MarkStateReady || curState == MarkStatePrepareExit)) {
+        m_marking = false;
+        ui->lblMarkState->setText(tr("标刻完成"));
+    }
 }
 
 void FitCorrection::on_btnOK_clicked()

@@ -90,6 +90,7 @@ private:
     ZurLaserSet m_param;
     int m_source = 0;
     int m_n = 3;
+    bool m_marking = false; // a figure was started and its end not yet reported
     std::vector<CalData> m_points;
     std::shared_ptr<ZurDev> m_dev;
     MeasureReceiver* m_measure = nullptr;

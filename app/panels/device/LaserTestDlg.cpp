@@ -79,9 +79,13 @@ void LaserTestDlg::on_btnLaserOn_clicked()
     onTimeMs = ui->leLaserOnTime->value();
     setInputsEnabled(false);
 
+    // A shot of some milliseconds is over before the disabled inputs could be seen: the state
+    // line says what happened.
     const SdkError result
         = client->doLaserOn(dev, laserSet, pen, PointF2d(0, 0), static_cast<unsigned>(onTimeMs), sourceFlag);
-    if (result != kErrSuccess)
+    const bool fired = result == kErrSuccess;
+    ui->lblState->setText(fired ? tr("激光开启中…") : tr("出光失败"));
+    if (!fired)
         CMessageBox::show(this, Translate::sdkErrorText(static_cast<int>(result)), CMessageBox::titleTip(),
                           CMessageBox::Ok);
 
@@ -89,9 +93,11 @@ void LaserTestDlg::on_btnLaserOn_clicked()
     // the dialog.
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
+    connect(timer, &QTimer::timeout, this, [this, timer, fired, ms = onTimeMs] {
         laserOn = false;
         setInputsEnabled(true);
+        if (fired)
+            ui->lblState->setText(tr("已出光 %1 ms").arg(ms));
         timer->deleteLater();
     });
     timer->start(onTimeMs);

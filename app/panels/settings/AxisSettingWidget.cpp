@@ -238,9 +238,10 @@ void AxisSettingWidget::testRunThread(ExtAxisPar axis, float distance, int unit,
     const int pulses = testPulses(axis, distance, unit, reverse);
     const std::shared_ptr<ZurDev> dev = ZurDevMgr::instance()->getCurrentDev();
     const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient();
+    m_testResult = kErrDeviceInvalid;
     if (dev && client) {
         qDebug() << "axisId:" << axis.axset.axisId;
-        client->doMoveAxisPulse(dev, axis, pulses, true);
+        m_testResult = client->doMoveAxisPulse(dev, axis, pulses, true);
         if (const std::shared_ptr<MarkControl> ctrl = ZurDev::getMarkCtrl(dev))
             ctrl->setRedLightAlwaysOn(true);
     }
@@ -287,6 +288,14 @@ void AxisSettingWidget::slot_updateUI(int state)
     if (state != kBusy && state != kIdle)
         return;
     const bool enable = state == kIdle;
+    // A short move is over before the disabled controls could be seen: the state line says it.
+    const SdkError result = m_testResult.load();
+    if (!enable)
+        ui->label_test_state->setText(tr("运行中…"));
+    else if (result == kErrSuccess)
+        ui->label_test_state->setText(tr("运行完成"));
+    else
+        ui->label_test_state->setText(tr("运行失败：") + Translate::sdkErrorText(static_cast<int>(result)));
     ui->gbox_axis->setEnabled(enable);
     ui->gbox_zeroClid->setEnabled(enable);
     ui->gbox_testpara->setEnabled(enable);

@@ -12,6 +12,7 @@
 #include "param/DeviceRecords.h"
 #include "widgets/controls/CWidget.h"
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -61,4 +62,5 @@ private:
     ExtAxisDriverPar m_driver;
     bool m_driverEdited = false;
     std::thread m_testThread;
+    std::atomic<uint32_t> m_testResult {0}; // the last test run's SdkError, read once it has ended
 };
