@@ -547,9 +547,9 @@ private slots:
         QVERIFY(!dlg.isVisible());
     }
 
-    // A preview repeats one part until it is stopped: from the device's preview report on, the three
-    // times are those of the part running, whatever the repeat count. The dialog's clock is the
-    // test's, so the times are read at known moments.
+    // A preview repeats one part until it is stopped: from the device's preview report on, the total
+    // is one part, whatever the repeat count, and the clock counts on from the preview's start. The
+    // dialog's clock is the test's, so the times are read at known moments.
     void previewTimesFollowThePart_data()
     {
         QTest::addColumn<int>("parts"); // whole parts run before the moment read
@@ -593,12 +593,13 @@ private slots:
             QCOMPARE(label(&dlg, "label_need")->text(), MarkStatusDlg::timeText(dlgTr("预览总时间"), part));
             QCOMPARE(label(&dlg, "label_elapsed")->text(), MarkStatusDlg::timeText(dlgTr("当前预览计时"), 0));
 
-            clock = started + parts * part + intoPartMs;
+            const qint64 elapsed = parts * part + intoPartMs;
+            clock = started + elapsed;
             dlg.onTimeout();
             QCOMPARE(label(&dlg, "label_need")->text(), MarkStatusDlg::timeText(dlgTr("预览总时间"), part));
-            QCOMPARE(label(&dlg, "label_elapsed")->text(), MarkStatusDlg::timeText(dlgTr("当前预览计时"), intoPartMs));
+            QCOMPARE(label(&dlg, "label_elapsed")->text(), MarkStatusDlg::timeText(dlgTr("当前预览计时"), elapsed));
             QCOMPARE(label(&dlg, "label_remaining")->text(),
-                     MarkStatusDlg::timeText(dlgTr("剩余预览计时"), std::max<qint64>(1000, part - intoPartMs)));
+                     MarkStatusDlg::timeText(dlgTr("剩余预览计时"), std::max<qint64>(1000, part - elapsed)));
 
             QTest::mouseClick(dlg.findChild<QPushButton*>("btn_stop"), Qt::LeftButton);
             QVERIFY(waitForState(0));

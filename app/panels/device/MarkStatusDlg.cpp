@@ -192,10 +192,9 @@ void MarkStatusDlg::setEstimate(const MarkStateData& state, int count)
 
 void MarkStatusDlg::onTimeout()
 {
-    qint64 elapsed = now() - m_startTime;
-    // A preview goes round its part until it is stopped: the clock goes round with it.
-    if (m_preview && m_estimate > 0)
-        elapsed %= m_estimate;
+    // A preview goes round its part until it is stopped; its clock counts on from its start (a
+    // clock going round with a part shorter than a tick would stand at 0 s).
+    const qint64 elapsed = now() - m_startTime;
     ui->label_elapsed->setText(timeText(elapsedCaption(), elapsed));
     const qint64 remaining = m_estimate - std::min(m_estimate, elapsed);
     ui->label_remaining->setText(timeText(remainingCaption(), std::max<qint64>(remaining, 1000)));
