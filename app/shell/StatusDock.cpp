@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kMessageIntervalMs = 3000;
+constexpr int kMarkDoneKey = 1;
 constexpr quint64 kDayMs = 24ull * 60 * 60 * 1000;
 
 std::shared_ptr<MarkControl> currentMarkControl()
@@ -95,6 +96,15 @@ void StatusDock::slot_devMarkDataChanged(DevPar, MarkDataType type)
     }
     ui->edit_Part->setText(QString::number(data.markCount));
     ui->edit_Time->setText(formatMarkTime(data.markTimeUs / 1000));
+    if (data.markCount <= 0)
+        return;
+    // The marking window closes by itself when a run ends: the strip says that it is done. The
+    // marking panel counts the run's parts into the total on the same report, so Total is read
+    // once every receiver has had it.
+    postMessage(tr("标刻完成"), kMarkDoneKey);
+    QTimer::singleShot(0, this, [this] {
+        ui->edit_Count->setText(QString::number(ZurParamMgr::instance()->getZurParam(0).partTotal));
+    });
 }
 
 void StatusDock::on_btn_Reset_clicked()

@@ -1,6 +1,7 @@
 // The status strip of the real main window after a run on the simulated controller: it shows from
-// the start, and once Mark (F2) has marked three parts it says 3 parts and a marking time, so that
-// the user sees that the job ran although the marking window closes by itself.
+// the start, and once Mark (F2) has marked three parts it says 3 parts, a marking time, that the run
+// is done and a Total counted on by three, so that the user sees that the job ran although the
+// marking window closes by itself.
 
 #include "MarkWindowFixture.h"
 
@@ -11,6 +12,7 @@
 #include "shell/MainWindowKEV.h"
 #include "shell/StatusDock.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -59,9 +61,15 @@ private slots:
 
         MarkMgrDlgKEV* markPanel = window->getMarkMgrDlgKEV();
         QVERIFY(markPanel && markPanel->isEnabled());
+        const int total = field("edit_Count")->text().toInt();
         QVERIFY(markByF2(window, sim));
-        // What the strip shows once the run is over.
+        // What the strip shows once the run is over: the parts, that the run is done, and the
+        // total counted on by the run's parts.
         QTRY_COMPARE(field("edit_Part")->text(), QStringLiteral("3"));
+        QCOMPARE(window->statusDock()->findChild<QLabel*>(QStringLiteral("label_msg"))->text(),
+                 StatusDock::tr("标刻完成"));
+        QTRY_COMPARE(field("edit_Count")->text(), QString::number(total + 3));
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).partTotal, total + 3);
         QVERIFY(window->statusDock()->isVisible());
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join('\n')));
 

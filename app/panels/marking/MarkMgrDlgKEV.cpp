@@ -452,7 +452,10 @@ void MarkMgrDlgKEV::slot_devMarkDataChanged(DevPar devPar, MarkDataType type)
     ZurParam set = params()->getZurParam(0);
     ZurLaserSet laser = set.getParam("default");
     if (data.markTimeMs != 0 && data.markCount > 0) {
+        const int32_t counted = laser.totalPartCount;
         MarkRequest::addMarkingReport(laser, data.markCount, data.markTimeMs, m_lastMarkCount);
+        // The status strip's Total counts on by the parts of the run.
+        set.partTotal += laser.totalPartCount - counted;
         set.setParam(laser);
         params()->setZurParam(set, 0);
     }
