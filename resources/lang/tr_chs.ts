@@ -607,6 +607,18 @@
         <source>Please input the actual distance of movement</source>
         <translation>请输入实际移动距离</translation>
     </message>
+    <message>
+        <source>运行中…</source>
+        <translation>运行中…</translation>
+    </message>
+    <message>
+        <source>运行完成</source>
+        <translation>运行完成</translation>
+    </message>
+    <message>
+        <source>运行失败：</source>
+        <translation>运行失败：</translation>
+    </message>
 </context>
 <context>
     <name>AxisShowWidget</name>
@@ -2341,6 +2353,13 @@
     </message>
 </context>
 <context>
+    <name>DeviceParamCopy</name>
+    <message>
+        <source>参数文件保存失败：</source>
+        <translation>参数文件保存失败：</translation>
+    </message>
+</context>
+<context>
     <name>DeviceSettings</name>
     <message>
         <source>设备信息</source>
@@ -2610,6 +2629,10 @@
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>未找到相机</source>
+        <translation>未找到相机</translation>
     </message>
 </context>
 <context>
@@ -3406,6 +3429,22 @@
         <source>Incorrect number of file columns</source>
         <translation>文件列数不正确</translation>
     </message>
+    <message>
+        <source>标刻中…</source>
+        <translation>标刻中…</translation>
+    </message>
+    <message>
+        <source>标刻失败</source>
+        <translation>标刻失败</translation>
+    </message>
+    <message>
+        <source>标刻已停止</source>
+        <translation>标刻已停止</translation>
+    </message>
+    <message>
+        <source>标刻完成</source>
+        <translation>标刻完成</translation>
+    </message>
 </context>
 <context>
     <name>FpgaUpgrade</name>
@@ -3917,6 +3956,18 @@
     <message>
         <source>关闭</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>激光开启中…</source>
+        <translation>激光开启中…</translation>
+    </message>
+    <message>
+        <source>出光失败</source>
+        <translation>出光失败</translation>
+    </message>
+    <message>
+        <source>已出光 %1 ms</source>
+        <translation>已出光 %1 ms</translation>
     </message>
 </context>
 <context>
@@ -6179,6 +6230,10 @@
     <message>
         <source>设备状态：</source>
         <translation>设备状态：</translation>
+    </message>
+    <message>
+        <source>标刻完成</source>
+        <translation>标刻完成</translation>
     </message>
 </context>
 <context>

@@ -619,6 +619,18 @@
         <source>Please input the actual distance of movement</source>
         <translation>Please input the actual distance of movement</translation>
     </message>
+    <message>
+        <source>运行中…</source>
+        <translation>Running…</translation>
+    </message>
+    <message>
+        <source>运行完成</source>
+        <translation>Run finished</translation>
+    </message>
+    <message>
+        <source>运行失败：</source>
+        <translation>Run failed: </translation>
+    </message>
 </context>
 <context>
     <name>AxisShowWidget</name>
@@ -2353,6 +2365,13 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>DeviceParamCopy</name>
+    <message>
+        <source>参数文件保存失败：</source>
+        <translation>Could not save the parameter file: </translation>
+    </message>
+</context>
+<context>
     <name>DeviceSettings</name>
     <message>
         <source>设备信息</source>
@@ -2622,6 +2641,10 @@ In pause state, short press: continue marking
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>未找到相机</source>
+        <translation>No camera found</translation>
     </message>
 </context>
 <context>
@@ -3422,6 +3445,22 @@ In pause state, short press: continue marking
         <source>Incorrect number of file columns</source>
         <translation>Incorrect number of file columns</translation>
     </message>
+    <message>
+        <source>标刻中…</source>
+        <translation>Marking…</translation>
+    </message>
+    <message>
+        <source>标刻失败</source>
+        <translation>Marking failed</translation>
+    </message>
+    <message>
+        <source>标刻已停止</source>
+        <translation>Marking stopped</translation>
+    </message>
+    <message>
+        <source>标刻完成</source>
+        <translation>Marking finished</translation>
+    </message>
 </context>
 <context>
     <name>FpgaUpgrade</name>
@@ -3933,6 +3972,18 @@ In pause state, short press: continue marking
     <message>
         <source>关闭</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>激光开启中…</source>
+        <translation>Laser on…</translation>
+    </message>
+    <message>
+        <source>出光失败</source>
+        <translation>Laser shot failed</translation>
+    </message>
+    <message>
+        <source>已出光 %1 ms</source>
+        <translation>Laser was on for %1 ms</translation>
     </message>
 </context>
 <context>
@@ -6323,6 +6374,10 @@ In pause state, short press: continue marking
     <message>
         <source>设备状态：</source>
         <translation>Device status:</translation>
+    </message>
+    <message>
+        <source>标刻完成</source>
+        <translation>Marking finished</translation>
     </message>
 </context>
 <context>
