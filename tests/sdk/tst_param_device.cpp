@@ -747,6 +747,12 @@ private slots:
         QTest::newRow("driver missing") << QStringList {"ExtMark", "axisZDriverPar", "fValtateRunPulse"}
                                         << QJsonValue(QJsonValue::Undefined) << 300.0;
         QTest::newRow("section not an object") << QStringList {"r_Red"} << QJsonValue(5) << 0.0;
+        // Numbers a float cannot hold are refused like values of the wrong kind, not read as infinity.
+        QTest::newRow("real beyond a float") << QStringList {"r_Red", "speed"} << QJsonValue(1e39) << 0.0;
+        QTest::newRow("driver below a float") << QStringList {"ExtMark", "axisZDriverPar", "fVoltateCycle"}
+                                              << QJsonValue(-1e39) << 0.0;
+        QTest::newRow("map point beyond a float")
+            << QStringList {"r_Laser", "co2Par", "powerMap"} << QJsonValue(QJsonArray {1e39, 2.5}) << 0.0;
     }
     void valuesOfTheWrongKind()
     {
@@ -759,8 +765,10 @@ private slots:
         const ZurLaserSet& s = p0.getParam("default");
         const QString key = path.last();
         double got = -999;
-        if (key == QLatin1String("r_Red"))
+        if (key == QLatin1String("r_Red") || key == QLatin1String("speed"))
             got = s.r_Red.speed;
+        else if (key == QLatin1String("powerMap"))
+            got = s.laserPar.co2Par.powerMap[0];
         else if (key == QLatin1String("Street"))
             got = s.laserPar.Street;
         else if (key == QLatin1String("galvoSize"))

@@ -1,4 +1,5 @@
 #include "executor/CalibFunc.h"
+#include "param/ParamJson.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -11,25 +12,6 @@
 namespace {
 
 constexpr const char* kFormat = "quorix-cor";
-
-QJsonArray point(const CalData& c)
-{
-    return QJsonArray {static_cast<double>(c.xT), static_cast<double>(c.yT), static_cast<double>(c.xA),
-                       static_cast<double>(c.yA)};
-}
-
-bool readPoint(const QJsonValue& v, CalData& c)
-{
-    const QJsonArray a = v.toArray();
-    if (!v.isArray() || a.size() != 4)
-        return false;
-    for (const QJsonValue& e : a)
-        if (!e.isDouble())
-            return false;
-    c = {static_cast<float>(a.at(0).toDouble()), static_cast<float>(a.at(1).toDouble()),
-         static_cast<float>(a.at(2).toDouble()), static_cast<float>(a.at(3).toDouble())};
-    return true;
-}
 
 bool readNumber(const QJsonObject& o, const char* key, double& out)
 {
@@ -59,7 +41,7 @@ bool saveUcf(const char* utf8Path, const GalvoParam& lens, int version)
     o.insert(QStringLiteral("rotateCenterY"), lens.rotateCenterY);
     QJsonArray pt9;
     for (const CalData& c : lens.calPt9.pt)
-        pt9.append(point(c));
+        pt9.append(ParamJson::calDataArray(c));
     o.insert(QStringLiteral("pt9"), pt9);
     QJsonArray grids;
     for (const StackData& s : lens.stackDataList) {
@@ -68,7 +50,7 @@ bool saveUcf(const char* utf8Path, const GalvoParam& lens, int version)
         g.insert(QStringLiteral("flag"), s.flag);
         QJsonArray pts;
         for (const CalData& c : s.points)
-            pts.append(point(c));
+            pts.append(ParamJson::calDataArray(c));
         g.insert(QStringLiteral("points"), pts);
         grids.append(g);
     }
@@ -115,7 +97,7 @@ bool loadUcf(const char* utf8Path, GalvoParam& lens)
     if (pt9.size() != 9)
         return false;
     for (int i = 0; i < 9; ++i)
-        if (!readPoint(pt9.at(i), out.calPt9.pt[i]))
+        if (!ParamJson::readCalData(pt9.at(i), out.calPt9.pt[i]))
             return false;
 
     const QJsonValue gridsValue = o.value(QStringLiteral("grids"));
@@ -135,7 +117,7 @@ bool loadUcf(const char* utf8Path, GalvoParam& lens)
             return false;
         for (const QJsonValue& pv : pts) {
             CalData c;
-            if (!readPoint(pv, c))
+            if (!ParamJson::readCalData(pv, c))
                 return false;
             s.points.push_back(c);
         }

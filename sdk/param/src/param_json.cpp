@@ -1,6 +1,7 @@
 #include "param/ParamJson.h"
 
 #include "utils/ErrorHandle.h"
+#include "utils/Json.h"
 #include "utils/JsonFields.h"
 #include "utils/Logger.h"
 
@@ -549,11 +550,16 @@ public:
     {
         readReal(key, field, m_recordDefaults ? recordDefault : 0.0);
     }
+    // A number no float holds is refused like a value of the wrong type.
     void real(const char* key, float& field, float recordDefault)
     {
+        const float def = m_recordDefaults ? recordDefault : 0.0f;
         double v = field;
-        readReal(key, v, m_recordDefaults ? recordDefault : 0.0);
-        field = static_cast<float>(v);
+        readReal(key, v, def);
+        if (!utils::doubleToFloat(v, field)) {
+            bad(key);
+            field = def;
+        }
     }
     // Driver values: a missing key takes `missing` in every form, a present non-number 0.
     void driverValue(const char* key, float& field, float missing)
@@ -563,9 +569,7 @@ public:
         const QJsonValue v = value(key);
         if (v.isUndefined()) {
             field = missing;
-        } else if (v.isDouble()) {
-            field = static_cast<float>(v.toDouble());
-        } else {
+        } else if (!v.isDouble() || !utils::doubleToFloat(v.toDouble(), field)) {
             bad(key);
             field = m_ctx.form() == ParameterFile ? missing : 0.0f;
         }
@@ -602,9 +606,7 @@ public:
         const int count = std::min(a.size(), n);
         for (int i = 0; i < count && !stopped(); ++i) {
             const QJsonValue e = a.at(i);
-            if (e.isDouble()) {
-                points[i] = static_cast<float>(e.toDouble());
-            } else {
+            if (!e.isDouble() || !utils::doubleToFloat(e.toDouble(), points[i])) {
                 bad(key);
                 points[i] = 0.0f;
             }
@@ -645,11 +647,12 @@ public:
         std::vector<float> list;
         if (array(key, a)) {
             for (const QJsonValue& v : a) {
-                if (!v.isDouble()) {
+                float f = 0.0f;
+                if (!v.isDouble() || !utils::doubleToFloat(v.toDouble(), f)) {
                     bad(key);
                     continue;
                 }
-                list.push_back(static_cast<float>(v.toDouble()));
+                list.push_back(f);
             }
         }
         if (!stopped())
@@ -983,6 +986,8 @@ QString stopInputKey(int i)
     return QStringLiteral("stopMarkGpi_%1").arg(i);
 }
 
+} // namespace
+
 QJsonArray calDataArray(const CalData& c)
 {
     return QJsonArray {static_cast<double>(c.xT), static_cast<double>(c.yT), static_cast<double>(c.xA),
@@ -994,17 +999,13 @@ bool readCalData(const QJsonValue& v, CalData& c)
     const QJsonArray a = v.toArray();
     if (!v.isArray() || a.size() != 4)
         return false;
-    for (const QJsonValue& e : a)
-        if (!e.isDouble())
+    float f[4];
+    for (int i = 0; i < 4; ++i)
+        if (!a.at(i).isDouble() || !utils::doubleToFloat(a.at(i).toDouble(), f[i]))
             return false;
-    c.xT = static_cast<float>(a.at(0).toDouble());
-    c.yT = static_cast<float>(a.at(1).toDouble());
-    c.xA = static_cast<float>(a.at(2).toDouble());
-    c.yA = static_cast<float>(a.at(3).toDouble());
+    c = {f[0], f[1], f[2], f[3]};
     return true;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Lens

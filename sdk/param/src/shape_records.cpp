@@ -401,12 +401,8 @@ SdkError PointPowerMap::load(const JsonArray& arr)
         return kErrOutOfRange;
     float tmp[256];
     for (size_t i = 0; i < 256; ++i) {
-        const JsonValue& e = arr.at(i);
-        if (e.type() != JsonValue::Double && e.type() != JsonValue::Int)
-            return kErrTypeMismatch;
-        if (!std::isfinite(e.toDouble()))
-            return kErrOutOfRange;
-        tmp[i] = static_cast<float>(e.toDouble());
+        if (const SdkError err = utils::readJsonValue(arr.at(i), tmp[i]))
+            return err;
     }
     std::copy(tmp, tmp + 256, v);
     return kErrSuccess;

@@ -278,13 +278,7 @@ SdkError JsonObject::get(const char* key, float& out) const
     const JsonValue* v = nullptr;
     if (SdkError err = lookup(*this, key, JsonValue::Double, v))
         return err;
-    // From half a unit above FLT_MAX on, a double no longer rounds to a finite float.
-    constexpr double kFloatLimit = 340282356779733661637539395458142568448.0; // 2^128 - 2^103
-    const double d = v->toDouble();
-    if (std::fabs(d) >= kFloatLimit)
-        return kErrOutOfRange;
-    out = static_cast<float>(d);
-    return kErrSuccess;
+    return doubleToFloat(v->toDouble(), out) ? kErrSuccess : kErrOutOfRange;
 }
 
 SdkError JsonObject::get(const char* key, double& out) const
@@ -488,6 +482,16 @@ double floatToDouble(float f)
             return d;
     }
     return static_cast<double>(f);
+}
+
+bool doubleToFloat(double d, float& out)
+{
+    // From half a unit above FLT_MAX on, a double no longer rounds to a finite float.
+    constexpr double kFloatLimit = 340282356779733661637539395458142568448.0; // 2^128 - 2^103
+    if (!(std::fabs(d) < kFloatLimit))
+        return false; // also NaN
+    out = static_cast<float>(d);
+    return true;
 }
 
 std::string wideToUtf8(const std::wstring& s)

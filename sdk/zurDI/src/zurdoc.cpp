@@ -39,16 +39,6 @@ double floatValue(float f)
 // A missing key keeps the default; a key of the wrong JSON type makes the file malformed, a
 // number a float cannot hold (it would open as infinity) makes it out of range.
 
-// The number as a float, or false when a float cannot hold it.
-bool toFloat(const utils::JsonValue& v, float& out)
-{
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
-        return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
 class PenReader {
 public:
     explicit PenReader(const utils::JsonObject& o)
@@ -76,7 +66,7 @@ public:
             return;
         if (v->type() != utils::JsonValue::Int && v->type() != utils::JsonValue::Double)
             fail(kErrParser, key);
-        else if (!inRange(key, v->toDouble()) || !toFloat(*v, out))
+        else if (!inRange(key, v->toDouble()) || !utils::doubleToFloat(v->toDouble(), out))
             fail(kErrOutOfRange, key);
     }
     void flag(const char* key, bool& out)
@@ -288,7 +278,7 @@ SdkError ZurDoc::readProperties(const utils::JsonObject& file)
         const utils::JsonValue* v = file.value("axisCircumference");
         if (v->type() != utils::JsonValue::Int && v->type() != utils::JsonValue::Double)
             return kErrParser;
-        if (!toFloat(*v, read.axisCircumference))
+        if (!utils::doubleToFloat(v->toDouble(), read.axisCircumference))
             return kErrOutOfRange;
     }
     if (file.contains("pens")) {

@@ -51,6 +51,10 @@ private:
     int m_errors = 0;
 };
 
+// A calibration point as [xT, yT, xA, yA]; reading refuses another form and numbers no float holds.
+QJsonArray calDataArray(const CalData& c);
+bool readCalData(const QJsonValue& v, CalData& c);
+
 // Lens section: lens keys with `suffix` appended ("" lens A, "2" lens B) and the correction box
 // object "GalvoBox"+suffix. The integer copies of the flip flags follow the flags on read.
 void writeLens(const GalvoParam& lens, const char* suffix, QJsonObject& section);

@@ -153,6 +153,9 @@ private:
 // The double nearest to the shortest decimal text of `f`, so that 0.1f is stored and written as
 // 0.1 rather than 0.100000001490116 and still reads back as the same float.
 double floatToDouble(float f);
+// `d` as the float it rounds to, or false when no finite float holds it (a value read as a double
+// and kept as a float is checked here, in the type it is kept in).
+bool doubleToFloat(double d, float& out);
 // JSON text is UTF-8; the wide strings of the API convert on the way in and out.
 std::string wideToUtf8(const std::wstring& s);
 std::wstring utf8ToWide(const std::string& s);

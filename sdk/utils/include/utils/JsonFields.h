@@ -156,10 +156,14 @@ std::enable_if_t<std::is_floating_point<T>::value, SdkError> readJsonValue(const
     if (v.type() != JsonValue::Double && v.type() != JsonValue::Int)
         return kErrTypeMismatch;
     const double d = v.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<T>::max()))
-        return kErrOutOfRange;
-    out = static_cast<T>(d);
-    return kErrSuccess;
+    if constexpr (std::is_same<T, float>::value) {
+        return doubleToFloat(d, out) ? kErrSuccess : kErrOutOfRange;
+    } else {
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<T>::max()))
+            return kErrOutOfRange;
+        out = static_cast<T>(d);
+        return kErrSuccess;
+    }
 }
 
 inline SdkError readJsonValue(const JsonValue& v, std::string& out)
