@@ -38,6 +38,8 @@ using utils::JsonArray;
 using utils::JsonObject;
 using utils::JsonValue;
 
+Q_DECLARE_METATYPE(std::wstring)
+
 namespace {
 
 using quorix::test::readBytes;
@@ -626,17 +628,37 @@ private slots:
                                 "b\xEF\xBF\xBD"));
     }
 
+    // Every character of a wide text is stored and comes back, a leading U+FEFF too (it is text,
+    // not a byte-order mark, inside a document).
+    void wideTextRoundTrip_data()
+    {
+        QTest::addColumn<std::wstring>("wide");
+        QTest::addColumn<QByteArray>("utf8");
+        QTest::newRow("scripts and a supplementary character")
+            << std::wstring(L"Zeichen 中文 \U0001F600")
+            << QByteArray("Zeichen \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80");
+        QTest::newRow("leading U+FEFF") << std::wstring(L"\uFEFFabc")
+                                        << QByteArray("\xEF\xBB\xBF"
+                                                      "abc");
+        QTest::newRow("only U+FEFF") << std::wstring(L"\uFEFF") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("U+FEFF twice") << std::wstring(L"\uFEFF\uFEFF标")
+                                      << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xE6\xA0\x87");
+        QTest::newRow("empty") << std::wstring() << QByteArray();
+    }
     void wideTextRoundTrip()
     {
+        QFETCH(std::wstring, wide);
+        QFETCH(QByteArray, utf8);
         JsonObject o;
-        const std::wstring w = L"Zeichen 中文 \U0001F600";
-        QCOMPARE(o.set("w", w), kErrSuccess);
-        std::string utf8;
-        QCOMPARE(o.get("w", utf8), kErrSuccess);
-        QCOMPARE(QString::fromStdString(utf8), QString::fromStdWString(w));
-        std::wstring back;
-        QCOMPARE(o.get("w", back), kErrSuccess);
-        QVERIFY(back == w);
+        QCOMPARE(o.set("w", wide), kErrSuccess);
+        std::string stored;
+        QCOMPARE(o.get("w", stored), kErrSuccess);
+        QCOMPARE(QByteArray::fromStdString(stored), utf8);
+        JsonObject back;
+        QCOMPARE(JsonObject::fromJson(o.toJson(), back), kErrSuccess);
+        std::wstring read;
+        QCOMPARE(back.get("w", read), kErrSuccess);
+        QVERIFY(read == wide);
     }
 
     void valuesCopyDeeplyAndSurviveSelfAssignment()

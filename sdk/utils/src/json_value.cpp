@@ -1,8 +1,7 @@
 #include "utils/Json.h"
 
 #include "json_detail.h"
-
-#include <QString>
+#include "utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -494,14 +493,57 @@ bool doubleToFloat(double d, float& out)
     return true;
 }
 
+// Every character is kept, a leading U+FEFF too (Qt's conversions take it for a byte-order mark
+// and drop it); what is not a character becomes U+FFFD.
 std::string wideToUtf8(const std::wstring& s)
 {
-    return QString::fromStdWString(s).toStdString();
+    constexpr uint32_t kReplacement = 0xFFFD;
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t cp = static_cast<uint32_t>(s[i]);
+        if constexpr (sizeof(wchar_t) == 2) {
+            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size()) {
+                const uint32_t low = static_cast<uint32_t>(s[i + 1]);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    ++i;
+                }
+            }
+        }
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            cp = kReplacement;
+        sdk::detail::appendUtf8(out, cp);
+    }
+    return out;
 }
 
 std::wstring utf8ToWide(const std::string& s)
 {
-    return QString::fromStdString(s).toStdWString();
+    std::wstring out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    for (size_t i = 0; i < s.size();) {
+        const size_t len = sdk::detail::utf8SequenceLength(p + i, s.size() - i);
+        uint32_t cp = 0xFFFD;
+        if (len == 1) {
+            cp = p[i];
+        } else if (len > 1) {
+            cp = p[i] & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        i += len == 0 ? 1 : len;
+        if constexpr (sizeof(wchar_t) == 2) {
+            if (cp >= 0x10000) {
+                out += static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
+                out += static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+                continue;
+            }
+        }
+        out += static_cast<wchar_t>(cp);
+    }
+    return out;
 }
 
 } // namespace utils
