@@ -11,6 +11,7 @@
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
+#include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 #include "utils/Json.h"
 #include "zurDI/ZurDoc.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <malloc.h>
@@ -116,6 +119,39 @@ ZurDocPtr makeRichDoc()
 
 // A change made to a document before it is saved.
 using Change = std::function<void(ZurDoc&)>;
+
+// A document whose writer skips the reader's checks: it makes the files of other writers that
+// the reader must refuse.
+class UncheckedDoc : public ZurDoc {
+protected:
+    SdkError checkReadShapes(const std::vector<ShapePtr>&) const override { return kErrSuccess; }
+    SdkError checkProperties(const utils::JsonObject&) const override { return kErrSuccess; }
+};
+
+// A picture of a few pixels with its grey power map.
+std::shared_ptr<ImageEntity> picture(const std::string& name, const PointPowerMap& map)
+{
+    auto img = std::make_shared<ImageEntity>(name);
+    QImage q(4, 3, QImage::Format_RGB32);
+    q.fill(Qt::gray);
+    img->changeOriginalImage(utils::Image::fromQImage(q, 100.0, 100.0));
+    img->changeMarkMode(kImageMarkGrey);
+    img->changeEnablePowerMap(true);
+    img->changePowerMap(map);
+    return img;
+}
+
+// Every record of the document's shapes, to compare two documents by.
+std::vector<std::string> shapeRecords(const ZurDocPtr& doc)
+{
+    std::vector<std::string> out;
+    for (const ShapePtr& s : doc->getShapeList()) {
+        utils::JsonObject o;
+        s->save(o);
+        out.push_back(o.toJson(true));
+    }
+    return out;
+}
 
 ShapePtr byName(const ZurDocPtr& doc, const std::string& name)
 {
@@ -703,8 +739,7 @@ private slots:
     {
         QFETCH(Change, change);
         QFETCH(QString, logged);
-        const auto drawing = [] {
-            auto doc = std::make_shared<ZurDoc>();
+        const auto drawing = [](std::shared_ptr<ZurDoc> doc) {
             auto a = rect("A", 0, 0);
             a->changePenNo(3);
             auto group = std::make_shared<GroupEntity>("G");
@@ -713,11 +748,21 @@ private slots:
             return doc;
         };
         const QString file = tempFile("marking_values.orzr"), own = tempFile("marking_values_own.orzr");
-        ZurDocPtr written = drawing();
+        QFile::remove(file);
+        ZurDocPtr refused = drawing(std::make_shared<ZurDoc>());
+        change(*refused);
+        if (!logged.isEmpty()) {
+            // The writer refuses what the reader would refuse: no file is made.
+            quorix::test::expectWarning(logged);
+            QCOMPARE(refused->saveAs(w(file)), kErrOutOfRange);
+            QVERIFY(!QFileInfo::exists(file));
+        }
+        // Such files come from elsewhere; a writer without the checks makes one here.
+        ZurDocPtr written = drawing(std::make_shared<UncheckedDoc>());
         change(*written);
-        QCOMPARE(written->saveAs(w(file)), kErrSuccess); // the writer keeps what it is given
+        QCOMPARE(written->saveAs(w(file)), kErrSuccess);
 
-        ZurDocPtr doc = drawing();
+        ZurDocPtr doc = drawing(std::make_shared<ZurDoc>());
         QCOMPARE(doc->saveAs(w(own)), kErrSuccess);
         const QByteArray ownBytes = readAll(own);
         if (!logged.isEmpty())
@@ -743,6 +788,96 @@ private slots:
         QVERIFY2(*powers.begin() >= 0 && *powers.rbegin() <= 100, qPrintable(QString::number(*powers.rbegin())));
         if (logged.isEmpty())
             QCOMPARE(powers, (std::set<int32_t> {0, 100}));
+    }
+
+    // A save writes only what opens again: a value the reader would refuse fails the save, by
+    // Save and by Save As, and the file on the disk stays as it was. Values at the edge of what
+    // is stored, and every character of a text, come back as they were.
+    void saveWritesOnlyWhatOpens_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<uint>("code"); // of the save
+        QTest::addColumn<QString>("logged");
+        const auto grey = [](float value) {
+            return Change([value](ZurDoc& d) {
+                PointPowerMap map;
+                map[7] = value;
+                map[200] = -value;
+                d.addShape({picture("P", map)});
+            });
+        };
+        const float inf = std::numeric_limits<float>::infinity();
+        QTest::newRow("grey power infinite") << grey(inf) << uint(kErrWrite) << QString();
+        QTest::newRow("grey power NaN") << grey(std::nanf("")) << uint(kErrWrite) << QString();
+        QTest::newRow("user data infinite") << Change([](ZurDoc& d) {
+            d.getShapeList().front()->getUserData().setValue("Depth", utils::JsonValue(HUGE_VAL));
+        }) << uint(kErrWrite) << QString();
+        QTest::newRow("pen speed 100000") << Change([](ZurDoc& d) {
+            ZurPenArray pens = d.getZurPenArray();
+            pens[1].runSpeed = 100000.0f;
+            d.setZurPenArray(pens);
+        }) << uint(kErrOutOfRange) << R"(pen 1: "runSpeed" is out of range)";
+        QTest::newRow("shape power 1000")
+            << Change([](ZurDoc& d) { d.getShapeList().front()->getUserData().set("Power", 1000); })
+            << uint(kErrOutOfRange) << R"(shape "Rectangle1": "Power" is 1000, outside the range 0 to 100)";
+        QTest::newRow("grey power at the float limits")
+            << grey(std::numeric_limits<float>::max()) << uint(kErrSuccess) << QString();
+        QTest::newRow("text led by U+FEFF") << Change([](ZurDoc& d) {
+            d.addShape({std::make_shared<TextEntity>("T", std::wstring(L"\uFEFF标记 mark"))});
+        }) << uint(kErrSuccess) << QString();
+    }
+    void saveWritesOnlyWhatOpens()
+    {
+        QFETCH(Change, change);
+        QFETCH(uint, code);
+        QFETCH(QString, logged);
+        const QString file = tempFile("only_what_opens.orzr"), other = tempFile("only_what_opens_other.orzr");
+        QFile::remove(other);
+        ZurDocPtr doc = makeRichDoc();
+        QCOMPARE(doc->saveAs(w(file)), kErrSuccess);
+        const QByteArray before = readAll(file);
+        change(*doc);
+        if (code != kErrSuccess) {
+            for (int i = 0; i < 2 && !logged.isEmpty(); ++i)
+                quorix::test::expectWarning(logged);
+            QCOMPARE(uint(doc->save()), code);
+            QCOMPARE(readAll(file), before);
+            QVERIFY(doc->isContentChanged()); // still unsaved
+            QCOMPARE(uint(doc->saveAs(w(other))), code);
+            QVERIFY(!QFileInfo::exists(other));
+            QCOMPARE(doc->getFilePath().toQString(), file);
+            return;
+        }
+        QCOMPARE(doc->save(), kErrSuccess);
+        auto back = std::make_shared<ZurDoc>();
+        QCOMPARE(back->open(w(file)), kErrSuccess);
+        QCOMPARE(shapeRecords(back), shapeRecords(doc));
+        if (auto text = std::dynamic_pointer_cast<TextEntity>(byName(back, "T")))
+            QVERIFY(text->getContent() == L"\uFEFF标记 mark");
+        if (auto img = std::dynamic_pointer_cast<ImageEntity>(byName(back, "P")))
+            QCOMPARE(img->getPowerMap()[7], std::numeric_limits<float>::max());
+    }
+
+    // A grey power no float holds is refused on open: it would read as infinity and the next save
+    // could not keep it.
+    void greyPowerBeyondAFloatRefused()
+    {
+        const QString file = tempFile("grey_beyond.orzr");
+        PointPowerMap map;
+        map[9] = 1e38f;
+        auto doc = std::make_shared<ZurDoc>();
+        doc->addShape({picture("P", map)});
+        QCOMPARE(doc->saveAs(w(file)), kErrSuccess);
+        char written[32];
+        const auto end = std::to_chars(written, written + sizeof written, double(map[9])).ptr;
+        const QByteArray value(written, int(end - written));
+        QByteArray text = readAll(file);
+        QCOMPARE(text.count(value), 1);
+        writeAll(file, text.replace(value, "1e+39"));
+        auto back = std::make_shared<ZurDoc>();
+        quorix::test::expectWarning(file + QStringLiteral(": shape record 0 is malformed (0x210006)"));
+        QCOMPARE(back->open(w(file)), kErrIllegalShape);
+        QVERIFY(back->getShapeList().empty());
     }
 
     void refusedLargeAndMissingFiles()

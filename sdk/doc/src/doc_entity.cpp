@@ -1107,3 +1107,8 @@ SdkError DocEntity::checkReadShapes(const std::vector<ShapePtr>&) const
 {
     return kErrSuccess;
 }
+
+SdkError DocEntity::checkProperties(const utils::JsonObject&) const
+{
+    return kErrSuccess;
+}

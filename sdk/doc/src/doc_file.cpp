@@ -8,8 +8,9 @@
 // Reading refuses, changing nothing: a file over 1 GiB (kErrOutOfRange), text that is not JSON
 // or is cut short (kErrParser), another program's JSON (kErrTypeMismatch), a newer version
 // (kErrIllegalVersion) and a malformed shape record (kErrIllegalShape, also a picture past the
-// bounds of ImageEntity). Writing is atomic: a write error, or a picture that could not be
-// encoded, gives kErrWrite and leaves the old file as it was.
+// bounds of ImageEntity). Writing is atomic and writes nothing the reader would refuse: a write
+// error, a picture that could not be encoded or a number JSON has no text for gives kErrWrite, a
+// pen or marking value the reader refuses gives the reader's error, and the old file stays as it was.
 
 #include "doc_impl.h"
 
@@ -82,6 +83,13 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         top.set("app", utils::Version::g_sdkBuildVersion.toString());
         top.set("title", d->title);
         writeProperties(top);
+        SdkError refused = checkProperties(top);
+        if (refused == kErrSuccess)
+            refused = checkReadShapes(d->shapes);
+        if (refused != kErrSuccess) {
+            file.cancelWriting();
+            return refused;
+        }
 
         utils::JsonArray colors;
         for (int i = 0; i < ColorMgr::kCount; ++i)

@@ -91,6 +91,8 @@ public:
             m_out += m_compact ? ":" : ": ";
             if (item.first != arrayKey) {
                 value(item.second, 1);
+                if (m_unstorable)
+                    return false;
                 continue;
             }
             if (count == 0) {
@@ -105,6 +107,8 @@ public:
                 JsonObject record;
                 makeItem(i, record);
                 object(record, 2);
+                if (m_unstorable)
+                    return false;
                 if (m_out.size() >= chunk) {
                     if (!sink(m_out.data(), m_out.size()))
                         return false;
@@ -160,6 +164,7 @@ private:
     {
         if (!std::isfinite(d)) {
             m_out += "null"; // JSON has no text for these; set() refuses them
+            m_unstorable = true;
             return;
         }
         char buf[32];
@@ -228,6 +233,7 @@ private:
     }
 
     std::string m_out;
+    bool m_unstorable = false; // a number JSON has no text for was met
     bool m_compact;
     int m_indent;
 };

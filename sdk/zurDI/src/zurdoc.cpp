@@ -270,6 +270,21 @@ SdkError ZurDoc::readProperties(const utils::JsonObject& file)
 {
     // Read whole into locals: a malformed value leaves the document as it was.
     Props read;
+    if (const SdkError err = parseProperties(file, read))
+        return err;
+    EditScope scope(*this);
+    *p = std::move(read);
+    return kErrSuccess;
+}
+
+SdkError ZurDoc::checkProperties(const utils::JsonObject& file) const
+{
+    Props read;
+    return parseProperties(file, read);
+}
+
+SdkError ZurDoc::parseProperties(const utils::JsonObject& file, Props& read)
+{
     if (file.contains("defaultPenId") && file.get("defaultPenId", read.defaultPenId) != kErrSuccess)
         return kErrParser;
     if (file.contains("axisType") && file.get("axisType", read.axisType) != kErrSuccess)
@@ -290,8 +305,6 @@ SdkError ZurDoc::readProperties(const utils::JsonObject& file)
     }
     if (read.defaultPenId < 0 || read.defaultPenId > 255)
         return kErrParser;
-    EditScope scope(*this);
-    *p = std::move(read);
     return kErrSuccess;
 }
 

@@ -271,7 +271,11 @@ protected:
     virtual SdkError readProperties(const utils::JsonObject& file);
     virtual bool isPropertyKey(const std::string& key) const;
     // Checks the shapes of a file being read before anything changes; an error refuses the file.
+    // Writing checks the document's shapes the same way and writes no file they would refuse.
     virtual SdkError checkReadShapes(const std::vector<ShapePtr>& shapes) const;
+    // Checks the keys writeProperties wrote as readProperties would read them, changing nothing;
+    // an error refuses the save.
+    virtual SdkError checkProperties(const utils::JsonObject& file) const;
 
 private:
     using Placed = std::vector<std::pair<size_t, ShapePtr>>;

@@ -37,7 +37,8 @@ SdkError parseJsonStreaming(const char* text, size_t size, const char* arrayKey,
 // Writes `top` exactly as top.toJson(compact, indent) would, except that the value of its member
 // `arrayKey` (present in `top` to give its place; its value is not read) is an array of `count`
 // objects that `makeItem` fills one at a time. The text goes to `sink` in pieces of about
-// `chunk` bytes; false from `sink` stops the writing and is returned.
+// `chunk` bytes; false from `sink` stops the writing and is returned. A number JSON has no text
+// for (NaN, infinity) stops it too and gives false: what was written would not read back.
 using JsonItemWriter = std::function<void(size_t index, JsonObject& item)>;
 using JsonTextSink = std::function<bool(const char* data, size_t size)>;
 bool writeJsonStreaming(const JsonObject& top, bool compact, int indent, const char* arrayKey, size_t count,

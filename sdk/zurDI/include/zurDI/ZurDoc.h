@@ -148,6 +148,7 @@ protected:
     // A shape's own marking values ("Power", "Speed", ...) outside the ranges of the pen values they
     // replace refuse the file (kErrOutOfRange), as the pen values do.
     SdkError checkReadShapes(const std::vector<ShapePtr>& shapes) const override;
+    SdkError checkProperties(const utils::JsonObject& file) const override;
 
 private:
     // Adds copies of `sources` to `target` (null: this document) with the data sources they use.
@@ -157,6 +158,7 @@ private:
 
     struct Props;
     std::unique_ptr<Props> p;
+    static SdkError parseProperties(const utils::JsonObject& file, Props& read);
     struct Ops; // the operations' shared steps (zurdoc_ops.cpp)
 };
 
