@@ -749,8 +749,8 @@ private slots:
         QTest::newRow("section not an object") << QStringList {"r_Red"} << QJsonValue(5) << 0.0;
         // Numbers a float cannot hold are refused like values of the wrong kind, not read as infinity.
         QTest::newRow("real beyond a float") << QStringList {"r_Red", "speed"} << QJsonValue(1e39) << 0.0;
-        QTest::newRow("driver below a float") << QStringList {"ExtMark", "axisZDriverPar", "fVoltateCycle"}
-                                              << QJsonValue(-1e39) << 0.0;
+        QTest::newRow("driver below a float")
+            << QStringList {"ExtMark", "axisZDriverPar", "fVoltateCycle"} << QJsonValue(-1e39) << 0.0;
         QTest::newRow("map point beyond a float")
             << QStringList {"r_Laser", "co2Par", "powerMap"} << QJsonValue(QJsonArray {1e39, 2.5}) << 0.0;
     }
@@ -1270,6 +1270,27 @@ private slots:
             "nResolution": 1, "nMdR": 0, "fRR": 0, "rotateCenterX": 0, "rotateCenterY": 0,
             "pt9": [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]],
             "grids": [{"n": 2, "flag": 1, "points": [[0,0,0,0]]}]})");
+        // A float cannot hold these: they would read as infinity.
+        QTest::newRow("point beyond a float") << QByteArray(R"({"format": "quorix-cor", "version": 96, "galvoSize": 1,
+            "nResolution": 1, "nMdR": 0, "fRR": 0, "rotateCenterX": 0, "rotateCenterY": 0,
+            "pt9": [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,1e39,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]],
+            "grids": []})");
+        QTest::newRow("grid point below a float")
+            << QByteArray(R"({"format": "quorix-cor", "version": 96, "galvoSize": 1,
+            "nResolution": 1, "nMdR": 0, "fRR": 0, "rotateCenterX": 0, "rotateCenterY": 0,
+            "pt9": [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]],
+            "grids": [{"n": 1, "flag": 1, "points": [[0,-4e38,0,0]]}]})");
+        // Counts an int cannot hold (their conversion was undefined).
+        QTest::newRow("grid size beyond an int")
+            << QByteArray(R"({"format": "quorix-cor", "version": 96, "galvoSize": 1,
+            "nResolution": 1, "nMdR": 0, "fRR": 0, "rotateCenterX": 0, "rotateCenterY": 0,
+            "pt9": [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]],
+            "grids": [{"n": 1e300, "flag": 1, "points": []}]})");
+        QTest::newRow("resolution beyond an int")
+            << QByteArray(R"({"format": "quorix-cor", "version": 96, "galvoSize": 1,
+            "nResolution": 4294967296, "nMdR": 0, "fRR": 0, "rotateCenterX": 0, "rotateCenterY": 0,
+            "pt9": [[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0],[0,0,0,0]],
+            "grids": []})");
     }
     void correctionFileRefused()
     {

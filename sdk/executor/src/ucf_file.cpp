@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr const char* kFormat = "quorix-cor";
@@ -19,6 +22,17 @@ bool readNumber(const QJsonObject& o, const char* key, double& out)
     if (!v.isDouble())
         return false;
     out = v.toDouble();
+    return true;
+}
+
+// A whole number an int holds; anything else would not convert.
+bool readWhole(const QJsonObject& o, const char* key, int& out)
+{
+    double d = 0;
+    if (!readNumber(o, key, d) || d != std::floor(d) || d < std::numeric_limits<int>::min()
+        || d > std::numeric_limits<int>::max())
+        return false;
+    out = static_cast<int>(d);
     return true;
 }
 
@@ -85,13 +99,10 @@ bool loadUcf(const char* utf8Path, GalvoParam& lens)
 
     // Everything is read into a copy first: a malformed file changes nothing.
     GalvoParam out = lens;
-    double nResolution = 0, nMdR = 0;
-    if (!readNumber(o, "galvoSize", out.galvoSize) || !readNumber(o, "nResolution", nResolution)
-        || !readNumber(o, "nMdR", nMdR) || !readNumber(o, "fRR", out.fRR)
+    if (!readNumber(o, "galvoSize", out.galvoSize) || !readWhole(o, "nResolution", out.nResolution)
+        || !readWhole(o, "nMdR", out.nMdR) || !readNumber(o, "fRR", out.fRR)
         || !readNumber(o, "rotateCenterX", out.rotateCenterX) || !readNumber(o, "rotateCenterY", out.rotateCenterY))
         return false;
-    out.nResolution = static_cast<int>(nResolution);
-    out.nMdR = static_cast<int>(nMdR);
 
     const QJsonArray pt9 = o.value(QStringLiteral("pt9")).toArray();
     if (pt9.size() != 9)
@@ -106,14 +117,11 @@ bool loadUcf(const char* utf8Path, GalvoParam& lens)
     out.stackDataList.clear();
     for (const QJsonValue& gv : gridsValue.toArray()) {
         const QJsonObject g = gv.toObject();
-        double n = 0, flag = 0;
-        if (!gv.isObject() || !readNumber(g, "n", n) || !readNumber(g, "flag", flag))
-            return false;
         StackData s;
-        s.n = static_cast<int>(n);
-        s.flag = static_cast<int>(flag);
+        if (!gv.isObject() || !readWhole(g, "n", s.n) || !readWhole(g, "flag", s.flag))
+            return false;
         const QJsonArray pts = g.value(QStringLiteral("points")).toArray();
-        if (s.n < 0 || pts.size() != s.n * s.n)
+        if (s.n < 0 || qint64(s.n) * s.n != pts.size())
             return false;
         for (const QJsonValue& pv : pts) {
             CalData c;
