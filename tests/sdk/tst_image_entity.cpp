@@ -55,10 +55,14 @@ Stats stats(const utils::Image& image)
 }
 
 // A 1-bit picture of w x h as a file of that format.
-QByteArray monoFile(int w, int h, const char* format)
+QByteArray monoFile(int w, int h, const char* format, int dotsPerMeter = 0)
 {
     QImage img(w, h, QImage::Format_Mono);
     img.fill(0);
+    if (dotsPerMeter > 0) {
+        img.setDotsPerMeterX(dotsPerMeter);
+        img.setDotsPerMeterY(dotsPerMeter);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -231,6 +235,22 @@ void TstImageEntity::resamplingToTheMarkingResolution()
     img.changeFixDPI(false);
     QCOMPARE(img.getImage().width(), 100);
     QCOMPARE(img.getDPIX(), 254.0);
+
+    // A marking raster past the picture bounds is never made (it was cut to 30,000 a side, gigabytes):
+    // 2.54 m wide at 200 dpi is 20,000 dots, and 20,000 x 20,000 is past the bound of pixels.
+    QCOMPARE(img.changeOriginalImage(filled(100, 100, Qt::black, QImage::Format_RGB32, 1.0)), kErrSuccess);
+    img.changeFixDPI(true);
+    QCOMPARE(img.changeFixedDPIY(200), kErrSuccess);
+    img.scaleEx(0.5, 1.0, PointF2d(0, 0)); // back to square
+    int w = 0, h = 0;
+    QVERIFY(!img.rasterSize(w, h));
+    QVERIFY(img.getImage().isNull());
+    // Smaller in the drawing, the same picture is marked.
+    img.scaleEx(0.25, 0.25, PointF2d(0, 0));
+    QVERIFY(img.rasterSize(w, h));
+    QCOMPARE(w, 5000);
+    QCOMPARE(img.getImage().width(), 5000);
+    QCOMPARE(img.getImage().height(), 5000);
 }
 
 void TstImageEntity::parametersRefuseBadValues()
@@ -425,18 +445,25 @@ void TstImageEntity::picturesPastTheBounds_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("fits");
-    QTest::newRow("8 x 1,000,001 BMP (4 MB)") << monoFile(8, 1000001, "BMP") << false;
-    QTest::newRow("its 62-byte header") << monoFile(8, 1000001, "BMP").left(62) << false;
-    QTest::newRow("30,001 x 1 PNG") << monoFile(30001, 1, "PNG") << false;
-    QTest::newRow("1 x 30,001 BMP") << monoFile(1, 30001, "BMP") << false;
-    QTest::newRow("12,000 x 12,000 PNG (144 Mpx, 20 KB)") << monoFile(12000, 12000, "PNG") << false;
-    QTest::newRow("30,000 x 2 PNG, at the bound") << monoFile(30000, 2, "PNG") << true;
+    QTest::addColumn<uint>("code"); // of a refused import
+    QTest::newRow("8 x 1,000,001 BMP (4 MB)") << monoFile(8, 1000001, "BMP") << false << uint(kErrOutOfRange);
+    QTest::newRow("its 62-byte header") << monoFile(8, 1000001, "BMP").left(62) << false << uint(kErrOutOfRange);
+    QTest::newRow("30,001 x 1 PNG") << monoFile(30001, 1, "PNG") << false << uint(kErrOutOfRange);
+    QTest::newRow("1 x 30,001 BMP") << monoFile(1, 30001, "BMP") << false << uint(kErrOutOfRange);
+    QTest::newRow("12,000 x 12,000 PNG (144 Mpx, 20 KB)")
+        << monoFile(12000, 12000, "PNG") << false << uint(kErrOutOfRange);
+    QTest::newRow("30,000 x 2 PNG, at the bound") << monoFile(30000, 2, "PNG") << true << uint(kErrSuccess);
+    // The picture keeps to the bounds, its marking raster at the fixed 200 dpi would not: 19.2 m
+    // wide at 40 pixels a metre (it was made as 30,000 x 30,000, 3.6 GB).
+    QTest::newRow("768 x 24,578 BMP at 40 px/m, raster past the bounds")
+        << monoFile(768, 24578, "BMP", 40) << true << uint(kErrTooMuchItems);
 }
 
 void TstImageEntity::picturesPastTheBounds()
 {
     QFETCH(QByteArray, file);
     QFETCH(bool, fits);
+    QFETCH(uint, code);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.img"));
     {
@@ -448,9 +475,9 @@ void TstImageEntity::picturesPastTheBounds()
     QCOMPARE(target->changeOriginalImage(filled(20, 10, Qt::red)), kErrSuccess);
     SdkError err = kErrFailed;
     const auto imported = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), std::string(), target, err);
-    QCOMPARE(uint(err), uint(fits ? kErrSuccess : kErrOutOfRange));
-    QCOMPARE(bool(imported), fits);
-    if (!fits)
+    QCOMPARE(uint(err), code);
+    QCOMPARE(bool(imported), code == kErrSuccess);
+    if (code != kErrSuccess)
         QCOMPARE(target->getOriginalImage().width(), 20);
 
     // The same picture in a document record.

@@ -86,6 +86,21 @@ std::shared_ptr<ImageEntity> bitmap(const std::vector<std::vector<int>>& rows, d
     return e;
 }
 
+// A black picture of w x h pixels at `dpi`, marked at that resolution or at the fixed `markDpi`.
+std::shared_ptr<ImageEntity> blackPicture(int w, int h, double dpi, int markDpi = 0)
+{
+    QImage img(w, h, QImage::Format_Grayscale8);
+    img.fill(0);
+    auto e = std::make_shared<ImageEntity>("black");
+    e->changeOriginalImage(utils::Image::fromQImage(img, dpi, dpi));
+    e->changeFixDPI(markDpi > 0);
+    if (markDpi > 0) {
+        e->changeFixedDPIX(uint16_t(markDpi));
+        e->changeFixedDPIY(uint16_t(markDpi));
+    }
+    return e;
+}
+
 std::vector<const JobVector*> dotsOf(const MarkJob& job)
 {
     std::vector<const JobVector*> out;
@@ -947,6 +962,50 @@ private slots:
     }
 
     // The bitmap's matrix turns the rows with it; an all-white bitmap marks nothing.
+    // A job past its bound (kMaxVectors) is refused before its list is allocated, whatever makes
+    // it large: a bitmap's dots and passes, a raster past the picture bounds, many line points.
+    void oversizedJobsAreRefused_data()
+    {
+        QTest::addColumn<ShapePtr>("shape");
+        QTest::addColumn<int>("passes");
+        QTest::addColumn<uint>("code");
+        const auto line = [](int points) {
+            std::vector<PointF2d> pts;
+            pts.reserve(size_t(points));
+            for (int i = 0; i < points; ++i)
+                pts.emplace_back(i % 100 * 0.1, i / 100 * 0.1);
+            return std::static_pointer_cast<ShapeEntity>(polyline(std::move(pts)));
+        };
+        // A dot and a jump for each of 1024 rows, a dot for the other 1023 pixels of a row.
+        QTest::newRow("bitmap of 1 Mpx, 33 passes (34.6 M vectors)")
+            << ShapePtr(blackPicture(1024, 1024, 254)) << 33 << uint(kErrTooMuchItems);
+        QTest::newRow("bitmap of 1 Mpx, once") << ShapePtr(blackPicture(1024, 1024, 254)) << 1 << uint(kErrSuccess);
+        // 100 pixels at 1 dpi are 2.54 m: 20,000 x 20,000 pixels at 200 dpi.
+        QTest::newRow("raster past the picture bounds")
+            << ShapePtr(blackPicture(100, 100, 1, 200)) << 1 << uint(kErrTooMuchItems);
+        QTest::newRow("raster within the bounds")
+            << ShapePtr(blackPicture(100, 100, 10, 200)) << 1 << uint(kErrSuccess);
+        QTest::newRow("200,000 line points, 200 passes") << line(200000) << 200 << uint(kErrTooMuchItems);
+        QTest::newRow("200,000 line points, twice") << line(200000) << 2 << uint(kErrSuccess);
+    }
+    void oversizedJobsAreRefused()
+    {
+        QFETCH(ShapePtr, shape);
+        QFETCH(int, passes);
+        QFETCH(uint, code);
+        MarkJob job;
+        QCOMPARE(uint(JobBuilder::build(ShapeList {shape}, testPens(100.0f, passes), JobContext(), job)), code);
+        if (code == kErrSuccess) {
+            QVERIFY(!job.vectors.empty());
+            QVERIFY(job.vectors.size() <= JobBuilder::kMaxVectors);
+            return;
+        }
+        QVERIFY(job.vectors.empty());
+        // Nothing near the job's size was allocated (the list may hold spare storage of an earlier job).
+        QVERIFY2(job.vectors.capacity() * sizeof(JobVector) < (size_t(256) << 20),
+                 qPrintable(QString::number(job.vectors.capacity())));
+    }
+
     void bitmapTurnedAndBlank()
     {
         auto b = bitmap({{0, 0}}, 0, 0);

@@ -79,12 +79,16 @@ QString vectorBoundText(SdkError err)
 
 void showPictureImportFailure(SdkError err)
 {
-    if (err != kErrOutOfRange) {
+    if (err != kErrOutOfRange && err != kErrTooMuchItems) {
         showFailed(err);
         return;
     }
     const QString text
-        = QCoreApplication::translate("ImportTools", "图片太大：每边最多 %1 像素，总共最多 %2 百万像素。")
+        = (err == kErrOutOfRange
+               ? QCoreApplication::translate("ImportTools", "图片太大：每边最多 %1 像素，总共最多 %2 百万像素。")
+               : QCoreApplication::translate("ImportTools",
+                                             "图片按其分辨率打标的点阵太大：每边最多 %1 像素，总共最多 %2 "
+                                             "百万像素。请降低图片分辨率或缩小图片。"))
               .arg(ImageEntity::kMaxPictureSide)
               .arg(ImageEntity::kMaxPicturePixels / 1000000);
     CMessageBox::show(AppShell::widgetOrNull(), text, CMessageBox::titleTip(), CMessageBox::Ok);

@@ -20,6 +20,7 @@
 #include "core/utils/Display.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "mark/Job.h"
 #include "mark/MarkControl.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "panels/device/MarkStatusDlg.h"
@@ -54,6 +55,17 @@ ZurParamMgr* params()
 std::shared_ptr<ZurClientProcess> deviceClient()
 {
     return AppContext::deviceClient();
+}
+
+// What a run that could not start says; a job past its bound names the bound and the way out.
+QString runFailureText(SdkError result)
+{
+    QString text = Translate::sdkErrorText(static_cast<int>(result));
+    if (result == kErrTooMuchItems)
+        text = MarkMgrDlgKEV::tr("打标数据太大：一次最多 %1 百万个矢量。请减少标刻次数，或缩小图片、降低其分辨率。")
+                   .arg(JobBuilder::kMaxVectors / 1000000)
+               + QLatin1Char('\n') + text;
+    return text;
 }
 
 // The part count and the last part's time of the current device; zeros without one.
@@ -677,7 +689,7 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
     MarkStatusDlg dialog(this);
     const SdkError result = runWithStatus(dialog, client, dev, doc, preview);
     if (result != kErrSuccess)
-        CMessageBox::showShared(Translate::sdkErrorText(static_cast<int>(result)));
+        CMessageBox::showShared(runFailureText(result));
 }
 
 SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
@@ -741,7 +753,7 @@ void MarkMgrDlgKEV::startAxisMark(int mode, bool preview)
 
     const SdkError result = runWithStatus(dialog, client, dev, doc, preview);
     if (result != kErrSuccess)
-        showTip(Translate::sdkErrorText(static_cast<int>(result)));
+        showTip(runFailureText(result));
 }
 
 void MarkMgrDlgKEV::on_focus_clicked()

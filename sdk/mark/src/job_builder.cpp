@@ -14,6 +14,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -323,8 +324,10 @@ SdkError JobBuilder::addGroup(const PathsConcept& group, const Matrix2d& shift, 
     if (!marks)
         return kErrSuccess;
     const size_t need = m_job.vectors.size() + estimate * static_cast<size_t>(passes);
-    if (need > m_job.vectors.capacity())
-        reserveVectors(m_job.vectors, std::max(need, m_job.vectors.capacity() * 2)); // keep growth geometric
+    if (need > kMaxVectors)
+        return kErrTooMuchItems;
+    if (need > m_job.vectors.capacity()) // growth kept geometric, within the bound
+        reserveVectors(m_job.vectors, std::min(std::max(need, m_job.vectors.capacity() * 2), kMaxVectors));
     penSelect(pen.effectWaitTime, penNo, src);
 
     // The steps are written with the builder's state and the pen's values held in locals (and the
@@ -450,14 +453,17 @@ SdkError JobBuilder::addPaths(const MultiPathsConcept& paths, const ZurPenParam&
     return kErrSuccess;
 }
 
-int64_t JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo,
-                              int source, uint32_t shape)
+SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo,
+                               int source, uint32_t shape, int64_t& dots)
 {
+    dots = 0;
     if (!validPen(pen))
-        return -1;
+        return kErrIllegalParam;
+    if (!bitmap.rasterFitsBounds())
+        return bitmap.getOriginalImage().isNull() ? kErrSuccess : kErrTooMuchItems;
     const utils::Image processed = bitmap.getImage();
     if (processed.isNull())
-        return 0;
+        return kErrSuccess;
     const QImage& img = processed.toQImage(); // Grayscale8
     const int pw = img.width(), ph = img.height();
     const uint8_t penByte = static_cast<uint8_t>(penNo);
@@ -483,7 +489,23 @@ int64_t JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placeme
     const PointF2d down = place.mapVector(PointF2d(0, -stepY));
     const double stepUs = length(along) / pen.jumpSpeed * kMicro;
     const int passes = std::max(pen.markCount, 1);
-    int64_t dots = 0;
+    // What the dots need, counted before any is added: a dot each and a jump at most per run.
+    uint64_t perPass = 0;
+    for (int r = 0; r < ph; ++r) {
+        const uchar* row = img.constScanLine(r);
+        bool inRun = false;
+        for (int c = 0; c < pw; ++c) {
+            const bool dot = powerOf[row[c]] > 0;
+            perPass += dot ? (inRun ? 1 : 2) : 0;
+            inRun = dot;
+        }
+    }
+    const uint64_t need = perPass * static_cast<uint64_t>(passes);
+    if (need > kMaxVectors - std::min<uint64_t>(m_job.vectors.size(), kMaxVectors))
+        return kErrTooMuchItems;
+    const size_t total = m_job.vectors.size() + static_cast<size_t>(need);
+    if (total > m_job.vectors.capacity())
+        reserveVectors(m_job.vectors, std::min(std::max(total, m_job.vectors.capacity() * 2), kMaxVectors));
     for (int pass = 0; pass < passes; ++pass) {
         for (int r = 0; r < ph; ++r) {
             const uchar* row = img.constScanLine(r);
@@ -508,7 +530,7 @@ int64_t JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placeme
             }
         }
     }
-    return dots;
+    return kErrSuccess;
 }
 
 void JobBuilder::addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source,
@@ -993,9 +1015,9 @@ SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& us
         Matrix2d m = shape.getMatrix();
         if (placement)
             m = m * *placement;
-        const int64_t dots = st.builder.addBitmap(*bitmap, m, pen, penNo, source, index);
-        if (dots < 0)
-            return kErrIllegalParam;
+        int64_t dots = 0;
+        if (const SdkError e = st.builder.addBitmap(*bitmap, m, pen, penNo, source, index, dots))
+            return e;
         if (dots > 0)
             st.anything = true;
         return kErrSuccess;
@@ -1317,6 +1339,19 @@ SdkError divisionRunPlan(const JobContext& ctx, const MarkJob& job, StripPlan& p
 
 SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out)
 {
+    // The bounds refuse what is too large before it is allocated; memory may still run out on a
+    // machine that has little, and that fails the job, not the program.
+    try {
+        return buildJob(shapes, pens, ctx, out);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        out.vectors.shrink_to_fit();
+        return kErrMemoryNotEnough;
+    }
+}
+
+SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out)
+{
     out.clear();
     out.parts = std::max(ctx.ctrl.count, 1);
     out.redLight = ctx.ctrl.redLight || ctx.ctrl.mode == 2;
@@ -1352,6 +1387,10 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
         marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), shape->getPenNo(), keptHatch, values});
     }
     // The list is sized once for the whole job.
+    if (vectors > kMaxVectors) {
+        out.clear();
+        return kErrTooMuchItems;
+    }
     reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors);
 
     SdkError error = kErrSuccess;

@@ -129,10 +129,12 @@ public:
     // power map's entry for its grey level (entries below 0.5 % mark nothing); otherwise a pixel
     // below 128 is a dot at the pen's power. `placement` maps the bitmap's local millimetres
     // (its matrix included) to the document. Within a run of neighbouring dots the galvo steps
-    // straight on: the step's travel time joins the dot. Returns the number of dots, or -1 for
-    // a pen with a speed that is not positive.
-    int64_t addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo,
-                      int source, uint32_t shape);
+    // straight on: the step's travel time joins the dot. `dots` gets the number of dots.
+    // kErrIllegalParam for a pen with a speed that is not positive; kErrTooMuchItems, before
+    // anything is allocated, for a raster past the picture bounds or dots that would take the job
+    // past kMaxVectors.
+    SdkError addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo,
+                       int source, uint32_t shape, int64_t& dots);
     void addDwell(uint32_t ms, uint32_t shape);
     void addOutput(int port, uint32_t ms, uint32_t shape);
     void addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape);
@@ -146,12 +148,18 @@ public:
     // The vector list is sized for the whole job before it is filled, and takes the storage of the
     // last large job that ended when that is big enough: memory written once is cheaper to reuse
     // than fresh pages, which cost more than building the vectors.
+    // A job larger than kMaxVectors is refused (kErrTooMuchItems) before its list is allocated,
+    // and memory running out gives kErrMemoryNotEnough, never an end of the program.
     static SdkError build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out);
+
+    // The most vectors a job holds: 1 GiB of them.
+    static constexpr size_t kMaxVectors = (size_t(1) << 30) / sizeof(JobVector);
 
     // Field position of a document point on a light source's lens.
     PointF2d toField(const PointF2d& p, int source) const;
 
 private:
+    static SdkError buildJob(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out);
     template <bool Shifted>
     SdkError addGroup(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo, int source,
                       uint32_t shape);

@@ -45,8 +45,17 @@ public:
     // The original processed, in this order: grey, brightness/contrast/gamma, adaptive stretch,
     // resampling to the fixed resolution over the shape's size (matrix scale included), segment
     // method (0 original grey, 1 grey, 7 error-diffusion dither with the record's kernel and
-    // threshold), reverse. One channel (grey); a null image without an original.
+    // threshold), reverse. One channel (grey); a null image without an original, and without a
+    // raster within the picture bounds (see rasterFitsBounds): such a raster is never allocated.
     utils::Image getImage() const;
+    // The size of getImage()'s raster: the original's pixels, or with FixDPI the shape's size in
+    // the drawing at the fixed resolution; false when that is past the picture bounds.
+    bool rasterSize(int& width, int& height) const;
+    bool rasterFitsBounds() const
+    {
+        int w = 0, h = 0;
+        return rasterSize(w, h);
+    }
 
     const SegmentParam& getSegment() const { return m_d.segment; }
     void changeSegment(const SegmentParam& segment);

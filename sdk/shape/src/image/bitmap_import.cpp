@@ -75,11 +75,21 @@ std::shared_ptr<ImageEntity> ShapeMgr::importBitmapFile(const std::string& path,
     // A refused picture leaves the target as it was.
     const utils::Image picture
         = utils::Image::fromQImage(image, dpiOf(image.dotsPerMeterX()), dpiOf(image.dotsPerMeterY()));
-    auto fresh = entity ? entity : std::make_shared<ImageEntity>();
+    // The picture is tried on a copy of the target: its marking raster (at the target's fixed
+    // resolution and scale) must keep to the bounds too, or it could never be marked.
+    auto fresh = entity ? std::make_shared<ImageEntity>(*entity) : std::make_shared<ImageEntity>();
     const SdkError changed = fresh->changeOriginalImage(picture);
     if (changed != kErrSuccess) {
         err = changed;
         return nullptr;
+    }
+    if (!fresh->rasterFitsBounds()) {
+        err = kErrTooMuchItems;
+        return nullptr;
+    }
+    if (entity) {
+        entity->changeOriginalImage(picture);
+        fresh = entity;
     }
     if (!name.empty())
         fresh->changeName(name);

@@ -22,10 +22,6 @@ struct ImageEntity::Processed {
 
 namespace {
 
-// Larger marking rasters than this per side are refused by clamping (a slip of the DPI field
-// must not allocate gigabytes).
-constexpr int kMaxRasterSide = ImageEntity::kMaxPictureSide;
-
 thread_local uint64_t t_recordFailures = 0;
 
 } // namespace
@@ -91,12 +87,35 @@ double ImageEntity::getDPIY() const
     return m_d.fixDpi || m_original.isNull() ? double(m_d.fixedDpiY) : m_original.dpiY();
 }
 
-utils::Image ImageEntity::getImage() const
+bool ImageEntity::rasterSize(int& width, int& height) const
 {
     if (m_original.isNull())
-        return utils::Image();
+        return false;
+    if (!m_d.fixDpi) {
+        width = m_original.width();
+        height = m_original.height();
+        return true;
+    }
+    // A slip of the resolution or a huge scale must not allocate gigabytes: the raster keeps to
+    // the bounds of a picture.
     const Matrix2d& m = getMatrix();
     const double sx = std::hypot(m.m[0], m.m[1]), sy = std::hypot(m.m[2], m.m[3]);
+    const double w = std::max(std::round(widthMM() * sx / 25.4 * getDPIX()), 1.0);
+    const double h = std::max(std::round(heightMM() * sy / 25.4 * getDPIY()), 1.0);
+    if (!(w <= kMaxPictureSide && h <= kMaxPictureSide)) // NaN too
+        return false;
+    if (!fitsPictureBounds(int64_t(w), int64_t(h)))
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+utils::Image ImageEntity::getImage() const
+{
+    int rasterW = 0, rasterH = 0;
+    if (!rasterSize(rasterW, rasterH))
+        return utils::Image();
     ImageProcessing p;
     p.segment = m_d.segment;
     p.brightness = m_d.brightness;
@@ -105,9 +124,8 @@ utils::Image ImageEntity::getImage() const
     p.adaptive = m_d.adaptiveAdjust;
     p.reverse = m_d.reverse;
     if (m_d.fixDpi) {
-        const double w = widthMM() * sx / 25.4 * getDPIX(), h = heightMM() * sy / 25.4 * getDPIY();
-        p.width = std::clamp(int(std::lround(w)), 1, kMaxRasterSide);
-        p.height = std::clamp(int(std::lround(h)), 1, kMaxRasterSide);
+        p.width = rasterW;
+        p.height = rasterH;
     }
     uint64_t key = mixStamp(uint64_t(m_original.toQImage().cacheKey()), processingStamp(p));
     key = mixStamp(key,
