@@ -7,6 +7,7 @@
 #include "TestRun.h"
 
 #include "core/net/CurlRequests.h"
+#include "core/net/NetApi.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@ constexpr int kOk = 0;
 constexpr int kUnsupportedProtocol = 1;
 constexpr int kFailedInit = 2;
 constexpr int kTimedOut = 28;
+constexpr int kTooManyRedirects = 47;
 constexpr int kPeerNotVerified = 60;
 
 // Runs `request` on a worker thread, as the program does, while this thread serves the peers.
@@ -54,6 +56,9 @@ private slots:
     void plantedCaFileIsIgnored();
     void postVerifiesThePeer();
     void redirectNeverLeavesTls();
+    void redirectsAreBounded_data();
+    void redirectsAreBounded();
+    void httpsOnlyRequestNeverSendsOverHttp();
 
 private:
     QString m_ca; // the authority that signed the peers' certificate
@@ -208,6 +213,53 @@ void TestCurlRequests::redirectNeverLeavesTls()
     plain.awayTo = secure.url("/ok").toLatin1();
     reply.clear();
     QCOMPARE(onWorker([&] { return curl_get_req(plain.url("/away").toStdString(), reply, std::string()); }), kOk);
+    QCOMPARE(reply, std::string("hello"));
+}
+
+// A peer that redirects to itself is left after a few requests (it once made thousands a second).
+void TestCurlRequests::redirectsAreBounded_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::newRow("request") << false;
+    QTest::newRow("download") << true;
+}
+
+void TestCurlRequests::redirectsAreBounded()
+{
+    QFETCH(bool, download);
+    cleanup();
+    LocalHttpPeer peer(download); // the download speaks https only
+    peer.awayTo = peer.url("/away").toLatin1();
+    const std::string url = peer.url("/away").toStdString();
+    int code = -1;
+    if (download) {
+        NetDownload job;
+        job.url = url;
+        job.write = [](const char*, size_t) { return true; };
+        code = onWorker([&] { return ostrivane::Net_Download(job); });
+    } else {
+        std::string reply;
+        code = onWorker([&] { return curl_get_req(url, reply, std::string()); });
+    }
+    QCOMPARE(code, kTooManyRedirects);
+    QCOMPARE(peer.requests.load(), int(kMaxRedirects) + 1);
+}
+
+// A request that carries a secret goes to no plain http address, nor through a redirect to one.
+void TestCurlRequests::httpsOnlyRequestNeverSendsOverHttp()
+{
+    cleanup();
+    LocalHttpPeer plain(false);
+    LocalHttpPeer secure(true);
+    std::string reply;
+    QCOMPARE(onWorker([&] { return curl_get_req(plain.url("/ok").toStdString(), reply, std::string(), true); }),
+             kUnsupportedProtocol);
+    QCOMPARE(plain.requests.load(), 0);
+    secure.awayTo = plain.url("/ok").toLatin1();
+    QCOMPARE(onWorker([&] { return curl_get_req(secure.url("/away").toStdString(), reply, std::string(), true); }),
+             kUnsupportedProtocol);
+    QCOMPARE(plain.requests.load(), 0);
+    QCOMPARE(onWorker([&] { return curl_get_req(secure.url("/ok").toStdString(), reply, std::string(), true); }), kOk);
     QCOMPARE(reply, std::string("hello"));
 }
 

@@ -116,6 +116,7 @@ private slots:
     void accountReplies_data();
     void accountReplies();
     void tokenIsOneQueryValue();
+    void tokenOnlyOverHttps();
 
     void firmwareList_data();
     void firmwareList();
@@ -246,6 +247,37 @@ void TestOnlineServices::tokenIsOneQueryValue()
     QCOMPARE(query.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded), QString::fromLatin1(kToken));
     QCOMPARE(query.queryItemValue(QStringLiteral("type"), QUrl::FullyDecoded), QStringLiteral("CHN"));
     QCOMPARE(query.queryItemValue(QStringLiteral("shopId"), QUrl::FullyDecoded).size(), 19);
+}
+
+// The token is in the address: a plain http platform address is not asked, and an https one that
+// redirects to plain http does not get it there either.
+void TestOnlineServices::tokenOnlyOverHttps()
+{
+    LocalHttpPeer plain(false);
+    UiParam::update([&](UiParam& p) {
+        p.token = kToken;
+        p.serverUrl = plain.url("").toStdString();
+    });
+    quorix::test::expectWarning(QStringLiteral("the account address is not https; not asked"));
+    {
+        AccountInfo lookup;
+        QSignalSpy spy(&lookup, &AccountInfo::signal_setToken_toUI);
+        runToEnd(lookup);
+        QCOMPARE(spy.count(), 0);
+    }
+    QCOMPARE(plain.requests.load(), 0);
+
+    LocalHttpPeer secure(true, [&](const HttpExchange&) {
+        HttpAnswer a;
+        a.status = "302 Found";
+        a.extraHeaders = "Location: " + plain.url("/taken").toLatin1() + "\r\n";
+        return a;
+    });
+    UiParam::update([&](UiParam& p) { p.serverUrl = secure.url("").toStdString(); });
+    AccountInfo lookup;
+    runToEnd(lookup);
+    QCOMPARE(secure.requests.load(), 1);
+    QCOMPARE(plain.requests.load(), 0);
 }
 
 // ---- Firmware list ------------------------------------------------------------------------------

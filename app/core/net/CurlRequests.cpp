@@ -60,10 +60,11 @@ int sendRequest(NetRequest& request, std::string& response, long defaultLimitMs)
 
 } // namespace
 
-int curl_get_req(const std::string& url, std::string& response, const std::string& cookie)
+int curl_get_req(const std::string& url, std::string& response, const std::string& cookie, bool httpsOnly)
 {
     NetRequest request;
     request.url = url;
+    request.httpsOnly = httpsOnly;
     request.headers = {"Accept: text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,image/apng,*/*;"
                        "q=0.8,application/signed-exchange;v=b3;q=0.9",
                        "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like "

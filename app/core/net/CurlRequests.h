@@ -14,8 +14,10 @@ struct NetDownload;
 // GET `url` (30 s to connect, 30 s in all); the body is appended to `response`, which is not
 // cleared. The cookie, when not empty, is sent as the request's cookie. Returns libcurl's result
 // code: 0 success, CURLE_FAILED_INIT (2) when no handle can be made (or the network library cannot
-// be loaded). The HTTP status is not examined.
-int curl_get_req(const std::string& url, std::string& response, const std::string& cookie);
+// be loaded). The HTTP status is not examined. With `httpsOnly` (a request that carries a secret)
+// an address or a redirect that is not https fails it (CURLE_UNSUPPORTED_PROTOCOL, 1) before
+// anything is sent there. At most 5 redirects are followed (CURLE_TOO_MANY_REDIRECTS, 47).
+int curl_get_req(const std::string& url, std::string& response, const std::string& cookie, bool httpsOnly = false);
 
 // POST the JSON `postParams` to `url` (3 s to connect, 3 s in all); as curl_get_req otherwise.
 int curl_post_req(const std::string& url, const std::string& postParams, std::string& response);

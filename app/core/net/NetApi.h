@@ -18,6 +18,7 @@ struct NetRequest {
     bool post = false;
     std::string body; // the POST body
     std::string caFile; // empty: the system's certificate store
+    bool httpsOnly = false; // the request and its redirects over TLS only (it carries a secret)
     long connectTimeoutMs = 30000;
     long totalTimeoutMs = 30000;
     bool failHandleCreation = false; // tests: behave as if no handle could be made
@@ -42,7 +43,8 @@ struct NetDownload {
 };
 
 struct NetApi {
-    // libcurl's result code of the request (0 success); the body is appended to `reply`.
+    // libcurl's result code of the request (0 success); the body is appended to `reply`. At most
+    // kMaxRedirects redirects are followed, for the download too (code 47 past them).
     int (*request)(const NetRequest& request, std::string& reply);
     // libcurl's result code of the download: only https, also for redirects; an HTTP error status
     // fails it (code 22).
@@ -50,6 +52,8 @@ struct NetApi {
     // libcurl's own text for a result code.
     const char* (*errorText)(int code);
 };
+
+constexpr long kMaxRedirects = 5;
 
 // The library's entry point.
 extern "C" const NetApi* quorixNetApi();

@@ -11,7 +11,7 @@
 namespace {
 
 // Verification always on; the system's store unless a test names its own authority. A redirect
-// never leaves TLS once a request has it.
+// never leaves TLS once a request has it, and only so many are followed.
 void setTransport(CURL* handle, const std::string& url, const std::string& caFile, bool httpsOnly)
 {
     const bool tls = url.compare(0, 8, "https://") == 0;
@@ -23,6 +23,7 @@ void setTransport(CURL* handle, const std::string& url, const std::string& caFil
         curl_easy_setopt(handle, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects); // a peer that redirects forever ends
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
 }
 
@@ -50,7 +51,7 @@ int request(const NetRequest& r, std::string& reply)
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     if (!r.cookie.empty())
         curl_easy_setopt(handle, CURLOPT_COOKIE, r.cookie.c_str());
-    setTransport(handle, r.url, r.caFile, false);
+    setTransport(handle, r.url, r.caFile, r.httpsOnly);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &writeToString);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);

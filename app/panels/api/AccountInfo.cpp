@@ -46,6 +46,11 @@ void AccountInfo::run()
         return;
     // Never the address itself (it carries the token), nor the reply (it repeats it).
     const QByteArray url = requestUrl(param.serverUrl, param.token);
+    // The token goes over verified TLS only.
+    if (!api_isHttps(QString::fromLatin1(url))) {
+        qCWarning(lcAccount) << "the account address is not https; not asked";
+        return;
+    }
     const QString host = QUrl::fromEncoded(url).host();
     qCDebug(lcAccount).noquote() << "AccountInfo curl_get_req host:" << host;
     QJsonObject root;

@@ -3,11 +3,18 @@
 #include "core/net/CurlRequests.h"
 
 #include <QJsonDocument>
+#include <QUrl>
+
+bool api_isHttps(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
 
 bool api_getJsonObject(const char* who, const std::string& url, QJsonObject* object, const QLoggingCategory& category)
 {
     std::string reply;
-    const int code = curl_get_req(url, reply, std::string());
+    const int code = curl_get_req(url, reply, std::string(), true);
     if (code != 0) {
         qCDebug(category).noquote() << who << "curl_get_req error:" << code;
         return false;

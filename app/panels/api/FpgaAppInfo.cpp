@@ -7,19 +7,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QUrl>
 
 Q_LOGGING_CATEGORY(lcFirmwareList, "quorix.firmware")
-
-namespace {
-
-bool isHttps(const QString& address)
-{
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
-}
-
-} // namespace
 
 FpgaAppInfo::FpgaAppInfo(QObject* parent)
     : QThread(parent)
@@ -39,7 +28,7 @@ void FpgaAppInfo::run()
 {
     // The file it names is flashed into the controller: list and file come over verified TLS only.
     const QString address = listUrl();
-    if (!isHttps(address)) {
+    if (!api_isHttps(address)) {
         qCWarning(lcFirmwareList).noquote() << "the firmware list address is not https; not asked:" << address;
         return;
     }
@@ -61,7 +50,7 @@ void FpgaAppInfo::run()
         return;
     }
     const QString fileUrl = entry.value(QStringLiteral("fileUrl")).toString();
-    if (!isHttps(fileUrl)) {
+    if (!api_isHttps(fileUrl)) {
         qCWarning(lcFirmwareList) << "the firmware file address is not https; nothing stored";
         return;
     }
