@@ -914,6 +914,30 @@ private slots:
         QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(bad.toStdString(), info, brbf)), int(FPGAUpdateCrc));
         QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(notOurs.toStdString(), info, brbf)), int(FPGAUpdateBadHeader));
         QCOMPARE(int(dev->GetFpgaUpgradeFileInfo("/no/such/file", info, brbf)), int(FPGAUpdateFileMissing));
+        // A payload read in several pieces has the CRC of the whole.
+        quorix::test::FirmwareFile large;
+        large.payload = QByteArray(5 * 512 * 1024 + 7, 'y');
+        const QString largePath = quorix::test::tempRoot() + QStringLiteral("/large.brbf");
+        QVERIFY(large.write(largePath));
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(largePath.toStdString(), info, brbf)), int(FPGAUpdateOk));
+        // One past the bound is refused from its header: it is never read (a sparse file, its
+        // checksum left wrong, which reading it would have found).
+        const QString huge = quorix::test::tempRoot() + QStringLiteral("/huge.brbf");
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            quorix::test::FirmwareFile header;
+            header.payload.clear();
+            QByteArray head = header.bytes();
+            const quint32 size = (quint32(64) << 20) + 1;
+            for (int k = 0; k < 4; ++k)
+                head[14 + k] = char((size >> (8 * k)) & 0xFF);
+            QCOMPARE(f.write(head), qint64(head.size()));
+            QVERIFY(f.resize(head.size() + qint64(size)));
+        }
+        QCOMPARE(int(dev->GetFpgaUpgradeFileInfo(huge.toStdString(), info, brbf)), int(FPGAUpdateBadHeader));
+        QFile::remove(huge);
+        QFile::remove(largePath);
 
         sim->clearUpgradeCalls();
         const size_t from = rec.mark();

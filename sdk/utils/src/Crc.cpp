@@ -52,11 +52,11 @@ uint64_t crc64(const void* data, size_t size, int /*algorithm*/)
     return lzma_crc64(static_cast<const uint8_t*>(data), size, 0);
 }
 
-uint32_t crc32(const void* data, size_t size)
+uint32_t crc32(const void* data, size_t size, uint32_t previous)
 {
     if (!data)
         size = 0;
-    return lzma_crc32(static_cast<const uint8_t*>(data), size, 0);
+    return lzma_crc32(static_cast<const uint8_t*>(data), size, previous);
 }
 
 uint16_t crc16Modbus(const void* data, size_t size)

@@ -1632,6 +1632,9 @@ void SimController::pushScreenBytes(const QByteArray& bytes)
 namespace {
 
 constexpr int kFirmwareHeader = 4 + 2 + 8 + 4 + 4;
+// A payload larger than this is no image for the controller: refused from the header, before the
+// file is read.
+constexpr qint64 kMaxFirmwarePayload = qint64(64) << 20;
 
 uint16_t le16(const uchar* p)
 {
@@ -1651,19 +1654,28 @@ FPGAUpdateError SimController::checkFirmware(const std::string& path, FPGAInfo& 
     QFile f(QString::fromStdString(path));
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return FPGAUpdateFileMissing;
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() < kFirmwareHeader || !bytes.startsWith("QFPG"))
+    const QByteArray head = f.read(kFirmwareHeader);
+    if (head.size() < kFirmwareHeader || !head.startsWith("QFPG"))
         return FPGAUpdateBadHeader;
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const auto* p = reinterpret_cast<const uchar*>(head.constData());
     FPGAInfo i;
     i.protocol = le16(p + 4);
     for (int k = 0; k < 4; ++k)
         i.version.v[k] = le16(p + 6 + 2 * k);
     i.size = le32(p + 14);
     i.crc = le32(p + 18);
-    if (static_cast<qint64>(i.size) != bytes.size() - kFirmwareHeader)
+    if (static_cast<qint64>(i.size) > kMaxFirmwarePayload || static_cast<qint64>(i.size) != f.size() - kFirmwareHeader)
         return FPGAUpdateBadHeader;
-    if (utils::crc32(p + kFirmwareHeader, i.size) != i.crc)
+    // The payload is checked a piece at a time, never held whole.
+    uint32_t crc = 0;
+    for (qint64 left = i.size; left > 0;) {
+        const QByteArray piece = f.read(std::min<qint64>(left, qint64(1) << 20));
+        if (piece.isEmpty())
+            return FPGAUpdateBadHeader; // shorter than its size said
+        crc = utils::crc32(piece.constData(), static_cast<size_t>(piece.size()), crc);
+        left -= piece.size();
+    }
+    if (crc != i.crc)
         return FPGAUpdateCrc;
     info = i;
     brbf.blockSize = 4096;
