@@ -217,6 +217,31 @@ private slots:
         QFile::remove(installed + QStringLiteral("/shipped.png"));
     }
 
+    // Without a storage folder the panels read the program's component folder and the installed
+    // material folder; they create neither (the program writes inside its data folders alone).
+    void panelsCreateNoFolderOutsideTheData()
+    {
+        setStoreLocation(QString());
+        const QString installed = ostrivane::Path_DefaultMaterialDir();
+        const QString components = QCoreApplication::applicationDirPath() + QStringLiteral("/res/component");
+        QVERIFY(QDir(installed).removeRecursively());
+        QDir().rmdir(components); // only when empty: a build may ship files there
+        const bool componentsThere = QDir(components).exists();
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("GetMaterialDefaultPath: ") + installed));
+        dock->materialDlg()->reload();
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(components));
+        QWidget parent;
+        ComponentDlg panel(&parent);
+        QCOMPARE(panel.componentFolder(), components);
+        QVERIFY(!QDir(installed).exists());
+        QCOMPARE(QDir(components).exists(), componentsThere);
+        if (!componentsThere)
+            QCOMPARE(listOf(&panel)->model()->rowCount(), 0);
+        // The library folder is the data folder's.
+        QVERIFY(dock->materialDlg()->libraryFolder().startsWith(quorix::test::dataDir()));
+        QVERIFY(QDir(dock->materialDlg()->libraryFolder()).exists());
+    }
+
     // Location: the chosen folder is stored in uiparam.cfg, and the list shows its pictures
     // followed by the library's; files that are no pictures are left out; cancelling changes nothing.
     void materialStorageFolder()

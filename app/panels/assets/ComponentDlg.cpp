@@ -34,10 +34,9 @@ void ComponentDlg::loadComponents()
     // The components share the material library's storage folder when one was chosen.
     m_componentFolder = QString::fromStdString(UiParam::get().storeLocation);
     if (m_componentFolder.isEmpty()) {
+        // The program's own folder is only read: the program writes inside its data folders alone.
         m_componentFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/res/component");
         qDebug().noquote() << m_componentFolder;
-        if (!QDir(m_componentFolder).exists())
-            QDir().mkpath(m_componentFolder);
     }
     const QFileInfoList entries
         = QDir(m_componentFolder)

@@ -59,9 +59,9 @@ QString MaterialDlg::storageFolder()
 {
     QString folder = QString::fromStdString(UiParam::get().storeLocation);
     if (folder.isEmpty()) {
+        // The installed materials are only read: the program writes inside its data folders alone.
         folder = ostrivane::Path_DefaultMaterialDir();
         qDebug().noquote() << QStringLiteral("GetMaterialDefaultPath: ") + folder;
-        QDir().mkpath(folder);
     }
     return folder;
 }
