@@ -1,28 +1,14 @@
 #include "VisionModule.h"
-
-// The script ($QUORIX_VISION_SCRIPT, read at every call so that a test may change it):
-//   {"format": "quorix-vision-script", "version": 1,
-//    "lastErrorCode": <code>,                       the code lastErrorCode answers, whatever happened
-//    "<entry>": {"result": <bool or int>,           what the entry returns
-//                "error": <code>,                   the last error it leaves
-//                "throw": true,                     it throws instead
-//                "matches": [[x, y, angle], ...],   locate: the workpieces found (mm, degrees)
-//                "values": [a, b, c, d],            getMatchOffset
-//                "points": [[xT, yT, xA, yA], ...]} MarkCorrection3X3/9X9: handed to the program;
-//                                                   the result is then the program's answer
-// Entries the script does not name work on the pictures.
+#include "VisionScript.h"
 
 #include <opencv2/imgproc.hpp>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -37,23 +23,6 @@ constexpr double kSameHeightMm = 0.001;
 constexpr double kSameAimMm = 0.001;
 constexpr double kHeightToleranceMm = 0.5;
 constexpr double kMaxHeightMm = 2000;
-
-QJsonObject readScript()
-{
-    const QByteArray path = qgetenv("QUORIX_VISION_SCRIPT");
-    if (path.isEmpty())
-        return {};
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonObject script = QJsonDocument::fromJson(file.readAll()).object();
-    if (script.value(QStringLiteral("format")).toString() != QLatin1String("quorix-vision-script")
-        || script.value(QStringLiteral("version")).toInt() != 1) {
-        std::fprintf(stderr, "VisionModule: %s is no vision script of version 1, ignored\n", path.constData());
-        return {};
-    }
-    return script;
-}
 
 uint32_t code(const QJsonValue& v)
 {
@@ -76,7 +45,7 @@ VisionModule& VisionModule::instance()
 
 bool VisionModule::scripted(const char* entry, QJsonObject& out)
 {
-    const QJsonValue v = readScript().value(QLatin1String(entry));
+    const QJsonValue v = vision::script().value(QLatin1String(entry));
     if (!v.isObject())
         return false;
     out = v.toObject();
@@ -102,7 +71,7 @@ bool VisionModule::switchGalvoB(bool on)
 
 uint32_t VisionModule::lastErrorCode()
 {
-    const QJsonObject script = readScript();
+    const QJsonObject script = vision::script();
     if (script.contains(QStringLiteral("lastErrorCode")))
         return code(script.value(QStringLiteral("lastErrorCode")));
     return m_error;

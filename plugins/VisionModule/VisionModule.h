@@ -1,8 +1,8 @@
 #pragma once
 
 // The module object: the last picture, the trained template, the camera scale and what the last
-// operation found. $QUORIX_VISION_SCRIPT may name a JSON file of canned results (see
-// VisionModule.cpp) that replace the picture work of the entries it names.
+// operation found. In the tests' build of the module a script of canned results (VisionScript.h)
+// may replace the picture work of the entries it names.
 
 #include "VisionAlgorithms.h"
 #include "VisionApi.h"

@@ -37,11 +37,6 @@ using namespace marktest;
 
 namespace {
 
-QString binDir()
-{
-    return QString::fromLocal8Bit(qgetenv("QUORIX_BIN_DIR"));
-}
-
 QString visionText(const char* text)
 {
     return QCoreApplication::translate("Vision", text);
@@ -209,12 +204,12 @@ private slots:
         QCOMPARE(vision()->getLastError(), visionText("视觉初始化：获取视觉模块接口失败！"));
 
         script(entry("init", {{QStringLiteral("throw"), true}}));
-        QVERIFY(!vision()->initFrom(binDir() + QStringLiteral("/VisionModule")));
+        QVERIFY(!vision()->initFrom(QStringLiteral(QUORIX_VISION_SCRIPTED)));
         QCOMPARE(vision()->getLastError(), visionText("视觉初始化：加载参数失败！"));
         QVERIFY(!vision()->isLoaded());
 
         script(QJsonObject());
-        QVERIFY(vision()->initFrom(binDir() + QStringLiteral("/VisionModule")));
+        QVERIFY(vision()->initFrom(QStringLiteral(QUORIX_VISION_SCRIPTED)));
         QVERIFY(vision()->getLastError().isEmpty());
         QVERIFY(vision()->isLoaded());
         // Loaded once, loaded for good.

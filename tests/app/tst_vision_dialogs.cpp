@@ -149,8 +149,7 @@ private slots:
         openSimulator();
         installAnswers();
         script(QJsonObject());
-        QVERIFY(Vision::getInstance()->initFrom(QString::fromLocal8Bit(qgetenv("QUORIX_BIN_DIR"))
-                                                + QStringLiteral("/VisionModule")));
+        QVERIFY(Vision::getInstance()->initFrom(QStringLiteral(QUORIX_VISION_SCRIPTED)));
     }
 
     void init()

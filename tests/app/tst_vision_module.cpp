@@ -2,12 +2,16 @@
 // where and how it was turned, the camera scale from a chessboard, the corrections from the
 // cross patterns handed to the program's callbacks, and the failures' error codes.
 
+#include "TestEnvironment.h"
 #include "TestRun.h"
 
 #include "VisionApi.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLibrary>
 #include <QPainter>
 #include <QTest>
@@ -309,6 +313,28 @@ private slots:
         // A board at another scale: the camera moved since its correction.
         QVERIFY(!m->RangeRatio(chessboard(100), true));
         QCOMPARE(m->lastErrorCode(), VisionError::CorrectionFailed);
+    }
+
+    // The shipped module works on the pictures whatever a script would say: canned results
+    // (lens corrections among them) are for the tests' own build of the module alone.
+    void shippedModuleTakesNoScript()
+    {
+        QJsonObject entry {{QStringLiteral("result"), true}};
+        const QJsonObject script {{QStringLiteral("format"), QStringLiteral("quorix-vision-script")},
+                                  {QStringLiteral("version"), 1},
+                                  {QStringLiteral("lastErrorCode"), 4242},
+                                  {QStringLiteral("hasCalibrationBoard"), entry},
+                                  {QStringLiteral("CameraCorrection"), entry}};
+        const QString path = quorix::test::tempFile(QStringLiteral("vision-script.json"));
+        QVERIFY(quorix::test::writeAll(path, QJsonDocument(script).toJson()));
+        qputenv("QUORIX_VISION_SCRIPT", QFile::encodeName(path));
+        const bool board = m->hasCalibrationBoard(ground(800, 600, 5));
+        const bool corrected = m->CameraCorrection(ground(800, 600, 5));
+        const uint32_t error = m->lastErrorCode();
+        qunsetenv("QUORIX_VISION_SCRIPT");
+        QVERIFY(!board);
+        QVERIFY(!corrected);
+        QCOMPARE(error, VisionError::CalibNoPattern);
     }
 
     // The marks found, in millimetres, beside the ideal grid, in rows from the top.
