@@ -15,7 +15,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -110,6 +112,7 @@ private slots:
             auto* file = d->findChild<QLineEdit*>(QStringLiteral("edit_file"));
             typeInto(file, picture);
             QTest::keyClick(file, Qt::Key_Return);
+            waitFor([&] { return d->section() != nullptr; }); // sliced on a worker
             layers = d->section() ? d->section()->layerCount() : 0;
             layerText = d->findChild<QLabel*>(QStringLiteral("label_layer"))->text();
             auto* info = d->findChild<QLabel*>(QStringLiteral("label_info"));
@@ -156,6 +159,49 @@ private slots:
         // The focus height and the axis end at the deepest layer: 1 mm down.
         QVERIFY2(std::abs(sim->zPosition() - (zBefore - 1.0)) < 1e-9, qPrintable(QString::number(sim->zPosition())));
         QCOMPARE(sim->axisPosition(3), axisBefore - 200);
+    }
+
+    // A fine-grained height map is sliced on a worker: the dialog shows the layers done and stays
+    // usable; Cancel stops the slicing, and a new count cancels the running one and slices again.
+    void slicingRunsOnAWorkerAndCancels()
+    {
+        QTemporaryDir dir;
+        QImage noise(512, 512, QImage::Format_Grayscale8);
+        QRandomGenerator rng(11);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.scanLine(y)[x] = uchar(rng.bounded(256));
+        const QString path = dir.filePath(QStringLiteral("noise.png"));
+        QVERIFY(noise.save(path));
+
+        Occ3DDialog d(nullptr);
+        d.show();
+        auto* count = d.findChild<QSpinBox*>(QStringLiteral("spin_layerCount"));
+        auto* progress = d.findChild<QProgressBar*>(QStringLiteral("progress_slice"));
+        auto* cancel = d.findChild<QPushButton*>(QStringLiteral("btn_cancelSlice"));
+        auto* info = d.findChild<QLabel*>(QStringLiteral("label_info"));
+        auto* mark = d.findChild<QPushButton*>(QStringLiteral("btn_mark"));
+        typeInto(count, QStringLiteral("1000"));
+        QVERIFY(d.loadFile(path));
+        QVERIFY(progress->isVisible());
+        QVERIFY(cancel->isVisible());
+        QVERIFY(!mark->isEnabled());
+        QTRY_VERIFY(progress->value() > 0); // the event loop runs while layers are made
+        QVERIFY(info->text().contains(QStringLiteral("/1000")));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(!progress->isVisible());
+        QCOMPARE(info->text(), Section3DDialog::tr("分层已取消。"));
+        QVERIFY(!d.section());
+        QVERIFY(!mark->isEnabled());
+
+        // A count typed while slicing replaces the slicing under way.
+        typeInto(count, QStringLiteral("1000"));
+        QTRY_VERIFY(progress->value() > 0);
+        typeInto(count, QStringLiteral("4"));
+        QTRY_VERIFY_WITH_TIMEOUT(d.section() != nullptr, 20000);
+        QCOMPARE(d.section()->layerCount(), 4);
+        QVERIFY(!progress->isVisible());
+        QCOMPARE(info->text(), Section3DDialog::tr("共%1层。").arg(4));
     }
 
     void focusAndZRequestsReachThePanel()

@@ -166,6 +166,70 @@ private slots:
         QCOMPARE(right, 20.0);
     }
 
+    // A grey exactly on a layer's threshold 255 (n - i) / n is not cut there; one below it is (a
+    // truncated threshold once left grey 127 of two layers out of the second).
+    void heightMapThresholds_data()
+    {
+        QTest::addColumn<int>("grey");
+        QTest::addColumn<int>("layerCount");
+        QTest::addColumn<int>("cut"); // layers that hold the pixels
+        QTest::newRow("127 of 2") << 127 << 2 << 2;
+        QTest::newRow("128 of 2") << 128 << 2 << 1;
+        QTest::newRow("191 of 4 (threshold 191.25)") << 191 << 4 << 2;
+        QTest::newRow("170 of 3, on the threshold") << 170 << 3 << 1;
+        QTest::newRow("169 of 3") << 169 << 3 << 2;
+        QTest::newRow("black of 5") << 0 << 5 << 5;
+        QTest::newRow("white of 5") << 255 << 5 << 0;
+        QTest::newRow("254 of 255") << 254 << 255 << 1;
+    }
+    void heightMapThresholds()
+    {
+        QFETCH(int, grey);
+        QFETCH(int, layerCount);
+        QFETCH(int, cut);
+        QImage image(6, 4, QImage::Format_Grayscale8);
+        image.fill(255);
+        for (int y = 1; y < 3; ++y)
+            for (int x = 1; x < 5; ++x)
+                image.scanLine(y)[x] = uchar(grey);
+        SliceParam param;
+        param.layerCount = layerCount;
+        std::vector<Section3DLayer> layers;
+        QCOMPARE(sliceHeightMap(image, 0.5, param, layers), kErrSuccess);
+        QCOMPARE(int(layers.size()), layerCount);
+        for (int i = 0; i < layerCount; ++i) {
+            const double area = layerArea(layers[size_t(i)]);
+            QVERIFY2(std::abs(area - (i < cut ? 2.0 : 0.0)) < 1e-9,
+                     qPrintable(QStringLiteral("layer %1: %2").arg(i).arg(area)));
+        }
+    }
+
+    // Progress after each layer; false stops the slicing and leaves the layers as they were.
+    void slicingReportsProgressAndStops()
+    {
+        SliceParam param;
+        param.layerCount = 4;
+        std::vector<int> seen;
+        std::vector<Section3DLayer> layers {square(1, 0)};
+        QCOMPARE(sliceHeightMap(threeSteps(), 0.5, param, layers,
+                                [&](int done, int total) {
+                                    seen.push_back(done);
+                                    return total == 4 && done < 2;
+                                }),
+                 kErrUserCancel);
+        QCOMPARE(seen, (std::vector<int> {0, 1, 2}));
+        QCOMPARE(layers.size(), size_t(1));
+        seen.clear();
+        QCOMPARE(sliceModel(cube(), param, layers,
+                            [&](int done, int) {
+                                seen.push_back(done);
+                                return true;
+                            }),
+                 kErrSuccess);
+        QCOMPARE(seen, (std::vector<int> {0, 1, 2, 3, 4}));
+        QCOMPARE(layers.size(), size_t(4));
+    }
+
     void heightMapRefusals()
     {
         std::vector<Section3DLayer> layers {square(1, 0)};

@@ -15,8 +15,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 
 namespace {
 
@@ -38,6 +42,16 @@ QPainterPath layerPath(const Section3DLayer& layer)
 
 } // namespace
 
+// What the worker and the dialog share while a model is sliced.
+struct Section3DDialog::SliceRun {
+    std::atomic<bool> cancel {false};
+    std::atomic<int> done {0};
+    std::atomic<int> total {0};
+    // Written by the worker, read once it has finished.
+    SdkError result = kErrFailed;
+    std::vector<Section3DLayer> layers;
+};
+
 Section3DDialog::Section3DDialog(std::shared_ptr<ZurClientProcess> client, bool bottomUp, const QString& title,
                                  QWidget* parent)
     : CDialog(parent, CDialog::defaultFlags(), QString())
@@ -58,11 +72,24 @@ Section3DDialog::Section3DDialog(std::shared_ptr<ZurClientProcess> client, bool 
     connect(ui->spin_layerDepth, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { slice(); });
     connect(ui->spin_pixelSize, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { slice(); });
     ui->btn_stop->setEnabled(false);
+    ui->progress_slice->hide();
+    ui->btn_cancelSlice->hide();
+    m_sliceTimer = new QTimer(this);
+    m_sliceTimer->setInterval(100);
+    connect(m_sliceTimer, &QTimer::timeout, this, [this] { showSliceProgress(); });
     showLayer(0);
     showInfo(tr("请打开灰度高度图或STL模型。"));
 }
 
-Section3DDialog::~Section3DDialog() = default;
+Section3DDialog::~Section3DDialog()
+{
+    // The worker stops at its next layer; it must be gone before what it reads is.
+    if (m_sliceThread) {
+        m_sliceRun->cancel = true;
+        m_sliceThread->wait();
+        delete m_sliceThread;
+    }
+}
 
 void Section3DDialog::init(int laserType)
 {
@@ -79,16 +106,18 @@ bool Section3DDialog::loadFile(const QString& path)
 {
     ui->edit_file->setText(path);
     m_heightMap = QImage();
-    m_model.clear();
+    m_model.reset();
     m_section.reset();
     m_path = path;
     if (QFileInfo(path).suffix().compare(QLatin1String("stl"), Qt::CaseInsensitive) == 0) {
-        const SdkError e = mark3d::readStlFile(QFile::encodeName(path).toStdString(), m_model);
+        auto model = std::make_shared<std::vector<mark3d::Triangle>>();
+        const SdkError e = mark3d::readStlFile(QFile::encodeName(path).toStdString(), *model);
         if (e != kErrSuccess) {
             showLayer(0);
             showInfo(tr("无法读取STL模型（错误码 0x%1）。").arg(e, 0, 16));
             return false;
         }
+        m_model = std::move(model);
     } else {
         QImageReader reader(path);
         // Pictures past the slicer's size are scaled down as they are read.
@@ -104,40 +133,114 @@ bool Section3DDialog::loadFile(const QString& path)
         }
     }
     slice();
-    return m_section != nullptr;
+    return true;
 }
 
 void Section3DDialog::slice()
 {
-    if (m_heightMap.isNull() && m_model.empty())
+    if (m_heightMap.isNull() && !m_model)
         return;
+    m_section.reset();
+    if (m_sliceThread) {
+        // The running slicing is of an older model or count: it stops, then this one starts.
+        m_sliceRun->cancel = true;
+        m_sliceAgain = true;
+        return;
+    }
+    startSlicing();
+}
+
+void Section3DDialog::startSlicing()
+{
+    m_sliceAgain = false;
     mark3d::SliceParam param;
     param.layerCount = ui->spin_layerCount->value();
     param.layerDepth = ui->spin_layerDepth->value();
     param.bottomUp = m_bottomUp;
-    std::vector<Section3DLayer> layers;
-    const SdkError e = m_heightMap.isNull()
-                           ? mark3d::sliceModel(m_model, param, layers)
-                           : mark3d::sliceHeightMap(m_heightMap, ui->spin_pixelSize->value(), param, layers);
-    if (e != kErrSuccess) {
-        m_section.reset();
+    const double pixelSize = ui->spin_pixelSize->value();
+    auto run = std::make_shared<SliceRun>();
+    run->total = param.layerCount;
+    m_sliceRun = run;
+    m_sliceThread = QThread::create([run, map = m_heightMap, model = m_model, param, pixelSize] {
+        const mark3d::SliceProgress progress = [&run](int done, int total) {
+            run->done = done;
+            run->total = total;
+            return !run->cancel.load();
+        };
+        try {
+            run->result = map.isNull() ? mark3d::sliceModel(*model, param, run->layers, progress)
+                                       : mark3d::sliceHeightMap(map, pixelSize, param, run->layers, progress);
+        } catch (const std::bad_alloc&) {
+            run->result = kErrMemoryNotEnough;
+        }
+    });
+    connect(m_sliceThread, &QThread::finished, this, [this] { slicingFinished(); });
+    m_sliceThread->start();
+    ui->progress_slice->setRange(0, param.layerCount);
+    ui->progress_slice->setValue(0);
+    ui->progress_slice->show();
+    ui->btn_cancelSlice->setEnabled(true);
+    ui->btn_cancelSlice->show();
+    m_sliceTimer->start();
+    showLayer(0);
+    showSliceProgress();
+}
+
+void Section3DDialog::showSliceProgress()
+{
+    if (!m_sliceRun)
+        return;
+    const int done = m_sliceRun->done, total = m_sliceRun->total;
+    ui->progress_slice->setMaximum(total);
+    ui->progress_slice->setValue(done);
+    showInfo(tr("正在分层：%1/%2 层……").arg(done).arg(total));
+}
+
+void Section3DDialog::slicingFinished()
+{
+    m_sliceThread->wait();
+    delete m_sliceThread;
+    m_sliceThread = nullptr;
+    m_sliceTimer->stop();
+    const std::shared_ptr<SliceRun> run = std::move(m_sliceRun);
+    if (m_sliceAgain) {
+        startSlicing();
+        return;
+    }
+    ui->progress_slice->hide();
+    ui->btn_cancelSlice->hide();
+    if (run->result == kErrUserCancel) {
         showLayer(0);
-        showInfo(tr("无法分层（错误码 0x%1）。").arg(e, 0, 16));
+        showInfo(tr("分层已取消。"));
+        return;
+    }
+    if (run->result != kErrSuccess) {
+        showLayer(0);
+        showInfo(tr("无法分层（错误码 0x%1）。").arg(run->result, 0, 16));
         return;
     }
     auto section = std::make_shared<Section3DEntity>(QFileInfo(m_path).completeBaseName().toStdString());
-    section->changeLayers(std::move(layers));
+    section->changeLayers(std::move(run->layers));
     m_section = section;
     ui->slider_layer->setMaximum(section->layerCount() - 1);
     showLayer(ui->slider_layer->value());
     showInfo(tr("共%1层。").arg(section->layerCount()));
 }
 
+void Section3DDialog::on_btn_cancelSlice_clicked()
+{
+    if (!m_sliceThread)
+        return;
+    m_sliceRun->cancel = true;
+    m_sliceAgain = false;
+    ui->btn_cancelSlice->setEnabled(false);
+}
+
 void Section3DDialog::showLayer(int index)
 {
     const int count = m_section ? m_section->layerCount() : 0;
     ui->slider_layer->setEnabled(count > 1);
-    ui->btn_mark->setEnabled(count > 0 && !m_marking);
+    ui->btn_mark->setEnabled(count > 0 && !m_marking && !m_sliceThread);
     if (count == 0) {
         ui->label_layer->setText(QStringLiteral("0/0"));
         ui->label_preview->setPixmap(QPixmap());
@@ -247,7 +350,7 @@ void Section3DDialog::signal_devMarkState(DevPar, MarkState curState, MarkState,
     if (curState == MarkStateReady || curState == MarkStatePrepareExit) {
         m_marking = false;
         ui->btn_stop->setEnabled(false);
-        ui->btn_mark->setEnabled(m_section && m_section->layerCount() > 0);
+        ui->btn_mark->setEnabled(m_section && m_section->layerCount() > 0 && !m_sliceThread);
         showInfo(msg.isEmpty() ? (curState == MarkStateReady ? tr("标刻完成。") : tr("标刻已停止。")) : msg);
     }
 }

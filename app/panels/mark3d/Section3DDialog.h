@@ -8,6 +8,9 @@
 
 #include <QString>
 
+class QThread;
+class QTimer;
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,11 +34,13 @@ public:
     void init(int laserType);
     int laserType() const { return m_laserType; }
 
-    // Reads a height map (any picture Qt reads) or an STL model and slices it; false, with the
-    // reason shown, when it cannot.
+    // Reads a height map (any picture Qt reads) or an STL model and starts slicing it; false, with
+    // the reason shown, when it cannot be read.
     bool loadFile(const QString& path);
-    // The section as sliced now (null before a model is loaded).
+    // The section as sliced last (null before a model is loaded, while it is sliced anew and after
+    // a slicing was cancelled).
     std::shared_ptr<Section3DEntity> section() const { return m_section; }
+    bool slicing() const { return m_sliceThread != nullptr; }
 
 signals:
     void signalAutoFocus();
@@ -59,9 +64,15 @@ private slots:
     void on_btn_autoFocus_clicked();
     void on_btn_moveZ_clicked();
     void on_slider_layer_valueChanged(int index);
+    void on_btn_cancelSlice_clicked();
 
 private:
+    struct SliceRun;
+    // Slices the model as it is now on a worker; a running slicing is cancelled and started again.
     void slice();
+    void startSlicing();
+    void slicingFinished();
+    void showSliceProgress();
     void showLayer(int index);
     void showInfo(const QString& text);
 
@@ -72,7 +83,12 @@ private:
     QString m_path;
     // The model as read: a picture, or the triangles of an STL file.
     QImage m_heightMap;
-    std::vector<mark3d::Triangle> m_model;
+    std::shared_ptr<const std::vector<mark3d::Triangle>> m_model;
     std::shared_ptr<Section3DEntity> m_section;
     bool m_marking = false;
+    // The slicing under way: its worker, its shared state, and whether the model changed meanwhile.
+    std::shared_ptr<SliceRun> m_sliceRun;
+    QThread* m_sliceThread = nullptr;
+    bool m_sliceAgain = false;
+    QTimer* m_sliceTimer = nullptr;
 };

@@ -67,7 +67,7 @@ void order(std::vector<Section3DLayer>& layers, const SliceParam& p)
 } // namespace
 
 SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam& param,
-                        std::vector<Section3DLayer>& out)
+                        std::vector<Section3DLayer>& out, const SliceProgress& progress)
 {
     if (image.isNull() || !validParam(param) || !std::isfinite(pixelSize) || pixelSize <= 0.0)
         return kErrIllegalParam;
@@ -98,19 +98,25 @@ SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam&
                         (h / 2.0 - double(pt.Y) / kPixelScale) * pixelSize);
     };
     std::vector<Section3DLayer> layers;
+    layers.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
-        // A pixel is cut in layer i when darker than 255 (n - i) / n.
-        const int threshold = 255 * (n - i) / n;
+        if (progress && !progress(i, n))
+            return kErrUserCancel;
+        // A pixel is cut in layer i when darker than 255 (n - i) / n, compared in integers: a
+        // truncated threshold left out the pixels on it.
+        uchar cut[256];
+        for (int g = 0; g < 256; ++g)
+            cut[g] = g * n < 255 * (n - i) ? 1 : 0;
         Paths runs;
         for (int y = 0; y < h; ++y) {
             const uchar* row = grey.constScanLine(y);
             for (int x = 0; x < w;) {
-                if (row[x] >= threshold) {
+                if (!cut[row[x]]) {
                     ++x;
                     continue;
                 }
                 const int start = x;
-                while (x < w && row[x] < threshold)
+                while (x < w && cut[row[x]])
                     ++x;
                 runs.push_back({IntPoint(start * kPixelScale, y * kPixelScale),
                                 IntPoint(x * kPixelScale, y * kPixelScale),
@@ -123,6 +129,8 @@ SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam&
         layer.paths = toPaths(unite(runs, ClipperLib::pftNonZero), toMm);
         layers.push_back(std::move(layer));
     }
+    if (progress && !progress(n, n))
+        return kErrUserCancel;
     order(layers, param);
     out = std::move(layers);
     return kErrSuccess;
@@ -319,7 +327,8 @@ Paths section(const std::vector<Triangle>& model, double h)
 
 } // namespace
 
-SdkError sliceModel(const std::vector<Triangle>& model, const SliceParam& param, std::vector<Section3DLayer>& out)
+SdkError sliceModel(const std::vector<Triangle>& model, const SliceParam& param, std::vector<Section3DLayer>& out,
+                    const SliceProgress& progress)
 {
     if (!std::isfinite(param.layerDepth) || param.layerDepth <= 0.0 || param.layerCount < 0
         || param.layerCount > kMaxLayers)
@@ -349,6 +358,8 @@ SdkError sliceModel(const std::vector<Triangle>& model, const SliceParam& param,
     std::vector<Section3DLayer> layers;
     bool any = false;
     for (int i = 0; i < n; ++i) {
+        if (progress && !progress(i, n))
+            return kErrUserCancel;
         const double h = hi[2] - (i + 0.5) * param.layerDepth;
         Section3DLayer layer;
         layer.z = -i * param.layerDepth;
@@ -356,6 +367,8 @@ SdkError sliceModel(const std::vector<Triangle>& model, const SliceParam& param,
         any = any || !layer.paths.paths.empty();
         layers.push_back(std::move(layer));
     }
+    if (progress && !progress(n, n))
+        return kErrUserCancel;
     if (!any)
         return kErrNoValidShape;
     order(layers, param);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,17 @@ constexpr size_t kMaxStlTriangles = 5000000;
 constexpr size_t kMaxStlBytes = size_t(512) << 20;
 constexpr int kMaxLayers = 10000;
 
+// Told before each layer (and once at the end) how many layers are done of how many; false
+// stops the slicing with kErrUserCancel, `out` untouched. Called on the slicing thread.
+using SliceProgress = std::function<bool(int done, int total)>;
+
 // A grey height map: white is the surface, black the deepest. Layer i (from the surface) holds
-// the pixels darker than 255 · (n − i) / n, so a darker pixel is cut in more layers. The picture
-// is `pixelSize` millimetres a pixel, centred on (0, 0), y up. Outlines are the pixel borders,
-// united and cleaned by Clipper. kErrIllegalParam for a null picture, a layer count outside
-// 1..kMaxLayers or a size or depth that is not positive.
+// the pixels darker than 255 · (n − i) / n (grey · n < 255 · (n − i)), so a darker pixel is cut in
+// more layers. The picture is `pixelSize` millimetres a pixel, centred on (0, 0), y up. Outlines
+// are the pixel borders, united and cleaned by Clipper. kErrIllegalParam for a null picture, a
+// layer count outside 1..kMaxLayers or a size or depth that is not positive.
 SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam& param,
-                        std::vector<Section3DLayer>& out);
+                        std::vector<Section3DLayer>& out, const SliceProgress& progress = SliceProgress());
 
 // A triangle of a model, millimetres.
 struct Triangle {
@@ -52,7 +57,8 @@ SdkError readStlFile(const std::string& path, std::vector<Triangle>& out);
 // minus i layers, centred on the model's (x, y) centre. A layer count of 0 takes as many layers
 // as the model's height holds. kErrIllegalParam as sliceHeightMap; kErrNoValidShape when no
 // section holds an outline.
-SdkError sliceModel(const std::vector<Triangle>& model, const SliceParam& param, std::vector<Section3DLayer>& out);
+SdkError sliceModel(const std::vector<Triangle>& model, const SliceParam& param, std::vector<Section3DLayer>& out,
+                    const SliceProgress& progress = SliceProgress());
 
 // The area a layer's outlines enclose (non-zero rule), mm².
 double layerArea(const Section3DLayer& layer);
