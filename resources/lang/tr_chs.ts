@@ -3897,6 +3897,10 @@
         <source>pdf file does not exist!</source>
         <translation>PDF 文件不存在！</translation>
     </message>
+    <message>
+        <source>图片按其分辨率打标的点阵太大：每边最多 %1 像素，总共最多 %2 百万像素。请降低图片分辨率或缩小图片。</source>
+        <translation>图片按其分辨率打标的点阵太大：每边最多 %1 像素，总共最多 %2 百万像素。请降低图片分辨率或缩小图片。</translation>
+    </message>
 </context>
 <context>
     <name>InputWidget</name>
@@ -4268,6 +4272,10 @@
     <message>
         <source>已经对焦成功</source>
         <translation>已经对焦成功</translation>
+    </message>
+    <message>
+        <source>打标数据太大：一次最多 %1 百万个矢量。请减少标刻次数，或缩小图片、降低其分辨率。</source>
+        <translation>打标数据太大：一次最多 %1 百万个矢量。请减少标刻次数，或缩小图片、降低其分辨率。</translation>
     </message>
 </context>
 <context>
@@ -6078,6 +6086,18 @@
     <message>
         <source>标刻已停止。</source>
         <translation>标刻已停止。</translation>
+    </message>
+    <message>
+        <source>取消分层</source>
+        <translation>取消分层</translation>
+    </message>
+    <message>
+        <source>正在分层：%1/%2 层……</source>
+        <translation>正在分层：%1/%2 层……</translation>
+    </message>
+    <message>
+        <source>分层已取消。</source>
+        <translation>分层已取消。</translation>
     </message>
 </context>
 <context>

@@ -3913,6 +3913,10 @@ In pause state, short press: continue marking
         <source>pdf file does not exist!</source>
         <translation>pdf file does not exist!</translation>
     </message>
+    <message>
+        <source>图片按其分辨率打标的点阵太大：每边最多 %1 像素，总共最多 %2 百万像素。请降低图片分辨率或缩小图片。</source>
+        <translation>The picture's marking raster at its resolution is too large: at most %1 pixels a side and %2 million pixels in all. Lower the picture's resolution or make it smaller.</translation>
+    </message>
 </context>
 <context>
     <name>InputWidget</name>
@@ -4284,6 +4288,10 @@ In pause state, short press: continue marking
     <message>
         <source>已经对焦成功</source>
         <translation>Focus has been successful</translation>
+    </message>
+    <message>
+        <source>打标数据太大：一次最多 %1 百万个矢量。请减少标刻次数，或缩小图片、降低其分辨率。</source>
+        <translation>The marking job is too large: at most %1 million vectors at a time. Mark fewer passes, or make the picture smaller or lower its resolution.</translation>
     </message>
 </context>
 <context>
@@ -6110,6 +6118,18 @@ In pause state, short press: continue marking
     <message>
         <source>标刻已停止。</source>
         <translation>Marking stopped.</translation>
+    </message>
+    <message>
+        <source>取消分层</source>
+        <translation>Cancel slicing</translation>
+    </message>
+    <message>
+        <source>正在分层：%1/%2 层……</source>
+        <translation>Slicing: %1 of %2 layers...</translation>
+    </message>
+    <message>
+        <source>分层已取消。</source>
+        <translation>Slicing cancelled.</translation>
     </message>
 </context>
 <context>
