@@ -57,6 +57,90 @@ Paths unite(const Paths& rings, ClipperLib::PolyFillType rule)
     return out;
 }
 
+// The borders of a pixel mask, traced along the pixel edges: each ring is a closed loop of edges
+// between a pixel inside and one outside, with the corners only, in Clipper units. Walking a ring,
+// the inside lies to the right on the picture (rows down): outer borders come out with a positive
+// area and holes with a negative one, as a union gives them. At a corner where two inside pixels
+// meet only diagonally the walk turns to the inside, so they stay apart. Each edge is walked once:
+// the time is linear in the pixels and the edges.
+class MaskTracer {
+public:
+    MaskTracer(int w, int h)
+        : m_w(w)
+        , m_h(h)
+        , m_stride(w + 2)
+        , m_mask(size_t(w + 2) * size_t(h + 2), 0)
+        , m_seen(size_t(w) * size_t(h + 1), 0)
+    {
+    }
+
+    // Row y of the mask (0 .. h - 1) to fill: w bytes, non-zero inside. A border of outside pixels
+    // lies around it.
+    uchar* row(int y) { return m_mask.data() + size_t(y + 1) * size_t(m_stride) + 1; }
+
+    Paths trace()
+    {
+        std::fill(m_seen.begin(), m_seen.end(), uchar(0));
+        Paths rings;
+        // Every ring has an edge walked to the right (+x): the top of an inside pixel below an
+        // outside one. Each such edge not yet walked starts a ring.
+        for (int y = 0; y <= m_h; ++y) {
+            const uchar* below = at(0, y);
+            const uchar* above = at(0, y - 1);
+            uchar* seen = m_seen.data() + size_t(y) * size_t(m_w);
+            for (int x = 0; x < m_w; ++x)
+                if (below[x] && !above[x] && !seen[x])
+                    rings.push_back(walk(x, y));
+        }
+        return rings;
+    }
+
+private:
+    // Directions: 0 +x, 1 +y, 2 -x, 3 -y (rows down).
+    const uchar* at(int x, int y) const { return m_mask.data() + size_t(y + 1) * size_t(m_stride) + size_t(x + 1); }
+    bool in(int x, int y) const { return *at(x, y) != 0; }
+
+    // Whether a border edge leaves the corner (x, y) in direction d.
+    bool edge(int x, int y, int d) const
+    {
+        switch (d) {
+        case 0:
+            return in(x, y) && !in(x, y - 1);
+        case 1:
+            return in(x - 1, y) && !in(x, y);
+        case 2:
+            return in(x - 1, y - 1) && !in(x - 1, y);
+        default:
+            return in(x, y - 1) && !in(x - 1, y - 1);
+        }
+    }
+
+    Path walk(int x0, int y0)
+    {
+        static const int dx[4] = {1, 0, -1, 0};
+        static const int dy[4] = {0, 1, 0, -1};
+        Path ring;
+        int x = x0, y = y0, d = 0;
+        do {
+            if (d == 0)
+                m_seen[size_t(y) * size_t(m_w) + size_t(x)] = 1;
+            x += dx[d];
+            y += dy[d];
+            // Toward the inside first, then straight on, then away.
+            const int right = (d + 1) & 3, left = (d + 3) & 3;
+            const int next = edge(x, y, right) ? right : edge(x, y, d) ? d : left;
+            if (next != d)
+                ring.emplace_back(cInt(x) * kPixelScale, cInt(y) * kPixelScale);
+            d = next;
+        } while (x != x0 || y != y0 || d != 0);
+        return ring;
+    }
+
+    int m_w, m_h, m_stride;
+    std::vector<uchar> m_mask;
+    std::vector<uchar> m_seen; // the +x edges walked, by their left corner
+};
+
 // The layer order asked for: from the surface down, or the reverse.
 void order(std::vector<Section3DLayer>& layers, const SliceParam& p)
 {
@@ -99,6 +183,7 @@ SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam&
     };
     std::vector<Section3DLayer> layers;
     layers.reserve(size_t(n));
+    MaskTracer tracer(w, h);
     for (int i = 0; i < n; ++i) {
         if (progress && !progress(i, n))
             return kErrUserCancel;
@@ -107,26 +192,16 @@ SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam&
         uchar cut[256];
         for (int g = 0; g < 256; ++g)
             cut[g] = g * n < 255 * (n - i) ? 1 : 0;
-        Paths runs;
         for (int y = 0; y < h; ++y) {
-            const uchar* row = grey.constScanLine(y);
-            for (int x = 0; x < w;) {
-                if (!cut[row[x]]) {
-                    ++x;
-                    continue;
-                }
-                const int start = x;
-                while (x < w && cut[row[x]])
-                    ++x;
-                runs.push_back({IntPoint(start * kPixelScale, y * kPixelScale),
-                                IntPoint(x * kPixelScale, y * kPixelScale),
-                                IntPoint(x * kPixelScale, (y + 1) * kPixelScale),
-                                IntPoint(start * kPixelScale, (y + 1) * kPixelScale)});
-            }
+            const uchar* src = grey.constScanLine(y);
+            uchar* dst = tracer.row(y);
+            for (int x = 0; x < w; ++x)
+                dst[x] = cut[src[x]];
         }
+        // The traced borders are the layer's outlines as they are: disjoint rings, holes reversed.
         Section3DLayer layer;
         layer.z = -i * param.layerDepth;
-        layer.paths = toPaths(unite(runs, ClipperLib::pftNonZero), toMm);
+        layer.paths = toPaths(tracer.trace(), toMm);
         layers.push_back(std::move(layer));
     }
     if (progress && !progress(n, n))
