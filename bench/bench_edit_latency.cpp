@@ -1,0 +1,231 @@
+// What a user waits for after an edit of a large canvas in the real main window (object list,
+// panels and every listener connected): each step is the command as the window dispatches it, then
+// the events it posted and the repaint it caused, timed together. Canvases of N plain and N
+// hatched rectangles of the scale document, for a small and a large N, each in a tab of its own,
+// fitted whole into the view; the canvases take turns step by step (alternating rounds), medians of
+// the processor time of the GUI thread (and of the elapsed time). Steps: delete one, nudge one,
+// the undo and redo of each, a move of everything and its undo, select-all after them, and 1,000
+// single removals one after another. The last line is the worst ratio between the large and the
+// small size over the steps of one object: 1 when their cost does not depend on the document's
+// size.
+//
+// Run by hand (offscreen):
+//   bench/bench_edit_latency [sizes, default 1000,100000] [rounds, default 5] [removals, default 1000]
+#include "BenchApp.h"
+#include "BenchCpuTimer.h"
+#include "BenchScaleDoc.h"
+#include "canvas/scene/DocScene.h"
+#include "core/context/MainActionId.h"
+#include "shell/CApp.h"
+#include "shell/DocViewDock.h"
+#include "shell/MainWindowKEV.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Sample {
+    std::vector<double> cpu, ms;
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The events the step posted (the object list's, the panels') and the repaint they lead to.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct Canvas {
+    int count = 0;
+    bool fill = false;
+    DocSceneHandle scene;
+    QString uuid;
+    std::map<std::string, Sample> samples;
+    double removalsCpu = 0.0, removalsMs = 0.0;
+    std::vector<double> removalCpu;
+
+    std::string name() const { return std::to_string(count) + (fill ? " hatched" : " plain"); }
+};
+
+int act(MainActionId id)
+{
+    return static_cast<int>(id);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folders;
+    startBenchApplication(folders, argc, argv);
+    std::vector<int> sizes;
+    for (const QString& s : QString::fromLocal8Bit(argc > 1 ? argv[1] : "1000,100000").split(QLatin1Char(',')))
+        sizes.push_back(std::max(1, s.toInt()));
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int removals = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000;
+
+    MainWindow* window = MainWindow::instance();
+    window->resize(1600, 900);
+    window->initUi();
+    window->show();
+    window->onFirstShow();
+    settle();
+    DocViewDock* dock = window->docViewDock();
+
+    std::vector<Canvas> canvases;
+    for (const int count : sizes) {
+        for (const bool fill : {false, true}) {
+            if (!dock->openDoc(QString(), false)) {
+                std::printf("no document window\n");
+                return 1;
+            }
+            Canvas c;
+            c.count = count;
+            c.fill = fill;
+            c.scene = dock->currentDoc();
+            c.uuid = QString::fromStdString(c.scene->uuid());
+            c.scene->doc()->addShape(scaleRects(count, fill));
+            settle();
+            dock->onMainAct(act(MainActionId::ViewAll));
+            settle();
+            canvases.push_back(c);
+        }
+    }
+    std::printf("rectangles of the scale document in the main window, medians of %d rounds\n", rounds);
+
+    const auto timed = [](Canvas& c, const char* step, const std::function<void()>& run) {
+        QElapsedTimer t;
+        const double cpu = BenchCpuTimer::now();
+        t.start();
+        run();
+        settle();
+        Sample& s = c.samples[step];
+        s.cpu.push_back(BenchCpuTimer::now() - cpu);
+        s.ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    };
+    const auto selectMiddle = [](Canvas& c) {
+        const ZurDocPtr doc = c.scene->doc();
+        doc->selectShape(ShapeList {doc->shapeAt(doc->shapeCount() / 2)});
+        settle();
+    };
+    const auto deselect = [](Canvas& c) {
+        c.scene->doc()->selectShape(ShapeList());
+        settle();
+    };
+
+    const std::vector<std::string> single = {"delete one", "undo delete", "redo delete",
+                                             "nudge one",  "undo nudge",  "redo nudge"};
+    const std::vector<std::string> order = {"delete one",    "undo delete",   "redo delete", "nudge one",
+                                            "undo nudge",    "redo nudge",    "move all",    "undo move all",
+                                            "select all after move and undo"};
+    for (int r = 0; r < rounds; ++r) {
+        for (Canvas& c : canvases) {
+            dock->selectDoc(c.uuid);
+            settle();
+            selectMiddle(c);
+            timed(c, "delete one", [&] { dock->onMainAct(act(MainActionId::RemoveSelection)); });
+            timed(c, "undo delete", [&] { dock->onMainAct(act(MainActionId::Undo)); });
+            timed(c, "redo delete", [&] { dock->onMainAct(act(MainActionId::Redo)); });
+            selectMiddle(c);
+            timed(c, "nudge one", [&] { dock->onMainAct(act(MainActionId::KeyMoveRight)); });
+            timed(c, "undo nudge", [&] { dock->onMainAct(act(MainActionId::Undo)); });
+            timed(c, "redo nudge", [&] { dock->onMainAct(act(MainActionId::Redo)); });
+            dock->onMainAct(act(MainActionId::SelectAll));
+            settle();
+            timed(c, "move all", [&] { dock->onMainAct(act(MainActionId::KeyMoveRight)); });
+            timed(c, "undo move all", [&] { dock->onMainAct(act(MainActionId::Undo)); });
+            deselect(c);
+            timed(c, "select all after move and undo", [&] { dock->onMainAct(act(MainActionId::SelectAll)); });
+            deselect(c);
+        }
+    }
+    // Removals one after another, each with the repaint it causes (the selection is not timed).
+    for (Canvas& c : canvases) {
+        dock->selectDoc(c.uuid);
+        settle();
+        for (int i = 0; i < removals; ++i) {
+            selectMiddle(c);
+            QElapsedTimer t;
+            const double cpu = BenchCpuTimer::now();
+            t.start();
+            dock->onMainAct(act(MainActionId::RemoveSelection));
+            settle();
+            const double spent = BenchCpuTimer::now() - cpu;
+            c.removalCpu.push_back(spent);
+            c.removalsCpu += spent;
+            c.removalsMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        }
+    }
+
+    std::printf("%-32s", "step (processor ms / elapsed ms)");
+    for (const Canvas& c : canvases)
+        std::printf(" %20s", c.name().c_str());
+    std::printf("\n");
+    for (const std::string& step : order) {
+        std::printf("%-32s", step.c_str());
+        for (Canvas& c : canvases)
+            std::printf("   %8.2f / %8.2f", median(c.samples[step].cpu), median(c.samples[step].ms));
+        std::printf("\n");
+    }
+    if (removals > 0) {
+        std::printf("%-32s", "one of the removals (median)");
+        for (const Canvas& c : canvases)
+            std::printf("   %8.2f           ", median(c.removalCpu));
+        std::printf("\n%-32s", "all removals (s)");
+        for (const Canvas& c : canvases)
+            std::printf("   %8.2f / %8.2f", c.removalsCpu / 1e3, c.removalsMs / 1e3);
+        std::printf("\n");
+    }
+    // The steps of one object: the large size against the small one, plain with plain and hatched
+    // with hatched.
+    double worst = 0.0;
+    std::string worstStep;
+    const Canvas* small[2] = {nullptr, nullptr};
+    const Canvas* large[2] = {nullptr, nullptr};
+    for (const Canvas& c : canvases) {
+        const Canvas*& s = small[c.fill ? 1 : 0];
+        const Canvas*& l = large[c.fill ? 1 : 0];
+        if (!s || c.count < s->count)
+            s = &c;
+        if (!l || c.count > l->count)
+            l = &c;
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (!small[k] || small[k] == large[k])
+            continue;
+        const auto consider = [&](const std::string& step, double a, double b) {
+            const double ratio = b / std::max(a, 1e-3);
+            if (ratio > worst) {
+                worst = ratio;
+                worstStep = step + (k ? " hatched" : " plain");
+            }
+        };
+        for (const std::string& step : single)
+            consider(step, median(small[k]->samples.at(step).cpu), median(large[k]->samples.at(step).cpu));
+        if (removals > 0)
+            consider("one of the removals", median(small[k]->removalCpu), median(large[k]->removalCpu));
+    }
+    std::printf("(worst: %s)\n", worstStep.c_str());
+    std::printf("worst 100k/1k ratio: %.2f\n", worst);
+    return 0;
+}
