@@ -559,6 +559,36 @@ private slots:
         QVERIFY(m_rec.events[4].shapes.empty());
     }
 
+    void historyOfAPlacementAnnouncesItsShapes()
+    {
+        // Stepping over a move or a turn changes the placement of its shapes alone: it is
+        // announced with them, as the edit itself was, and the journal names them; other steps,
+        // and several steps at once, announce the structure.
+        auto doc = std::make_shared<DocEntity>();
+        auto a = centredRect("a", 0, 0), b = centredRect("b", 20, 0), c = centredRect("c", 40, 0);
+        doc->addShape({a, b, c});
+        const Rect2dConcept aWas = a->getRange();
+        doc->translate({a, c}, 1, 1);
+        doc->rotate({b}, 10);
+        m_rec.events.clear();
+        const uint64_t read = doc->changeCount();
+        QCOMPARE(doc->undo(), kErrSuccess);
+        const DocEntity::Changes changes = doc->changesSince(read);
+        QVERIFY(!changes.allShapes);
+        QCOMPARE(addresses(changes.shapes), (std::vector<const ShapeEntity*> {b.get()}));
+        QCOMPARE(doc->undo(), kErrSuccess);
+        QCOMPARE(a->getRange().left(), aWas.left());
+        QCOMPARE(doc->redo(), kErrSuccess);
+        QCOMPARE(doc->undo(2), kErrSuccess);
+        QCOMPARE(doc->shapeCount(), size_t(0));
+
+        QCOMPARE(m_rec.events.size(), size_t(4));
+        QCOMPARE(m_rec.events[0].shapes, (std::vector<const ShapeEntity*> {b.get()}));
+        QCOMPARE(m_rec.events[1].shapes, (std::vector<const ShapeEntity*> {a.get(), c.get()}));
+        QCOMPARE(m_rec.events[2].shapes, (std::vector<const ShapeEntity*> {a.get(), c.get()}));
+        QVERIFY(m_rec.events[3].shapes.empty());
+    }
+
     void selectedShapesRemovedAnnounceSelection()
     {
         auto doc = std::make_shared<DocEntity>();

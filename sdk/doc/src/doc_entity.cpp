@@ -633,10 +633,18 @@ void DocEntity::setFilePath(const utils::path& path)
 
 namespace {
 
+// A step of one change of placement (a move, turn or scale of shapes): stepping over it changes
+// those shapes' matrices and nothing else, so it is announced like the change itself, with its
+// shapes, and readers follow the new placement instead of reading the document anew.
+bool isPlacementOnly(const DocStep& step)
+{
+    return step.records.size() == 1 && step.records.front().kind == DocRecord::Matrix;
+}
+
 int countShapes(const DocStep& step)
 {
     // A placement change alone (a move of many shapes): its shapes are the document's, each once.
-    if (step.records.size() == 1 && step.records.front().kind == DocRecord::Matrix)
+    if (isPlacementOnly(step))
         return static_cast<int>(step.records.front().shapes.size());
     std::unordered_set<const ShapeEntity*> touched;
     for (const DocRecord& r : step.records) {
@@ -678,7 +686,7 @@ void DocEntity::trimHistory()
     }
 }
 
-void DocEntity::applyStep(const DocStep& step, bool forward)
+void DocEntity::applyStep(const DocStep& step, bool forward, ShapeList* placed)
 {
     const size_t n = step.records.size();
     for (size_t k = 0; k < n; ++k) {
@@ -705,7 +713,10 @@ void DocEntity::applyStep(const DocStep& step, bool forward)
                 if (i + sdk::detail::kPrefetchAhead < r.shapes.size())
                     sdk::detail::prefetchPlacement(*r.shapes[i + sdk::detail::kPrefetchAhead]);
                 const ShapePtr& s = r.shapes[i];
-                noteShape(s, false);
+                if (placed)
+                    placed->push_back(s);
+                else
+                    noteShape(s, false);
                 // As at the edit: the kept revision follows the matrix alone, so that a change
                 // written in place before it still counts as unsaved.
                 const uint64_t own = s->ownRevision();
@@ -728,14 +739,18 @@ SdkError DocEntity::undo(int n)
     if (d->groupDepth > 0)
         return kErrBusy;
     bool any = false;
+    ShapeList placed;
+    const bool onlyPlacement = n == 1 && !d->undo.empty() && isPlacementOnly(d->undo.back());
     for (int i = 0; i < n && !d->undo.empty(); ++i) {
         DocStep step = std::move(d->undo.back());
         d->undo.pop_back();
-        applyStep(step, false);
+        applyStep(step, false, onlyPlacement ? &placed : nullptr);
         d->redo.push_back(std::move(step));
         any = true;
     }
-    if (any)
+    if (onlyPlacement)
+        announceDocumentShapes(std::move(placed));
+    else if (any)
         announceStructure();
     return kErrSuccess;
 }
@@ -748,17 +763,21 @@ SdkError DocEntity::redo(int n)
     if (d->groupDepth > 0)
         return kErrBusy;
     bool any = false;
+    ShapeList placed;
+    const bool onlyPlacement = n == 1 && !d->redo.empty() && isPlacementOnly(d->redo.back());
     for (int i = 0; i < n && !d->redo.empty(); ++i) {
         DocStep step = std::move(d->redo.back());
         d->redo.pop_back();
-        applyStep(step, true);
+        applyStep(step, true, onlyPlacement ? &placed : nullptr);
         d->undo.push_back(std::move(step));
         any = true;
     }
-    if (any) {
+    if (any)
         trimHistory();
+    if (onlyPlacement)
+        announceDocumentShapes(std::move(placed));
+    else if (any)
         announceStructure();
-    }
     return kErrSuccess;
 }
 

@@ -292,7 +292,8 @@ private:
     // Installs this document as the resolver of the readable shapes in `shape` (or removes it).
     void attachReaders(const ShapePtr& shape, bool attach);
     template <typename Step> SdkError stepSequences(const ShapeList& shapes, const Step& step);
-    void applyStep(const sdk::detail::DocStep& step, bool forward);
+    // With `placed`, the shapes whose placement changed are put there instead of being noted.
+    void applyStep(const sdk::detail::DocStep& step, bool forward, ShapeList* placed = nullptr);
     void addRecord(sdk::detail::DocRecord&& record);
     // The change journal (see changesSince): a shape the current call touched, or all of them.
     void noteShape(const ShapePtr& shape, bool selectionOnly);
