@@ -133,11 +133,11 @@ int main(int argc, char** argv)
         settle();
     };
 
-    const std::vector<std::string> single = {"delete one", "undo delete", "redo delete",
-                                             "nudge one",  "undo nudge",  "redo nudge"};
-    const std::vector<std::string> order = {"delete one",    "undo delete",   "redo delete", "nudge one",
-                                            "undo nudge",    "redo nudge",    "move all",    "undo move all",
-                                            "select all after move and undo"};
+    const std::vector<std::string> single
+        = {"delete one", "undo delete", "redo delete", "nudge one", "undo nudge", "redo nudge"};
+    const std::vector<std::string> order = {"delete one", "undo delete",   "redo delete",
+                                            "nudge one",  "undo nudge",    "redo nudge",
+                                            "move all",   "undo move all", "select all after move and undo"};
     for (int r = 0; r < rounds; ++r) {
         for (Canvas& c : canvases) {
             dock->selectDoc(c.uuid);
