@@ -295,6 +295,20 @@ private slots:
                      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n"
                    + grid + "0\nENDSEC\n0\nEOF\n"
             << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
+        // As many copies as elements allowed, the insertion itself one more: refused at once
+        // for the bound, not as a malformed file.
+        QTest::newRow("dxf one insert of 500 x 500")
+            << "grid.dxf"
+            << QByteArray("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
+                          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n500\n71\n500\n44\n1\n45\n1\n"
+                          "0\nENDSEC\n0\nEOF\n")
+            << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
+        // 10^10 copies of a block of nothing: every copy counts, made or not.
+        QTest::newRow("dxf empty blocks inserting empty blocks")
+            << "empty.dxf"
+            << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLEAF\n0\nENDBLK\n0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid
+                   + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n" + grid + "0\nENDSEC\n0\nEOF\n"
+            << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
         QTest::newRow("svg coordinates of 1e308")
             << "far.svg"
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>")

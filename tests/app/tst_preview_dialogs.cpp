@@ -11,6 +11,7 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "core/settings/UiParam.h"
+#include "core/translations/Translate.h"
 #include "shape/Entities.h"
 #include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -297,6 +299,33 @@ private slots:
         QCOMPARE(int(scene->objects().size()), 1);
         previewBox(dialog)->click();
         QVERIFY(notice->isHidden());
+    }
+
+    // Selecting a drawing of 10^10 copies of a block of nothing, a few hundred bytes, tells at once
+    // that it passes the import's bound instead of holding the window for weeks.
+    void vectorPreviewRefusesEmptyCopiesAtOnce()
+    {
+        QFile dxf(file("copies.dxf"));
+        QVERIFY(dxf.open(QIODevice::WriteOnly));
+        const QByteArray grid = "70\n1000\n71\n100\n44\n1\n45\n1\n";
+        dxf.write("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLEAF\n0\nENDBLK\n0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid
+                  + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n" + grid
+                  + "0\nENDSEC\n0\nEOF\n");
+        dxf.close();
+        DxfPreviewDialog dialog(nullptr, "Open File", "VectorFile (*.dxf *.plt *.ai *.svg)", QString());
+        auto* notice = dialog.previewPane()->findChild<QLabel*>(QStringLiteral("label_previewNotice"));
+        QVERIFY(notice);
+        if (!dialog.previewPane()->isPreviewEnabled())
+            previewBox(dialog)->click();
+        QVERIFY(dialog.previewPane()->isPreviewEnabled());
+        QElapsedTimer clock;
+        clock.start();
+        emit dialog.currentChanged(file("copies.dxf"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+        QVERIFY(!notice->isHidden());
+        QVERIFY(notice->text().contains(QStringLiteral("copies.dxf")));
+        QVERIFY(notice->text().contains(Translate::sdkErrorText(int(kErrTooMuchItems))));
+        QCOMPARE(int(dialog.previewPane()->scene()->objects().size()), 0);
     }
 };
 

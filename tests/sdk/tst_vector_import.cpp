@@ -168,6 +168,18 @@ QByteArray dxfNestedBlocks(bool drawn)
                                                  + "0\nENDBLK\n");
 }
 
+// Blocks of nothing inside each other, `levels` deep, each placed 1000 x 100 times: 10^(5 levels)
+// copies that draw nothing, in some 300 bytes.
+QByteArray dxfNestedEmptyBlocks(int levels)
+{
+    const QByteArray grid = "70\n1000\n71\n100\n44\n1\n45\n1\n";
+    QByteArray blocks = "0\nBLOCK\n2\nB0\n0\nENDBLK\n";
+    for (int i = 1; i < levels; ++i)
+        blocks += "0\nBLOCK\n2\nB" + QByteArray::number(i) + "\n0\nINSERT\n2\nB" + QByteArray::number(i - 1) + "\n"
+                  + grid + "0\nENDBLK\n";
+    return dxf("0\nINSERT\n2\nB" + QByteArray::number(levels - 1) + "\n" + grid, blocks);
+}
+
 // `copies` placements of a closed polyline of `vertices` corners, a segment a corner.
 QByteArray dxfPolylineCopies(int vertices, int copies)
 {
@@ -957,6 +969,13 @@ private slots:
         QTest::newRow("dxf blocks inserting blocks") << "dxf" << dxfNestedBlocks(true) << elements << kErrTooMuchItems;
         QTest::newRow("dxf blocks inserting blocks that draw nothing")
             << "dxf" << dxfNestedBlocks(false) << elements << kErrTooMuchItems;
+        QTest::newRow("dxf empty blocks inserting empty blocks")
+            << "dxf" << dxfNestedEmptyBlocks(3) << elements << kErrTooMuchItems;
+        // As many copies as the bound allows elements, with the insertion itself one more.
+        QTest::newRow("dxf one insert of 500 x 500") << "dxf"
+                                                     << dxf("0\nINSERT\n2\nB\n70\n500\n71\n500\n44\n1\n45\n1\n",
+                                                            "0\nBLOCK\n2\nB\n" + dxfLine(0, 0, 1, 0) + "0\nENDBLK\n")
+                                                     << elements << kErrTooMuchItems;
         QTest::newRow("plt one stroke more than the bound")
             << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << elements << kErrTooMuchItems;
         QTest::newRow("dxf segments past the bound")

@@ -40,7 +40,9 @@ public:
     {
     }
 
-    SdkError run(const std::vector<Record>& records, const Matrix& m, int depth);
+    // `prepaid`: the records are a block's copy, counted already as one element, which its first
+    // record draws.
+    SdkError run(const std::vector<Record>& records, const Matrix& m, int depth, bool prepaid = false);
 
 private:
     bool num(const Pair& p, double& v) const { return parseNumber(p.begin, p.end, v); }
@@ -218,11 +220,11 @@ SdkError Reader::spline(const Record& r)
     return kErrSuccess;
 }
 
-SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int depth)
+SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int depth, bool prepaid)
 {
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
-        if (++m_read > ShapeMgr::kVectorMaxElements)
+        if (!(prepaid && i == 0) && ++m_read > ShapeMgr::kVectorMaxElements)
             return kErrTooMuchItems;
         double paper = 0;
         if (!get(r, 67, paper))
@@ -347,8 +349,15 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
                 return kErrParser; // a reference to a block the file lacks
             if (depth >= 32)
                 return kErrParser; // blocks inserting themselves
-            if (cols < 1 || rows < 1 || cols * rows > 100000)
+            if (cols < 1 || rows < 1)
                 return kErrParser;
+            // Every copy counts against the bound, whether its block draws anything or not, and
+            // before any is made: grids of empty blocks inside each other would otherwise run on
+            // for weeks without ever passing it.
+            const double copies = std::floor(cols) * std::floor(rows);
+            if (!(copies <= double(ShapeMgr::kVectorMaxElements - std::min(m_read, ShapeMgr::kVectorMaxElements))))
+                return kErrTooMuchItems;
+            m_read += size_t(copies);
             const Matrix place = ocs(r, m, ok);
             m_b.endElement();
             for (int rI = 0; rI < int(rows); ++rI)
@@ -356,7 +365,7 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
                     const Matrix local = Matrix::fromTranslate(-it->second.base.x(), -it->second.base.y())
                                          * Matrix::fromScale(sx, sy) * Matrix::fromTranslate(cI * dc, rI * dr)
                                          * Matrix::fromRotate(rot) * Matrix::fromTranslate(x, y);
-                    const SdkError e = run(it->second.records, local * place, depth + 1);
+                    const SdkError e = run(it->second.records, local * place, depth + 1, true);
                     if (e != kErrSuccess)
                         return e;
                     if (m_b.failed())
