@@ -9133,6 +9133,14 @@
         <source>Please wait for completion</source>
         <translation>请等待完成</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>正在取消...</translation>
+    </message>
 </context>
 <context>
     <name>forumapi::ForumApiTask</name>

@@ -9277,6 +9277,14 @@ In pause state, short press: continue marking
         <source>Please wait for completion</source>
         <translation>Please wait for completion</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Cancelling...</source>
+        <translation>Cancelling...</translation>
+    </message>
 </context>
 <context>
     <name>forumapi::ForumApiTask</name>

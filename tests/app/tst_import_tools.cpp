@@ -336,6 +336,32 @@ private slots:
         QCOMPARE(f.undoSteps(), steps);
     }
 
+    // The wait box's Cancel stops a drawing's import: nothing added, no step, no message.
+    void cancelledImportAddsNothing()
+    {
+        kit::CanvasFixture f;
+        f.doc->addShape({std::make_shared<RectangleEntity>("keep")});
+        const int steps = f.undoSteps();
+        const QString path = tempPath(QStringLiteral("many.dxf"));
+        // 200,000 copies of a line: a moment's work that the press stops.
+        writeAll(path, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
+                       "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n400\n71\n500\n44\n2\n45\n2\n"
+                       "0\nENDSEC\n0\nEOF\n");
+        answers.codes << int(CMessageBox::Cancel);
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        QVERIFY(answers.codes.isEmpty()); // the wait box took the press
+        QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        QCOMPARE(f.undoSteps(), steps);
+
+        // Without the press the same file comes in.
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
+        QCOMPARE(f.shapes().size(), size_t(2));
+    }
+
     // Dropped drawings land centred on the drop point and are selected, several at once all of
     // them; unknown suffixes and names without one are refused.
     void dropImportsAtPoint()

@@ -9,8 +9,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -52,6 +54,17 @@ int answerAfter(QSemaphore* gate, int value)
     gate->acquire();
     QThread::msleep(200);
     return value;
+}
+
+// Runs until the worker is asked to stop (1), or gives up after 20 s (0).
+int untilCancelled(const std::atomic<bool>* cancel)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (cancel->load())
+            return 1;
+        QThread::msleep(10);
+    }
+    return 0;
 }
 
 int fortyTwo()
@@ -237,6 +250,48 @@ private slots:
         QCOMPARE(first.result(), 1);
         QCOMPARE(second.result(), 2);
         QCOMPARE(dialogs.size(), size_t(2));
+    }
+
+    // The cancellable box shows a Cancel button that asks the work to stop; the box ends once
+    // the work has ended, as always. The plain box has none.
+    void cancelButtonStopsWork()
+    {
+        bool plainHasCancel = true;
+        ScriptedAnswers plain([&](const BoxRequest& r) {
+            plainHasCancel = r.box->findChild<QPushButton*>(QStringLiteral("btn_cancel")) != nullptr;
+            return 1;
+        });
+        QSemaphore gate;
+        Worker<int, QSemaphore*, int> waiting;
+        waiting.setFunction(&answerAfter, &gate, 1);
+        gate.release();
+        WaitingDialog::execWorker(&waiting, QStringLiteral("plain"), QString(), nullptr);
+        QVERIFY(!plainHasCancel);
+
+        QString shownAfterClick;
+        bool wasEnabled = false, enabledAfter = true;
+        ScriptedAnswers hook([&](const BoxRequest& r) {
+            auto* button = r.box->findChild<QPushButton*>(QStringLiteral("btn_cancel"));
+            if (!button)
+                return 1;
+            wasEnabled = button->isVisible() && button->isEnabled();
+            QTest::mouseClick(button, Qt::LeftButton);
+            enabledAfter = button->isEnabled();
+            shownAfterClick = r.box->findChild<QLabel*>(QStringLiteral("label_hint"))->text();
+            return 1;
+        });
+        Worker<int, const std::atomic<bool>*> worker;
+        worker.setFunction(&untilCancelled, worker.cancelFlag());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(WaitingDialog::execCancellableWorker(&worker, QStringLiteral("long"), QString(), nullptr), 1);
+        QVERIFY(worker.isFinished());
+        QVERIFY(wasEnabled);
+        QVERIFY(!enabledAfter); // one press is enough
+        QCOMPARE(shownAfterClick, WaitingDialog::tr("Cancelling..."));
+        QCOMPARE(worker.result(), 1);
+        QVERIFY(worker.cancelRequested());
+        QVERIFY(clock.elapsed() < 10000);
     }
 
     // The work may ask the user: the box comes up over the wait dialog and the work goes on with

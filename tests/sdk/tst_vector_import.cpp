@@ -24,6 +24,7 @@
 #include <ctime>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -1034,6 +1035,33 @@ private slots:
         // minutes or pass 7 GB.
         QVERIFY2(cpuMs() - started < 20000, qPrintable(bound));
         QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
+    }
+
+    // A cancelled import stops with the user's code and hands out nothing, whatever the format;
+    // the same drawing reads when nobody cancels.
+    void cancelled_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("svg") << "svg" << svgRect();
+        QTest::newRow("dxf") << "dxf" << dxfRect();
+        QTest::newRow("dxf copies of a block") << "dxf" << dxfPolylineCopies(4, 1000);
+        QTest::newRow("plt") << "plt" << pltRect();
+        QTest::newRow("ai") << "ai" << aiRect();
+    }
+    void cancelled()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        std::atomic<bool> cancel {false};
+        SdkError err = kErrFailed;
+        QVERIFY(ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err,
+                                           &cancel));
+        QCOMPARE(err, kErrSuccess);
+        cancel = true;
+        QVERIFY(!ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err,
+                                            &cancel));
+        QCOMPARE(err, kErrUserCancel);
     }
 
     // A spline of 100,000 control points: each sample finds its knot span by halving, so the

@@ -103,10 +103,10 @@ bool isVectorSuffix(const QString& suffix)
     return false;
 }
 
-VectorParse parseVectorFile(QString path)
+VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel)
 {
     VectorParse out;
-    out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error);
+    out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error, cancel);
     // The import leaves the members' marking geometry to be made on first use; the drawing is
     // placed and shown next, so make it here on the worker rather than on the GUI thread.
     if (out.group)
@@ -161,12 +161,15 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     } else {
         // The parse runs on the worker and sees no document; the drawing joins the document
         // here, on the GUI thread, so the canvas never reads a half-added shape.
-        Worker<VectorParse, QString> worker;
-        worker.setFunction(&parseVectorFile, path);
-        WaitingDialog::execWorker(&worker, message, WaitingDialog::trWaiting(), parent);
+        Worker<VectorParse, QString, const std::atomic<bool>*> worker;
+        worker.setFunction(&parseVectorFile, path, worker.cancelFlag());
+        WaitingDialog::execCancellableWorker(&worker, message, WaitingDialog::trWaiting(), parent);
         const VectorParse parsed = worker.result();
         err = worker.failure() == WorkerBase::Failure::OutOfMemory ? kErrMemoryNotEnough : parsed.error;
-        if (parsed.group) {
+        // The user stopped it: nothing is added and nothing to tell, even when the parse had
+        // just finished.
+        refused = worker.cancelRequested();
+        if (parsed.group && !refused) {
             added = addVectorDrawing(doc, parsed.group, point);
             ok = added != nullptr;
             if (!ok)

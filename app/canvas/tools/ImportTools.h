@@ -14,6 +14,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,9 @@ struct VectorParse {
     std::shared_ptr<GroupEntity> group;
     SdkError error = kErrFailed;
 };
-// Reads the file; touches no document, so it is safe on a worker.
-VectorParse parseVectorFile(QString path);
+// Reads the file; touches no document, so it is safe on a worker. Setting `*cancel` stops it
+// with kErrUserCancel.
+VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel = nullptr);
 
 // Adds the parsed drawing to the document centred on `point`, enlarged or reduced about its centre
 // so that it just fits a square of the work-area width; one undo step. Null on failure.
@@ -41,7 +43,8 @@ std::shared_ptr<class ShapeEntity> addVectorDrawing(const std::shared_ptr<ZurDoc
 // The vector import at `point` with the wait dialog: a PDF is converted into pages for the PDF
 // panel, anything else parsed and added, then the scene re-read. With `select` the new shape
 // becomes the only selection and the object list is refreshed. A failure shows "Operation
-// failed" with the reason. Returns whether something was imported.
+// failed" with the reason; the wait box's Cancel stops a drawing's parse and adds nothing, without
+// a message. Returns whether something was imported.
 bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool select = true,
                      std::shared_ptr<class ShapeEntity>* added = nullptr);
 

@@ -5,6 +5,9 @@
 #include "CMessageBox.h"
 #include "WorkerBase.h"
 
+#include <QGridLayout>
+#include <QPushButton>
+
 WaitingDialog::WaitingDialog(QWidget* parent)
     : DelegateDlg(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
     , ui(new Ui::WaitingDialog)
@@ -27,10 +30,40 @@ void WaitingDialog::setTitle(const QString& title)
 
 int WaitingDialog::execWorker(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent)
 {
+    return run(worker, message, title, parent, false);
+}
+
+int WaitingDialog::execCancellableWorker(WorkerBase* worker, const QString& message, const QString& title,
+                                         QWidget* parent)
+{
+    return run(worker, message, title, parent, true);
+}
+
+void WaitingDialog::addCancel()
+{
+    auto* button = new QPushButton(tr("Cancel"), ui->widget);
+    button->setObjectName(QStringLiteral("btn_cancel"));
+    if (auto* grid = qobject_cast<QGridLayout*>(ui->widget->layout()))
+        grid->addWidget(button, 2, 1, Qt::AlignRight);
+    m_cancel = button;
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        if (worker())
+            worker()->requestCancel();
+        // The work stops at its next step; the box ends with the thread as always.
+        button->setEnabled(false);
+        setMessage(tr("Cancelling..."));
+    });
+}
+
+int WaitingDialog::run(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent,
+                       bool cancellable)
+{
     WaitingDialog dialog(parent);
     dialog.setTitle(title);
     if (!message.isEmpty())
         dialog.setMessage(message);
+    if (cancellable)
+        dialog.addCancel();
     dialog.setWorker(worker);
     const int result = dialog.exec();
     // The completion is reported from inside the thread's run(); the caller may destroy the worker
@@ -51,7 +84,13 @@ int WaitingDialog::exec()
             r.text = ui->label_hint->text();
             return r;
         },
-        [](int) { return true; }); // no buttons: only Escape can be tried, and the worker ends the box
+        [this](int code) {
+            // Cancel presses the cancellable box's button; otherwise only Escape can be tried, and
+            // the worker ends the box.
+            if (code == CMessageBox::Cancel && m_cancel && m_cancel->isEnabled())
+                m_cancel->click();
+            return true;
+        });
     return DelegateDlg::exec();
 }
 

@@ -23,6 +23,9 @@ public:
     // worker ended the box, 0 otherwise. An empty message keeps the box's own text. The caller
     // then reads the worker's result.
     static int execWorker(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent);
+    // The same with a Cancel button for work that can stop early: it asks the worker to stop
+    // (WorkerBase::requestCancel) and the box still waits for the thread to end.
+    static int execCancellableWorker(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent);
 
     static QString trWaiting(); // "Waiting", the usual title
     static QString trPleaseWait(); // "Please wait for completion"
@@ -31,5 +34,9 @@ public slots:
     int exec() override;
 
 private:
+    static int run(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent, bool cancellable);
+    void addCancel();
+
     std::unique_ptr<Ui::WaitingDialog> ui;
+    class QPushButton* m_cancel = nullptr; // the cancellable box's
 };

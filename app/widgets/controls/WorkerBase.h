@@ -3,6 +3,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 class DelegateDlg;
@@ -33,6 +34,12 @@ public:
     // The exception's own text, for the log; empty when it had none.
     QString failureText() const;
 
+    // Asks the work to stop early (the wait box's Cancel); work that can stop reads the flag,
+    // which any thread may set.
+    void requestCancel() { m_cancel.store(true); }
+    bool cancelRequested() const { return m_cancel.load(); }
+    const std::atomic<bool>* cancelFlag() const { return &m_cancel; }
+
 protected:
     void run() override; // work(), then notifyFinished(), on the worker thread
     virtual void notifyFinished(); // emits the delegate's worker_finished (queued to its thread)
@@ -42,6 +49,7 @@ private:
     void setFailure(Failure failure, const QString& text);
 
     DelegateDlg* m_delegate = nullptr;
+    std::atomic<bool> m_cancel {false};
     mutable std::mutex m_failureMutex;
     Failure m_failure = Failure::None;
     QString m_failureText;

@@ -4,6 +4,7 @@
 #include "utils/Json.h"
 #include "utils/SdkError.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,10 +36,11 @@ public:
     // kErrContentNotSupported (an AI file of the PDF kind, a binary DXF), kErrNoValidShape (nothing
     // drawable), and for a drawing past the bounds below kErrTooMuchItems (more elements or
     // segments), kErrOutOfRange (a point not finite or too far out) or kErrIllegalLength (a file
-    // too large).
-    static std::shared_ptr<GroupEntity> importVectorFile(const std::string& path, SdkError& err);
+    // too large). Setting `*cancel` (from any thread) stops the import soon with kErrUserCancel.
+    static std::shared_ptr<GroupEntity> importVectorFile(const std::string& path, SdkError& err,
+                                                         const std::atomic<bool>* cancel = nullptr);
     static std::shared_ptr<GroupEntity> importVectorData(const char* data, size_t size, const std::string& suffix,
-                                                         SdkError& err);
+                                                         SdkError& err, const std::atomic<bool>* cancel = nullptr);
     // The suffixes importVectorData takes, lower case.
     static std::vector<std::string> vectorSuffixes();
 

@@ -226,6 +226,8 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
         const Record& r = records[i];
         if (!(prepaid && i == 0) && ++m_read > ShapeMgr::kVectorMaxElements)
             return kErrTooMuchItems;
+        if (m_b.cancelled())
+            return kErrUserCancel;
         double paper = 0;
         if (!get(r, 67, paper))
             return kErrParser;

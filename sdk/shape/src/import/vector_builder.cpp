@@ -158,9 +158,16 @@ void Builder::addPicture(std::shared_ptr<ImageEntity> picture)
     m_pictures.emplace_back(m_elements, std::move(picture));
 }
 
+bool Builder::cancelled()
+{
+    if (cancel && cancel->load(std::memory_order_relaxed))
+        fail(kErrUserCancel);
+    return m_error == kErrUserCancel;
+}
+
 void Builder::addSegment(int degree, const PointF2d* points)
 {
-    if (failed())
+    if (failed() || cancelled())
         return;
     if (!m_hasCurrent)
         moveTo(points[degree - 1]);
@@ -406,7 +413,7 @@ void Builder::endElement()
 {
     m_open = false;
     m_hasCurrent = false;
-    if (failed())
+    if (failed() || cancelled())
         return;
     size_t kept = m_elementPaths;
     for (size_t i = m_elementPaths; i < m_paths.size(); ++i)
@@ -510,6 +517,10 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
         if (!last.endsElement)
             continue;
         pictures(element++);
+        if (cancelled()) {
+            err = kErrUserCancel;
+            return nullptr;
+        }
         addMember(first, end, members);
         first = end;
         // The segments and paths go as their shapes come.

@@ -15,6 +15,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,11 @@ public:
     // The folder of the file being read, where pictures beside it are looked for; empty for data
     // that comes from no file.
     std::string folder;
+    // Set from another thread to stop the import: the builder then fails with kErrUserCancel at
+    // the next segment or element, and a reader may ask through cancelled() between its own steps.
+    const std::atomic<bool>* cancel = nullptr;
+    // True (and the builder failed) once the import was cancelled.
+    bool cancelled();
 
     // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
     // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate;

@@ -47,16 +47,18 @@ SdkError readVector(const char* data, size_t size, const std::string& suffix, sd
 } // namespace
 
 std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t size, const std::string& suffix,
-                                                        SdkError& err)
+                                                        SdkError& err, const std::atomic<bool>* cancel)
 {
     sdk::vecimport::Builder builder;
+    builder.cancel = cancel;
     err = readVector(data, size, suffix, builder);
     if (err != kErrSuccess)
         return nullptr;
     return builder.toGroup(std::string(), err);
 }
 
-std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path, SdkError& err)
+std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path, SdkError& err,
+                                                        const std::atomic<bool>* cancel)
 {
     const QString name = QString::fromStdString(path);
     const QFileInfo info(name);
@@ -81,6 +83,7 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path,
     file.close();
     sdk::vecimport::Builder builder;
     builder.folder = info.absolutePath().toStdString();
+    builder.cancel = cancel;
     err = readVector(data.constData(), size_t(data.size()), info.suffix().toStdString(), builder);
     if (err != kErrSuccess)
         return nullptr;
