@@ -1,8 +1,13 @@
-// DXF reader (text form): LINE, LWPOLYLINE, POLYLINE, CIRCLE, ARC, ELLIPSE, SPLINE and INSERT of
-// blocks, in model space. Drawing units follow $INSUNITS (millimetres when unset).
+// DXF reader (text form): LINE, LWPOLYLINE, POLYLINE, CIRCLE, ARC, ELLIPSE, SPLINE, POINT, SOLID,
+// 3DFACE, TEXT, MTEXT, the boundary paths of HATCH and INSERT of blocks, in model space. Drawing
+// units follow $INSUNITS (millimetres when unset).
 
 #include "import/vector_builder.h"
 #include "shape/ShapeMgr.h"
+#include "text/font_face.h"
+#include "text/text_layout.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -86,6 +91,19 @@ private:
     void bulgeTo(PointF2d a, PointF2d b, double bulge);
     SdkError polyline(const std::vector<PointF2d>& pts, const std::vector<double>& bulges, bool closed);
     SdkError spline(const Record& r);
+    // The B-spline of control points (xs, ys) or, without them, the polyline through the fit
+    // points; `join` carries on the current path instead of starting one.
+    SdkError splineCurve(double degree, const std::vector<double>& knots, const std::vector<double>& weights,
+                         const std::vector<double>& xs, const std::vector<double>& ys, const std::vector<double>& fx,
+                         const std::vector<double>& fy, bool closed, bool join);
+    // Corners as one closed outline, repeated corners dropped.
+    void outline(std::vector<PointF2d> corners);
+    SdkError hatch(const Record& r);
+    SdkError singleLineText(const Record& r);
+    SdkError multiLineText(const Record& r);
+    // Lines of text in the text frame, a capital height of 1 and the first baseline on y = 0,
+    // mapped by `place` into the drawing; `align` 0 left, 1 centre, 2 right of x = 0.
+    SdkError drawText(const std::wstring& text, const FontPtr& font, int align, double pitch, const Matrix& place);
 
     Builder& m_b;
     const std::map<std::string, Block>& m_blocks;
@@ -150,6 +168,19 @@ SdkError Reader::spline(const Record& r)
             return kErrParser;
         list->push_back(v);
     }
+    return splineCurve(degree, knots, weights, xs, ys, fx, fy, flags & 1, false);
+}
+
+SdkError Reader::splineCurve(double degree, const std::vector<double>& knots, const std::vector<double>& weights,
+                             const std::vector<double>& xs, const std::vector<double>& ys,
+                             const std::vector<double>& fx, const std::vector<double>& fy, bool closed, bool join)
+{
+    auto start = [&](PointF2d p) {
+        if (join && m_b.hasCurrent())
+            m_b.lineTo(p);
+        else
+            m_b.moveTo(p);
+    };
     if (xs.size() != ys.size() || fx.size() != fy.size())
         return kErrParser;
     if (!(degree >= 1 && degree < 11))
@@ -160,11 +191,11 @@ SdkError Reader::spline(const Record& r)
         // Fit points only: the curve through them, drawn as a polyline.
         for (size_t i = 0; i < fx.size(); ++i) {
             if (i == 0)
-                m_b.moveTo(PointF2d(fx[i], fy[i]));
+                start(PointF2d(fx[i], fy[i]));
             else
                 m_b.lineTo(PointF2d(fx[i], fy[i]));
         }
-        if ((flags & 1) && fx.size() > 2)
+        if (closed && !join && fx.size() > 2)
             m_b.close();
         return kErrSuccess;
     }
@@ -209,15 +240,523 @@ SdkError Reader::spline(const Record& r)
     const double fine = polygon / 0.05; // a huge polygon is out of the cast's range
     const size_t samples
         = std::min(kMostSamples, std::max(n * 16, fine < double(kMostSamples) ? size_t(fine) : kMostSamples));
-    m_b.moveTo(eval(t0));
+    start(eval(t0));
     for (size_t i = 1; i <= samples; ++i) {
         const double t
             = i == samples ? t1 - 1e-12 * std::max(1.0, std::abs(t1)) : t0 + (t1 - t0) * double(i) / double(samples);
         m_b.lineTo(eval(std::max(t0, t)));
     }
-    if (flags & 1)
+    if (closed && !join)
         m_b.close();
     return kErrSuccess;
+}
+
+void Reader::outline(std::vector<PointF2d> corners)
+{
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    while (corners.size() > 1 && corners.back() == corners.front())
+        corners.pop_back();
+    if (corners.size() < 2)
+        return;
+    m_b.moveTo(corners[0]);
+    for (size_t i = 1; i < corners.size(); ++i)
+        m_b.lineTo(corners[i]);
+    m_b.close();
+}
+
+SdkError Reader::hatch(const Record& r)
+{
+    // The boundary data is a fixed sequence led by the path count (code 91); the same codes come
+    // again in the pattern and seed data after it, so it is read in order.
+    const std::vector<Pair>& ps = r.pairs;
+    size_t at = 0;
+    while (at < ps.size() && ps[at].code != 91)
+        ++at;
+    if (at == ps.size())
+        return kErrSuccess; // no boundary: nothing drawn
+    auto take = [&](int code, double& v) {
+        if (at >= ps.size() || ps[at].code != code || !num(ps[at], v))
+            return false;
+        ++at;
+        return true;
+    };
+    auto takeOptional
+        = [&](int code, double& v) { return at < ps.size() && ps[at].code == code ? take(code, v) : true; };
+    // A count of items of at least `each` pairs, so no count past the record's pairs.
+    auto count = [&](int code, size_t each, size_t& n) {
+        double v = 0;
+        if (!take(code, v) || !(v >= 0) || v * double(each) > double(ps.size() - at))
+            return false;
+        n = size_t(v);
+        return true;
+    };
+    size_t paths = 0;
+    if (!count(91, 1, paths))
+        return kErrParser;
+    for (size_t pi = 0; pi < paths; ++pi) {
+        double type = 0;
+        if (!take(92, type) || !(type >= 0 && type < 65536.0))
+            return kErrParser;
+        if (int(type) & 2) {
+            double hasBulge = 0, closed = 1;
+            size_t n = 0;
+            if (!take(72, hasBulge) || !takeOptional(73, closed) || !count(93, 2, n))
+                return kErrParser;
+            std::vector<PointF2d> pts;
+            std::vector<double> bulges;
+            for (size_t i = 0; i < n; ++i) {
+                double x = 0, y = 0, b = 0;
+                if (!take(10, x) || !take(20, y) || (hasBulge != 0 && !takeOptional(42, b)))
+                    return kErrParser;
+                pts.emplace_back(x, y);
+                bulges.push_back(b);
+            }
+            polyline(pts, bulges, true); // a boundary is closed whatever its flag says
+        } else {
+            size_t edges = 0;
+            if (!count(93, 1, edges))
+                return kErrParser;
+            // Each edge carries on from where the last one ended; a gap is bridged straight.
+            bool started = false;
+            auto reach = [&](PointF2d p) {
+                if (!started)
+                    m_b.moveTo(p);
+                else if (pointDistance2d(m_b.current(), p) > 1e-9)
+                    m_b.lineTo(p);
+                started = true;
+            };
+            for (size_t e = 0; e < edges; ++e) {
+                double kind = 0;
+                if (!take(72, kind))
+                    return kErrParser;
+                if (kind == 1) {
+                    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                    if (!take(10, x1) || !take(20, y1) || !take(11, x2) || !take(21, y2))
+                        return kErrParser;
+                    reach(PointF2d(x1, y1));
+                    m_b.lineTo(PointF2d(x2, y2));
+                } else if (kind == 2 || kind == 3) {
+                    double cx = 0, cy = 0, mx = 0, my = 0, rad = 0, a0 = 0, a1 = 360, ccw = 1;
+                    if (!take(10, cx) || !take(20, cy) || (kind == 3 && (!take(11, mx) || !take(21, my)))
+                        || !take(40, rad) || !take(50, a0) || !take(51, a1) || !takeOptional(73, ccw) || rad < 0)
+                        return kErrParser;
+                    // Clockwise edges are stored as the angles of the mirrored arc.
+                    double start = ccw != 0 ? a0 : -a0, sweep = ccw != 0 ? a1 - a0 : a0 - a1;
+                    if (std::abs(sweep) >= 360.0 - 1e-9)
+                        sweep = sweep > 0 ? 360.0 : -360.0;
+                    else
+                        sweep = ccw != 0 ? (sweep < 0 ? sweep + 360.0 : sweep) : (sweep > 0 ? sweep - 360.0 : sweep);
+                    double rx = rad, ry = rad, rot = 0, t0 = start * kGeomPi / 180.0, sw = sweep * kGeomPi / 180.0;
+                    if (kind == 3) {
+                        // An ellipse's angles are true angles; the arc runs on its parameter.
+                        rx = std::hypot(mx, my);
+                        ry = rx * rad;
+                        rot = std::atan2(my, mx);
+                        const double t1 = t0 + sw;
+                        auto param = [&](double a) {
+                            const double p = std::atan2(std::sin(a) / (rad == 0 ? 1.0 : rad), std::cos(a));
+                            return a + std::remainder(p - a, 2 * kGeomPi);
+                        };
+                        t0 = param(t0);
+                        sw = std::abs(sw) >= 2 * kGeomPi - 1e-12 ? sw : param(t1) - t0;
+                    }
+                    if (rx == 0)
+                        continue;
+                    const PointF2d c(cx, cy);
+                    const double cr = std::cos(rot), sr = std::sin(rot);
+                    const PointF2d first(cx + rx * std::cos(t0) * cr - ry * std::sin(t0) * sr,
+                                         cy + rx * std::cos(t0) * sr + ry * std::sin(t0) * cr);
+                    reach(first);
+                    m_b.arc(c, rx, ry, rot, t0, sw);
+                } else if (kind == 4) {
+                    double degree = 3, rational = 0, periodic = 0;
+                    size_t nk = 0, nc = 0;
+                    if (!take(94, degree) || !take(73, rational) || !take(74, periodic) || !count(95, 1, nk)
+                        || !count(96, 2, nc))
+                        return kErrParser;
+                    std::vector<double> knots(nk), weights, xs, ys, fx, fy;
+                    for (double& k : knots)
+                        if (!take(40, k))
+                            return kErrParser;
+                    for (size_t i = 0; i < nc; ++i) {
+                        double x = 0, y = 0, w = 1;
+                        if (!take(10, x) || !take(20, y) || !takeOptional(42, w))
+                            return kErrParser;
+                        xs.push_back(x);
+                        ys.push_back(y);
+                        weights.push_back(w);
+                    }
+                    if (at < ps.size() && ps[at].code == 97) {
+                        size_t nf = 0;
+                        if (!count(97, 2, nf))
+                            return kErrParser;
+                        for (size_t i = 0; i < nf; ++i) {
+                            double x = 0, y = 0;
+                            if (!take(11, x) || !take(21, y))
+                                return kErrParser;
+                            fx.push_back(x);
+                            fy.push_back(y);
+                        }
+                        double t = 0;
+                        if (!takeOptional(12, t) || !takeOptional(22, t) || !takeOptional(13, t)
+                            || !takeOptional(23, t))
+                            return kErrParser;
+                    }
+                    if (rational == 0)
+                        weights.clear();
+                    const SdkError err = splineCurve(degree, knots, weights, xs, ys, fx, fy, false, started);
+                    if (err != kErrSuccess)
+                        return err;
+                    started = true;
+                } else {
+                    return kErrParser;
+                }
+            }
+            m_b.close();
+        }
+        // The objects the boundary came from.
+        size_t sources = 0;
+        if (at < ps.size() && ps[at].code == 97) {
+            if (!count(97, 1, sources))
+                return kErrParser;
+            for (size_t i = 0; i < sources && at < ps.size() && ps[at].code == 330; ++i)
+                ++at;
+        }
+    }
+    return kErrSuccess;
+}
+
+namespace {
+
+std::wstring fromDxfText(const std::string& raw)
+{
+    // Text is UTF-8 since the 2007 format; older files in Latin code pages read as Latin-1.
+    const QByteArray bytes = QByteArray::fromStdString(raw);
+    QString s = QString::fromUtf8(bytes);
+    if (s.toUtf8() != bytes)
+        s = QString::fromLatin1(bytes);
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        // "\U+00B0": a character by its code.
+        if (s[i] == QLatin1Char('\\') && i + 6 < s.size()
+            && s.midRef(i + 1, 2).compare(QLatin1String("U+"), Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const uint code = s.mid(i + 3, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        // "%%d" degree, "%%p" plus-minus, "%%c" diameter, "%%nnn" a character code; "%%u"
+        // and "%%o" switch under- and overlining, which draw no outline here.
+        if (s[i] == QLatin1Char('%') && i + 2 < s.size() && s[i + 1] == QLatin1Char('%')) {
+            const QChar c = s[i + 2].toLower();
+            if (c == QLatin1Char('d') || c == QLatin1Char('p') || c == QLatin1Char('c')) {
+                out += c == QLatin1Char('d') ? QChar(0x00B0) : c == QLatin1Char('p') ? QChar(0x00B1) : QChar(0x2300);
+                i += 2;
+                continue;
+            }
+            if (c == QLatin1Char('u') || c == QLatin1Char('o') || c == QLatin1Char('k')) {
+                i += 2;
+                continue;
+            }
+            if (c == QLatin1Char('%')) {
+                out += QLatin1Char('%');
+                i += 2;
+                continue;
+            }
+            int j = i + 2;
+            uint code = 0;
+            while (j < s.size() && j < i + 5 && s[j].isDigit())
+                code = code * 10 + uint(s[j++].digitValue());
+            if (j > i + 2) {
+                out += QChar(code);
+                i = j - 1;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out.toStdWString();
+}
+
+// The text of an MTEXT without its formatting codes: "\P" (and "\N", "^J") end a line, "\S"
+// stacks become "a/b", braces and codes of fonts, colours, heights and the like go.
+std::wstring plainMText(const std::wstring& in)
+{
+    std::wstring out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const wchar_t c = in[i];
+        if (c == L'{' || c == L'}')
+            continue;
+        if (c == L'^' && i + 1 < in.size()) {
+            const wchar_t n = in[++i];
+            out += n == L'J' ? L'\n' : n == L'I' ? L' ' : n == L' ' ? L'^' : L' ';
+            continue;
+        }
+        if (c != L'\\' || i + 1 >= in.size()) {
+            out += c;
+            continue;
+        }
+        const wchar_t code = in[++i];
+        switch (code) {
+        case L'P':
+        case L'N':
+        case L'X':
+            out += L'\n';
+            break;
+        case L'~':
+            out += L' ';
+            break;
+        case L'\\':
+        case L'{':
+        case L'}':
+            out += code;
+            break;
+        case L'L':
+        case L'l':
+        case L'O':
+        case L'o':
+        case L'K':
+        case L'k':
+            break;
+        case L'S': {
+            // "\Sa^b;", "\Sa/b;" or "\Sa#b;" up to the ";".
+            const size_t end = in.find(L';', i + 1);
+            const std::wstring stack = in.substr(i + 1, end == std::wstring::npos ? std::wstring::npos : end - i - 1);
+            for (wchar_t s : stack)
+                out += s == L'^' || s == L'#' ? L'/' : s;
+            i = end == std::wstring::npos ? in.size() : end;
+            break;
+        }
+        default: {
+            // Codes with a value ended by ";" (\A \C \c \f \F \H \Q \T \W \p ...).
+            const size_t end = in.find(L';', i + 1);
+            i = end == std::wstring::npos ? in.size() : end;
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+// The font of imported texts: the single-line font of the program (one stroke a line, as marking
+// wants it) when it has every character, else the default outline font.
+FontPtr textFont(const std::wstring& text)
+{
+    auto mgr = FontMgr::instance();
+    FontPtr font = mgr->findFont("futural[Regular]", kFontSingleLine);
+    if (!font) {
+        const auto stroke = mgr->installedFontList(kFontSingleLine);
+        if (!stroke.empty())
+            font = stroke.front();
+    }
+    if (font && font->face() && font->face()->valid()) {
+        bool all = true;
+        for (wchar_t c : text)
+            if (c != L'\n' && c != L' ' && !font->face()->hasGlyph(char32_t(c)))
+                all = false;
+        if (all)
+            return font;
+    }
+    return mgr->getDefaultFont();
+}
+
+// The height of a capital in em units: the top of "H".
+double capitalHeight(sdk::detail::FontFace& face)
+{
+    double top = 0;
+    if (const sdk::detail::Glyph* g = face.glyph(U'H'))
+        for (const auto& c : g->contours)
+            for (const PointF2d& p : c)
+                top = std::max(top, p.y());
+    return top > 0.05 ? top : 0.7;
+}
+
+} // namespace
+
+SdkError Reader::drawText(const std::wstring& text, const FontPtr& font, int align, double pitch, const Matrix& place)
+{
+    if (!font || !font->face() || !font->face()->valid())
+        return kErrNotLoaded;
+    sdk::detail::FontFace& face = *font->face();
+    const double size = 1.0 / capitalHeight(face);
+    TextParam param;
+    param.changeFont(font);
+    param.changeFontSize(float(size));
+    TextContentParam content;
+    content.changeCharAlignType(align == 1 ? kCharAlignCenter : align == 2 ? kCharAlignRight : kCharAlignLeft);
+    if (pitch > 0)
+        content.changeLineSpace(pitch - (face.ascent() + face.descent()) * double(param.getFontSize()));
+    std::vector<PathF2d> paths;
+    const SdkError err = sdk::detail::layoutText(text, param, content, PathTextParam(), paths);
+    if (err != kErrSuccess)
+        return err;
+    m_b.matrix = place;
+    for (const PathF2d& p : paths) {
+        if (p.points.empty())
+            continue;
+        m_b.moveTo(p.points.front());
+        for (size_t i = 1; i < p.points.size(); ++i)
+            m_b.lineTo(p.points[i]);
+        if (!face.isStroke())
+            m_b.close();
+    }
+    return kErrSuccess;
+}
+
+namespace {
+
+// The advance width of one line at a capital height of 1.
+double lineWidth(const std::wstring& line, const FontPtr& font)
+{
+    if (!font || !font->face())
+        return 0;
+    sdk::detail::FontFace& face = *font->face();
+    const double size = 1.0 / capitalHeight(face);
+    double w = 0;
+    for (wchar_t c : line)
+        if (const sdk::detail::Glyph* g = face.glyph(char32_t(c)))
+            w += g->advance * size;
+    return w;
+}
+
+double fontDescent(const FontPtr& font)
+{
+    if (!font || !font->face())
+        return 0.3;
+    return font->face()->descent() / capitalHeight(*font->face());
+}
+
+} // namespace
+
+SdkError Reader::singleLineText(const Record& r)
+{
+    double x = 0, y = 0, x2 = 0, y2 = 0, h = 2.5, wf = 1, rot = 0, oblique = 0;
+    int gen = 0, ha = 0, va = 0;
+    if (!get(r, 10, x) || !get(r, 20, y) || !get(r, 11, x2) || !get(r, 21, y2) || !get(r, 40, h) || !get(r, 41, wf)
+        || !get(r, 50, rot) || !get(r, 51, oblique) || !getInt16(r, 71, gen) || !getInt16(r, 72, ha)
+        || !getInt16(r, 73, va))
+        return kErrParser;
+    if (!(h > 0) || !(wf > 0) || ha < 0 || ha > 5 || va < 0 || va > 3 || std::abs(oblique) >= 85)
+        return kErrParser;
+    bool has2 = false;
+    for (const Pair& p : r.pairs)
+        has2 = has2 || p.code == 11;
+    std::wstring line = fromDxfText(text(r, 1));
+    line.erase(std::remove(line.begin(), line.end(), L'\n'), line.end());
+    if (line.empty())
+        return kErrSuccess;
+    const FontPtr font = textFont(line);
+    const double natural = lineWidth(line, font);
+    PointF2d anchor(x, y);
+    int align = 0;
+    double shiftY = 0;
+    if (ha == 3 || ha == 5) {
+        // Aligned and fit: the baseline runs from the first point to the second; aligned keeps
+        // the proportions, fit keeps the height.
+        if (has2 && PointF2d(x2, y2) != anchor && natural > 0) {
+            const double length = pointDistance2d(anchor, PointF2d(x2, y2));
+            rot = std::atan2(y2 - y, x2 - x) * 180.0 / kGeomPi;
+            const double stretch = length / (natural * h * wf);
+            wf *= stretch;
+            if (ha == 3)
+                h *= stretch;
+        }
+    } else if (ha != 0 || va != 0) {
+        if (has2)
+            anchor = PointF2d(x2, y2);
+        align = ha == 4 ? 1 : ha;
+        // "Middle" centres the text with its descenders, "middle" of the vertical alignment
+        // centres the capitals.
+        if (ha == 4)
+            shiftY = -(1.0 - fontDescent(font)) / 2.0;
+        else
+            shiftY = va == 1 ? fontDescent(font) : va == 2 ? -0.5 : va == 3 ? -1.0 : 0.0;
+    }
+    Matrix local = Matrix::fromTranslate(0, shiftY) * Matrix::fromShear(std::tan(oblique * kGeomPi / 180.0), 0)
+                   * Matrix::fromScale(wf * h * ((gen & 2) ? -1 : 1), h * ((gen & 4) ? -1 : 1))
+                   * Matrix::fromRotate(rot) * Matrix::fromTranslate(anchor.x(), anchor.y());
+    bool ok = true;
+    const Matrix place = local * ocs(r, m_b.matrix, ok);
+    if (!ok)
+        return kErrParser;
+    return drawText(line, font, align, 0, place);
+}
+
+SdkError Reader::multiLineText(const Record& r)
+{
+    double x = 0, y = 0, h = 2.5, width = 0, rot = 0, dx = 0, dy = 0, spacing = 1;
+    int attach = 1;
+    if (!get(r, 10, x) || !get(r, 20, y) || !get(r, 40, h) || !get(r, 41, width) || !get(r, 50, rot) || !get(r, 11, dx)
+        || !get(r, 21, dy) || !get(r, 44, spacing) || !getInt16(r, 71, attach))
+        return kErrParser;
+    if (!(h > 0) || attach < 1 || attach > 9 || !(spacing > 0) || width < 0)
+        return kErrParser;
+    // The text comes in pieces of 250 characters (code 3) and ends with code 1.
+    std::string raw;
+    for (const Pair& p : r.pairs)
+        if (p.code == 3 || p.code == 1)
+            raw.append(p.begin, p.end);
+    while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' '))
+        raw.pop_back();
+    const std::wstring plain = plainMText(fromDxfText(raw));
+    const FontPtr font = textFont(plain);
+    // Lines longer than the box wrap at blanks.
+    std::vector<std::wstring> lines(1);
+    for (wchar_t c : plain) {
+        if (c == L'\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    std::wstring wrapped;
+    const double boxWidth = width / h;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        std::wstring line, word;
+        auto flush = [&](bool last) {
+            std::wstring tryLine = line.empty() ? word : line + L' ' + word;
+            if (boxWidth > 0 && !line.empty() && lineWidth(tryLine, font) > boxWidth) {
+                wrapped += line + L'\n';
+                line = word;
+            } else {
+                line = tryLine;
+            }
+            word.clear();
+            if (last)
+                wrapped += line;
+        };
+        for (wchar_t c : lines[li]) {
+            if (c == L' ')
+                flush(false);
+            else
+                word += c;
+        }
+        flush(true);
+        if (li + 1 < lines.size())
+            wrapped += L'\n';
+    }
+    if (std::all_of(wrapped.begin(), wrapped.end(), [](wchar_t c) { return c == L' ' || c == L'\n'; }))
+        return kErrSuccess;
+    const size_t count = size_t(std::count(wrapped.begin(), wrapped.end(), L'\n')) + 1;
+    // Baselines five thirds of a capital apart; the block runs from the first line's capitals
+    // down to the last line's descenders.
+    const double pitch = 5.0 / 3.0 * spacing;
+    const double bottom = -double(count - 1) * pitch - fontDescent(font);
+    const int row = (attach - 1) / 3, column = (attach - 1) % 3;
+    const double shiftY = row == 0 ? -1.0 : row == 1 ? -(1.0 + bottom) / 2.0 : -bottom;
+    bool hasDirection = false;
+    for (const Pair& p : r.pairs)
+        hasDirection = hasDirection || p.code == 11;
+    const double angle = hasDirection && (dx != 0 || dy != 0) ? std::atan2(dy, dx) * 180.0 / kGeomPi : rot;
+    const Matrix local = Matrix::fromTranslate(0, shiftY) * Matrix::fromScale(h, h) * Matrix::fromRotate(angle)
+                         * Matrix::fromTranslate(x, y);
+    bool ok = true;
+    const Matrix place = local * ocs(r, m_b.matrix, ok);
+    if (!ok)
+        return kErrParser;
+    return drawText(wrapped, font, column, pitch, place);
 }
 
 SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int depth, bool prepaid)
@@ -337,6 +876,46 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
         } else if (r.type == "SPLINE") {
             if (paper == 0) {
                 const SdkError e = spline(r);
+                if (e != kErrSuccess)
+                    return e;
+            }
+        } else if (r.type == "POINT") {
+            double x = 0, y = 0;
+            if (!get(r, 10, x) || !get(r, 20, y))
+                return kErrParser;
+            if (paper == 0)
+                m_b.point(PointF2d(x, y)); // in world coordinates, whatever its plane
+        } else if (r.type == "SOLID" || r.type == "3DFACE") {
+            double c[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            bool fourth = false;
+            for (int k = 0; k < 4; ++k)
+                if (!get(r, 10 + k, c[2 * k]) || !get(r, 20 + k, c[2 * k + 1]))
+                    return kErrParser;
+            for (const Pair& p : r.pairs)
+                fourth = fourth || p.code == 13;
+            if (!fourth) {
+                c[6] = c[4]; // three corners: the last one repeated
+                c[7] = c[5];
+            }
+            const PointF2d p1(c[0], c[1]), p2(c[2], c[3]), p3(c[4], c[5]), p4(c[6], c[7]);
+            if (r.type == "SOLID") {
+                m_b.matrix = ocs(r, m, ok);
+                // A solid's corners run 1-2-4-3 round its outline.
+                if (paper == 0)
+                    outline({p1, p2, p4, p3});
+            } else if (paper == 0) {
+                outline({p1, p2, p3, p4});
+            }
+        } else if (r.type == "HATCH") {
+            m_b.matrix = ocs(r, m, ok);
+            if (paper == 0 && ok) {
+                const SdkError e = hatch(r);
+                if (e != kErrSuccess)
+                    return e;
+            }
+        } else if (r.type == "TEXT" || r.type == "MTEXT") {
+            if (paper == 0) {
+                const SdkError e = r.type == "TEXT" ? singleLineText(r) : multiLineText(r);
                 if (e != kErrSuccess)
                     return e;
             }

@@ -264,6 +264,26 @@ void Builder::arc(PointF2d centre, double rx, double ry, double rotation, double
     }
 }
 
+void Builder::point(PointF2d p)
+{
+    if (failed() || cancelled())
+        return;
+    const PointF2d at = matrix.map(p);
+    constexpr double far = ShapeMgr::kVectorMaxCoordinate;
+    if (!(std::abs(at.x()) <= far && std::abs(at.y()) <= far)) {
+        fail(kErrOutOfRange);
+        return;
+    }
+    if (++m_segments > ShapeMgr::kVectorMaxSegments) {
+        fail(kErrTooMuchItems);
+        return;
+    }
+    m_paths.push(Path {m_segs.size(), 1, false, false});
+    m_segs.push(Seg {0, {at, PointF2d(), PointF2d(), PointF2d()}});
+    m_open = false;
+    m_hasCurrent = false;
+}
+
 void Builder::close()
 {
     if (!m_open || m_paths.size() == m_elementPaths)
@@ -441,6 +461,14 @@ void Builder::dropElement()
 
 void Builder::addMember(size_t first, size_t last, ShapeList& members) const
 {
+    if (m_segs[m_paths[first].first].degree == 0) {
+        auto point = makeShape<PointEntity>();
+        PathConcept<PointF2d> at;
+        at.points.push_back(m_segs[m_paths[first].first].p[0]);
+        if (point->changePath(at) == kErrSuccess)
+            members.push_back(std::move(point));
+        return;
+    }
     bool lines = true;
     const bool closed = m_paths[first].closed;
     for (size_t i = first; i < last; ++i) {

@@ -43,6 +43,8 @@ public:
     void arc(PointF2d centre, double rx, double ry, double rotation, double start, double sweep);
     // Closes the current path (a straight closing edge when its ends differ).
     void close();
+    // A point of its own (a path of one place, drawn as a point shape); its element holds nothing else.
+    void point(PointF2d p);
     // The current point in source coordinates (before the matrix).
     PointF2d current() const { return m_current; }
     bool hasCurrent() const { return m_hasCurrent; }
@@ -98,7 +100,7 @@ public:
 
 private:
     struct Seg {
-        int degree;
+        int degree; // 0 for a point (p[0])
         PointF2d p[4];
     };
     // A list in blocks: growing never moves the items (a drawing may hold millions of segments),
