@@ -122,6 +122,7 @@ class TestAxisTurn : public QObject, public OnSimulator {
     Q_OBJECT
 
 private slots:
+    void axisButtonsShowPictures();
     void initTestCase();
     void init();
     void cleanup();
@@ -812,6 +813,26 @@ void TestAxisTurn::cameraLocate()
     QVERIFY(!m_boxes.back().isEmpty());
     QCOMPARE(setDiameters(0, 0), 0);
     QCOMPARE(panelChild<QLineEdit>("lineEdit_Clamp")->text(), QStringLiteral("30.00"));
+}
+
+// In roller mode with the Z axis fitted, the axis buttons that carry no text show their pictures.
+void TestAxisTurn::axisButtonsShowPictures()
+{
+    panel->setAxisZEnabled(true);
+    panel->selectMarkMode(1);
+    MainWindow* window = MainWindow::instance();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (const char* name :
+         {"btn_test_zheng", "btn_test_fan", "pushButton_AutoFocus", "btn_test_zheng_2", "btn_test_fan_2"}) {
+        auto* button = panelChild<QPushButton>(name);
+        QVERIFY2(button->isVisible(), name);
+        QVERIFY2(button->text().isEmpty() && !button->icon().isNull(), name);
+        QVERIFY2(!button->icon().pixmap(button->iconSize()).isNull(), name);
+        QVERIFY2(button->width() >= button->iconSize().width(), name);
+    }
+    panel->setAxisZEnabled(false);
+    window->hide();
 }
 
 int main(int argc, char** argv)

@@ -10,7 +10,9 @@
 #include "core/editions/IOEMObject.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/Display.h"
+#include "core/utils/ImageCache.h"
 #include "core/utils/IniFiles.h"
+#include "core/utils/Theme.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "panels/vision/Vision.h"
 #include "shape/ImageEntity.h"
@@ -157,6 +159,14 @@ MarkSet::MarkSet(QWidget* parent)
           static_cast<QWidget*>(ui->label_CameraLocate_Help), static_cast<QWidget*>(ui->btn_test_zheng_2),
           static_cast<QWidget*>(ui->btn_test_fan_2)})
         w->installEventFilter(this);
+    // The axis buttons carry no text: their pictures say what they do.
+    const std::pair<QPushButton*, const char*> pictures[] = {
+        {ui->btn_test_zheng, "axis_turn_forward.svg"}, {ui->btn_test_fan, "axis_turn_reverse.svg"},
+        {ui->pushButton_AutoFocus, "auto_focus.svg"},  {ui->btn_test_zheng_2, "z_move_down.svg"},
+        {ui->btn_test_fan_2, "z_move_up.svg"},
+    };
+    for (const auto& [button, file] : pictures)
+        button->setIcon(ostrivane::Icon_Cached(ostrivane::Theme_ImagePath(QString::fromLatin1(file))));
     ui->widget_RotatingAxis->show();
     ui->radioButton_Roller->hide();
     ui->radioButton_Clamp->hide();
