@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 
 #include <cmath>
@@ -122,6 +124,7 @@ class TestAxisTurn : public QObject, public OnSimulator {
     Q_OBJECT
 
 private slots:
+    void accessoriesFitTheWindow();
     void axisButtonsShowPictures();
     void initTestCase();
     void init();
@@ -813,6 +816,35 @@ void TestAxisTurn::cameraLocate()
     QVERIFY(!m_boxes.back().isEmpty());
     QCOMPARE(setDiameters(0, 0), 0);
     QCOMPARE(panelChild<QLineEdit>("lineEdit_Clamp")->text(), QStringLiteral("30.00"));
+}
+
+// With the roller and the Z axis fitted, the right-hand panel of a 1280 x 800 window in roller mode
+// shows all of itself without a scroll bar, and whole values in its edits.
+void TestAxisTurn::accessoriesFitTheWindow()
+{
+    MainWindow* window = MainWindow::instance();
+    panel->setAxisZEnabled(true);
+    panel->selectMarkMode(1);
+    window->resize(1280, 800);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("rightPanelScroll"));
+    QVERIFY(scroll);
+    QTRY_VERIFY2(scroll->widget()->minimumSizeHint().width() <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("panel needs %1 px of %2")
+                                .arg(scroll->widget()->minimumSizeHint().width())
+                                .arg(scroll->viewport()->width())));
+    QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+
+    for (const char* name : {"labelPower", "labelFrequency"}) {
+        auto* edit = panelChild<QLineEdit>(name);
+        edit->setText(QStringLiteral("100"));
+        QVERIFY2(!edit->isVisible()
+                     || edit->contentsRect().width() >= edit->fontMetrics().horizontalAdvance(edit->text()),
+                 name);
+    }
+    panel->setAxisZEnabled(false);
+    window->hide();
 }
 
 // In roller mode with the Z axis fitted, the axis buttons that carry no text show their pictures.
