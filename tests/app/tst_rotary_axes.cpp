@@ -37,6 +37,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace marktest;
@@ -538,6 +539,32 @@ private slots:
         ZurParamMgr::instance()->setZurParam(m_set0, 0);
         QVERIFY(LoadParamFromDevice());
         QCOMPARE(axisOf(set0(), kind).axset.pitchPulse, 6400);
+    }
+
+    // At the size the dialog opens with, every field of its axis page shows its whole value.
+    void axisFieldsShowTheirValues_data() { okStoresEverywhere_data(); }
+    void axisFieldsShowTheirValues()
+    {
+        QFETCH(int, kind);
+        std::unique_ptr<RotaryModeDialog> dialog(makeDialog(kind));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* page = child<QTabWidget>(dialog.get(), "tabWidget")->widget(0);
+        int checked = 0;
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+            if (!edit->isVisibleTo(page))
+                continue;
+            // A value of a few digits with its decimals, or the one it holds when longer.
+            const QFontMetrics metrics = edit->fontMetrics();
+            const int needed = std::max(metrics.horizontalAdvance(edit->text()),
+                                        metrics.horizontalAdvance(QStringLiteral("1000.000")));
+            QVERIFY2(edit->contentsRect().width() >= needed, qPrintable(QStringLiteral("%1: %2 of %3 px")
+                                                                            .arg(edit->objectName())
+                                                                            .arg(edit->contentsRect().width())
+                                                                            .arg(needed)));
+            ++checked;
+        }
+        QVERIFY(checked >= 15);
     }
 
     void resetThenCancelChangesNothing_data()

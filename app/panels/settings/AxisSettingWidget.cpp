@@ -13,6 +13,7 @@
 #include "zurDI/ZurDevMgr.h"
 
 #include <QDebug>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace {
@@ -54,6 +55,12 @@ AxisSettingWidget::AxisSettingWidget(QWidget* parent)
         connect(e, &QLineEdit::textEdited, this, [this] { m_driverEdited = true; });
     }
     ui->edit_test_distance->setRange(0, 99999, 2);
+    // Room for a value of some digits with its decimals: a narrow dialog grows rather than cutting them.
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        e->ensurePolished();
+        const QFontMetrics metrics = e->fontMetrics();
+        e->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("1000.000")) + 2 * metrics.averageCharWidth() + 8);
+    }
     ui->cmb_dis_unit->addItem(QStringLiteral("mm"), 0);
     ui->cmb_dis_unit->addItem(QStringLiteral("Angle"), 2);
     ui->cmb_dis_unit->addItem(QStringLiteral("Pulse"), 1);
