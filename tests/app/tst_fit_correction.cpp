@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -487,6 +488,27 @@ private slots:
     }
 
     // The field page's multi-point button opens the dialog; OK hands its set back, Cancel nothing.
+    // Each grid size is offered once, and at the dialog's size every column header is read whole.
+    void gridListAndHeadersAreWhole()
+    {
+        auto d = open(fieldSet());
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        auto* grids = child<QComboBox>(d.get(), "cmbPointCount");
+        QStringList items;
+        for (int i = 0; i < grids->count(); ++i)
+            items << grids->itemText(i);
+        QCOMPARE(items, QStringList({"3x3", "5x5", "9x9", "17x17", "25x25", "33x33", "65x65"}));
+
+        QHeaderView* header = table(d.get())->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        for (int i = 0; i < header->count(); ++i) {
+            const QString label = table(d.get())->horizontalHeaderItem(i)->text();
+            QVERIFY2(header->sectionSize(i) >= metrics.horizontalAdvance(label) + 2 * metrics.averageCharWidth(),
+                     qPrintable(QStringLiteral("%1: %2 px").arg(label).arg(header->sectionSize(i))));
+        }
+    }
+
     void fieldPageOpensTheDialog_data()
     {
         QTest::addColumn<int>("press");

@@ -19,6 +19,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -94,6 +95,17 @@ void FitCorrection::initDialog()
         {tr("SN"), tr("X set value"), tr("Y set value"), tr("X real value"), tr("Y real value")});
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Every column at least as wide as the widest header: the table, and with it the dialog, grows
+    // rather than cutting a header short.
+    QHeaderView* header = t->horizontalHeader();
+    header->ensurePolished();
+    const QFontMetrics metrics(header->font());
+    int widest = 0;
+    for (int i = 0; i < t->columnCount(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(t->horizontalHeaderItem(i)->text()));
+    const int section = widest + 4 * metrics.averageCharWidth();
+    header->setMinimumSectionSize(section);
+    t->setMinimumWidth(section * t->columnCount() + 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width());
     t->horizontalHeader()->setFixedHeight(scaleByScreenHeight(25));
     t->verticalHeader()->setDefaultSectionSize(scaleByScreenHeight(25));
     t->verticalHeader()->hide();
