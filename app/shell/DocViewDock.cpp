@@ -119,6 +119,7 @@ DocViewDock::DocViewDock(QWidget* parent)
     , ui(std::make_unique<Ui::DocViewDock>())
 {
     ui->setupUi(this);
+    ui->widget_view_background->installEventFilter(this);
     initStyle();
     if (CApp* app = CApp::instance())
         connect(app, &CApp::signalLanguageChanage, this, &DocViewDock::onNotifyLanguage);
@@ -971,13 +972,33 @@ void DocViewDock::onPdfOpen(int count, QString sPdf)
 
 void DocViewDock::resizeEvent(QResizeEvent* event)
 {
+    followViewArea();
+    ui->widget_title_background->setMinimumWidth(0);
+    ui->widget_title_background->setMaximumWidth(width());
+    CWidget::resizeEvent(event);
+}
+
+bool DocViewDock::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dock's own resize comes before its layout moves the view area; the area's own resize or
+    // move comes after, so the panels follow where it really is.
+    if (watched == ui->widget_view_background && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        followViewArea();
+    return CWidget::eventFilter(watched, event);
+}
+
+void DocViewDock::followViewArea()
+{
     if (m_propWidget) {
         const QRect area = ui->widget_view_background->geometry();
         const QRect frame = m_propWidget->frameGeometry();
         const int width = std::min(frame.width(), area.width() / 2);
         const int right = area.left() + area.width();
         const int left = m_propShown ? right - width : right;
-        const QRect r(left, frame.top(), width, propPanelBottom(area) - frame.top());
+        // While it slides, the animation owns its top; at rest it sits on the area's top.
+        const int top
+            = m_propAnimation && m_propAnimation->state() == QAbstractAnimation::Running ? frame.top() : area.top();
+        const QRect r(left, top, width, propPanelBottom(area) - top);
         m_propWidget->placeIn(r, false);
         for (QWidget* panel : {static_cast<QWidget*>(m_materialDlg), static_cast<QWidget*>(m_componentDlg),
                                static_cast<QWidget*>(m_sealDlg), static_cast<QWidget*>(m_pdfDlg)}) {
@@ -985,9 +1006,6 @@ void DocViewDock::resizeEvent(QResizeEvent* event)
                 panel->setFixedHeight(area.height());
         }
     }
-    ui->widget_title_background->setMinimumWidth(0);
-    ui->widget_title_background->setMaximumWidth(width());
-    CWidget::resizeEvent(event);
 }
 
 // ---- Helpers ----------------------------------------------------------------------------------

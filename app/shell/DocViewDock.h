@@ -179,8 +179,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Follows the view area once the layout has placed it: the side panels sit on it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Puts the property panel and the side panels on the view area where it is now.
+    void followViewArea();
     // Index of the tab whose scene has that uuid, -1 when none.
     int indexOfUuid(const QString& uuid) const;
     int indexOfScene(const DocScene* scene) const;
