@@ -11,6 +11,7 @@
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "core/net/CurlRequests.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/IniFiles.h"
@@ -114,8 +115,8 @@ private:
     MainWindow* window = nullptr;
     DocViewDock* dock = nullptr;
     kit::Answers answers;
-    // The account service of the stored token.
-    quorix::test::LocalHttpPeer accountService {false, [](const quorix::test::HttpExchange&) {
+    // The account service of the stored token, over https: the token goes nowhere else.
+    quorix::test::LocalHttpPeer accountService {true, [](const quorix::test::HttpExchange&) {
                                                     quorix::test::HttpAnswer a;
                                                     a.body
                                                         = R"({"code":0,"data":{"name":"Ada","token":"T","photo":""}})";
@@ -134,6 +135,9 @@ private:
 private slots:
     void initTestCase()
     {
+        const QString authority = quorix::test::makeTestAuthority();
+        QVERIFY(!authority.isEmpty());
+        ostrivane::Net_SetCaFileForTests(authority);
         answers.install();
         UiParam::update([this](UiParam& p) {
             p.token = "T";
