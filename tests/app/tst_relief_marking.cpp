@@ -187,7 +187,9 @@ private slots:
         QVERIFY(cancel->isVisible());
         QVERIFY(!mark->isEnabled());
         QTRY_VERIFY(progress->value() > 0); // the event loop runs while layers are made
-        QVERIFY(info->text().contains(QStringLiteral("/1000")));
+        // The layers done of the whole count, in whichever language the run shows.
+        QVERIFY2(info->text().contains(QStringLiteral("/1000")) || info->text().contains(QStringLiteral("of 1000")),
+                 qPrintable(info->text()));
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_VERIFY(!progress->isVisible());
         QCOMPARE(info->text(), Section3DDialog::tr("分层已取消。"));
