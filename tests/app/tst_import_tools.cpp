@@ -805,9 +805,13 @@ private slots:
         QTest::addColumn<int>("dotsPerMeterX");
         QTest::addColumn<int>("dotsPerMeterY");
         QTest::addColumn<QSize>("imported"); // empty: the original file is imported
-        QTest::newRow("too wide") << "wide.png" << QSize(3000, 3) << 10 << 100000 << QSize(1000, 1);
-        QTest::newRow("too tall, upper-case suffix") << "TALL.BMP" << QSize(3, 3000) << 10 << 100000 << QSize(1, 1000);
-        QTest::newRow("within the limit") << "fits.png" << QSize(300, 300) << 10000 << 10000 << QSize();
+        QTest::addColumn<bool>("rasterRefused"); // the reduced picture still cannot be marked
+        // Reduced to 100 m wide, a picture's marking raster is past its bound: refused with a
+        // message that names the bound, nothing placed.
+        QTest::newRow("too wide") << "wide.png" << QSize(3000, 3) << 10 << 100000 << QSize(1000, 1) << true;
+        QTest::newRow("too tall, upper-case suffix")
+            << "TALL.BMP" << QSize(3, 3000) << 10 << 100000 << QSize(1, 1000) << false;
+        QTest::newRow("within the limit") << "fits.png" << QSize(300, 300) << 10000 << 10000 << QSize() << false;
     }
     void pictureToolClickReducesOversized()
     {
@@ -816,6 +820,7 @@ private slots:
         QFETCH(int, dotsPerMeterX);
         QFETCH(int, dotsPerMeterY);
         QFETCH(QSize, imported);
+        QFETCH(bool, rasterRefused);
         kit::CanvasFixture f;
         UiParam::update([](UiParam& p) { p.IsTips = 2; }); // no question about the field
         const QString path = tempPath(QStringLiteral("click/") + name);
@@ -834,7 +839,14 @@ private slots:
 
         QCOMPARE(answers.fileRequests.size(), 1);
         QVERIFY(answers.fileRequests.first().filter.contains(QStringLiteral("*.BMP")));
-        QVERIFY(answers.messages().isEmpty());
+        if (rasterRefused) {
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages().first().contains(QStringLiteral("30000")),
+                     qPrintable(answers.messages().first()));
+            QVERIFY(f.shapes().empty());
+            return;
+        }
+        QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('|'))));
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
         QCOMPARE(f.shapes().size(), size_t(1));
         auto picture = std::dynamic_pointer_cast<ImageEntity>(f.shapes().front());
