@@ -2,6 +2,7 @@
 // cameras, the vision module answering from a script and the simulated controller; last, the
 // field page of the device parameters on the main window running the wizard to its end.
 
+#include "AdminLogin.h"
 #include "DeviceSetTestKit.h"
 #include "FakeCamera.h"
 #include "MarkTestFixture.h"
@@ -573,6 +574,9 @@ private slots:
         MainWindow* window = nullptr;
         std::shared_ptr<ZurSimController> opened;
         openWindowOnSimulator(window, opened);
+        // F9 asks for the administrator once a run; the login answers through its own hook.
+        QVERIFY(kit::loginAdministrator(window));
+        installAnswers();
         cameras = installFakeCameras({QStringLiteral("cam-a")});
         boxes.clear();
         int finalStep = -1;
