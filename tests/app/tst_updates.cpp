@@ -36,8 +36,10 @@
 #include "zurDI/ZurSim.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -602,7 +604,11 @@ void TestUpdates::aboutShowsTheBuildDateAndClosesWithOne()
     QVERIFY(date->isVisible());
     QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2} \\d{1,2} \\d{4}$")).match(date->text()).hasMatch(),
              qPrintable(date->text()));
-    QCOMPARE(date->text(), QString::fromLatin1(__DATE__).simplified());
+    // The library's own build day: a real date, not after this test was built (the two may be
+    // compiled on different days, and a compiler cache keeps the day an object was first made).
+    const QDate built = QLocale::c().toDate(date->text(), QStringLiteral("MMM d yyyy"));
+    QVERIFY2(built.isValid(), qPrintable(date->text()));
+    QVERIFY(built <= QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy")));
     // With a controller attached the firmware is known, and still only title and date show.
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label_fpga_version"))->text().count(QLatin1Char('.')), 3);
     for (const char* hidden : {"label_6", "label_3", "label_app_version", "label_4", "label_fpga_version",
