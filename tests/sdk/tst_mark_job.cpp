@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -959,6 +960,20 @@ private slots:
         QCOMPARE(dots[1]->value, 74);
         QCOMPARE(dots[2]->value, 58);
         QVERIFY(std::abs(dots[2]->x0 - dots[0]->x0 - 0.2f) < 1e-4);
+    }
+
+    // A build given up from another thread ends with kErrMarkCancelled and an empty job; the same
+    // flag left clear builds it.
+    void cancelledBuildEnds()
+    {
+        const ShapeList shapes {bitmap({{0, 0}, {0, 0}}, 0, 0), bitmap({{0}}, 5, 5)};
+        std::atomic<bool> cancel {true};
+        MarkJob job;
+        QCOMPARE(uint(JobBuilder::build(shapes, testPens(), JobContext(), job, &cancel)), uint(kErrMarkCancelled));
+        QVERIFY(job.vectors.empty());
+        cancel = false;
+        QCOMPARE(uint(JobBuilder::build(shapes, testPens(), JobContext(), job, &cancel)), uint(kErrSuccess));
+        QCOMPARE(job.count(JobKind::Dot), size_t(5));
     }
 
     // The bitmap's matrix turns the rows with it; an all-white bitmap marks nothing.

@@ -1337,12 +1337,13 @@ SdkError divisionRunPlan(const JobContext& ctx, const MarkJob& job, StripPlan& p
 
 } // namespace
 
-SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out)
+SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out,
+                           const std::atomic<bool>* cancel)
 {
     // The bounds refuse what is too large before it is allocated; memory may still run out on a
     // machine that has little, and that fails the job, not the program.
     try {
-        return buildJob(shapes, pens, ctx, out);
+        return buildJob(shapes, pens, ctx, out, cancel);
     } catch (const std::bad_alloc&) {
         out.clear();
         out.vectors.shrink_to_fit();
@@ -1350,8 +1351,10 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
     }
 }
 
-SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out)
+SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out,
+                              const std::atomic<bool>* cancel)
 {
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     out.clear();
     out.parts = std::max(ctx.ctrl.count, 1);
     out.redLight = ctx.ctrl.redLight || ctx.ctrl.mode == 2;
@@ -1375,6 +1378,10 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
             shapes[i + 16]->prefetch(0);
         if (i + 8 < shapes.size() && shapes[i + 8])
             shapes[i + 8]->prefetch(1);
+        if (cancelled()) {
+            out.clear();
+            return kErrMarkCancelled;
+        }
         const ShapePtr& shape = shapes[i];
         if (!shape)
             continue;
@@ -1395,6 +1402,10 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
 
     SdkError error = kErrSuccess;
     for (size_t i = 0; i < marked.list.size(); ++i) {
+        if (cancelled()) {
+            error = kErrMarkCancelled;
+            break;
+        }
         prefetchAhead(marked.list, i);
         const MarkedShape& m = marked.list[i];
         error = m.keptHatch ? addPlain(st, *m.shape, m.penNo, m.values, m.shape->logicView(), nullptr, m.index)

@@ -8,6 +8,7 @@
 #include "utils/SdkError.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -150,7 +151,10 @@ public:
     // than fresh pages, which cost more than building the vectors.
     // A job larger than kMaxVectors is refused (kErrTooMuchItems) before its list is allocated,
     // and memory running out gives kErrMemoryNotEnough, never an end of the program.
-    static SdkError build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out);
+    // `cancel`, when another thread sets it, ends the build at the next shape with
+    // kErrMarkCancelled (the job left empty).
+    static SdkError build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out,
+                          const std::atomic<bool>* cancel = nullptr);
 
     // The most vectors a job holds: 1 GiB of them.
     static constexpr size_t kMaxVectors = (size_t(1) << 30) / sizeof(JobVector);
@@ -159,7 +163,8 @@ public:
     PointF2d toField(const PointF2d& p, int source) const;
 
 private:
-    static SdkError buildJob(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out);
+    static SdkError buildJob(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out,
+                             const std::atomic<bool>* cancel);
     template <bool Shifted>
     SdkError addGroup(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo, int source,
                       uint32_t shape);
