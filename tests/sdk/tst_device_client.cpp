@@ -10,6 +10,7 @@
 #include "param/ParamJson.h"
 #include "shape/Entities.h"
 #include "utils/Crc.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -287,6 +289,65 @@ private slots:
         QVERIFY(!sim->isPlugged() || !dev->getMarkCtrl()->stateFlag());
         QCOMPARE(sim->lastJob().vectors.size(), lastBefore.vectors.size());
         QVERIFY(rec.states(from).empty());
+    }
+
+    // A prepared job is built on another thread while the document is edited: it is the document
+    // as it was when prepared. Its estimate, the job armed for the start input and the run are
+    // that one build.
+    void preparedJobKeepsTheDocumentAsPrepared()
+    {
+        QVERIFY(idle());
+        const ZurDocPtr doc = squareDoc(100.0f);
+        PreparedMark prepared(ZurMarkCtrlData(), doc);
+        const ShapePtr square = doc->getShapeList().front();
+        std::thread builder([&prepared] { prepared.build(); });
+        for (int i = 0; i < 200; ++i) {
+            square->translate(0.5, 0.0);
+            square->getLogicPath();
+        }
+        builder.join();
+        doc->delShape(doc->getShapeList());
+        QCOMPARE(prepared.result(), kErrSuccess);
+
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
+        QCOMPARE(state.simTime, uint64_t(400000));
+        QCOMPARE(path.paths.size(), size_t(1));
+        QCOMPARE(path.paths[0].points[2].x, 10.0);
+        const MarkJob armed = sim->lastJob();
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        const MarkJob ran = sim->lastJob();
+        QCOMPARE(ran.vectors.size(), armed.vectors.size());
+        QVERIFY(std::equal(ran.vectors.begin(), ran.vectors.end(), armed.vectors.begin(),
+                           [](const JobVector& a, const JobVector& b) { return !std::memcmp(&a, &b, sizeof a); }));
+    }
+
+    // A failed build is reported by the estimate and, after the device checks, by the run.
+    void preparedJobThatFailed_data()
+    {
+        QTest::addColumn<bool>("withDocument");
+        QTest::addColumn<uint>("code");
+        QTest::newRow("no shape") << true << uint(kErrNoShape);
+        QTest::newRow("no document") << false << uint(kErrNoDocument);
+    }
+    void preparedJobThatFailed()
+    {
+        QFETCH(bool, withDocument);
+        QFETCH(uint, code);
+        QVERIFY(idle());
+        PreparedMark prepared(ZurMarkCtrlData(), withDocument ? std::make_shared<ZurDoc>() : nullptr);
+        QCOMPARE(uint(prepared.result()), uint(kErrIllegalParam)); // not built yet
+        QCOMPARE(uint(prepared.build()), code);
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(uint(client->doSimulateMark(prepared, path, state)), code);
+        QCOMPARE(uint(client->doMark(nullptr, prepared)), code);
+        ZurDevMgr::instance()->setCurrentDev(nullptr);
+        QCOMPARE(uint(client->doMark(nullptr, prepared)), uint(kErrDeviceNotFound));
+        ZurDevMgr::instance()->setCurrentDev(dev);
     }
 
     // The simulated run returns one part's time and arms the job for the start input.

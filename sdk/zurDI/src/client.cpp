@@ -1,3 +1,4 @@
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 
 #include "mark/Job.h"
@@ -216,7 +217,78 @@ SdkError buildFigureJob(const ZurParam& param, int source, const MarkData& figur
 
 std::mutex s_clientsMutex;
 
+SdkError doorRefusal(const std::shared_ptr<SimController>& c)
+{
+    c->postDevMsg(static_cast<int32_t>(kErrDoorOpen), "");
+    return kErrDoorOpen;
+}
+
+// Runs a built document job; a job run captures the sources its shapes use, so that every part
+// marks their values of its turn.
+SdkError startDocRun(const std::shared_ptr<SimController>& c, const ZurMarkCtrlData& ctrl, MarkJob&& job,
+                     const ZurDocPtr& doc, const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx)
+{
+    RunRequest r;
+    r.job = std::move(job);
+    r.kind = r.job.redLight ? RunKind::Preview : RunKind::Job;
+    r.continuous = ctrl.continuous;
+    if (r.kind == RunKind::Job)
+        r.variable = sdk::detail::RunVariableData::capture(shapes, doc, pens, ctx);
+    return c->startRun(std::move(r));
+}
+
+// One part's time and the mark paths of a built job, which the current device's start input then
+// runs (safe marking).
+void simulateJob(const MarkJob& job, MarkPathGroup& path, MarkStateData& state)
+{
+    state.simTime = job.totalUs;
+    state.vectorCount = job.vectors.size();
+    path.paths.clear();
+    for (const std::vector<PointF2d>& pts : job.markPaths()) {
+        MarkPath p;
+        p.type = pts.size() == 1 ? MarkPath::Dots : MarkPath::Mark;
+        for (const PointF2d& pt : pts) {
+            MarkPathPoint q;
+            q.x = pt.x();
+            q.y = pt.y();
+            p.points.push_back(q);
+        }
+        path.paths.push_back(std::move(p));
+    }
+    if (const std::shared_ptr<SimController> c = currentController())
+        c->arm(job);
+}
+
 } // namespace
+
+PreparedMark::PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
+    : m_ctrl(ctrl)
+    , m_doc(doc)
+{
+    if (!doc)
+        return;
+    // Copies share the shapes' built paths and pictures: what the job reads is not made again.
+    const ShapeList shapes = doc->getShapeList();
+    m_shapes.reserve(shapes.size());
+    for (const ShapePtr& s : shapes)
+        m_shapes.push_back(s ? s->clone(true) : nullptr);
+    m_pens = doc->getZurPenArray();
+    m_ctx = makeContext(ctrl);
+}
+
+SdkError PreparedMark::build(const std::atomic<bool>* cancel)
+{
+    if (m_built)
+        return m_result;
+    if (!m_doc)
+        m_result = kErrNoDocument;
+    else if (m_shapes.empty())
+        m_result = kErrNoShape;
+    else
+        m_result = JobBuilder::build(m_shapes, m_pens, m_ctx, m_job, cancel);
+    m_built = true;
+    return m_result;
+}
 
 struct ZurClientProcess::Impl {
     std::shared_ptr<sdk::detail::ClientEntry> entry;
@@ -260,27 +332,36 @@ void ZurClientProcess::destroyAll()
 SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrlData& ctrl, ZurDocPtr doc)
 {
     std::shared_ptr<SimController> c;
-    const SdkError found = resolve(dev, c);
-    if (found != kErrSuccess)
-        return found;
+    SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
     if (!doc)
         return kErrNoDocument;
     if (c->runActive())
         return kErrMarkAgain;
-    if (doorBlocks(c)) {
-        c->postDevMsg(static_cast<int32_t>(kErrDoorOpen), "");
-        return kErrDoorOpen;
-    }
-    RunRequest r;
-    const SdkError built = buildDocJob(ctrl, doc, r.job);
-    if (built != kErrSuccess)
-        return built;
-    r.kind = r.job.redLight ? RunKind::Preview : RunKind::Job;
-    r.continuous = ctrl.continuous;
-    if (r.kind == RunKind::Job)
-        r.variable
-            = sdk::detail::RunVariableData::capture(doc->getShapeList(), doc, doc->getZurPenArray(), makeContext(ctrl));
-    return c->startRun(std::move(r));
+    if (doorBlocks(c))
+        return doorRefusal(c);
+    MarkJob job;
+    e = buildDocJob(ctrl, doc, job);
+    if (e != kErrSuccess)
+        return e;
+    return startDocRun(c, ctrl, std::move(job), doc, doc->getShapeList(), doc->getZurPenArray(), makeContext(ctrl));
+}
+
+SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, PreparedMark& prepared)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    if (c->runActive())
+        return kErrMarkAgain;
+    if (doorBlocks(c))
+        return doorRefusal(c);
+    if (prepared.result() != kErrSuccess)
+        return prepared.result();
+    return startDocRun(c, prepared.ctrl(), prepared.takeJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
+                       prepared.context());
 }
 
 SdkError ZurClientProcess::doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr doc, MarkPathGroup& path,
@@ -290,23 +371,15 @@ SdkError ZurClientProcess::doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr
     const SdkError e = buildDocJob(ctrl, doc, job);
     if (e != kErrSuccess)
         return e;
-    state.simTime = job.totalUs;
-    state.vectorCount = job.vectors.size();
-    path.paths.clear();
-    for (const std::vector<PointF2d>& pts : job.markPaths()) {
-        MarkPath p;
-        p.type = pts.size() == 1 ? MarkPath::Dots : MarkPath::Mark;
-        for (const PointF2d& pt : pts) {
-            MarkPathPoint q;
-            q.x = pt.x();
-            q.y = pt.y();
-            p.points.push_back(q);
-        }
-        path.paths.push_back(std::move(p));
-    }
-    // The start input of the current device runs the job prepared here (safe marking).
-    if (const std::shared_ptr<SimController> c = currentController())
-        c->arm(job);
+    simulateJob(job, path, state);
+    return kErrSuccess;
+}
+
+SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkPathGroup& path, MarkStateData& state)
+{
+    if (prepared.result() != kErrSuccess)
+        return prepared.result();
+    simulateJob(prepared.job(), path, state);
     return kErrSuccess;
 }
 
@@ -375,10 +448,8 @@ SdkError ZurClientProcess::doMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMa
             continue;
         if (e != kErrSuccess)
             return e;
-        if (doorBlocks(c)) {
-            c->postDevMsg(static_cast<int32_t>(kErrDoorOpen), "");
-            return kErrDoorOpen;
-        }
+        if (doorBlocks(c))
+            return doorRefusal(c);
         uint64_t id = 0;
         const SdkError started = c->startRun(std::move(r), &id);
         if (started != kErrSuccess)

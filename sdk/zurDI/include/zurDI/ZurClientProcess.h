@@ -11,6 +11,7 @@
 class ZurDev;
 class ZurDoc;
 class ZurMsg;
+class PreparedMark;
 using ZurDocPtr = std::shared_ptr<ZurDoc>;
 
 // The device client. Every call that takes a device accepts an empty pointer for the current
@@ -32,9 +33,15 @@ public:
     // the controller. kErrNoDocument, kErrNoShape, kErrMarkAgain (a run is active), kErrDoorOpen
     // (door open with its input enabled; devMsg 0x10000041 follows).
     SdkError doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrlData& ctrl, ZurDocPtr doc);
+    // The same with a job built beforehand (its control record, document and vectors), which the
+    // run takes over. After the device and door checks, a failed build is refused with its result.
+    SdkError doMark(std::shared_ptr<ZurDev> dev, PreparedMark& prepared);
     // Builds the job without running it: simTime is one part's time, `path` its mark paths. The
     // job is armed on the current device: its start input runs it.
     SdkError doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr doc, MarkPathGroup& path, MarkStateData& state);
+    // The same from a job built beforehand, without building it again; any thread may call it.
+    // A failed build gives its result.
+    SdkError doSimulateMark(const PreparedMark& prepared, MarkPathGroup& path, MarkStateData& state);
     // Act on the current run (idle: 0). A stop ends the run within one vector.
     SdkError stopMark(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());
     SdkError pauseMark(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());
