@@ -16,6 +16,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -292,6 +293,49 @@ private slots:
         QCOMPARE(worker.result(), 1);
         QVERIFY(worker.cancelRequested());
         QVERIFY(clock.elapsed() < 10000);
+    }
+
+    // The box for mostly quick work: work done within the grace shows none; longer work shows it
+    // once the grace has passed, the event loop turning meanwhile, with Escape swallowed and Cancel
+    // stopping the work. Either way the thread has ended on return.
+    void boxOnlyAfterTheGrace()
+    {
+        int boxes = 0;
+        qint64 shownAfterMs = -1;
+        bool visibleAfterEscape = false;
+        QElapsedTimer clock;
+        ScriptedAnswers hook([&](const BoxRequest& r) {
+            ++boxes;
+            shownAfterMs = clock.elapsed();
+            QTest::keyClick(r.box, Qt::Key_Escape);
+            visibleAfterEscape = r.box->isVisible();
+            r.box->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
+            return 0;
+        });
+        {
+            Worker<int> quick;
+            quick.setFunction(&fortyTwo);
+            QCOMPARE(
+                WaitingDialog::execCancellableWorkerAfter(300, &quick, QStringLiteral("quick"), QString(), nullptr), 1);
+            QVERIFY(quick.isFinished());
+            QCOMPARE(quick.result(), 42);
+            QCOMPARE(boxes, 0);
+        }
+
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ticks += shownAfterMs < 0 ? 1 : 0; });
+        ticker.start(10);
+        Worker<int, const std::atomic<bool>*> slow;
+        slow.setFunction(&untilCancelled, slow.cancelFlag());
+        clock.start();
+        QCOMPARE(WaitingDialog::execCancellableWorkerAfter(300, &slow, QStringLiteral("long"), QString(), nullptr), 1);
+        QVERIFY(slow.isFinished());
+        QCOMPARE(slow.result(), 1);
+        QCOMPARE(boxes, 1);
+        QVERIFY2(shownAfterMs >= 300, qPrintable(QString::number(shownAfterMs)));
+        QVERIFY(visibleAfterEscape);
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     }
 
     // The work may ask the user: the box comes up over the wait dialog and the work goes on with

@@ -18,9 +18,16 @@ void DelegateDlg::setWorker(WorkerBase* worker)
     worker->setDelegate(this);
 }
 
+void DelegateDlg::watchStartedWorker(WorkerBase* worker)
+{
+    m_worker = worker;
+    m_startedByCaller = true;
+    connect(worker, &QThread::finished, this, &DelegateDlg::onSlot_worker_finished, Qt::QueuedConnection);
+}
+
 int DelegateDlg::exec()
 {
-    if (m_worker)
+    if (m_worker && !m_startedByCaller)
         m_worker->start(QThread::InheritPriority);
     return CDialog::exec();
 }

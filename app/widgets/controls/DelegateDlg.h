@@ -13,6 +13,10 @@ public:
     explicit DelegateDlg(QWidget* parent = nullptr, Qt::WindowFlags flags = defaultFlags());
 
     virtual void setWorker(WorkerBase* worker);
+    // For a worker the caller has started itself: exec() does not start it again, and the dialog
+    // ends once its thread has finished (an exec() after that would wait for nothing: the caller
+    // asks isFinished() first).
+    void watchStartedWorker(WorkerBase* worker);
     WorkerBase* worker() const { return m_worker; }
 
 public slots:
@@ -33,4 +37,5 @@ private:
     bool workerRunning() const;
 
     WorkerBase* m_worker = nullptr;
+    bool m_startedByCaller = false;
 };

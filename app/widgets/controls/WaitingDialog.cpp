@@ -5,8 +5,10 @@
 #include "CMessageBox.h"
 #include "WorkerBase.h"
 
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QTimer>
 
 WaitingDialog::WaitingDialog(QWidget* parent)
     : DelegateDlg(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
@@ -37,6 +39,29 @@ int WaitingDialog::execCancellableWorker(WorkerBase* worker, const QString& mess
                                          QWidget* parent)
 {
     return run(worker, message, title, parent, true);
+}
+
+int WaitingDialog::execCancellableWorkerAfter(int graceMs, WorkerBase* worker, const QString& message,
+                                              const QString& title, QWidget* parent)
+{
+    WaitingDialog dialog(parent);
+    dialog.setTitle(title);
+    if (!message.isEmpty())
+        dialog.setMessage(message);
+    dialog.addCancel();
+    dialog.watchStartedWorker(worker);
+    {
+        QEventLoop grace;
+        connect(worker, &QThread::finished, &grace, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(graceMs, &grace, &QEventLoop::quit);
+        worker->start(QThread::InheritPriority);
+        grace.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // isFinished() holds from before QThread::finished is sent: while it is false, the box's end
+    // is still to come.
+    const int result = worker->isFinished() ? 1 : dialog.exec();
+    worker->wait();
+    return result;
 }
 
 void WaitingDialog::addCancel()

@@ -26,6 +26,11 @@ public:
     // The same with a Cancel button for work that can stop early: it asks the worker to stop
     // (WorkerBase::requestCancel) and the box still waits for the thread to end.
     static int execCancellableWorker(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent);
+    // The cancellable box for work that is mostly quick: it shows only once the work has taken
+    // `graceMs`. Until then the event loop turns (painting, timers, device messages) while user
+    // input waits, to be handled after the wait.
+    static int execCancellableWorkerAfter(int graceMs, WorkerBase* worker, const QString& message, const QString& title,
+                                          QWidget* parent);
 
     static QString trWaiting(); // "Waiting", the usual title
     static QString trPleaseWait(); // "Please wait for completion"
