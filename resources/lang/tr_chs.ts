@@ -4277,6 +4277,10 @@
         <source>打标数据太大：一次最多 %1 百万个矢量。请减少标刻次数，或缩小图片、降低其分辨率。</source>
         <translation>打标数据太大：一次最多 %1 百万个矢量。请减少标刻次数，或缩小图片、降低其分辨率。</translation>
     </message>
+    <message>
+        <source>正在生成打标数据，请稍候…</source>
+        <translation>正在生成打标数据，请稍候…</translation>
+    </message>
 </context>
 <context>
     <name>MarkSet</name>

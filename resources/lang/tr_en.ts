@@ -4293,6 +4293,10 @@ In pause state, short press: continue marking
         <source>打标数据太大：一次最多 %1 百万个矢量。请减少标刻次数，或缩小图片、降低其分辨率。</source>
         <translation>The marking job is too large: at most %1 million vectors at a time. Mark fewer passes, or make the picture smaller or lower its resolution.</translation>
     </message>
+    <message>
+        <source>正在生成打标数据，请稍候…</source>
+        <translation>Preparing the marking data, please wait…</translation>
+    </message>
 </context>
 <context>
     <name>MarkSet</name>

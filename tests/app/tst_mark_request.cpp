@@ -17,6 +17,8 @@
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkRequest.h"
 #include "panels/marking/VisionMarkStatusDlg.h"
+#include "widgets/controls/WaitingDialog.h"
+#include "zurDI/PreparedMark.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -24,6 +26,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 
 using namespace marktest;
 
@@ -482,6 +489,187 @@ private slots:
 
         QVERIFY(markedAtAll());
         QVERIFY(!canvas->doc->isContentChanged());
+    }
+
+    // ---- The job, built off the GUI thread ----------------------------------------------------------
+
+    // A request builds its job once, and the controller runs the very job that the document gave
+    // before the job was built apart: the one the device client builds from the document itself.
+    void jobIsBuiltOnceAndRunAsBefore_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("mark") << false;
+        QTest::newRow("red-light preview") << true;
+    }
+    void jobIsBuiltOnceAndRunAsBefore()
+    {
+        QFETCH(bool, preview);
+        canvas->addRect(-10, -5, 20, 10);
+        const ShapePtr filled = canvas->addRect(12, -8, 6, 6);
+        FillParam fill = filled->getFillParam();
+        fill.layers[0].enable = true;
+        fill.layers[0].setSpace(0.5);
+        filled->changeFillParam(fill);
+        std::atomic<int> builds {0};
+        panel->setJobBuild([&builds](PreparedMark& job, const std::atomic<bool>* cancel) {
+            ++builds;
+            return job.build(cancel);
+        });
+        sim->clearRunJobs();
+        QString estimate;
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg* d) {
+            estimate = d->findChild<QLabel*>(QStringLiteral("label_need"))->text();
+            if (preview) {
+                QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
+                client->stopMark(nullptr);
+            }
+        });
+
+        if (preview)
+            panel->on_btn_RedRight_clicked();
+        else
+            panel->slot_btnMarkMainclick();
+
+        QVERIFY(status.seen());
+        QVERIFY(waitFor([this] { return sim->markState() == MarkStateReady; }));
+        QCOMPARE(builds.load(), 1);
+        const std::vector<MarkJob> ran = sim->runJobs();
+        QCOMPARE(ran.size(), size_t(1));
+        MarkPathGroup paths;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(panel->ctrlData(), canvas->doc, paths, state), kErrSuccess);
+        const MarkJob expected = sim->lastJob();
+        client->stopMark(nullptr); // drops the job armed for the start input
+        QCOMPARE(ran[0].redLight, preview);
+        QCOMPARE(ran[0].vectors.size(), expected.vectors.size());
+        QVERIFY(!expected.vectors.empty());
+        QVERIFY(std::memcmp(ran[0].vectors.data(), expected.vectors.data(), expected.vectors.size() * sizeof(JobVector))
+                == 0);
+        QCOMPARE(ran[0].totalUs, expected.totalUs);
+        QCOMPARE(ran[0].parts, expected.parts);
+        QCOMPARE(ran[0].runDelayUs, expected.runDelayUs);
+        // The estimate is that job's time, the stored count (2) of it.
+        const int seconds = int(double(uint64_t(2) * state.simTime / 1000) / 1000.0 + 0.99);
+        QVERIFY2(estimate.endsWith(QStringLiteral(": %1s").arg(std::max(seconds, 1))), qPrintable(estimate));
+        QCOMPARE(boxes.seen, QStringList());
+    }
+
+    // While a long job builds, the window goes on (its timers fire) and a wait box says what it
+    // waits for; the run then starts as after a quick build.
+    void longBuildKeepsTheWindowResponsive()
+    {
+        canvas->addRect(-10, -5, 20, 10);
+        constexpr int kBuildMs = 1500; // as long as a job near its bound takes
+        std::atomic<int> builds {0};
+        panel->setJobBuild([&builds](PreparedMark& job, const std::atomic<bool>* cancel) {
+            ++builds;
+            QThread::msleep(kBuildMs);
+            return job.build(cancel);
+        });
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longestGap = 0;
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+            ++ticks;
+        });
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg*) {
+            longestGap = std::max(longestGap, clock.elapsed() - last);
+            ticker.stop();
+        });
+        clock.start();
+        ticker.start();
+
+        panel->slot_btnMarkMainclick();
+        ticker.stop();
+
+        QVERIFY2(longestGap < kBuildMs / 3, qPrintable(QString::number(longestGap)));
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QVERIFY(status.seen());
+        QVERIFY(markedAtAll());
+        QCOMPARE(builds.load(), 1);
+        QCOMPARE(boxes.seen,
+                 QStringList {WaitingDialog::trWaiting() + QLatin1Char('|') + panelText("正在生成打标数据，请稍候…")});
+    }
+
+    // Cancel in that wait box gives the job up: the builder stops, nothing runs, nothing more is said.
+    void cancelledBuildRunsNothing()
+    {
+        canvas->addRect(-10, -5, 20, 10);
+        std::atomic<bool> cancelSeen {false};
+        std::atomic<int> result {-1};
+        panel->setJobBuild([&](PreparedMark& job, const std::atomic<bool>* cancel) {
+            QElapsedTimer t;
+            t.start();
+            while (!cancel->load() && t.elapsed() < kWaitMs)
+                QThread::msleep(5);
+            cancelSeen = cancel->load();
+            const SdkError e = job.build(cancel);
+            result = int(e);
+            return e;
+        });
+        boxes.onBox = [](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Wait)
+                r.box->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click();
+        };
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+
+        panel->slot_btnMarkMainclick();
+        quorix::test::waitPast(20);
+
+        QVERIFY(cancelSeen);
+        QCOMPARE(result.load(), int(kErrMarkCancelled));
+        QVERIFY(!status.seen());
+        QCOMPARE(reportedStates(), 0);
+        QCOMPARE(boxes.seen,
+                 QStringList {WaitingDialog::trWaiting() + QLatin1Char('|') + panelText("正在生成打标数据，请稍候…")});
+    }
+
+    // A job past its bound is refused with the message that names the bound, and nothing reaches
+    // the controller, also when safe marking would wait for the start switch.
+    void oversizedJobIsRefused_data()
+    {
+        QTest::addColumn<bool>("safeMark");
+        QTest::newRow("mark") << false;
+        QTest::newRow("mark waiting for the start switch") << true;
+    }
+    void oversizedJobIsRefused()
+    {
+        QFETCH(bool, safeMark);
+        if (safeMark) {
+            ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 1);
+            editDefaultSet([](ZurLaserSet& l) { l.startMarkGpi = {true, 3, true, 0}; });
+        }
+        // 200,000 points marked 200 times: 40 million vectors.
+        PathConcept<PointF2d> path;
+        for (int i = 0; i < 200000; ++i)
+            path.points.emplace_back(-10.0 + (i % 1000) * 0.02, -5.0 + (i / 1000) * 0.05);
+        PathsConcept group;
+        group.paths.push_back(std::move(path));
+        auto line = std::make_shared<PolylineEntity>();
+        QCOMPARE(line->changePaths(std::move(group)), kErrSuccess);
+        canvas->doc->addShape(ShapeList {line});
+        ZurPenArray pens = canvas->doc->getZurPenArray();
+        pens[0].markCount = 200;
+        canvas->doc->setZurPenArray(pens);
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+        const size_t armedBefore = sim->lastJob().vectors.size();
+
+        panel->slot_btnMarkMainclick();
+        quorix::test::waitPast(20);
+
+        const QString text
+            = panelText("打标数据太大：一次最多 %1 百万个矢量。请减少标刻次数，或缩小图片、降低其分辨率。")
+                  .arg(JobBuilder::kMaxVectors / 1000000)
+              + QLatin1Char('\n') + Translate::sdkErrorText(int(kErrTooMuchItems));
+        QCOMPARE(boxes.seen, QStringList {tip(text)});
+        QVERIFY(!status.seen());
+        QCOMPARE(reportedStates(), 0);
+        QCOMPARE(sim->lastJob().vectors.size(), armedBefore);
     }
 
     // ---- Focus -----------------------------------------------------------------------------------

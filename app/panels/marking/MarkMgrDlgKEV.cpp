@@ -30,6 +30,9 @@
 #include "utils/Logger.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FormUtils.h"
+#include "widgets/controls/WaitingDialog.h"
+#include "widgets/controls/Worker.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -39,6 +42,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLayout>
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,6 +60,9 @@ std::shared_ptr<ZurClientProcess> deviceClient()
 {
     return AppContext::deviceClient();
 }
+
+// A job that takes longer to build than this shows a wait box with Cancel; a quick one none.
+constexpr int kJobWaitBoxAfterMs = 400;
 
 // What a run that could not start says; a job past its bound names the bound and the way out.
 QString runFailureText(SdkError result)
@@ -692,16 +699,58 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
         CMessageBox::showShared(runFailureText(result));
 }
 
+void MarkMgrDlgKEV::setJobBuild(JobBuild build)
+{
+    m_jobBuild = std::move(build);
+}
+
+SdkError MarkMgrDlgKEV::buildRunJob(PreparedMark& job, const std::shared_ptr<ZurClientProcess>& client,
+                                    MarkStateData& state, SdkError& simulated)
+{
+    simulated = kErrIllegalParam;
+    if (m_buildingJob) {
+        consoleLine(QStringLiteral("mark request while a job is being built"));
+        return kErrMarkAgain;
+    }
+    const QScopedValueRollback<bool> building(m_buildingJob, true);
+    const JobBuild build
+        = m_jobBuild ? m_jobBuild : [](PreparedMark& j, const std::atomic<bool>* cancel) { return j.build(cancel); };
+    MarkPathGroup path;
+    Worker<SdkError> worker;
+    // The worker reads only the job's copies of the document; the estimate comes from the same
+    // vectors that the run then takes over.
+    worker.setFunction([&] {
+        const SdkError built = build(job, worker.cancelFlag());
+        if (built == kErrSuccess)
+            simulated = client->doSimulateMark(job, path, state);
+        return built;
+    });
+    WaitingDialog::execCancellableWorkerAfter(kJobWaitBoxAfterMs, &worker, tr("正在生成打标数据，请稍候…"),
+                                              WaitingDialog::trWaiting(), this);
+    if (worker.failed())
+        return worker.failure() == WorkerBase::Failure::OutOfMemory ? kErrMemoryNotEnough : kErrFailed;
+    return worker.result();
+}
+
 SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
                                       const std::shared_ptr<ZurDev>& dev, const ZurDocPtr& doc, bool preview)
 {
-    MarkPathGroup path;
+    PreparedMark job(m_ctrlData, doc);
     MarkStateData state;
-    if (client->doSimulateMark(m_ctrlData, doc, path, state) == kErrSuccess)
+    SdkError simulated = kErrIllegalParam;
+    const SdkError built = buildRunJob(job, client, state, simulated);
+    if (!job.isBuilt())
+        return built; // another request's job is being built, or the work failed
+    if (job.result() == kErrMarkCancelled)
+        return kErrSuccess; // the user gave the job up: nothing to start, nothing to say
+    if (simulated == kErrSuccess)
         dialog.setEstimate(state, m_ctrlData.count);
 
     if (!preview && ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
         && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0) {
+        // A refused job is said at once: the start switch would have nothing to run.
+        if (job.result() != kErrSuccess)
+            return job.result();
         // The controller starts the prepared run when the start switch is pressed.
         takeCountBaseline();
         dialog.showPressSwitchHint();
@@ -709,7 +758,8 @@ SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_p
         return kErrSuccess;
     }
     takeCountBaseline();
-    const SdkError result = client->doMark(dev, m_ctrlData, doc);
+    // The device and door are checked before a failed build is reported, as when the run built it.
+    const SdkError result = client->doMark(dev, job);
     if (result == kErrSuccess)
         dialog.exec();
     return result;

@@ -9,12 +9,15 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class DocScene;
 class QGraphicsDropShadowEffect;
 class MarkStatusDlg;
+class PreparedMark;
 class ZurClientProcess;
 class ZurDev;
 class ZurDoc;
@@ -75,6 +78,11 @@ public:
     // The low 32 bits of the last laser IO report.
     int32_t laserIoState() const { return m_laserIoState; }
 
+    // How a run's job is built, on a worker thread (PreparedMark::build unless set): `cancel` is
+    // set when the user gives up waiting. An empty function restores the default.
+    using JobBuild = std::function<SdkError(PreparedMark& job, const std::atomic<bool>* cancel)>;
+    void setJobBuild(JobBuild build);
+
     // The Mark button's text and the form's texts in the current language.
     void retranslate() override;
 
@@ -119,6 +127,12 @@ private:
     // behind the status dialog; the controller's refusal is returned for the caller to show.
     SdkError runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
                            const std::shared_ptr<ZurDev>& dev, const ZurDocPtr& doc, bool preview);
+    // Builds the run's job once, on a worker thread, behind a wait box with Cancel when it takes
+    // long, and works out its estimate (`simulated`: 0 when `state` holds it) there as well. The
+    // build's result; kErrMarkAgain (the job left unbuilt) while another request's job is being
+    // built, and for work that failed its failure (kErrMemoryNotEnough, kErrFailed).
+    SdkError buildRunJob(PreparedMark& job, const std::shared_ptr<ZurClientProcess>& client, MarkStateData& state,
+                         SdkError& simulated);
     // Messages and keys count only when they come from the current device.
     bool isCurrentDevice(const DevPar& devPar) const;
     // A marking request started by the controller (input port or key), 100 ms later by default.
@@ -132,4 +146,6 @@ private:
     bool m_isFiledA = true;
     int32_t m_lastMarkCount = 0;
     int32_t m_laserIoState = 0;
+    JobBuild m_jobBuild;
+    bool m_buildingJob = false;
 };
