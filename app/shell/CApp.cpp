@@ -6,6 +6,7 @@
 #include "canvas/tools/DrawToolInteractive.h"
 #include "core/context/AppContext.h"
 #include "core/editions/COEMObject.h"
+#include "core/editions/CRUXObject.h"
 #include "core/editions/IOEMObject.h"
 #include "core/settings/UiParam.h"
 #include "core/users/UserPermission.h"
@@ -15,6 +16,7 @@
 #include "mark3d/Mark3D.h"
 #include "platform.h"
 #include "widgets/controls/UiPropertyObj.h"
+#include "widgets/editions/RUX_ToolbarParts.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurFindDev.h"
@@ -49,6 +51,8 @@ CApp::CApp(int& argc, char** argv)
     , m_context(new AppContext(this))
 {
     AppContext::setInstance(m_context);
+    // The RUX edition's brand strip is a widget of the level above the editions.
+    CRUXObject::setToolbarPartsFactory(&RUX_ToolbarParts::createForEdition);
     // 3-D sections (ShapeType 68) load, show and mark from here on.
     mark3d::initialize();
     connect(m_context, &AppContext::languageChanged, this, &CApp::signalLanguageChanage);

@@ -13,6 +13,7 @@
 #include "core/context/AppShell.h"
 #include "core/context/MainActionId.h"
 #include "core/context/MesSignals.h"
+#include "core/editions/IOEMObject.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "shell/CApp.h"
 #include "shell/DocViewDock.h"
@@ -20,7 +21,9 @@
 #include "shell/MesObject.h"
 #include "shell/ObjListDock.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/editions/RUX_ToolbarParts.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,6 +164,21 @@ private slots:
         QCOMPARE(AppShell::widgetOrNull(), static_cast<QWidget*>(window));
     }
 
+    void applicationBuildsTheEditionStrip()
+    {
+        // The RUX edition (core) gets its brand strip from the widgets level through the factory
+        // the application object installs.
+        QWidget parent;
+        IOEMObject* rux = createOEMObject("RUX");
+        QWidget* strip = rux->createToolbarParts(&parent);
+        QVERIFY(qobject_cast<RUX_ToolbarParts*>(strip));
+        QCOMPARE(strip->parentWidget(), &parent);
+        QPointer<QWidget> watched = strip;
+        rux->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!watched);
+    }
+
     void homePageNewOpensDocumentThroughShell()
     {
         // The home page (a panel) asks the shell for a new document.
@@ -187,6 +205,7 @@ private slots:
         QVERIFY(!ObjectListLink::instance());
         ObjectListLink::setInstance(windowList);
     }
+
 };
 
 int main(int argc, char** argv)

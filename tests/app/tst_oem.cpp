@@ -9,12 +9,12 @@
 #include "core/editions/CWENObject.h"
 #include "core/editions/CYATObject.h"
 #include "core/editions/IOEMObject.h"
-#include "core/editions/rux/CBadgeButton.h"
-#include "core/editions/rux/RUX_ToolbarParts.h"
 #include "core/users/PasswordHash.h"
 #include "core/utils/Display.h"
 #include "core/utils/ResourceInit.h"
 #include "core/utils/Theme.h"
+#include "widgets/editions/CBadgeButton.h"
+#include "widgets/editions/RUX_ToolbarParts.h"
 
 #include "AdminPasswords.h"
 #include "ShippedProgram.h"
@@ -159,6 +159,7 @@ private slots:
     void noPasswordInProgram();
 
     void toolbarOnlyInRux();
+    void ruxToolbar_withoutFactory();
     void ruxToolbar_form();
     void ruxToolbar_buttonsOpenPages();
     void ruxToolbar_adjustAndRetranslate();
@@ -177,6 +178,8 @@ void TestOem::initTestCase()
     quorixInitResources();
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_urls, "open");
+    // As the application object does at start: the strip is built by the widgets level.
+    CRUXObject::setToolbarPartsFactory(&RUX_ToolbarParts::createForEdition);
 }
 
 void TestOem::cleanupTestCase()
@@ -520,6 +523,21 @@ void TestOem::toolbarOnlyInRux()
             QCOMPARE(strip->parentWidget(), &parent);
         }
     }
+}
+
+void TestOem::ruxToolbar_withoutFactory()
+{
+    // The editions without the program's widgets: no strip, and nothing to re-translate or close.
+    CRUXObject::setToolbarPartsFactory(nullptr);
+    QWidget parent;
+    Edition rux = create("RUX");
+    QVERIFY(!rux->createToolbarParts(&parent));
+    rux->retranslateToolbarParts();
+    rux.reset();
+    QVERIFY(parent.findChildren<QWidget*>().isEmpty());
+    CRUXObject::setToolbarPartsFactory(&RUX_ToolbarParts::createForEdition);
+    Edition again = create("RUX");
+    QVERIFY(qobject_cast<RUX_ToolbarParts*>(again->createToolbarParts(&parent)));
 }
 
 void TestOem::ruxToolbar_form()

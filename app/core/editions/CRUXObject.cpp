@@ -1,7 +1,5 @@
 #include "CRUXObject.h"
 
-#include "core/editions/rux/RUX_ToolbarParts.h"
-
 namespace {
 
 // The features in which this edition differs from the generic one, in the order they are written.
@@ -11,6 +9,8 @@ constexpr COEMObject::Feature kFeatures[] = {
     {"HideUserLogin", 1},           {"ToolSupportGallery", 0},      {"ShortkeySettingWidget_FOCUS", 0},
     {"ModeSupportAdjustHeight", 1}, {"AxisShowWidget_img", 1},      {"ConfigField_leCorFile", 0},
 };
+
+CRUXObject::ToolbarPartsFactory s_toolbarPartsFactory = nullptr;
 
 } // namespace
 
@@ -22,21 +22,23 @@ CRUXObject::CRUXObject()
 
 CRUXObject::~CRUXObject()
 {
-    if (m_toolbar) {
+    if (m_toolbar)
         m_toolbar->close();
-        m_toolbar->deleteLater();
-        m_toolbar = nullptr;
-    }
 }
 
 QWidget* CRUXObject::createToolbarParts(QWidget* parent)
 {
-    m_toolbar = new RUX_ToolbarParts(parent);
-    return m_toolbar;
+    m_toolbar = s_toolbarPartsFactory ? s_toolbarPartsFactory(parent) : nullptr;
+    return m_toolbar ? m_toolbar->widget() : nullptr;
 }
 
 void CRUXObject::retranslateToolbarParts()
 {
     if (m_toolbar)
         m_toolbar->retranslate();
+}
+
+void CRUXObject::setToolbarPartsFactory(ToolbarPartsFactory factory)
+{
+    s_toolbarPartsFactory = factory;
 }

@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class ToolbarPartsHandle;
+
 namespace Ui {
 class RUX_ToolbarParts;
 }
@@ -18,6 +22,9 @@ public:
 
     // Re-applies the texts after a language change; the sizes of the first adjustment stay.
     void retranslate();
+
+    // The strip as the RUX edition keeps it (CRUXObject::setToolbarPartsFactory).
+    static std::unique_ptr<ToolbarPartsHandle> createForEdition(QWidget* parent);
 
 private slots:
     void on_buttonShare_clicked();

@@ -2,11 +2,13 @@
 
 #include "ui_rux_toolbarparts.h"
 
+#include "core/editions/CRUXObject.h"
 #include "core/utils/Display.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
 
 #include <QDesktopServices>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -26,7 +28,39 @@ void openUrl(const char* address)
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(address)));
 }
 
+class RuxStripHandle : public ToolbarPartsHandle {
+public:
+    explicit RuxStripHandle(RUX_ToolbarParts* strip)
+        : m_strip(strip)
+    {
+    }
+
+    QWidget* widget() const override { return m_strip; }
+
+    void retranslate() override
+    {
+        if (m_strip)
+            m_strip->retranslate();
+    }
+
+    void close() override
+    {
+        if (m_strip) {
+            m_strip->close();
+            m_strip->deleteLater();
+        }
+    }
+
+private:
+    QPointer<RUX_ToolbarParts> m_strip;
+};
+
 } // namespace
+
+std::unique_ptr<ToolbarPartsHandle> RUX_ToolbarParts::createForEdition(QWidget* parent)
+{
+    return std::make_unique<RuxStripHandle>(new RUX_ToolbarParts(parent));
+}
 
 RUX_ToolbarParts::RUX_ToolbarParts(QWidget* parent)
     : QWidget(parent)
