@@ -4,6 +4,7 @@
 #include "MainWindowClientArea.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QMouseEvent>
 #include <QTimer>

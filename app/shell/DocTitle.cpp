@@ -4,6 +4,7 @@
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
 #include "core/utils/WaitCursor.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QAction>
 #include <QMouseEvent>

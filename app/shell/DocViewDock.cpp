@@ -35,6 +35,7 @@
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "widgets/controls/UiPropertyObj.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurDocMgr.h"
 #include "zurDI/ZurParamMgr.h"

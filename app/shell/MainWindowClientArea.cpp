@@ -3,6 +3,7 @@
 #include "AppTitleWidget.h"
 #include "core/utils/AppPaths.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QLayout>
 #include <QLoggingCategory>

@@ -24,6 +24,7 @@
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/UiPropertyObj.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "widgets/dialogs/AiDialog.h"
 #include "zurDI/ZurParamMgr.h"
 

@@ -19,6 +19,7 @@
 #include "widgets/controls/CListWidget.h"
 #include "widgets/controls/CMenu.h"
 #include "widgets/controls/ShapeItemWidget.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,6 +11,7 @@
 #include "widgets/controls/IObjListRowHandler.h"
 #include "widgets/controls/ImageZoomComponent.h"
 #include "widgets/controls/ShapeItemWidget.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QApplication>
 #include <QDir>

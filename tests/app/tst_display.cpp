@@ -8,6 +8,7 @@
 #include "core/utils/Display.h"
 #include "core/utils/Theme.h"
 #include "core/utils/WaitCursor.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "core/utils/Theme.h"
 #include "shell/CApp.h"
 #include "shell/DocTitle.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -26,6 +26,7 @@
 #include "shell/MainWindowKEV.h"
 #include "widgets/controls/CLabelTooltip.h"
 #include "widgets/controls/CPopupMenuUx.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QCursor>

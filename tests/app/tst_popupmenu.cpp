@@ -10,6 +10,7 @@
 #include "core/utils/Theme.h"
 #include "widgets/controls/CMenuToolButton.h"
 #include "widgets/controls/CPopupMenuUx.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "core/utils/ImageCache.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QDateTime>

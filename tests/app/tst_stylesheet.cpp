@@ -7,6 +7,7 @@
 #include "core/utils/AppPaths.h"
 #include "core/utils/Display.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QApplication>

@@ -34,6 +34,7 @@
 
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>

@@ -15,6 +15,7 @@
 #include "widgets/controls/AxisDirection.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/ImageZoomComponent.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurParamMgr.h"
 
 #include <QComboBox>

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace ostrivane {
 
 // ---- Folders and resource paths --------------------------------------------------------------
@@ -34,9 +32,7 @@ void UiLog_Append(const QString& text, bool newline = true);
 
 // ---- The program ----------------------------------------------------------------------------
 
-QWidget* App_MainWindowWidget();
-// Starts a program with an argument list (never through a shell) after closing the main window.
-bool App_RunExe(const QString& path, const QString& arguments);
+// App_MainWindowWidget and App_RunExe act on the main window: widgets/controls/WidgetUtils.h.
 bool App_Relaunch(const QString& program, bool viaRunner);
 
 } // namespace ostrivane

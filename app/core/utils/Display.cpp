@@ -7,20 +7,13 @@
 #include "RunCaches_p.h"
 #include "WaitCursor.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QLayout>
-#include <QMainWindow>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QThread>
-#include <QWidget>
 
 #include <cstring>
 
@@ -257,54 +250,6 @@ int Display_Spacing(bool horizontal)
     return horizontal ? s_state.horizontal.spacing : s_state.vertical.spacing;
 }
 
-void Layout_SetScaledMargins(QLayout* layout, int value, int sides)
-{
-    if (!layout)
-        return;
-    const int horizontalValue = value == -1 ? Display_Margin(true) : value;
-    const int verticalValue = value == -1 ? Display_Margin(false) : value;
-    QMargins m = layout->contentsMargins();
-    if (sides & SideTop)
-        m.setTop(verticalValue);
-    if (sides & SideLeft)
-        m.setLeft(horizontalValue);
-    if (sides & SideBottom)
-        m.setBottom(verticalValue);
-    if (sides & SideRight)
-        m.setRight(horizontalValue);
-    layout->setContentsMargins(m);
-}
-
-void Widget_SetScaledMargins(QWidget* widget, int value, int sides)
-{
-    if (widget)
-        Layout_SetScaledMargins(widget->layout(), value, sides);
-}
-
-void Layout_SetScaledSpacing(QLayout* layout, int value, int orientation)
-{
-    if (!layout)
-        return;
-    if (qobject_cast<QGridLayout*>(layout)) {
-        if (value == -1)
-            value = Display_Spacing(orientation == Qt::Horizontal);
-    } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
-        const bool vertical
-            = box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop;
-        if (value == -1)
-            value = Display_Spacing(!vertical);
-    } else {
-        return; // form and custom layouts keep their spacing
-    }
-    layout->setSpacing(value);
-}
-
-void Widget_SetScaledSpacing(QWidget* widget, int value, int orientation)
-{
-    if (widget)
-        Layout_SetScaledSpacing(widget->layout(), value, orientation);
-}
-
 int Display_PointsToPixels(double points)
 {
     return int(points / 72.0 * dpi().x);
@@ -327,35 +272,6 @@ double Display_PixelsToPoints(double pixels, int axis)
     return pixels * 72.0 / value;
 }
 
-QWidget* App_MainWindowWidget()
-{
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    for (QWidget* w : widgets) {
-        if (qobject_cast<QMainWindow*>(w))
-            return w;
-    }
-    return nullptr;
-}
-
-bool App_RunExe(const QString& path, const QString& arguments)
-{
-    qCDebug(lcOstrivane).noquote() << QStringLiteral("RunExe: %1, %2").arg(path, arguments);
-    QWidget* mainWindow = App_MainWindowWidget();
-    if (mainWindow) {
-        mainWindow->close();
-        if (mainWindow->isVisible())
-            return false; // the user kept the window open
-    }
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
-    // An argument list, never a shell command line.
-    const bool started = QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(arguments));
-    if (mainWindow)
-        QThread::msleep(500);
-    return started;
-}
-
 bool App_Relaunch(const QString& program, bool viaRunner)
 {
     Q_UNUSED(viaRunner) // no separate launcher: the program is started directly, without a shell
@@ -370,7 +286,7 @@ WaitCursorGuard::WaitCursorGuard(int delayMs, bool enabled)
     , m_enabled(enabled)
 {
     if (m_enabled)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 WaitCursorGuard::~WaitCursorGuard()
@@ -379,7 +295,7 @@ WaitCursorGuard::~WaitCursorGuard()
         return;
     if (m_delayMs != 0)
         QThread::msleep(static_cast<unsigned long>(qMax(0, m_delayMs)));
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 MSecsElapseTimer::MSecsElapseTimer(const char* name)

@@ -8,9 +8,6 @@
 #include <QStringList>
 #include <QVector>
 
-class QLayout;
-class QWidget;
-
 namespace ostrivane {
 
 // ---- Display scaling (GUI thread) ------------------------------------------------------------
@@ -36,11 +33,8 @@ bool Display_IsLowDpiLevel(bool horizontal);
 int Display_Margin(bool horizontal);
 int Display_Spacing(bool horizontal);
 
+// The sides of the scaled margins of widgets/controls/WidgetUtils.h.
 enum MarginSide { SideTop = 1, SideLeft = 2, SideBottom = 4, SideRight = 8 };
-void Layout_SetScaledMargins(QLayout* layout, int value, int sides);
-void Widget_SetScaledMargins(QWidget* widget, int value, int sides);
-void Layout_SetScaledSpacing(QLayout* layout, int value, int orientation);
-void Widget_SetScaledSpacing(QWidget* widget, int value, int orientation);
 
 int Display_PointsToPixels(double points);
 int Display_PointsToPixelsY(double points);

@@ -5,11 +5,8 @@
 
 #include <QIcon>
 #include <QIconEngine>
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
-#include <QToolButton>
 
 #include <unordered_map>
 
@@ -88,12 +85,6 @@ private:
     mutable const QIcon* m_icon = nullptr;
 };
 
-int contentSide(QWidget* widget)
-{
-    const QRect r = widget->contentsRect();
-    return qMin(r.width(), r.height());
-}
-
 } // namespace
 
 const QPixmap& Pixmap_Cached(const QString& path, int w, int h, Qt::AspectRatioMode mode)
@@ -138,34 +129,6 @@ QIcon Icon_CachedWhenUsed(const QString& path, int w, int h)
     return QIcon(new CachedWhenUsedEngine(path, w, h));
 }
 
-QIcon Icon_ForWidget(QWidget* widget, const QString& path)
-{
-    if (!widget)
-        return QIcon();
-    const int s = contentSide(widget);
-    return Icon_Cached(path, s, s);
-}
-
-void Widget_SetImage(QWidget* widget, const QString& path)
-{
-    if (!widget)
-        return;
-    const int s = contentSide(widget);
-    if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setPixmap(Pixmap_Cached(path, s, s, Qt::KeepAspectRatio));
-    } else if (qobject_cast<QPushButton*>(widget) || qobject_cast<QToolButton*>(widget)) {
-        auto* button = static_cast<QAbstractButton*>(widget);
-        button->setIcon(Icon_ForWidget(widget, path));
-        button->setIconSize(QSize(s, s));
-    }
-}
-
-void Label_SetStretchedImage(QLabel* label, const QString& path)
-{
-    if (label)
-        label->setPixmap(Pixmap_Cached(path, label->width(), label->height(), Qt::IgnoreAspectRatio));
-}
-
 QIcon Icon_CachedPair(const QString& pathA, const QString& pathB, int w, int h)
 {
     const QString key = cacheKey(pathA + QLatin1Char('_') + fileNameOfPath(pathB), w, h);
@@ -177,16 +140,6 @@ QIcon Icon_CachedPair(const QString& pathA, const QString& pathB, int w, int h)
     icon->addPixmap(Pixmap_Cached(pathB, w, h, Qt::KeepAspectRatio), QIcon::Selected, QIcon::On);
     s_iconCache->emplace(key, icon);
     return *icon;
-}
-
-void Widget_SetImagePair(QWidget* widget, const QString& pathA, const QString& pathB)
-{
-    if (!(qobject_cast<QPushButton*>(widget) || qobject_cast<QToolButton*>(widget)))
-        return;
-    const int s = contentSide(widget);
-    auto* button = static_cast<QAbstractButton*>(widget);
-    button->setIcon(Icon_CachedPair(pathA, pathB, s, s));
-    button->setIconSize(QSize(s, s));
 }
 
 } // namespace ostrivane

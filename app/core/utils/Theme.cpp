@@ -16,9 +16,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStyle>
 #include <QTextStream>
-#include <QWidget>
 
 #include <optional>
 
@@ -39,8 +37,6 @@ struct ThemeVariables {
 };
 QMutex s_themeMutex;
 ThemeVariables s_themeVariables;
-
-const char* const kClassPropertyName = "class";
 
 bool isBlank(QChar c)
 {
@@ -137,14 +133,6 @@ QColor fromRgbBits(uint bits, int alpha)
 int channel(int v)
 {
     return qBound(0, v, 255);
-}
-
-void repolishWithClass(QWidget* widget, const QString& value)
-{
-    QStyle* style = widget->style();
-    style->unpolish(widget);
-    widget->setProperty(kClassPropertyName, value);
-    style->polish(widget);
 }
 
 } // namespace
@@ -377,60 +365,6 @@ QString Theme_GetVar(const QString& name, const QString& fallback)
 int Theme_GetVarInt(const QString& name, int fallback)
 {
     return Ini_ParseInt(Theme_GetVar(name, QString::number(fallback)));
-}
-
-// ---- Style classes ---------------------------------------------------------------------------
-
-void Style_SetClassFlag(QWidget* widget, const QString& name, bool add)
-{
-    if (!widget)
-        return;
-    const QString current = widget->property(kClassPropertyName).toString();
-    const bool present = current.contains(name);
-    if (add == present)
-        return;
-    QString updated;
-    if (add)
-        updated = current.isEmpty() ? name : current + QLatin1Char(' ') + name;
-    else
-        updated = QString(current).remove(name).trimmed();
-    repolishWithClass(widget, updated);
-}
-
-void Style_AddClass(QWidget* widget, const QString& name)
-{
-    Style_SetClassFlag(widget, name, true);
-}
-
-void Style_RemoveClass(QWidget* widget, const QString& name)
-{
-    Style_SetClassFlag(widget, name, false);
-}
-
-void Style_SetClass(QWidget* widget, const QString& name)
-{
-    if (widget && widget->property(kClassPropertyName).toString() != name)
-        repolishWithClass(widget, name);
-}
-
-bool Style_HasClass(QWidget* widget, const QString& name)
-{
-    return widget && widget->property(kClassPropertyName).toString().contains(name);
-}
-
-void Widget_SetRoundCorners(QWidget* widget)
-{
-    if (widget)
-        widget->setStyleSheet(QStringLiteral("border-radius: %1px").arg(widget->height() / 2 - 1));
-}
-
-void Widget_ResetSizeConstraints(QWidget* widget)
-{
-    if (!widget)
-        return;
-    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    widget->setMinimumSize(0, 0);
-    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 // ---- logs/ui.log -----------------------------------------------------------------------------

@@ -1,13 +1,13 @@
 #pragma once
 
 // The theme and the style engine that turns the program's extended style sheets into plain Qt
-// sheets: theme paths and variables, font measures, colours and style classes.
+// sheets: theme paths and variables, font measures, colours. The style classes of widgets are
+// set with widgets/controls/WidgetUtils.h.
 
 #include <QSize>
 #include <QString>
 
 class QColor;
-class QWidget;
 
 namespace ostrivane {
 
@@ -45,14 +45,6 @@ QColor Style_ParseColor(const QString& text);
 // run, so main.qss is read once and every variable is looked up (and logged) once.
 QString Theme_GetVar(const QString& name, const QString& fallback = QString());
 int Theme_GetVarInt(const QString& name, int fallback);
-
-void Style_AddClass(QWidget* widget, const QString& name);
-void Style_RemoveClass(QWidget* widget, const QString& name);
-void Style_SetClassFlag(QWidget* widget, const QString& name, bool add);
-void Style_SetClass(QWidget* widget, const QString& name);
-bool Style_HasClass(QWidget* widget, const QString& name);
-void Widget_SetRoundCorners(QWidget* widget);
-void Widget_ResetSizeConstraints(QWidget* widget);
 
 // Loads a theme sheet with its imports and variables, then applies Style_ApplyVariables.
 QString Style_LoadQss(const QString& path);

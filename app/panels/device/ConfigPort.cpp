@@ -7,6 +7,7 @@
 #include "core/utils/Theme.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FormUtils.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 

@@ -21,6 +21,7 @@
 #include "widgets/controls/CMenuToolButton.h"
 #include "widgets/controls/CPopupMenuUx.h"
 #include "widgets/controls/CWidget.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "widgets/dialogs/AiDialog.h"
 #include "zurDI/ZurDoc.h"
 

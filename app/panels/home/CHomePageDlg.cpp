@@ -13,6 +13,7 @@
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
 #include "core/utils/WaitCursor.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QCursor>
 #include <QDebug>

@@ -1,6 +1,7 @@
 #include "HomePageCards.h"
 
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -13,6 +13,7 @@
 #include "widgets/controls/CLabelTooltip.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/CPopupMenuUx.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QApplication>
 #include <QCursor>

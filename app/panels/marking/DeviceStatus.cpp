@@ -23,6 +23,7 @@
 #include "panels/vision/DialogVisionParam.h"
 #include "panels/vision/Vision.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"

@@ -31,6 +31,7 @@
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FormUtils.h"
 #include "widgets/controls/WaitingDialog.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "widgets/controls/Worker.h"
 #include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"

@@ -19,6 +19,7 @@
 #include "shape/ShapeEntity.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FormUtils.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurDoc.h"

@@ -13,6 +13,7 @@
 #include "shape/TextEntity.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FormUtils.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QButtonGroup>

@@ -10,6 +10,7 @@
 #include "utils/Version.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/FilePreviewDialog.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 

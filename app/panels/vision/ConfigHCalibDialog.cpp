@@ -12,6 +12,7 @@
 #include "utils/SdkError.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"

@@ -11,6 +11,7 @@
 #include "param/DeviceRecords.h"
 #include "utils/SdkError.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"

@@ -2,6 +2,7 @@
 
 #include "core/utils/AppPaths.h"
 #include "core/utils/IniFiles.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

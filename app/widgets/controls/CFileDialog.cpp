@@ -10,6 +10,7 @@
 #include "core/utils/Files.h"
 #include "core/utils/Theme.h"
 #include "platform.h"
+#include "widgets/controls/WidgetUtils.h"
 #include "zurDI/ZurDirMgr.h"
 
 #include <QAction>

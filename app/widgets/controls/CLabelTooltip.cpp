@@ -2,6 +2,7 @@
 
 #include "core/utils/Display.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -6,6 +6,7 @@
 #include "UIMesLauncher.h"
 #include "core/translations/Translate.h"
 #include "core/utils/AppPaths.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -2,6 +2,7 @@
 #include "ui_CTipMessageBox.h"
 
 #include "core/utils/AppPaths.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QPointer>
 

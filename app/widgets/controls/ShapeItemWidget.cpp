@@ -4,6 +4,7 @@
 #include "IObjListRowHandler.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QFontMetrics>
 #include <QSignalBlocker>

@@ -3,6 +3,7 @@
 #include "core/utils/Display.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QFocusEvent>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "core/utils/Display.h"
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
+#include "widgets/controls/WidgetUtils.h"
 
 #include <QDesktopServices>
 #include <QPointer>
