@@ -87,6 +87,7 @@ public:
 
     // ---- AppShell ----
     QWidget* shellWidget() override { return this; }
+    bool closeShellWidget() override { return close(); }
     // The pen window shows the pens of parameter set 0 again.
     void reloadPenParams() override;
     // Raises signal_mainAct / signal_docOpen, as the main tool bar and the recent list do.

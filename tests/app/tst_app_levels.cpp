@@ -206,6 +206,20 @@ private slots:
         ObjectListLink::setInstance(windowList);
     }
 
+    void closeProgramClosesTheShellWindow()
+    {
+        // A lower level ends the program through the shell: its window closes the normal way,
+        // then the exit code is handed on.
+        QList<int> exits;
+        AppShell::setExitFunctionForTests([&exits](int code) { exits << code; });
+        QVERIFY(window->isVisible());
+        QVERIFY(AppShell::closeProgram(3));
+        QCOMPARE(exits, QList<int> {3});
+        QVERIFY(!window->isVisible());
+        AppShell::setExitFunctionForTests(nullptr);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
 };
 
 int main(int argc, char** argv)

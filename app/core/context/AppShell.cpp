@@ -1,7 +1,6 @@
 #include "AppShell.h"
 
 #include <QCoreApplication>
-#include <QWidget>
 #include <QtGlobal>
 
 namespace {
@@ -39,8 +38,7 @@ bool AppShell::isDevEnvRun()
 
 bool AppShell::closeProgram(int exitCode)
 {
-    QWidget* window = widgetOrNull();
-    if (window && !window->close())
+    if (s_shell && !s_shell->closeShellWidget())
         return false;
     if (s_exitForTests)
         s_exitForTests(exitCode);

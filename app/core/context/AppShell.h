@@ -35,6 +35,8 @@ public:
     static void setExitFunctionForTests(std::function<void(int)> exitFunction);
 
     virtual QWidget* shellWidget() = 0;
+    // Closes shellWidget() the normal way (its save prompts); false when it stayed open.
+    virtual bool closeShellWidget() = 0;
     // Switches snapping to the grid, keeping the view action's tick with it; store: into the UI
     // parameters as well.
     virtual void setSnapGrid(bool on, bool store) = 0;

@@ -8,11 +8,8 @@
 #include "utils/ErrorHandle.h"
 #include "zurDI/ZurDirMgr.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QVariant>
 
 namespace {
@@ -88,8 +85,9 @@ constexpr DefaultRow kDefaults[] = {
 // While one of these has the keyboard focus, entries marked disabledFocusInEdit stay silent.
 bool focusIsInEdit()
 {
-    QWidget* focus = QApplication::focusWidget();
-    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QSpinBox*>(focus);
+    // The focus widget of the focused window, tested by class name: these settings know no widgets.
+    const QObject* focus = QGuiApplication::focusObject();
+    return focus && (focus->inherits("QLineEdit") || focus->inherits("QPlainTextEdit") || focus->inherits("QSpinBox"));
 }
 
 bool modifiersMatch(int pressed, int wanted)
