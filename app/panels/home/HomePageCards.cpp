@@ -1,5 +1,7 @@
 #include "HomePageCards.h"
 
+#include "ui_CHotNewsItem.h"
+
 #include "core/utils/Theme.h"
 #include "widgets/controls/WidgetUtils.h"
 
@@ -13,7 +15,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 
 int homeEm(double ems)
@@ -58,13 +59,6 @@ QLabel* makeLabel(QWidget* parent, const char* name)
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     return label;
-}
-
-QWidget* makeContainer(QWidget* parent, const char* name)
-{
-    auto* w = new QWidget(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
 }
 
 } // namespace
@@ -233,137 +227,73 @@ const char* const kBadgeClasses[6] = {"badge primarybadge", "badge warningbadge"
 
 CHotNewsItem::CHotNewsItem(const HotNewsCardData& data, QWidget* parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::CHotNewsItem>())
 {
-    setObjectName(QStringLiteral("CHotNewsItem"));
-    resize(886, 300);
-    auto* card = new QHBoxLayout(this);
-    card->setObjectName(QStringLiteral("horizontalLayout"));
-    card->setSpacing(0);
-    card->setContentsMargins(0, 0, 0, 0);
-
-    m_imageContainer = makeContainer(this, "widget_ImageContainer");
-    auto* imageLayout = new QHBoxLayout(m_imageContainer);
-    imageLayout->setObjectName(QStringLiteral("horizontalLayout_4"));
-    imageLayout->setSpacing(0);
-    imageLayout->setContentsMargins(0, 0, 0, 0);
-    m_image = makeLabel(m_imageContainer, "label_Image");
-    m_image->setScaledContents(true);
-    imageLayout->addWidget(m_image);
-    card->addWidget(m_imageContainer);
-
-    m_detail = makeContainer(this, "widget_DetailContainer");
-    auto* detail = new QVBoxLayout(m_detail);
-    detail->setObjectName(QStringLiteral("verticalLayout"));
-    detail->setSpacing(0);
-    detail->setContentsMargins(0, 0, 0, 0);
-    card->addWidget(m_detail, 1);
-
-    m_titleContainer = makeContainer(m_detail, "widget_TitleContainer");
-    auto* titleRow = new QHBoxLayout(m_titleContainer);
-    titleRow->setObjectName(QStringLiteral("horizontalLayout_2"));
-    titleRow->setSpacing(0);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    m_badgeRow = new QHBoxLayout;
-    m_badgeRow->setObjectName(QStringLiteral("horizontalLayout_BadgeContainer"));
-    const QMargins dm = m_badgeRow->contentsMargins();
-    m_badgeRow->setContentsMargins(dm.left(), dm.top(), 0, dm.bottom());
-    const char* badgeNames[3] = {"label_Badge0", "label_Badge1", "label_Badge2"};
-    for (int i = 0; i < 3; ++i) {
-        m_badges[i] = makeLabel(m_titleContainer, badgeNames[i]);
-        m_badgeRow->addWidget(m_badges[i]);
-    }
-    titleRow->addLayout(m_badgeRow);
-    m_title = makeLabel(m_titleContainer, "label_Title");
-    m_title->setProperty("class", QStringLiteral("title"));
-    titleRow->addWidget(m_title);
-    detail->addWidget(m_titleContainer);
-
-    QWidget* description = makeContainer(m_detail, "widget_DescriptionContanier");
-    auto* descriptionLayout = new QHBoxLayout(description);
-    descriptionLayout->setObjectName(QStringLiteral("horizontalLayout_1"));
-    descriptionLayout->setSpacing(0);
-    descriptionLayout->setContentsMargins(0, 0, 0, 0);
-    m_description = makeLabel(description, "label_Description");
-    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_description->setWordWrap(true);
-    descriptionLayout->addWidget(m_description);
-    detail->addWidget(description, 1);
-
-    m_info = makeContainer(m_detail, "widget_InfoContainer");
-    auto* info = new QHBoxLayout(m_info);
-    info->setObjectName(QStringLiteral("hboxLayout"));
-    info->setSpacing(0);
-    info->setContentsMargins(0, 0, 0, 0);
-    m_user = new CImageLabel(m_info);
-    m_user->setObjectName(QStringLiteral("label_User"));
-    m_time = makeLabel(m_info, "label_Time");
-    m_time->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_see = new CImageLabel(m_info);
-    m_see->setObjectName(QStringLiteral("label_See"));
-    m_like = new CImageLabel(m_info);
-    m_like->setObjectName(QStringLiteral("label_Like"));
-    m_comment = new CImageLabel(m_info);
-    m_comment->setObjectName(QStringLiteral("label_Comment"));
-    m_more = new CImageLabel(m_info);
-    m_more->setObjectName(QStringLiteral("label_More"));
-    info->addWidget(m_user);
-    info->addWidget(m_time);
-    info->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    info->addWidget(m_see, 0, Qt::AlignRight);
-    info->addWidget(m_like, 0, Qt::AlignRight);
-    info->addWidget(m_comment, 0, Qt::AlignRight);
-    info->addWidget(m_more);
-    detail->addWidget(m_info);
-
+    ui->setupUi(this);
     setMouseTracking(true);
     installEventFilter(this);
 
     m_id = data.id;
-    for (CImageLabel* l : {m_user, m_see, m_like, m_comment})
+    for (CImageLabel* l : {ui->label_User, ui->label_See, ui->label_Like, ui->label_Comment})
         l->SetMode(CImageLabel::ImageFirst | CImageLabel::NoHoverDim);
-    m_more->SetMode(CImageLabel::ImageOnly);
+    ui->label_More->SetMode(CImageLabel::ImageOnly);
 
     m_picture = data.picture;
     UpdateImage();
 
     for (int i = 0; i < 3; ++i) {
-        m_badges[i]->setText(data.labels[i]);
+        QLabel* label = badge(i);
+        label->setText(data.labels[i]);
         const int colour = ((data.labelIndexes[i] % 6) + 6) % 6;
-        ostrivane::Style_SetClassFlag(m_badges[i], QLatin1String(kBadgeClasses[colour]), true);
-        m_badges[i]->setVisible(!data.labels[i].isEmpty());
+        ostrivane::Style_SetClassFlag(label, QLatin1String(kBadgeClasses[colour]), true);
+        label->setVisible(!data.labels[i].isEmpty());
     }
 
-    m_title->setText(data.title);
-    m_description->setText(data.content);
-    m_time->setText(data.time);
-    m_user->SetImageAndText(data.authorPicture, data.authorName);
+    ui->label_Title->setText(data.title);
+    ui->label_Description->setText(data.content);
+    ui->label_Time->setText(data.time);
+    ui->label_User->SetImageAndText(data.authorPicture, data.authorName);
 
-    m_see->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/view.png")),
-                           QString::number(data.views));
-    m_like->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/like.png")),
-                            QString::number(data.likes));
-    m_comment->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/comments.png")),
-                               QString::number(data.comments));
-    m_more->SetImage(ostrivane::Theme_ImagePath(QStringLiteral("homepage/more.png")), true);
+    ui->label_See->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/view.png")),
+                                   QString::number(data.views));
+    ui->label_Like->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/like.png")),
+                                    QString::number(data.likes));
+    ui->label_Comment->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/comments.png")),
+                                       QString::number(data.comments));
+    ui->label_More->SetImage(ostrivane::Theme_ImagePath(QStringLiteral("homepage/more.png")), true);
 
-    for (CImageLabel* l : {m_see, m_like, m_comment})
+    for (CImageLabel* l : {ui->label_See, ui->label_Like, ui->label_Comment})
         l->setStyleSheet(QStringLiteral("QLabel {color: #999999;}"));
-    m_user->setStyleSheet(QStringLiteral("QLabel {color: #808080;}"));
-    m_time->setStyleSheet(QStringLiteral("QLabel {color: #808080;}"));
-    for (QWidget* w : std::initializer_list<QWidget*> {m_title, m_description, m_image, m_more})
+    ui->label_User->setStyleSheet(QStringLiteral("QLabel {color: #808080;}"));
+    ui->label_Time->setStyleSheet(QStringLiteral("QLabel {color: #808080;}"));
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {ui->label_Title, ui->label_Description, ui->label_Image, ui->label_More})
         w->setCursor(Qt::PointingHandCursor);
 
-    connect(m_more, &CImageLabel::signal_click, this, [this] { emit signal_click(this, 8); });
-    m_imageContainer->setStyleSheet(
+    connect(ui->label_More, &CImageLabel::signal_click, this, [this] { emit signal_click(this, 8); });
+    ui->widget_ImageContainer->setStyleSheet(
         QStringLiteral("QLabel { border-radius: %1px; border: 1px solid #eeeeee;}").arg(homeEm(0.3)));
 
     SetHoverStyle(false);
     ApplySizes();
 }
 
+CHotNewsItem::~CHotNewsItem() = default;
+
+QLabel* CHotNewsItem::badge(int i) const
+{
+    QLabel* const badges[3] = {ui->label_Badge0, ui->label_Badge1, ui->label_Badge2};
+    return badges[i];
+}
+
+QLabel* CHotNewsItem::imageLabel() const
+{
+    return ui->label_Image;
+}
+
 CImageLabel* CHotNewsItem::counter(int i) const
 {
-    return i == 0 ? m_see : i == 1 ? m_like : m_comment;
+    return i == 0 ? ui->label_See : i == 1 ? ui->label_Like : ui->label_Comment;
 }
 
 void CHotNewsItem::ApplySizes()
@@ -371,29 +301,29 @@ void CHotNewsItem::ApplySizes()
     const int h = int(double(homeEm(8)) * double(0.70689654f));
     setFixedHeight(h);
     layout()->setSpacing(homeEm(1));
-    m_image->setFixedSize(homeEm(8), h);
-    m_detail->layout()->setSpacing(homeEm(0.3));
-    const QMargins m = m_detail->layout()->contentsMargins();
-    m_detail->layout()->setContentsMargins(m.left(), homeEm(0.4), m.right(), homeEm(0.4));
-    m_titleContainer->setFixedHeight(homeEm(1));
-    m_titleContainer->layout()->setSpacing(homeEm(0.6));
-    m_badgeRow->setSpacing(homeEm(0.2));
-    m_info->setFixedHeight(homeEm(1));
-    m_info->layout()->setSpacing(homeEm(1));
-    m_user->SetImageSize(homeEm(1), true);
-    m_user->SetSpacing(homeEm(0.5));
-    for (CImageLabel* l : {m_see, m_like, m_comment}) {
+    ui->label_Image->setFixedSize(homeEm(8), h);
+    ui->widget_DetailContainer->layout()->setSpacing(homeEm(0.3));
+    const QMargins m = ui->widget_DetailContainer->layout()->contentsMargins();
+    ui->widget_DetailContainer->layout()->setContentsMargins(m.left(), homeEm(0.4), m.right(), homeEm(0.4));
+    ui->widget_TitleContainer->setFixedHeight(homeEm(1));
+    ui->widget_TitleContainer->layout()->setSpacing(homeEm(0.6));
+    ui->horizontalLayout_BadgeContainer->setSpacing(homeEm(0.2));
+    ui->widget_InfoContainer->setFixedHeight(homeEm(1));
+    ui->widget_InfoContainer->layout()->setSpacing(homeEm(1));
+    ui->label_User->SetImageSize(homeEm(1), true);
+    ui->label_User->SetSpacing(homeEm(0.5));
+    for (CImageLabel* l : {ui->label_See, ui->label_Like, ui->label_Comment}) {
         l->SetImageSize(homeEm(0.8), false);
         l->SetSpacing(homeEm(0.3));
     }
-    m_more->SetImageSize(homeEm(0.8), false);
+    ui->label_More->SetImageSize(homeEm(0.8), false);
 }
 
 void CHotNewsItem::UpdateImage()
 {
     if (m_picture.isEmpty())
         return;
-    m_image->setPixmap(homeRoundedPicture(m_picture, m_image->size(), homeEm(0.3)));
+    ui->label_Image->setPixmap(homeRoundedPicture(m_picture, ui->label_Image->size(), homeEm(0.3)));
 }
 
 void CHotNewsItem::SetHoverStyle(bool hovered)
@@ -404,7 +334,8 @@ void CHotNewsItem::SetHoverStyle(bool hovered)
 
 int CHotNewsItem::HitTest(const QPoint& globalPos) const
 {
-    const QWidget* parts[8] = {m_image, m_title, m_description, m_user, m_see, m_like, m_comment, m_more};
+    const QWidget* parts[8] = {ui->label_Image, ui->label_Title, ui->label_Description, ui->label_User,
+                               ui->label_See,   ui->label_Like,  ui->label_Comment,     ui->label_More};
     for (int i = 0; i < 8; ++i) {
         if (inside(parts[i], globalPos))
             return i + 1;

@@ -7,9 +7,15 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+
+namespace Ui {
+class CHotNewsItem;
+}
 
 // Sizes on the home page are in em (the pixel height of one line of the standard font); a
 // fraction of an em is cut towards zero.
@@ -89,13 +95,14 @@ class CHotNewsItem : public QWidget {
     Q_OBJECT
 public:
     explicit CHotNewsItem(const HotNewsCardData& data, QWidget* parent = nullptr);
+    ~CHotNewsItem() override;
 
     // 1 picture, 2 title, 3 description, 4 author, 5 views, 6 likes, 7 comments, 8 more; 0 none.
     int HitTest(const QPoint& globalPos) const;
     QString id() const { return m_id; }
-    QLabel* badge(int i) const { return m_badges[i]; }
+    QLabel* badge(int i) const;
     CImageLabel* counter(int i) const; // 0 views, 1 likes, 2 comments
-    QLabel* imageLabel() const { return m_image; }
+    QLabel* imageLabel() const;
 
 signals:
     void signal_click(CHotNewsItem* p, int pos);
@@ -111,23 +118,9 @@ private:
     void SetHoverStyle(bool hovered);
     void ApplySizes();
 
+    std::unique_ptr<Ui::CHotNewsItem> ui;
     QString m_id;
     QString m_picture;
-    QWidget* m_imageContainer = nullptr;
-    QWidget* m_detail = nullptr;
-    QWidget* m_titleContainer = nullptr;
-    QWidget* m_info = nullptr;
-    QHBoxLayout* m_badgeRow = nullptr;
-    QLabel* m_image = nullptr;
-    QLabel* m_badges[3] = {nullptr, nullptr, nullptr};
-    QLabel* m_title = nullptr;
-    QLabel* m_description = nullptr;
-    QLabel* m_time = nullptr;
-    CImageLabel* m_user = nullptr;
-    CImageLabel* m_see = nullptr;
-    CImageLabel* m_like = nullptr;
-    CImageLabel* m_comment = nullptr;
-    CImageLabel* m_more = nullptr;
 };
 
 // One video: a thumbnail with a play button over it while the mouse is there, and its title.
