@@ -1,5 +1,7 @@
 #include "CHomePageDlg.h"
 
+#include "ui_CHomePageDlg.h"
+
 #include "DocThumbnail.h"
 #include "ForumApiTask.h"
 #include "HomePageCards.h"
@@ -23,13 +25,11 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
-#include <QSpacerItem>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -67,24 +67,6 @@ QSettings* openCache(int type)
     return settings;
 }
 
-QHBoxLayout* hbox(const char* name)
-{
-    auto* l = new QHBoxLayout;
-    l->setObjectName(QLatin1String(name));
-    l->setSpacing(0);
-    l->setContentsMargins(0, 0, 0, 0);
-    return l;
-}
-
-QVBoxLayout* vbox(QWidget* w, const char* name)
-{
-    auto* l = new QVBoxLayout(w);
-    l->setObjectName(QLatin1String(name));
-    l->setSpacing(0);
-    l->setContentsMargins(0, 0, 0, 0);
-    return l;
-}
-
 QFrame* hline(QWidget* parent, const char* name)
 {
     auto* line = new QFrame(parent);
@@ -95,54 +77,49 @@ QFrame* hline(QWidget* parent, const char* name)
     return line;
 }
 
-CImageLabel* imageLabel(QWidget* parent, const char* name, const char* cls)
-{
-    auto* l = new CImageLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setProperty("class", QLatin1String(cls));
-    return l;
-}
-
 } // namespace
 
 CHomePageDlg::CHomePageDlg(QWidget* parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::CHomePageDlg>())
 {
-    buildForm();
+    ui->setupUi(this);
     // Qt::WA_PaintOnScreen is not set: on X11 such a widget gets no paint engine and stays blank.
 
-    for (CImageLabel* tag : {m_videoTag, m_hotTag}) {
+    for (CImageLabel* tag : {ui->label_VideoTag, ui->label_HotnewsTag}) {
         tag->SetSpacing(homeEm(0.4));
         tag->SetImageSize(homeEm(3), homeEm(0.7), false);
         tag->SetMode(CImageLabel::ImageFirst | CImageLabel::NoHoverDim);
     }
-    m_videoTag->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/tagline.png")), tr("视频"));
-    m_hotTag->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/tagline.png")), tr("热门"));
+    ui->label_VideoTag->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/tagline.png")), tr("视频"));
+    ui->label_HotnewsTag->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/tagline.png")),
+                                          tr("热门"));
 
-    m_moreVideo->SetMode(CImageLabel::TextFirst);
-    m_moreHotNews->SetMode(CImageLabel::TextFirst);
-    m_moreVideo->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/right.png")), tr("查看更多视频"));
-    m_moreHotNews->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/right.png")),
-                                   tr("查看更多热门"));
-    for (CImageLabel* more : {m_moreVideo, m_moreHotNews}) {
+    ui->pushButton_MoreVideo->SetMode(CImageLabel::TextFirst);
+    ui->pushButton_MoreHotNews->SetMode(CImageLabel::TextFirst);
+    ui->pushButton_MoreVideo->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/right.png")),
+                                              tr("查看更多视频"));
+    ui->pushButton_MoreHotNews->SetImageAndText(ostrivane::Theme_ImagePath(QStringLiteral("homepage/right.png")),
+                                                tr("查看更多热门"));
+    for (CImageLabel* more : {ui->pushButton_MoreVideo, ui->pushButton_MoreHotNews}) {
         more->SetImageSize(homeEm(0.8), false);
         more->SetSpacing(homeEm(0.2));
         more->setCursor(Qt::PointingHandCursor);
     }
-    connect(m_moreVideo, &CImageLabel::signal_click, this, &CHomePageDlg::onClickMoreVideo);
-    connect(m_moreHotNews, &CImageLabel::signal_click, this, &CHomePageDlg::onClickMoreHotviews);
+    connect(ui->pushButton_MoreVideo, &CImageLabel::signal_click, this, &CHomePageDlg::onClickMoreVideo);
+    connect(ui->pushButton_MoreHotNews, &CImageLabel::signal_click, this, &CHomePageDlg::onClickMoreHotviews);
 
-    QScrollBar* bar = m_hotScroll->verticalScrollBar();
+    QScrollBar* bar = ui->scrollArea_HotNews->verticalScrollBar();
     ostrivane::Style_AddClass(bar, QStringLiteral("narrow"));
     connect(bar, &QScrollBar::sliderPressed, this, [this] { m_sliderHeld = true; });
     connect(bar, &QScrollBar::sliderReleased, this, [this] { m_sliderHeld = false; });
 
-    m_recent->SetOwnerPage(this);
-    m_hotArea->hide();
-    m_videoArea->hide();
+    ui->widget_RecentFileList->SetOwnerPage(this);
+    ui->widget_HotArea->hide();
+    ui->widget_VideoArea->hide();
     ApplySizes();
 
-    connect(m_open, &QPushButton::clicked, this, [] {
+    connect(ui->pushButton_Open, &QPushButton::clicked, this, [] {
         WaitCursorGuard wait(0, true);
         if (AppShell* shell = AppShell::instance())
             shell->runMainAct(MainActionId::OpenFile);
@@ -161,121 +138,64 @@ CHomePageDlg::CHomePageDlg(QWidget* parent)
 
 CHomePageDlg::~CHomePageDlg() = default;
 
-void CHomePageDlg::buildForm()
+RecentFileList* CHomePageDlg::recentList() const
 {
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("CHomePageDlg"));
-    resize(565, 560);
-    auto* main = new QHBoxLayout(this);
-    main->setObjectName(QStringLiteral("horizontalLayout"));
-    main->setSpacing(0);
-    main->setContentsMargins(0, 0, 0, 0);
-
-    m_leftPanel = new QWidget(this);
-    m_leftPanel->setObjectName(QStringLiteral("widget_LeftPanel"));
-    QVBoxLayout* left = vbox(m_leftPanel, "verticalLayout");
-    QHBoxLayout* logoRow = hbox("horizontalLayout_LogoContainer");
-    m_logo = new QLabel(m_leftPanel);
-    m_logo->setObjectName(QStringLiteral("label_Logo"));
-    m_logo->setScaledContents(true);
-    logoRow->addWidget(m_logo);
-    left->addLayout(logoRow);
-    left->addWidget(hline(m_leftPanel, "frame_2"));
-    m_pageButtons = new QVBoxLayout;
-    m_pageButtons->setObjectName(QStringLiteral("verticalLayout_PageButtons"));
-    m_pageButtons->setSpacing(0);
-    m_pageButtons->setContentsMargins(0, 0, 0, 0);
-    m_mainPage = new QPushButton(m_leftPanel);
-    m_mainPage->setObjectName(QStringLiteral("pushButton_MainPage"));
-    m_mainPage->setProperty("class", QStringLiteral("selected"));
-    m_open = new QPushButton(m_leftPanel);
-    m_open->setObjectName(QStringLiteral("pushButton_Open"));
-    m_open->setProperty("class", QString());
-    m_pageButtons->addWidget(m_mainPage);
-    m_pageButtons->addWidget(m_open);
-    left->addLayout(m_pageButtons);
-    left->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    main->addWidget(m_leftPanel);
-
-    m_rightPanel = new QWidget(this);
-    m_rightPanel->setObjectName(QStringLiteral("widget_RightPanel"));
-    QVBoxLayout* right = vbox(m_rightPanel, "verticalLayout_2");
-    QHBoxLayout* recentRow = hbox("horizontalLayout_RecentFile");
-    m_recent = new RecentFileList(m_rightPanel);
-    m_recent->setObjectName(QStringLiteral("widget_RecentFileList"));
-    recentRow->addWidget(m_recent);
-    right->addLayout(recentRow);
-    QHBoxLayout* lineRow = hbox("horizontalLayout_Line");
-    lineRow->addWidget(hline(m_rightPanel, "frame"));
-    m_lineLayout = lineRow;
-    right->addLayout(lineRow);
-
-    m_videoArea = new QWidget(m_rightPanel);
-    m_videoArea->setObjectName(QStringLiteral("widget_VideoArea"));
-    QVBoxLayout* video = vbox(m_videoArea, "verticalLayout_VideoArea");
-    video->setContentsMargins(0, 0, 0, 1);
-    QHBoxLayout* videoTitle = hbox("horizontalLayout_5");
-    m_videoTag = imageLabel(m_videoArea, "label_VideoTag", "fontbold");
-    m_moreVideo = imageLabel(m_videoArea, "pushButton_MoreVideo", "fontsmall");
-    videoTitle->addWidget(m_videoTag, 0, Qt::AlignLeft);
-    videoTitle->addWidget(m_moreVideo, 0, Qt::AlignRight);
-    video->addLayout(videoTitle);
-    m_videoContainer = new QWidget(m_videoArea);
-    m_videoContainer->setObjectName(QStringLiteral("widget_VideoContainer"));
-    video->addWidget(m_videoContainer);
-    right->addWidget(m_videoArea);
-
-    m_hotArea = new QWidget(m_rightPanel);
-    m_hotArea->setObjectName(QStringLiteral("widget_HotArea"));
-    QVBoxLayout* hot = vbox(m_hotArea, "verticalLayout_HotArea");
-    hot->setContentsMargins(0, 0, 0, 1);
-    QHBoxLayout* hotTitle = hbox("horizontalLayout_HotTitle");
-    m_hotTag = imageLabel(m_hotArea, "label_HotnewsTag", "fontbold");
-    m_moreHotNews = imageLabel(m_hotArea, "pushButton_MoreHotNews", "fontsmall");
-    hotTitle->addWidget(m_hotTag, 0, Qt::AlignLeft);
-    hotTitle->addWidget(m_moreHotNews, 0, Qt::AlignRight | Qt::AlignVCenter);
-    hot->addLayout(hotTitle);
-    m_hotScroll = new QScrollArea(m_hotArea);
-    m_hotScroll->setObjectName(QStringLiteral("scrollArea_HotNews"));
-    m_hotScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_hotScroll->setWidgetResizable(true);
-    m_hotContainer = new QWidget;
-    m_hotContainer->setObjectName(QStringLiteral("widget_HotContainer"));
-    m_hotContainer->setGeometry(0, 0, 468, 69);
-    m_hotScroll->setWidget(m_hotContainer);
-    hot->addWidget(m_hotScroll);
-    right->addWidget(m_hotArea, 1);
-    main->addWidget(m_rightPanel, 1, Qt::AlignTop);
-
-    retranslate();
+    return ui->widget_RecentFileList;
 }
 
-void CHomePageDlg::retranslate()
+QWidget* CHomePageDlg::videoArea() const
 {
-    setWindowTitle(QStringLiteral("Form"));
-    m_logo->setText(QString());
-    m_mainPage->setText(tr(" 主页"));
-    m_open->setText(tr(" 打开"));
+    return ui->widget_VideoArea;
+}
+
+QWidget* CHomePageDlg::hotArea() const
+{
+    return ui->widget_HotArea;
+}
+
+QWidget* CHomePageDlg::videoContainer() const
+{
+    return ui->widget_VideoContainer;
+}
+
+QWidget* CHomePageDlg::hotContainer() const
+{
+    return ui->widget_HotContainer;
+}
+
+CImageLabel* CHomePageDlg::moreVideo() const
+{
+    return ui->pushButton_MoreVideo;
+}
+
+CImageLabel* CHomePageDlg::moreHotNews() const
+{
+    return ui->pushButton_MoreHotNews;
+}
+
+QPushButton* CHomePageDlg::openButton() const
+{
+    return ui->pushButton_Open;
 }
 
 void CHomePageDlg::ApplySizes()
 {
-    QLayout* left = m_leftPanel->layout();
+    QLayout* left = ui->widget_LeftPanel->layout();
     left->setSpacing(homeEm(1));
     const int m = homeEm(1.5);
     left->setContentsMargins(m, m, m, m);
-    m_pageButtons->setSpacing(homeEm(1.5));
-    QMargins pm = m_pageButtons->contentsMargins();
-    m_pageButtons->setContentsMargins(pm.left(), homeEm(1), pm.right(), pm.bottom());
+    ui->verticalLayout_PageButtons->setSpacing(homeEm(1.5));
+    QMargins pm = ui->verticalLayout_PageButtons->contentsMargins();
+    ui->verticalLayout_PageButtons->setContentsMargins(pm.left(), homeEm(1), pm.right(), pm.bottom());
     const int r = homeEm(1);
-    m_rightPanel->layout()->setContentsMargins(r, r, r, r);
-    QMargins lm = m_lineLayout->contentsMargins();
-    m_lineLayout->setContentsMargins(lm.left(), homeEm(1), lm.right(), homeEm(1));
-    QLayout* hot = m_hotArea->layout();
+    ui->widget_RightPanel->layout()->setContentsMargins(r, r, r, r);
+    QMargins lm = ui->horizontalLayout_Line->contentsMargins();
+    ui->horizontalLayout_Line->setContentsMargins(lm.left(), homeEm(1), lm.right(), homeEm(1));
+    QLayout* hot = ui->widget_HotArea->layout();
     QMargins hm = hot->contentsMargins();
     hot->setContentsMargins(hm.left(), homeEm(1), hm.right(), hm.bottom());
     hot->setSpacing(homeEm(0.8));
-    m_videoArea->layout()->setSpacing(homeEm(0.8));
+    ui->widget_VideoArea->layout()->setSpacing(homeEm(0.8));
 }
 
 void CHomePageDlg::updateRecentFiles(const std::vector<std::string>*)
@@ -295,10 +215,10 @@ void CHomePageDlg::showEvent(QShowEvent* event)
 
 void CHomePageDlg::FillRecentFiles(const std::vector<std::string>& paths)
 {
-    m_recent->Clear();
+    ui->widget_RecentFileList->Clear();
     for (const std::string& entry : paths) {
         const QString path = QString::fromStdString(entry);
-        if (!ostrivane::fileExists(path) || m_recent->Contains(path))
+        if (!ostrivane::fileExists(path) || ui->widget_RecentFileList->Contains(path))
             continue;
         QPixmap pixmap;
         QRectF extent;
@@ -312,7 +232,7 @@ void CHomePageDlg::FillRecentFiles(const std::vector<std::string>& paths)
             qDebug().noquote() << QStringLiteral("Failed to load page file: ") + path;
             continue;
         }
-        m_recent->AddItem(path, pixmap, extent);
+        ui->widget_RecentFileList->AddItem(path, pixmap, extent);
     }
 }
 
@@ -325,9 +245,10 @@ void CHomePageDlg::resizeEvent(QResizeEvent* event)
 void CHomePageDlg::onTimer()
 {
     UpdateVideoHover();
-    QScrollBar* bar = m_hotScroll->verticalScrollBar();
-    const bool shown
-        = m_sliderHeld || QRect(m_hotScroll->mapToGlobal(QPoint(0, 0)), m_hotScroll->size()).contains(QCursor::pos());
+    QScrollBar* bar = ui->scrollArea_HotNews->verticalScrollBar();
+    const bool shown = m_sliderHeld
+                       || QRect(ui->scrollArea_HotNews->mapToGlobal(QPoint(0, 0)), ui->scrollArea_HotNews->size())
+                              .contains(QCursor::pos());
     if (shown != m_scrollBarShown) {
         m_scrollBarShown = shown;
         ostrivane::Style_SetClassFlag(bar, QStringLiteral("transparent"), !shown);
@@ -336,7 +257,7 @@ void CHomePageDlg::onTimer()
 
 CVideoItemWidget* CHomePageDlg::VideoItemAt(const QPoint& globalPos) const
 {
-    for (QObject* child : m_videoContainer->children()) {
+    for (QObject* child : ui->widget_VideoContainer->children()) {
         auto* card = qobject_cast<CVideoItemWidget*>(child);
         if (card && card->isVisible() && card->HitTest(globalPos) == 1)
             return card;
@@ -360,7 +281,7 @@ void CHomePageDlg::UpdateVideoHover()
 void CHomePageDlg::FillHotNewsList()
 {
     qDebug() << "CHomePageDlg::FillHotNewsList()";
-    auto* layout = qobject_cast<QVBoxLayout*>(m_hotContainer->layout());
+    auto* layout = qobject_cast<QVBoxLayout*>(ui->widget_HotContainer->layout());
     if (layout) {
         while (QLayoutItem* item = layout->takeAt(0)) {
             if (QWidget* w = item->widget()) {
@@ -370,7 +291,7 @@ void CHomePageDlg::FillHotNewsList()
             delete item;
         }
     } else {
-        layout = new QVBoxLayout(m_hotContainer);
+        layout = new QVBoxLayout(ui->widget_HotContainer);
         layout->setSpacing(homeEm(1));
         layout->setContentsMargins(0, 0, 0, 0);
     }
@@ -409,19 +330,19 @@ void CHomePageDlg::FillHotNewsList()
         for (int i = 0; i < 3; ++i)
             d.labelIndexes[i] = IndexOfLabel(labels, d.labels[i]);
         if (j > 0)
-            layout->addWidget(hline(m_hotContainer, "frame"));
-        auto* card = new CHotNewsItem(d, m_hotContainer);
+            layout->addWidget(hline(ui->widget_HotContainer, "frame"));
+        auto* card = new CHotNewsItem(d, ui->widget_HotContainer);
         layout->addWidget(card);
         connect(card, &CHotNewsItem::signal_click, this, &CHomePageDlg::onClickHotnewsItem);
     }
-    m_moreHotNews->setVisible(!records.isEmpty());
+    ui->pushButton_MoreHotNews->setVisible(!records.isEmpty());
 }
 
 void CHomePageDlg::FillVideoList()
 {
     qDebug() << "CHomePageDlg::FillVideoList()";
-    const bool hadChildren = !m_videoContainer->children().isEmpty();
-    for (QObject* child : m_videoContainer->children()) {
+    const bool hadChildren = !ui->widget_VideoContainer->children().isEmpty();
+    for (QObject* child : ui->widget_VideoContainer->children()) {
         if (auto* card = qobject_cast<CVideoItemWidget*>(child)) {
             card->close();
             card->deleteLater();
@@ -439,23 +360,23 @@ void CHomePageDlg::FillVideoList()
         d.thumbnail = homecache::HomePagePicturePath(cache->value(QStringLiteral("titlePic")).toString(),
                                                      QStringLiteral("loadfail.png"));
         cache->endGroup();
-        auto* card = new CVideoItemWidget(d, m_videoContainer);
+        auto* card = new CVideoItemWidget(d, ui->widget_VideoContainer);
         connect(card, &CVideoItemWidget::signal_click, this, &CHomePageDlg::onClickVideoItem);
         anyId = anyId || !d.id.isEmpty();
     }
-    m_moreVideo->setVisible(anyId);
+    ui->pushButton_MoreVideo->setVisible(anyId);
     if (hadChildren)
         QTimer::singleShot(50, this, &CHomePageDlg::LayoutVideoItems);
 }
 
 void CHomePageDlg::LayoutVideoItems()
 {
-    const QObjectList children = m_videoContainer->children();
+    const QObjectList children = ui->widget_VideoContainer->children();
     if (children.isEmpty()) {
-        m_videoContainer->setFixedHeight(0);
+        ui->widget_VideoContainer->setFixedHeight(0);
         return;
     }
-    const int w = (m_videoContainer->width() - homeEm(5)) / 6;
+    const int w = (ui->widget_VideoContainer->width() - homeEm(5)) / 6;
     int t = homeEm(1);
     const QFontMetrics metrics(font());
     QList<CVideoItemWidget*> cards;
@@ -478,7 +399,7 @@ void CHomePageDlg::LayoutVideoItems()
         card->show();
         height = card->height();
     }
-    m_videoContainer->setFixedHeight(height);
+    ui->widget_VideoContainer->setFixedHeight(height);
 }
 
 bool CHomePageDlg::OpenUrl(const QString& url)
@@ -536,9 +457,9 @@ void CHomePageDlg::onClickMoreVideo()
 
 void CHomePageDlg::onNotifyLanguage()
 {
-    retranslate();
-    m_videoTag->SetText(tr("视频"), true);
-    m_hotTag->SetText(tr("热门"), true);
-    m_moreVideo->SetText(tr("查看更多视频"), true);
-    m_moreHotNews->SetText(tr("查看更多热门"), true);
+    ui->retranslateUi(this);
+    ui->label_VideoTag->SetText(tr("视频"), true);
+    ui->label_HotnewsTag->SetText(tr("热门"), true);
+    ui->pushButton_MoreVideo->SetText(tr("查看更多视频"), true);
+    ui->pushButton_MoreHotNews->SetText(tr("查看更多热门"), true);
 }

@@ -10,16 +10,18 @@
 #include <QPointer>
 #include <QWidget>
 
-class QFrame;
-class QLabel;
+#include <memory>
+
 class QPushButton;
-class QScrollArea;
 class QTimer;
-class QVBoxLayout;
 class CHotNewsItem;
 class CImageLabel;
 class CVideoItemWidget;
 class RecentFileList;
+
+namespace Ui {
+class CHomePageDlg;
+}
 
 // The cards read the forum client's cache (forumapi::CacheIniPath and the picture folders).
 namespace homecache {
@@ -42,14 +44,14 @@ public:
     void updateRecentFiles(const std::vector<std::string>* paths) override;
     QWidget* widget() override { return this; }
 
-    RecentFileList* recentList() const { return m_recent; }
-    QWidget* videoArea() const { return m_videoArea; }
-    QWidget* hotArea() const { return m_hotArea; }
-    QWidget* videoContainer() const { return m_videoContainer; }
-    QWidget* hotContainer() const { return m_hotContainer; }
-    CImageLabel* moreVideo() const { return m_moreVideo; }
-    CImageLabel* moreHotNews() const { return m_moreHotNews; }
-    QPushButton* openButton() const { return m_open; }
+    RecentFileList* recentList() const;
+    QWidget* videoArea() const;
+    QWidget* hotArea() const;
+    QWidget* videoContainer() const;
+    QWidget* hotContainer() const;
+    CImageLabel* moreVideo() const;
+    CImageLabel* moreHotNews() const;
+    QPushButton* openButton() const;
     int refreshInterval() const { return m_refreshInterval; }
     int pendingRecentUpdates() const { return m_pending; }
 
@@ -77,14 +79,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildForm();
-    void retranslate();
     void ApplySizes();
     void FillRecentFiles(const std::vector<std::string>& paths);
     void UpdateVideoHover();
     CVideoItemWidget* VideoItemAt(const QPoint& globalPos) const;
     void startForumTask(int type);
 
+    std::unique_ptr<Ui::CHomePageDlg> ui;
     QString m_name;
     QTimer* m_timer = nullptr;
     int m_refreshInterval = 10;
@@ -92,22 +93,4 @@ private:
     QPointer<CVideoItemWidget> m_hoveredVideo;
     bool m_scrollBarShown = false;
     bool m_sliderHeld = false;
-
-    QWidget* m_leftPanel = nullptr;
-    QWidget* m_rightPanel = nullptr;
-    QLabel* m_logo = nullptr;
-    QPushButton* m_mainPage = nullptr;
-    QPushButton* m_open = nullptr;
-    QVBoxLayout* m_pageButtons = nullptr;
-    RecentFileList* m_recent = nullptr;
-    QLayout* m_lineLayout = nullptr;
-    QWidget* m_videoArea = nullptr;
-    QWidget* m_videoContainer = nullptr;
-    QWidget* m_hotArea = nullptr;
-    QWidget* m_hotContainer = nullptr;
-    QScrollArea* m_hotScroll = nullptr;
-    CImageLabel* m_videoTag = nullptr;
-    CImageLabel* m_hotTag = nullptr;
-    CImageLabel* m_moreVideo = nullptr;
-    CImageLabel* m_moreHotNews = nullptr;
 };
