@@ -195,6 +195,8 @@ private slots:
     void menusMadeAtFirstOpen_data();
     void menusMadeAtFirstOpen();
     void stripSitsInTheWindow();
+    void stripFitsA1280Window_data();
+    void stripFitsA1280Window();
     void penWindowMadeWhenFirstOpened();
     void buttonPicturesDrawn();
     void menuReachesCommands_data();
@@ -407,6 +409,44 @@ void TstTopEditTool::stripSitsInTheWindow()
     newDocument();
     QVERIFY(m_top->form()->locationWidget->isEnabled() || m_top->isEditAreaEnabled());
     QVERIFY(m_top->isEditAreaEnabled());
+}
+
+void TstTopEditTool::stripFitsA1280Window_data()
+{
+    QTest::addColumn<unsigned>("language");
+    QTest::newRow("English") << 86u;
+    QTest::newRow("Chinese") << 85u;
+}
+
+// In a window 1280 pixels wide the whole strip shows, up to the rotation field at its right end,
+// in either language, under the theme's style sheet as the program runs.
+void TstTopEditTool::stripFitsA1280Window()
+{
+    QFETCH(unsigned, language);
+    const QSize before = m_window->size();
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+    clickMainMenu(2, language);
+    QTRY_COMPARE(UiParam::get().currentLang, std::string(language == 85u ? "tr_chs" : "tr_en"));
+    newDocument();
+    m_window->resize(1280, 800);
+    QTRY_COMPARE(m_window->width(), 1280);
+    QCoreApplication::processEvents();
+    const Ui::TopEditTool* form = m_top->form();
+    for (QWidget* w : std::initializer_list<QWidget*> {form->ledtRotate, form->btnRotate, form->label_Rotate,
+                                                       form->ledtHeight, form->btnLockWH}) {
+        const int right = w->mapTo(m_window, QPoint(w->width(), 0)).x();
+        QVERIFY2(w->isVisible() && right <= m_window->width(),
+                 qPrintable(QStringLiteral("%1 ends at %2, the strip needs %3")
+                                .arg(w->objectName())
+                                .arg(right)
+                                .arg(m_top->minimumSizeHint().width())));
+    }
+    QVERIFY(form->ledtRotate->contentsRect().width()
+            >= form->ledtRotate->fontMetrics().horizontalAdvance(QStringLiteral("360.0")));
+    clickMainMenu(2, 86);
+    QTRY_COMPARE(UiParam::get().currentLang, std::string("tr_en"));
+    m_window->resize(before);
 }
 
 // The pen window is made when it is first opened from the strip's main menu (Advanced > Material
