@@ -230,6 +230,10 @@ void TestDocView::zoomLabelAndMenu()
     ImageZoomComponent* label = view.zoomLabel();
     QVERIFY(label);
     QCOMPARE(label->parentWidget()->objectName(), QStringLiteral("ScaleToolBar"));
+    // A view that is only fitted (a preview) shows its percent as well, not an empty box.
+    QCOMPARE(label->text(), QStringLiteral("100%"));
+    view.fitRect(QRectF(0, 0, 200, 100), 20);
+    QCOMPARE(label->text(), QStringLiteral("100%"));
     view.setZoom(1.1f);
     QCOMPARE(label->text(), QStringLiteral("110%"));
     QCOMPARE(label->zoomMenu()->actions().size(), 17);

@@ -143,6 +143,8 @@ DocView::DocView(QWidget* parent, bool anchorUnderMouse)
     m_zoomLabel->setAlignment(Qt::AlignCenter);
     m_zoomLabel->setMinimumWidth(ostrivane::Style_TextWidth(QStringLiteral("1000%")) + 4);
     m_zoomToolBar->addWidget(m_zoomLabel);
+    // A view that is only ever fitted (a preview) never zooms: it shows its percent from the start.
+    on_view_scale(m_zoomPercent);
     addBarAction(m_zoomToolBar, QStringLiteral("zoom_in.png"), tr("zoom in"), 100, SLOT(slot_drawTool()),
                  QStringLiteral("zoom_in_button"));
     addBarAction(m_zoomToolBar, QStringLiteral("backtocenter_r.png"), tr("back to center"), 102,
