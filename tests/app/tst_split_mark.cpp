@@ -23,6 +23,7 @@
 #include "widgets/controls/CNumberDoubleEdit.h"
 #include "widgets/controls/CPopupMenuUx.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,51 @@ private slots:
         // Left in the scene is left on the screen, up is up.
         QVERIFY(view->mapFromScene(QPointF(30, 0)).x() > view->mapFromScene(QPointF(0, 0)).x());
         QVERIFY(view->mapFromScene(QPointF(0, 10)).y() < view->mapFromScene(QPointF(0, 0)).y());
+    }
+
+    void previewFitsTheDialog_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smallest") << QSize(1, 1);
+        QTest::newRow("1280x800") << QSize(1280, 760);
+    }
+
+    // At its smallest allowed size and on a 1280 x 800 screen the dialog shows every control whole,
+    // and the preview shows the whole job, refitted to the room it has.
+    void previewFitsTheDialog()
+    {
+        QFETCH(QSize, size);
+        Opened o;
+        QVERIFY(QTest::qWaitForWindowExposed(o.dialog.get()));
+        auto* view = o.dialog->findChild<DocView*>(QStringLiteral("view"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->transform().m11() > 0, 30000);
+        o.dialog->resize(size);
+        QTRY_VERIFY(o.dialog->size() != QSize(813, 654));
+        QVERIFY(o.dialog->width() <= 1280 && o.dialog->height() <= 760);
+        QVERIFY(view->width() >= 200);
+        for (QWidget* w : o.dialog->findChild<QWidget*>(QStringLiteral("rightWidget"))->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(o.dialog.get()) || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
+                continue;
+            QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(QStringLiteral("%1 is %2 wide of %3")
+                                                                                .arg(w->objectName())
+                                                                                .arg(w->width())
+                                                                                .arg(w->minimumSizeHint().width())));
+        }
+        const auto jobShown = [view] {
+            return view->viewport()->rect().contains(view->mapFromScene(QRectF(0, 0, 30, 10)).boundingRect());
+        };
+        QTRY_VERIFY(jobShown());
+        const QRect job = view->mapFromScene(QRectF(0, 0, 30, 10)).boundingRect();
+        QVERIFY2(job.width() > view->viewport()->width() / 2,
+                 qPrintable(QStringLiteral("the job is %1 px of %2").arg(job.width()).arg(view->viewport()->width())));
+        // Zoomed by the user, the preview keeps the zoom through a resize.
+        view->zoomIn();
+        const QTransform zoomed = view->transform();
+        o.dialog->resize(o.dialog->size() + QSize(40, 0));
+        QTRY_VERIFY(view->width() > 200);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->transform(), zoomed);
     }
 
     // ---- Mark type and marking ------------------------------------------------------------------------

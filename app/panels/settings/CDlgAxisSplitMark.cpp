@@ -200,8 +200,26 @@ void CDlgAxisSplitMark::setDocument(DocScene* source)
         = QRectF(m_workRect.left(), m_workRect.top() - m_workRect.height(), m_workRect.width(), m_workRect.height())
               .normalized()
               .adjusted(-1, -1, 1, 1);
-    ui->view->fitRect(m_doc->getShapeList().empty() ? QRectF(0, 0, 5, 5) : job, 10);
+    m_previewRect = m_doc->getShapeList().empty() ? QRectF(0, 0, 5, 5) : job;
+    ui->view->viewport()->installEventFilter(this);
+    fitPreview();
     preview(false);
+}
+
+void CDlgAxisSplitMark::fitPreview()
+{
+    ui->view->fitRect(m_previewRect, 10);
+    m_fittedTransform = ui->view->transform();
+}
+
+bool CDlgAxisSplitMark::eventFilter(QObject* watched, QEvent* event)
+{
+    // A fit made for another size would cut the job (the dialog resized, or laid out after the
+    // fit): refitted, unless the user has zoomed since.
+    if (watched == ui->view->viewport() && event->type() == QEvent::Resize && !m_previewRect.isNull()
+        && ui->view->transform() == m_fittedTransform)
+        fitPreview();
+    return CDialog::eventFilter(watched, event);
 }
 
 void CDlgAxisSplitMark::updateWorkRect()

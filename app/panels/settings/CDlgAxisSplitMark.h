@@ -15,6 +15,7 @@
 #include "zurDI/DevPar.h"
 
 #include <QRectF>
+#include <QTransform>
 
 #include <atomic>
 #include <memory>
@@ -84,6 +85,7 @@ private slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void syncData(bool toRecord);
@@ -91,6 +93,8 @@ private:
     void setUiState(int state);
     void updateZeroButton();
     void updateWorkRect();
+    // Fits the preview to the job; it stays fitted as the view is resized until the user zooms.
+    void fitPreview();
     // The proposal; `tellUser`: a refused step is said in a message (the preview at opening is quiet).
     void preview(bool tellUser);
     void computeStripWidths();
@@ -106,6 +110,8 @@ private:
     std::shared_ptr<ZurDoc> m_doc; // the private copy the preview shows
     CSplitLineScene* m_scene = nullptr;
     QRectF m_workRect;
+    QRectF m_previewRect; // what the preview fits, scene millimetres
+    QTransform m_fittedTransform;
     ShapeList m_selectedShapes;
     bool m_redLightRunning = false;
     bool m_markRunning = false;
