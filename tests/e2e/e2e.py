@@ -2549,6 +2549,110 @@ def walk_chinese(s):
         raise Failure("texts not in Chinese:\n" + "\n".join(faults))
 
 
+
+def inside(rect, area):
+    """Whether the rectangle (x, y, w, h) lies wholly in the area."""
+    return (area[0] <= rect[0] and area[1] <= rect[1]
+            and rect[0] + rect[2] <= area[0] + area[2] and rect[1] + rect[3] <= area[1] + area[3])
+
+
+def expect_whole(s, what, area, **match):
+    """The widget `what` (found by `match`) shows wholly inside `area` (x, y, w, h)."""
+    rect = s.find(what, **match)
+    if not inside(rect, area):
+        raise Failure("%s at %s is cut by %s" % (what, rect, area))
+
+
+def expect_window_fits(s, with_pens=True):
+    """On the 1280 x 800 window: the edit strip up to its Rotate group, and the marking panel with
+    Mark(F2) (and with `with_pens`, the Power and Frequency fields) inside the right-hand column."""
+    screen = (0, 0, SCREEN_W, SCREEN_H)
+    for name in ("label_Rotate", "btnRotate", "ledtRotate"):
+        expect_whole(s, "the strip's " + name, screen, name=name)
+    column = s.find("the right-hand column", name="rightPanelScroll")
+    expect_whole(s, "Mark(F2)", column, name="pbtnMain", text="Mark(F2)")
+    expect_whole(s, "Preview (F1)", column, name="btn_RedRight")
+    if with_pens:
+        for name in ("labelPower", "labelFrequency"):
+            expect_whole(s, "the %s field" % name, column, name=name)
+
+
+def open_split_preview(s):
+    """The main menu's Parameter > Rotation split marking over the current document, a step of
+    10 mm and the split-line preview: the preview's view once its lines show."""
+    open_submenu_row(s, s.grab(), "Parameter", SPLIT_TITLE)
+    wait_for("the split marking dialog", lambda: window_titled(s, SPLIT_TITLE), timeout=15)
+    s.settle()
+    view = s.find("the preview canvas", cls="DocView", window=SPLIT_TITLE)
+    dialog = s.window_area(SPLIT_TITLE)
+    if not inside(view, dialog):
+        raise Failure("the preview %s is cut by its dialog %s" % (view, dialog))
+    zoom = [r["text"] for r in s.widgets() if r["class"] == "ImageZoomComponent" and r["window"] == SPLIT_TITLE]
+    if zoom != ["100%"]:
+        raise Failure("the preview's zoom box shows %s" % (zoom,))
+    type_into(s, "the step field", "edit_Step", "10", window=SPLIT_TITLE)
+    s.click_on("the split-line preview button", name="btn_Preview", window=SPLIT_TITLE)
+    wait_for("the split lines", lambda: line_columns(s.grab(), view), timeout=15)
+    s.move(view[0] + view[2] - 20, view[1] + 20)
+    s.settle()
+    return view
+
+
+@scenario
+def layouts_accessories(s):
+    """At 1280 x 800 with the roller and the Z axis switched on in the device information: with a
+    selected rectangle the strip shows its Rotate group and the marking panel Power, Frequency and
+    Mark(F2); in roller mode the roller and Z-axis controls show with Mark(F2);
+    the rotary split preview fits its dialog, shows the whole rectangle and its zoom percent."""
+    start_new_document(s)
+    open_device_settings(s)
+    flip_accessory(s, "Roller")
+    flip_accessory(s, "Z axis")
+    close_device_settings(s)
+    draw_rectangle(s, (400, 330), (560, 450))
+    s.move(*spare(s))
+    s.settle()
+    expect_window_fits(s)
+    s.expect_look("flat", s.grab("flat"))
+
+    s.click_on("the mode list", name="comboMark")
+    s.click(*rect_centre(s.find("the roller row", cls="item", text="Roller engraving", window="")))
+    wait_for("the roller rows", lambda: s.matching({"name": "lineEdit_Roller"}), timeout=15)
+    s.move(*spare(s))
+    s.settle()
+    column = s.find("the right-hand column", name="rightPanelScroll")
+    for name in ("lineEdit_Roller", "btn_test_zheng", "btn_test_fan", "edit_test_distance", "pushButton_AutoFocus",
+                 "btn_test_zheng_2", "btn_test_fan_2", "lineEdit_FocusDistance"):
+        expect_whole(s, "the axis control " + name, column, name=name)
+    expect_window_fits(s, with_pens=False)
+    s.expect_look("roller", s.grab("roller"))
+
+    view = open_split_preview(s)
+    lines = line_columns(s.grab(), view)
+    if len(lines) != 3:
+        raise Failure("the preview shows %d split lines (%s), not 3" % (len(lines), lines))
+    s.expect_look("split-preview", s.grab("split-preview"), s.window_area(SPLIT_TITLE))
+    s.key("Escape")
+    wait_for("the split marking dialog to close", lambda: not window_titled(s, SPLIT_TITLE), timeout=15)
+
+
+@scenario
+def layouts_plain(s):
+    """At 1280 x 800 without accessories: with a selected rectangle the strip shows its Rotate group
+    and the marking panel Power, Frequency and Mark(F2); the rotary split preview fits its dialog
+    and shows its zoom percent."""
+    start_new_document(s)
+    draw_rectangle(s, (400, 330), (560, 450))
+    s.move(*spare(s))
+    s.settle()
+    expect_window_fits(s)
+    s.expect_look("flat", s.grab("flat"))
+    open_split_preview(s)
+    s.grab("split-preview")
+    s.key("Escape")
+    wait_for("the split marking dialog to close", lambda: not window_titled(s, SPLIT_TITLE), timeout=15)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the folder of the built program")
