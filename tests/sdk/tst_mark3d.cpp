@@ -120,6 +120,36 @@ JobContext contextWithZ()
     return ctx;
 }
 
+// A picture drawn in characters, a pixel each: '#' black, '.' white (the surface), 'g' grey 127,
+// 'h' grey 128.
+QImage drawn(const QStringList& rows)
+{
+    QImage image(rows.first().size(), rows.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x) {
+            const char c = rows[y][x].toLatin1();
+            image.scanLine(y)[x] = uchar(c == '#' ? 0 : c == 'g' ? 127 : c == 'h' ? 128 : 255);
+        }
+    return image;
+}
+
+// How many times the layer's outlines wind around `p`: non-zero is inside.
+int winding(const Section3DLayer& layer, const PointF2d& p)
+{
+    int wn = 0;
+    for (const PathF2d& ring : layer.paths.paths)
+        for (size_t k = 0; k < ring.points.size(); ++k) {
+            const PointF2d& a = ring.points[k];
+            const PointF2d& b = ring.points[(k + 1) % ring.points.size()];
+            const double side = (b.x() - a.x()) * (p.y() - a.y()) - (p.x() - a.x()) * (b.y() - a.y());
+            if (a.y() <= p.y() && b.y() > p.y() && side > 0)
+                ++wn;
+            else if (a.y() > p.y() && b.y() <= p.y() && side < 0)
+                --wn;
+        }
+    return wn;
+}
+
 } // namespace
 
 class TestMark3D : public QObject {
@@ -201,6 +231,63 @@ private slots:
             const double area = layerArea(layers[size_t(i)]);
             QVERIFY2(std::abs(area - (i < cut ? 2.0 : 0.0)) < 1e-9,
                      qPrintable(QStringLiteral("layer %1: %2").arg(i).arg(area)));
+        }
+    }
+
+    // Each layer's area is its pixels' count times a pixel's area, exactly, and a pixel's centre
+    // lies in the layer's outlines just when the rule cuts the pixel there. Rings: outer borders
+    // and holes each one ring; pixels touching only at a corner apart, holes so touching one.
+    void heightMapLayersArePixelExact_data()
+    {
+        QTest::addColumn<QStringList>("picture");
+        QTest::addColumn<int>("layerCount");
+        QTest::addColumn<QVector<int>>("pixels"); // cut in each layer
+        QTest::addColumn<QVector<int>>("rings"); // in each layer
+        QTest::newRow("a single pixel") << QStringList {"...", ".#.", "..."} << 1 << QVector<int> {1}
+                                        << QVector<int> {1};
+        QTest::newRow("the whole picture") << QStringList {"##", "##"} << 1 << QVector<int> {4} << QVector<int> {1};
+        QTest::newRow("a ring with a hole")
+            << QStringList {"....", ".###", ".#.#", ".###"} << 1 << QVector<int> {8} << QVector<int> {2};
+        QTest::newRow("two pixels touching by a corner")
+            << QStringList {"#.", ".#"} << 1 << QVector<int> {2} << QVector<int> {2};
+        QTest::newRow("two holes touching by a corner")
+            << QStringList {"####", "#.##", "##.#", "####"} << 1 << QVector<int> {14} << QVector<int> {2};
+        QTest::newRow("a checkerboard") << QStringList {"#.#.#", ".#.#.", "#.#.#", ".#.#."} << 1 << QVector<int> {10}
+                                        << QVector<int> {10};
+        // 127 · 2 < 255: cut in both layers; 128 only in the first.
+        QTest::newRow("grey 127 of 2") << QStringList {"gh.", "ggh"} << 2 << QVector<int> {5, 3} << QVector<int> {1, 1};
+        // An island in the hole of a ring, with a hole of its own; the ring is shallower.
+        QTest::newRow("nested islands in holes")
+            << QStringList {"hhhhhhh", "h.....h", "h.###.h", "h.#.#.h", "h.###.h", "h.....h", "hhhhhhh"} << 2
+            << QVector<int> {32, 8} << QVector<int> {4, 2};
+    }
+    void heightMapLayersArePixelExact()
+    {
+        QFETCH(QStringList, picture);
+        QFETCH(int, layerCount);
+        QFETCH(QVector<int>, pixels);
+        QFETCH(QVector<int>, rings);
+        const QImage image = drawn(picture);
+        const double size = 0.5;
+        SliceParam param;
+        param.layerCount = layerCount;
+        std::vector<Section3DLayer> layers;
+        QCOMPARE(sliceHeightMap(image, size, param, layers), kErrSuccess);
+        QCOMPARE(int(layers.size()), layerCount);
+        for (int i = 0; i < layerCount; ++i) {
+            const Section3DLayer& layer = layers[size_t(i)];
+            const double area = layerArea(layer);
+            QVERIFY2(std::abs(area - pixels[i] * size * size) < 1e-9,
+                     qPrintable(QStringLiteral("layer %1: %2 mm²").arg(i).arg(area)));
+            QCOMPARE(int(layer.paths.paths.size()), rings[i]);
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const PointF2d centre((x + 0.5 - image.width() / 2.0) * size,
+                                          (image.height() / 2.0 - y - 0.5) * size);
+                    const bool cut = image.constScanLine(y)[x] * layerCount < 255 * (layerCount - i);
+                    QVERIFY2((winding(layer, centre) != 0) == cut,
+                             qPrintable(QStringLiteral("layer %1, pixel (%2, %3)").arg(i).arg(x).arg(y)));
+                }
         }
     }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <unordered_map>
 
 namespace mark3d {
@@ -20,9 +21,6 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 using ClipperLib::Paths;
 
-// Pixel borders are scaled by this before Clipper, so its cleaning (which drops points closer
-// than about 1.4 units) removes only repeated points and spikes, never a pixel step.
-constexpr cInt kPixelScale = 8;
 // Model sections: Clipper units a millimetre (0.01 µm).
 constexpr double kModelScale = 1e5;
 
@@ -58,87 +56,100 @@ Paths unite(const Paths& rings, ClipperLib::PolyFillType rule)
 }
 
 // The borders of a pixel mask, traced along the pixel edges: each ring is a closed loop of edges
-// between a pixel inside and one outside, with the corners only, in Clipper units. Walking a ring,
-// the inside lies to the right on the picture (rows down): outer borders come out with a positive
-// area and holes with a negative one, as a union gives them. At a corner where two inside pixels
-// meet only diagonally the walk turns to the inside, so they stay apart. Each edge is walked once:
-// the time is linear in the pixels and the edges.
+// between a pixel inside and one outside, with the corners only, so areas are exact pixel counts.
+// Walking a ring, the inside lies to the right on the picture (rows down): outer borders come out
+// with a positive area and holes with a negative one (y up), as a union gives them. At a corner
+// where two inside pixels meet only diagonally the walk turns to the inside, so they stay apart.
+// Each edge is walked once and a turn is a table look-up: the time is linear in the pixels and
+// the edges. Corners and pixels share one index: corner (x, y) has the index of the padded mask's
+// byte of pixel (x - 1, y - 1), so the four pixels around it are at c, c + 1, c + s and c + s + 1.
 class MaskTracer {
 public:
-    MaskTracer(int w, int h)
+    // Points come out as ((x - w / 2) · size, (h / 2 - y) · size) for the corner (x, y).
+    MaskTracer(int w, int h, double pixelSize)
         : m_w(w)
         , m_h(h)
         , m_stride(w + 2)
+        , m_size(pixelSize)
         , m_mask(size_t(w + 2) * size_t(h + 2), 0)
-        , m_seen(size_t(w) * size_t(h + 1), 0)
     {
+        // The way on from a corner, by the pixels around it and the way in: toward the inside
+        // first, then straight on, then away. Bit 0 is the pixel up left, 1 up right, 2 down left,
+        // 3 down right.
+        for (int q = 0; q < 16; ++q)
+            for (int d = 0; d < 4; ++d) {
+                const auto edge = [q](int e) {
+                    const bool nw = q & 1, ne = q & 2, sw = q & 4, se = q & 8;
+                    switch (e) {
+                    case 0:
+                        return se && !ne;
+                    case 1:
+                        return sw && !se;
+                    case 2:
+                        return nw && !sw;
+                    default:
+                        return ne && !nw;
+                    }
+                };
+                const int right = (d + 1) & 3, left = (d + 3) & 3;
+                m_next[q][d] = uchar(edge(right) ? right : edge(d) ? d : left);
+            }
     }
 
-    // Row y of the mask (0 .. h - 1) to fill: w bytes, non-zero inside. A border of outside pixels
-    // lies around it.
+    // Row y of the mask (0 .. h - 1) to fill: w bytes, 1 inside, 0 outside. A border of outside
+    // pixels lies around it.
     uchar* row(int y) { return m_mask.data() + size_t(y + 1) * size_t(m_stride) + 1; }
 
-    Paths trace()
+    // The rings of the mask as it is, appended to `out`.
+    void trace(std::vector<PathF2d>& out)
     {
-        std::fill(m_seen.begin(), m_seen.end(), uchar(0));
-        Paths rings;
-        // Every ring has an edge walked to the right (+x): the top of an inside pixel below an
-        // outside one. Each such edge not yet walked starts a ring.
-        for (int y = 0; y <= m_h; ++y) {
-            const uchar* below = at(0, y);
-            const uchar* above = at(0, y - 1);
-            uchar* seen = m_seen.data() + size_t(y) * size_t(m_w);
+        const size_t s = size_t(m_stride);
+        for (int y = 0; y < m_h; ++y) {
+            // Every ring has an edge walked to the right (+x): the top of an inside pixel below an
+            // outside one. Each such edge not yet walked starts a ring; bit 1 of the pixel below
+            // marks the edge walked.
+            const uchar* above = m_mask.data() + size_t(y) * s + 1;
+            const uchar* below = above + s;
             for (int x = 0; x < m_w; ++x)
-                if (below[x] && !above[x] && !seen[x])
-                    rings.push_back(walk(x, y));
+                if (below[x] == 1 && !(above[x] & 1))
+                    out.push_back(walk(x, y));
         }
-        return rings;
     }
 
 private:
-    // Directions: 0 +x, 1 +y, 2 -x, 3 -y (rows down).
-    const uchar* at(int x, int y) const { return m_mask.data() + size_t(y + 1) * size_t(m_stride) + size_t(x + 1); }
-    bool in(int x, int y) const { return *at(x, y) != 0; }
-
-    // Whether a border edge leaves the corner (x, y) in direction d.
-    bool edge(int x, int y, int d) const
+    PathF2d walk(int x0, int y0)
     {
-        switch (d) {
-        case 0:
-            return in(x, y) && !in(x, y - 1);
-        case 1:
-            return in(x - 1, y) && !in(x, y);
-        case 2:
-            return in(x - 1, y - 1) && !in(x - 1, y);
-        default:
-            return in(x, y - 1) && !in(x - 1, y - 1);
-        }
-    }
-
-    Path walk(int x0, int y0)
-    {
+        const ptrdiff_t s = m_stride;
+        const ptrdiff_t step[4] = {1, s, -1, -s};
         static const int dx[4] = {1, 0, -1, 0};
         static const int dy[4] = {0, 1, 0, -1};
-        Path ring;
+        uchar* m = m_mask.data();
+        m_ring.clear();
+        const ptrdiff_t c0 = ptrdiff_t(y0) * s + x0;
+        ptrdiff_t c = c0;
         int x = x0, y = y0, d = 0;
         do {
             if (d == 0)
-                m_seen[size_t(y) * size_t(m_w) + size_t(x)] = 1;
+                m[c + s + 1] |= 2;
+            c += step[d];
             x += dx[d];
             y += dy[d];
-            // Toward the inside first, then straight on, then away.
-            const int right = (d + 1) & 3, left = (d + 3) & 3;
-            const int next = edge(x, y, right) ? right : edge(x, y, d) ? d : left;
+            const int q = (m[c] & 1) | (m[c + 1] & 1) << 1 | (m[c + s] & 1) << 2 | (m[c + s + 1] & 1) << 3;
+            const int next = m_next[q][d];
             if (next != d)
-                ring.emplace_back(cInt(x) * kPixelScale, cInt(y) * kPixelScale);
+                m_ring.emplace_back((x - m_w / 2.0) * m_size, (m_h / 2.0 - y) * m_size);
             d = next;
-        } while (x != x0 || y != y0 || d != 0);
+        } while (c != c0 || d != 0);
+        PathF2d ring;
+        ring.points.assign(m_ring.begin(), m_ring.end());
         return ring;
     }
 
     int m_w, m_h, m_stride;
+    double m_size;
     std::vector<uchar> m_mask;
-    std::vector<uchar> m_seen; // the +x edges walked, by their left corner
+    uchar m_next[16][4];
+    std::vector<PointF2d> m_ring; // the ring being walked, kept for its room
 };
 
 // The layer order asked for: from the surface down, or the reverse.
@@ -177,13 +188,10 @@ SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam&
     grey = grey.convertToFormat(QImage::Format_Grayscale8);
     const int w = grey.width(), h = grey.height();
     const int n = param.layerCount;
-    const auto toMm = [&](const IntPoint& pt) {
-        return PointF2d((double(pt.X) / kPixelScale - w / 2.0) * pixelSize,
-                        (h / 2.0 - double(pt.Y) / kPixelScale) * pixelSize);
-    };
     std::vector<Section3DLayer> layers;
     layers.reserve(size_t(n));
-    MaskTracer tracer(w, h);
+    MaskTracer tracer(w, h, pixelSize);
+    std::vector<PathF2d> traced;
     for (int i = 0; i < n; ++i) {
         if (progress && !progress(i, n))
             return kErrUserCancel;
@@ -198,10 +206,13 @@ SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam&
             for (int x = 0; x < w; ++x)
                 dst[x] = cut[src[x]];
         }
-        // The traced borders are the layer's outlines as they are: disjoint rings, holes reversed.
+        // The traced borders are the layer's outlines as they are: disjoint rings, holes reversed,
+        // corners only. They go into a list kept from layer to layer, then move out at their count.
+        traced.clear();
+        tracer.trace(traced);
         Section3DLayer layer;
         layer.z = -i * param.layerDepth;
-        layer.paths = toPaths(tracer.trace(), toMm);
+        layer.paths.paths.assign(std::make_move_iterator(traced.begin()), std::make_move_iterator(traced.end()));
         layers.push_back(std::move(layer));
     }
     if (progress && !progress(n, n))

@@ -35,7 +35,9 @@ using SliceProgress = std::function<bool(int done, int total)>;
 // A grey height map: white is the surface, black the deepest. Layer i (from the surface) holds
 // the pixels darker than 255 · (n − i) / n (grey · n < 255 · (n − i)), so a darker pixel is cut in
 // more layers. The picture is `pixelSize` millimetres a pixel, centred on (0, 0), y up. Outlines
-// are the pixel borders, united and cleaned by Clipper. kErrIllegalParam for a null picture, a
+// are the pixel borders (corners only), traced into disjoint rings: outer borders counter-clockwise,
+// holes clockwise; a layer's area is exactly its pixels' count times a pixel's area. Pixels that
+// touch only at a corner are apart. kErrIllegalParam for a null picture, a
 // layer count outside 1..kMaxLayers or a size or depth that is not positive.
 SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam& param,
                         std::vector<Section3DLayer>& out, const SliceProgress& progress = SliceProgress());
