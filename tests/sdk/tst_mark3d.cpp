@@ -317,6 +317,37 @@ private slots:
         QCOMPARE(layers.size(), size_t(4));
     }
 
+    // A large map is asked about cancelling within a layer, not only between layers: a stop asked
+    // for in the middle of the only layer ends the slicing there.
+    void heightMapStopsWithinALayer()
+    {
+        QImage image(2048, 2048, QImage::Format_Grayscale8);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.scanLine(y)[x] = uchar(((x / 8 + y / 8) % 2) * 255);
+        SliceParam param;
+        param.layerCount = 1;
+        int asked = 0;
+        std::vector<Section3DLayer> layers;
+        QCOMPARE(sliceHeightMap(image, 0.05, param, layers,
+                                [&](int done, int) {
+                                    asked += done == 0 ? 1 : 0;
+                                    return true;
+                                }),
+                 kErrSuccess);
+        QVERIFY2(asked >= 16, qPrintable(QString::number(asked))); // every sixteenth of the layer at most
+        std::vector<int> seen;
+        layers = {square(1, 0)};
+        QCOMPARE(sliceHeightMap(image, 0.05, param, layers,
+                                [&](int done, int) {
+                                    seen.push_back(done);
+                                    return seen.size() < 2;
+                                }),
+                 kErrUserCancel);
+        QCOMPARE(seen, (std::vector<int> {0, 0}));
+        QCOMPARE(layers.size(), size_t(1)); // untouched
+    }
+
     void heightMapRefusals()
     {
         std::vector<Section3DLayer> layers {square(1, 0)};

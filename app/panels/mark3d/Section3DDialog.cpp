@@ -83,7 +83,8 @@ Section3DDialog::Section3DDialog(std::shared_ptr<ZurClientProcess> client, bool 
 
 Section3DDialog::~Section3DDialog()
 {
-    // The worker stops at its next layer; it must be gone before what it reads is.
+    // The worker stops at its next check (each layer, every 64 rows of a height map); it must be
+    // gone before what it reads is.
     if (m_sliceThread) {
         m_sliceRun->cancel = true;
         m_sliceThread->wait();

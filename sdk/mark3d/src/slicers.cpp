@@ -100,11 +100,15 @@ public:
     // pixels lies around it.
     uchar* row(int y) { return m_mask.data() + size_t(y + 1) * size_t(m_stride) + 1; }
 
-    // The rings of the mask as it is, appended to `out`.
-    void trace(std::vector<PathF2d>& out)
+    // The rings of the mask as it is, appended to `out`. `goOn` is asked every so many rows (not
+    // before the first: the caller has just asked); false stops the tracing and gives false.
+    bool trace(std::vector<PathF2d>& out, const std::function<bool()>& goOn)
     {
+        constexpr int kRowsBetweenAsks = 64;
         const size_t s = size_t(m_stride);
         for (int y = 0; y < m_h; ++y) {
+            if (y > 0 && y % kRowsBetweenAsks == 0 && goOn && !goOn())
+                return false;
             // Every ring has an edge walked to the right (+x): the top of an inside pixel below an
             // outside one. Each such edge not yet walked starts a ring; bit 1 of the pixel below
             // marks the edge walked.
@@ -114,6 +118,7 @@ public:
                 if (below[x] == 1 && !(above[x] & 1))
                     out.push_back(walk(x, y));
         }
+        return true;
     }
 
 private:
@@ -208,8 +213,10 @@ SdkError sliceHeightMap(const QImage& image, double pixelSize, const SliceParam&
         }
         // The traced borders are the layer's outlines as they are: disjoint rings, holes reversed,
         // corners only. They go into a list kept from layer to layer, then move out at their count.
+        // A large map is asked about cancelling within the layer too.
         traced.clear();
-        tracer.trace(traced);
+        if (!tracer.trace(traced, [&] { return !progress || progress(i, n); }))
+            return kErrUserCancel;
         Section3DLayer layer;
         layer.z = -i * param.layerDepth;
         layer.paths.paths.assign(std::make_move_iterator(traced.begin()), std::make_move_iterator(traced.end()));

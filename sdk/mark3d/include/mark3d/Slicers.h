@@ -28,8 +28,9 @@ constexpr size_t kMaxStlTriangles = 5000000;
 constexpr size_t kMaxStlBytes = size_t(512) << 20;
 constexpr int kMaxLayers = 10000;
 
-// Told before each layer (and once at the end) how many layers are done of how many; false
-// stops the slicing with kErrUserCancel, `out` untouched. Called on the slicing thread.
+// Told before each layer (and once at the end) how many layers are done of how many, and again
+// every 64 rows within a height map's layer, so a large one stops soon; false stops the slicing
+// with kErrUserCancel, `out` untouched. Called on the slicing thread.
 using SliceProgress = std::function<bool(int done, int total)>;
 
 // A grey height map: white is the surface, black the deepest. Layer i (from the surface) holds
