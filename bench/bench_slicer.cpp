@@ -1,6 +1,6 @@
 // Height-map slicer benchmark: the relief's layers of 2048 x 2048 height maps (grainy noise, and
 // smooth hills with noise on them) at 10 and 50 layers, beside a floor: OpenCV's contour tracing
-// (borders with their holes) of the same layer masks, made with the same integer rule. For each
+// (every border, holes too) of the same layer masks, made with the same integer rule. For each
 // case the slicer's time (best of the runs), the floor's, their ratio, the time per layer, and
 // whether every layer's area is the rule's (pixels cut times the pixel's area).
 //
@@ -59,7 +59,9 @@ QImage hills()
     return image;
 }
 
-// The layers' masks by the slicer's rule, each traced by OpenCV with its holes.
+// The layers' masks by the slicer's rule, each traced by OpenCV, holes too. Only the list of
+// borders is asked: the OpenCV we link looks for each border's parent among the borders found
+// before (and walks them again), which on a grainy map takes seconds to minutes a layer.
 double openCvFloorMs(const QImage& image, int layers)
 {
     const cv::Mat grey(image.height(), image.width(), CV_8UC1, const_cast<uchar*>(image.constBits()),
@@ -75,7 +77,7 @@ double openCvFloorMs(const QImage& image, int layers)
         cv::LUT(grey, lut, mask);
         std::vector<std::vector<cv::Point>> contours;
         std::vector<cv::Vec4i> hierarchy;
-        cv::findContours(mask, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+        cv::findContours(mask, contours, hierarchy, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
         for (const auto& c : contours)
             points += c.size();
     }
