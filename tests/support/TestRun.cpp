@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -146,9 +147,18 @@ void expectCritical(const QRegularExpression& text)
     expectMessage(QtCriticalMsg, text.pattern());
 }
 
+// A probe timer of that length started now is due after every precise timer of at most `ms` the
+// program started before, and Qt fires due timers in order: once the probe has fired, so have they,
+// however busy the machine, and nothing is slept through. (QTimer::singleShot makes timers of 2 s
+// and more coarse, up to 5 % late: callers give those the margin.)
 void waitPast(int ms)
 {
-    QTest::qWait(ms);
+    QTimer probe;
+    probe.setSingleShot(true);
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.start(std::max(ms, 0));
+    // The guard only against an event loop that never comes back.
+    static_cast<void>(QTest::qWaitFor([&probe] { return !probe.isActive(); }, std::max(ms, 0) + 60000));
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
