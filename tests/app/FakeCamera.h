@@ -7,6 +7,7 @@
 
 #include "panels/vision/CameraBackend.h"
 #include "panels/vision/CameraMgr.h"
+#include "panels/vision/VisionTiming.h"
 
 #include <QColor>
 #include <QPointer>
@@ -133,8 +134,25 @@ private:
     std::shared_ptr<FakeCameraState> m_state;
 };
 
-// Gives the manager fake cameras with these names (stopped, default time limit) and returns
-// their state.
+// The camera's pauses for a fake camera, which needs no settling: each short, yet long enough to be
+// told from none; the capture time limit as shipped.
+inline VisionTiming quickVisionTiming()
+{
+    VisionTiming t;
+    t.lightOffPauseMs = 10;
+    t.lightSwitchPauseMs = 10;
+    t.exposureSettleMs = 100;
+    t.cameraStartMs = 100;
+    t.checkPauseMs = 30;
+    t.firstStillMs = 50;
+    t.buttonPauseMs = 250;
+    t.heightSettleMs = 20;
+    t.countdownTickMs = 20;
+    return t;
+}
+
+// Gives the manager fake cameras with these names (stopped, the quick pauses) and returns their
+// state.
 inline std::shared_ptr<FakeCameraState> installFakeCameras(const QStringList& names)
 {
     auto state = std::make_shared<FakeCameraState>();
@@ -142,7 +160,7 @@ inline std::shared_ptr<FakeCameraState> installFakeCameras(const QStringList& na
     CameraMgr& manager = CameraMgr::getInstance();
     manager.stopCamera();
     manager.setBackendForTests(std::make_unique<FakeCameraBackend>(state));
-    manager.setCaptureTimeoutForTests(CameraMgr::kCaptureTimeoutMs);
+    setVisionTiming(quickVisionTiming());
     return state;
 }
 

@@ -206,7 +206,7 @@ private slots:
         clock.start();
         QVERIFY(!mgr.captureSync(out, false));
         const qint64 waited = clock.elapsed();
-        QVERIFY2(waited >= CameraMgr::kCaptureTimeoutMs - 50 && waited < CameraMgr::kCaptureTimeoutMs + 3000,
+        QVERIFY2(waited >= VisionTiming().captureTimeoutMs - 50 && waited < VisionTiming().captureTimeoutMs + 3000,
                  qPrintable(QString::number(waited)));
         QCOMPARE(mgr.getLastError(), cameraText("获取相机图像超时，请重试！"));
         QCOMPARE(out.size(), QSize(3264, 2448));
@@ -245,7 +245,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!mgr.captureSync(out, false));
-        QVERIFY(clock.elapsed() < CameraMgr::kCaptureTimeoutMs / 2); // not after the time limit
+        QVERIFY(clock.elapsed() < VisionTiming().captureTimeoutMs / 2); // not after the time limit
         QCOMPARE(mgr.getLastError(), error);
         if (black) {
             QCOMPARE(out.size(), QSize(3264, 2448));
@@ -331,6 +331,7 @@ private slots:
         QFETCH(int, wait);
         QFETCH(bool, autoAfter);
         const auto cams = installFakeCameras({QStringLiteral("cam")});
+        setVisionTiming(VisionTiming()); // the pause as shipped
         cams->exposure = exposure;
         cams->exposureAuto = wasAuto;
         QVERIFY(mgr.startCamera(nullptr));

@@ -107,11 +107,8 @@ class TestTemplateDialog : public QObject, public DialogAnswers {
         label = child<CustomLabel>(dialog.get(), "labelVideoVision");
         label->setFixedSize(600, 450);
         // The first still is a full camera frame located in full: seconds on a busy machine.
-        QElapsedTimer clock;
-        clock.start();
-        while (!(cams->requests == 1 && button("pushButton_learn")->isEnabled()) && clock.elapsed() < 30000)
-            QTest::qWait(10);
-        return cams->requests == 1 && button("pushButton_learn")->isEnabled();
+        return QTest::qWaitFor([this] { return cams->requests == 1 && button("pushButton_learn")->isEnabled(); },
+                               30000);
     }
 
 private slots:
@@ -176,7 +173,7 @@ private slots:
         QCOMPARE(cams->requests, 2);
         QVERIFY(!button("pushButton_learn")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(button("pushButton_learn")->isEnabled(), 3000);
-        QVERIFY(clock.elapsed() >= 100 + DialogTemplateMarkingWindow::kButtonPauseMs);
+        QVERIFY(clock.elapsed() >= 100 + visionTiming().buttonPauseMs);
     }
 
     // A still that never comes: the camera's reason in the shared box, and the
@@ -185,7 +182,9 @@ private slots:
     {
         QVERIFY(openDialog());
         cams->answers = false;
-        CameraMgr::getInstance().setCaptureTimeoutForTests(200);
+        VisionTiming timing = visionTiming();
+        timing.captureTimeoutMs = 200;
+        setVisionTiming(timing);
         QTest::mouseClick(button("pushButton_refresh"), Qt::LeftButton);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().text, QCoreApplication::translate("CameraMgr", "获取相机图像超时，请重试！"));

@@ -13,6 +13,7 @@
 #include "panels/vision/CameraMgr.h"
 #include "panels/vision/Vision.h"
 #include "panels/vision/VisionFocus.h"
+#include "panels/vision/VisionTiming.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -23,6 +24,9 @@ using namespace marktest;
 namespace {
 
 constexpr int kZAxis = 2; // as setZAxis sets it
+// The exposure pauses of waitsForTheExposure, far enough apart to be told from each other.
+constexpr int kCheckPauseMs = 50;
+constexpr int kExposureSettleMs = 1000;
 
 QString focusText(const char* source)
 {
@@ -179,22 +183,25 @@ private slots:
         QCOMPARE(boxTexts(), QStringList {Translate::sdkErrorText(0x10000020)});
     }
 
-    // The check waits 300 ms when the camera already exposed automatically, else 2 s for it to
-    // settle; the camera is automatic afterwards.
+    // The check pauses briefly (300 ms as shipped) when the camera already exposed automatically,
+    // else for the exposure to settle (2 s); the camera is automatic afterwards.
     void waitsForTheExposure_data()
     {
         QTest::addColumn<bool>("automatic");
         QTest::addColumn<int>("atLeastMs");
         QTest::addColumn<int>("belowMs");
-        QTest::newRow("automatic") << true << 300 << 1500;
-        // A 2 s single-shot is a coarse timer: it may fire up to 5 % early.
-        QTest::newRow("manual") << false << 1900 << kWaitMs;
+        QTest::newRow("automatic") << true << kCheckPauseMs << kExposureSettleMs;
+        QTest::newRow("manual") << false << kExposureSettleMs << kWaitMs;
     }
     void waitsForTheExposure()
     {
         QFETCH(bool, automatic);
         QFETCH(int, atLeastMs);
         QFETCH(int, belowMs);
+        VisionTiming timing = visionTiming();
+        timing.checkPauseMs = kCheckPauseMs;
+        timing.exposureSettleMs = kExposureSettleMs;
+        setVisionTiming(timing);
         loadModule();
         CameraMgr::getInstance().setExposureMode(automatic);
         QCOMPARE(CameraMgr::getInstance().isExposureAutoMode(), automatic);
@@ -231,7 +238,7 @@ private slots:
     void move()
     {
         QFETCH(int, pulses);
-        setSettleMs(500);
+        setSettleMs(200);
         const int start = sim->axisPosition(kZAxis);
         qint64 shownForMs = -1;
         QElapsedTimer clock;
@@ -245,7 +252,7 @@ private slots:
         dialog.setMovePulses(pulses);
         QCOMPARE(dialog.exec(), 0);
         QVERIFY(shown.seen());
-        QVERIFY2(shownForMs >= 400, qPrintable(QString::number(shownForMs)));
+        QVERIFY2(shownForMs >= 160, qPrintable(QString::number(shownForMs)));
         ExtAxisPar axis;
         int moved = 0;
         QVERIFY(sim->lastAxisMove(axis, moved));
@@ -266,7 +273,7 @@ private slots:
     void leftEarly()
     {
         QFETCH(bool, escape);
-        constexpr int kSettleMs = 1500;
+        constexpr int kSettleMs = 300;
         setSettleMs(kSettleMs);
         bool hidden = false;
         OnModal<VisionAdjustHeightThreadDlg> shown([&](VisionAdjustHeightThreadDlg* d) {
@@ -285,7 +292,7 @@ private slots:
         QVERIFY(hidden);
         QVERIFY2(clock.elapsed() >= kSettleMs, qPrintable(QString::number(clock.elapsed())));
         // The window runs again, for its own whole move: nothing of the first run ends it.
-        setSettleMs(500);
+        setSettleMs(200);
         qint64 shownForMs = -1;
         OnModal<VisionAdjustHeightThreadDlg> again([&](VisionAdjustHeightThreadDlg* d) {
             clock.start();
@@ -294,7 +301,7 @@ private slots:
         });
         QCOMPARE(dialog.exec(), 0);
         QVERIFY(again.seen());
-        QVERIFY2(shownForMs >= 400, qPrintable(QString::number(shownForMs)));
+        QVERIFY2(shownForMs >= 160, qPrintable(QString::number(shownForMs)));
     }
 };
 

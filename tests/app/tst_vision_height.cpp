@@ -14,6 +14,7 @@
 #include "panels/vision/CameraMgr.h"
 #include "panels/vision/ConfigHCalibDialog.h"
 #include "panels/vision/Vision.h"
+#include "panels/vision/VisionTiming.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kZAxis = 2; // as setZAxis sets it: 1000 pulses a turn of 5 mm
 constexpr int kStepPulses = 400;
+constexpr int kCountdownSeconds = 5;
 
 QString text(const char* source)
 {
@@ -149,7 +151,6 @@ private slots:
         PeripheralTiming t = peripheralTiming();
         t.focusSettleMs = 0;
         setPeripheralTiming(t);
-        ConfigHCalibDialog::setCountdownTickForTests(20);
         if (vision.scriptHeights)
             vision.scriptHeightCaptures({});
         boxes.clear();
@@ -329,7 +330,7 @@ private slots:
         QVERIFY(!w.next->isEnabled());
         QVERIFY(!w.retry->isEnabled());
         QCOMPARE(vision.heights().starts, 0);
-        QTest::qWait(1500); // longer than the capture step's pause: no still comes
+        quorix::test::waitPast(visionTiming().heightSettleMs); // the capture step's pause: no still comes
         QCOMPARE(camera->requests, 0);
         QVERIFY(vision.heights().captures.isEmpty());
     }
@@ -381,7 +382,9 @@ private slots:
         QVERIFY(waitFor([&] { return w.next->isEnabled(); }));
         QTest::mouseClick(w.next, Qt::LeftButton);
         QVERIFY(waitFor([&] { return capturedHeights().size() == 5 && w.retry->isEnabled(); }));
-        QTest::qWait(2500); // longer than a capture step: nothing more comes
+        // A whole further step, its countdown and its settling: nothing more comes.
+        const VisionTiming t = visionTiming();
+        quorix::test::waitPast(kCountdownSeconds * t.countdownTickMs + t.heightSettleMs);
         QCOMPARE(capturedHeights(), (QList<float> {0.0f, 2.0f, 2.0f, 2.0f, 2.0f}));
         QCOMPARE(boxTexts().mid(1), QStringList(repeated(3, countdownText())));
         QCOMPARE(w.dialog.position(), 1);
@@ -391,10 +394,13 @@ private slots:
         QCOMPARE(vision.heights().continues, 0);
     }
 
-    // The countdown counts whole seconds from 5; its OK button cannot end it early.
+    // The countdown counts whole seconds (of the test's pace) from 5; its OK button cannot end it
+    // early.
     void countdown()
     {
-        ConfigHCalibDialog::setCountdownTickForTests(1000);
+        VisionTiming timing = visionTiming();
+        timing.countdownTickMs = 200;
+        setVisionTiming(timing);
         setZAxis(0.0f, 2.0f);
         vision.scriptHeightCaptures({1, 0, 1});
         QStringList seen;
@@ -427,7 +433,7 @@ private slots:
         for (int i = 1; i < seen.size(); ++i)
             QVERIFY2(seen[i - 1] != seen[i], qPrintable(seen.join('|')));
         QVERIFY(!okUsable);
-        QVERIFY2(shownMs >= 4500, qPrintable(QString::number(shownMs)));
+        QVERIFY2(shownMs >= kCountdownSeconds * timing.countdownTickMs * 9 / 10, qPrintable(QString::number(shownMs)));
         QCOMPARE(capturedHeights(), (QList<float> {0.0f, 2.0f, 2.0f}));
     }
 
@@ -466,7 +472,8 @@ private slots:
         QCOMPARE(capturedHeights(), (QList<float> {0.0f, 2.0f, 4.0f}));
     }
 
-    // The camera shows in the window from its opening, automatic exposure follows after 2 s, and
+    // The camera shows in the window from its opening, automatic exposure follows after the camera's
+    // start (2 s as shipped), and
     // the viewfinder is released at the close; live pictures show until the first still.
     void cameraAndPreview()
     {
@@ -483,7 +490,7 @@ private slots:
         QVERIFY(!w->next->isEnabled());
         QVERIFY(!w->retry->isEnabled());
         QVERIFY(waitFor([&] { return camera->exposureAuto; }));
-        QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= visionTiming().cameraStartMs, qPrintable(QString::number(clock.elapsed())));
 
         QImage live(640, 480, QImage::Format_RGB32);
         live.fill(Qt::darkGreen);

@@ -65,7 +65,6 @@ private slots:
         PeripheralTiming t = peripheralTiming();
         t.focusSettleMs = 0;
         setPeripheralTiming(t);
-        ConfigHCalibDialog::setCountdownTickForTests(20);
     }
 
     void cleanupTestCase()

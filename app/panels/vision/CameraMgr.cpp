@@ -1,6 +1,7 @@
 #include "CameraMgr.h"
 
 #include "CameraBackend.h"
+#include "VisionTiming.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
 #include "mark/Executor.h"
@@ -196,11 +197,11 @@ bool CameraMgr::captureSync(QImage& out, bool lightOff)
     }
     if (lightOff) {
         switchGalvoLight(false, false);
-        QThread::msleep(400);
+        QThread::msleep(static_cast<unsigned long>(visionTiming().lightOffPauseMs));
     }
     qCDebug(lcCamera) << "CameraMgr::captureSync() 2";
     m_captured = false;
-    m_timer.start(m_timeoutMs);
+    m_timer.start(visionTiming().captureTimeoutMs);
     if (!capture()) {
         m_timer.stop();
         if (lightOff)
@@ -224,12 +225,13 @@ bool CameraMgr::captureTwo(QImage& lit, QImage& dark)
         m_lastError = Translate::sdkErrorText(int(kErrDeviceInvalid));
         return false;
     }
+    const auto pause = static_cast<unsigned long>(visionTiming().lightSwitchPauseMs);
     switchGalvoLight(false, false);
-    QThread::msleep(300);
+    QThread::msleep(pause);
     if (!captureSync(dark, false))
         return false;
     switchGalvoLight(true, false);
-    QThread::msleep(300);
+    QThread::msleep(pause);
     return captureSync(lit, false);
 }
 
@@ -312,7 +314,7 @@ int CameraMgr::setExposureAwait(int reason)
     qCDebug(lcCamera) << "CameraMgr::setExposureAwait " << reason;
     const bool wasAuto = isExposureAutoMode();
     setExposure(-1);
-    return wasAuto ? 0 : 2000;
+    return wasAuto ? 0 : visionTiming().exposureSettleMs;
 }
 
 void CameraMgr::previewLightMark(bool on, const QPointF* target, ZurParam& set, MarkData& figure)

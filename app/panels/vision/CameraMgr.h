@@ -41,7 +41,7 @@ public:
 
     // One still request; the still is not handed out. Shows its failures itself.
     bool capture();
-    // One still in out, waited for up to the capture time limit. On failure out is a black
+    // One still in out, waited for up to the capture time limit (VisionTiming). On failure out is a black
     // 3264 x 2448 picture and the last error says why.
     bool captureSync(QImage& out, bool lightOff);
     // Lit and dark stills, the preview light off for the dark one.
@@ -57,7 +57,7 @@ public:
     void setExposureMode(bool automatic);
     bool isExposureAutoMode() const;
     // Switches to automatic exposure; returns how long to wait before a still (ms): 0 when the
-    // camera already was automatic, else 2000.
+    // camera already was automatic, else the exposure's settling pause (VisionTiming).
     int setExposureAwait(int reason);
 
     // The galvanometer preview light by a one-point mark of the current device. apply false
@@ -77,11 +77,9 @@ public:
     // parked there.
     static void previewLightMark(bool on, const QPointF* target, ZurParam& set, MarkData& figure);
 
-    // The tests' cameras and a shorter time limit (ms).
+    // The tests' cameras.
     void setBackendForTests(std::unique_ptr<CameraBackend> backend);
-    void setCaptureTimeoutForTests(int ms) { m_timeoutMs = ms; }
 
-    static constexpr int kCaptureTimeoutMs = 6000;
     static constexpr int kStillWidth = 3264;
     static constexpr int kStillHeight = 2448;
 
@@ -115,5 +113,4 @@ private:
     bool m_busy = false;
     QString m_lastError;
     std::unique_ptr<CameraBackend> m_backend;
-    int m_timeoutMs = kCaptureTimeoutMs;
 };

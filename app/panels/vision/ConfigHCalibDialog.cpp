@@ -4,6 +4,7 @@
 #include "CameraApi.h"
 #include "CameraMgr.h"
 #include "Vision.h"
+#include "VisionTiming.h"
 #include "core/translations/Translate.h"
 #include "core/utils/AppPaths.h"
 #include "panels/peripherals/AdjustHeightThreadDlg.h"
@@ -30,13 +31,10 @@ constexpr const char* kLog = "Quorix";
 constexpr float kZeroMm = 0.0001f;
 // The homing move goes this far beyond the range, down to the lower limit.
 constexpr double kHomingReach = 1.2;
-constexpr int kSettleMs = 1000;
 constexpr int kMaxAutoRetries = 3;
 constexpr int kCountdownSeconds = 5;
 // Where the preview light points while the heights are taken.
 const QPointF kLightAim(0, 0);
-
-int s_countdownTickMs = 1000;
 
 bool hasUsableDevice()
 {
@@ -74,7 +72,7 @@ ConfigHCalibDialog::ConfigHCalibDialog(QWidget* parent)
 
     CameraMgr& camera = CameraMgr::getInstance();
     camera.startCamera(m_viewfinder);
-    QTimer::singleShot(2000, this, [] { CameraMgr::getInstance().setExposureAwait(0); });
+    QTimer::singleShot(visionTiming().cameraStartMs, this, [] { CameraMgr::getInstance().setExposureAwait(0); });
     camera.switchLightA(false);
     camera.switchLightB(false);
     camera.switchGalvoLight(true, false);
@@ -90,11 +88,6 @@ ConfigHCalibDialog::~ConfigHCalibDialog()
     camera.switchGalvoLight(true, false);
     camera.switchLightC(false);
     delete ui;
-}
-
-void ConfigHCalibDialog::setCountdownTickForTests(int ms)
-{
-    s_countdownTickMs = ms;
 }
 
 void ConfigHCalibDialog::box(const QString& text)
@@ -143,7 +136,7 @@ void ConfigHCalibDialog::capture()
     m_previewing = false;
     ui->labelPreview->setPixmap(QPixmap());
     ui->stackedWidget->setCurrentIndex(1);
-    QTimer::singleShot(kSettleMs, this, [this] { evaluate(takeStill()); });
+    QTimer::singleShot(visionTiming().heightSettleMs, this, [this] { evaluate(takeStill()); });
 }
 
 bool ConfigHCalibDialog::takeStill()
@@ -199,7 +192,7 @@ void ConfigHCalibDialog::countdown()
     const auto text = [&left] { return tr("%1 秒后将自动重试").arg(left); };
     box.setText(text());
     QTimer tick;
-    tick.setInterval(s_countdownTickMs);
+    tick.setInterval(visionTiming().countdownTickMs);
     connect(&tick, &QTimer::timeout, &box, [&] {
         --left;
         box.setText(text());

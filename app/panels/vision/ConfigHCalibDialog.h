@@ -25,9 +25,6 @@ public:
     int position() const { return m_position; }
     int positions() const { return m_positions; }
 
-    // The countdown's pace (1000 ms a second); tests make it quicker.
-    static void setCountdownTickForTests(int ms);
-
 public slots:
     void on_pushButton_calib_start_clicked();
     void on_pushButton_calib_continue_clicked();
@@ -36,7 +33,7 @@ public slots:
     void updateImage(const QImage& preview);
 
 private:
-    // Takes the still of the current height once the axis had a second to settle, then evaluates.
+    // Takes the still of the current height once the axis has settled, then evaluates.
     void capture();
     // The module's verdict on the height's still.
     bool takeStill();

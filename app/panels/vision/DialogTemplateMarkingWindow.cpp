@@ -3,6 +3,7 @@
 
 #include "CameraMgr.h"
 #include "Vision.h"
+#include "VisionTiming.h"
 #include "widgets/controls/CMessageBox.h"
 
 #include <QEvent>
@@ -15,8 +16,8 @@ Q_LOGGING_CATEGORY(lcTemplate, "quorix.template")
 
 namespace {
 
-// Disables the buttons for the life of a handler and enables them again a while
-// after it ends, whatever its outcome: a still waits in a nested event loop,
+// Disables the buttons for the life of a handler and enables them again a pause
+// (VisionTiming) after it ends, whatever its outcome: a still waits in a nested event loop,
 // during which they stay off.
 class ButtonPause {
 public:
@@ -33,7 +34,7 @@ public:
         const QPointer<QPushButton> second = m_second;
         if (!first)
             return; // the dialog went during the handler
-        QTimer::singleShot(DialogTemplateMarkingWindow::kButtonPauseMs, first, [first, second] {
+        QTimer::singleShot(visionTiming().buttonPauseMs, first, [first, second] {
             first->setEnabled(true);
             if (second)
                 second->setEnabled(true);
@@ -65,7 +66,8 @@ DialogTemplateMarkingWindow::DialogTemplateMarkingWindow(QWidget* parent)
     camera.switchGalvoLight(false, false);
     // The first still once the exposure has settled.
     const int wait = camera.setExposureAwait(1);
-    QTimer::singleShot(wait + 1000, this, &DialogTemplateMarkingWindow::on_pushButton_refresh_clicked);
+    QTimer::singleShot(wait + visionTiming().firstStillMs, this,
+                       &DialogTemplateMarkingWindow::on_pushButton_refresh_clicked);
 }
 
 DialogTemplateMarkingWindow::~DialogTemplateMarkingWindow()

@@ -26,9 +26,6 @@ public:
     // corner as drawn (a box drawn backwards keeps its negative size).
     static QRect toPicture(const QPoint& start, const QPoint& end, const QSize& labelSize, const QSize& imageSize);
 
-    // How long the buttons stay disabled after a refresh or a training (ms).
-    static constexpr int kButtonPauseMs = 1000;
-
 private slots:
     void on_pushButton_refresh_clicked();
     void on_pushButton_outline_clicked();

@@ -5,6 +5,7 @@
 #include "CameraMgr.h"
 #include "SelectionWidget.h"
 #include "Vision.h"
+#include "VisionTiming.h"
 #include "core/context/AppContext.h"
 #include "core/context/MesSignals.h"
 #include "core/utils/WaitCursor.h"
@@ -56,7 +57,7 @@ GalvanometerCalibrateDlg::GalvanometerCalibrateDlg(QWidget* parent)
 
     CameraMgr& camera = CameraMgr::getInstance();
     camera.startCamera(m_viewfinder);
-    QTimer::singleShot(2000, this, [] { CameraMgr::getInstance().setExposureAwait(1); });
+    QTimer::singleShot(visionTiming().cameraStartMs, this, [] { CameraMgr::getInstance().setExposureAwait(1); });
     camera.switchLightA(true);
     camera.switchLightB(false);
     camera.switchGalvoLight(false, true);

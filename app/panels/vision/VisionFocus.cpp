@@ -3,6 +3,7 @@
 
 #include "CameraMgr.h"
 #include "Vision.h"
+#include "VisionTiming.h"
 #include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
 #include "core/utils/AppPaths.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-// Without a camera settling its exposure the check still waits this long.
-constexpr int kMinimumWaitMs = 300;
 // Below this a Z coordinate counts as 0.
 constexpr float kZeroMm = 0.0001f;
 
@@ -62,7 +61,8 @@ void VisionFocus::start(VisionFocus* target, void (*body)(QObject*))
     CameraMgr& camera = CameraMgr::getInstance();
     camera.moveGalvoLightTo(QPointF(0, 0));
     const int wait = camera.setExposureAwait(0);
-    QTimer::singleShot(wait > 0 ? wait : kMinimumWaitMs, target, [target, body] {
+    // Without a camera settling its exposure the check still pauses a little.
+    QTimer::singleShot(wait > 0 ? wait : visionTiming().checkPauseMs, target, [target, body] {
         body(target);
         emit target->focusingCompleted();
     });
