@@ -62,6 +62,22 @@ QByteArray screenTime(int hours, int minutes, int seconds)
            + QString::asprintf("00%02X00%02X00%02X", unsigned(hours), unsigned(minutes), unsigned(seconds)).toLatin1();
 }
 
+// A status window whose times are read from the test's clock, so that they are read at known
+// moments.
+class ClockedStatusDlg : public MarkStatusDlg {
+public:
+    explicit ClockedStatusDlg(const qint64& clock)
+        : m_clock(clock)
+    {
+    }
+
+protected:
+    qint64 now() const override { return m_clock; }
+
+private:
+    const qint64& m_clock;
+};
+
 QString dlgTr(const char* text)
 {
     return QCoreApplication::translate("MarkStatusDlg", text);
@@ -563,8 +579,6 @@ private slots:
         QFETCH(int, parts);
         QFETCH(int, intoPartMs);
         qint64 clock = 100000;
-        MarkStatusDlg::setClockForTests([&clock] { return clock; });
-        const auto restoreClock = qScopeGuard([] { MarkStatusDlg::setClockForTests({}); });
         // The red light traces at 40 mm/s: a part of some seconds.
         const ZurParam before = ZurParamMgr::instance()->getZurParam(0);
         ZurParam slow = before;
@@ -572,7 +586,7 @@ private slots:
         QCOMPARE(ZurParamMgr::instance()->setZurParam(slow, 0), kErrSuccess);
         const auto restoreSpeed = qScopeGuard([before] { ZurParamMgr::instance()->setZurParam(before, 0); });
         {
-            MarkStatusDlg dlg;
+            ClockedStatusDlg dlg(clock);
             ZurMarkCtrlData ctrl;
             ctrl.redLight = true;
             ctrl.count = 3;

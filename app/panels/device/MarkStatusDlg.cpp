@@ -46,18 +46,9 @@ std::shared_ptr<ZurClientProcess> deviceClient()
 bool MarkStatusDlg::s_isOpen = false;
 QElapsedTimer MarkStatusDlg::s_clock;
 
-namespace {
-std::function<qint64()> s_testClock;
-} // namespace
-
-void MarkStatusDlg::setClockForTests(std::function<qint64()> clock)
+qint64 MarkStatusDlg::now() const
 {
-    s_testClock = std::move(clock);
-}
-
-qint64 MarkStatusDlg::now()
-{
-    return s_testClock ? s_testClock() : s_clock.elapsed();
+    return s_clock.elapsed();
 }
 
 MarkStatusDlg::MarkStatusDlg(QWidget* parent)

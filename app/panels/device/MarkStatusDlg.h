@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QKeyEvent;
@@ -62,8 +61,6 @@ public:
     static QString timeText(const QString& caption, qint64 ms);
     // The text shown when the device refuses a stop request.
     static QString stopErrorText(SdkError result);
-    // Test seam: the clock of every dialog (milliseconds); an empty function restores the real one.
-    static void setClockForTests(std::function<qint64()> clock);
 
 signals:
     // Emitted with 0 when the material test's worker has returned.
@@ -77,6 +74,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The clock the times are read from (milliseconds): the program's running time.
+    virtual qint64 now() const;
 
 private:
     void startLoadingAnimation();
@@ -86,7 +85,6 @@ private:
     QString elapsedCaption() const;
     QString remainingCaption() const;
     bool testRunning() const;
-    static qint64 now();
 
     std::unique_ptr<Ui::MarkStatusDlg> ui;
     qint64 m_startTime = 0;
