@@ -6,7 +6,7 @@
 namespace {
 
 AppShell* s_shell = nullptr;
-std::function<void(int)> s_exitForTests;
+std::function<void(int)> s_exitFunction;
 
 } // namespace
 
@@ -40,8 +40,8 @@ bool AppShell::closeProgram(int exitCode)
 {
     if (s_shell && !s_shell->closeShellWidget())
         return false;
-    if (s_exitForTests)
-        s_exitForTests(exitCode);
+    if (s_exitFunction)
+        s_exitFunction(exitCode);
     else
         QCoreApplication::exit(exitCode);
     return true;
@@ -49,5 +49,5 @@ bool AppShell::closeProgram(int exitCode)
 
 void AppShell::setExitFunctionForTests(std::function<void(int)> exitFunction)
 {
-    s_exitForTests = std::move(exitFunction);
+    s_exitFunction = std::move(exitFunction);
 }

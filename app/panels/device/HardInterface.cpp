@@ -4,7 +4,7 @@
 
 namespace {
 
-std::function<QList<SerialPortEntry>()>& portsForTests()
+std::function<QList<SerialPortEntry>()>& portsOverride()
 {
     static std::function<QList<SerialPortEntry>()> f;
     return f;
@@ -24,7 +24,7 @@ int HardInterface::getSerialPortNames(QStringList& names, QStringList& ports)
 {
     names.clear();
     ports.clear();
-    const QList<SerialPortEntry> list = portsForTests() ? portsForTests()() : systemPorts();
+    const QList<SerialPortEntry> list = portsOverride() ? portsOverride()() : systemPorts();
     for (const SerialPortEntry& p : list) {
         names << (p.description.isEmpty() ? p.systemLocation : p.description);
         ports << p.portName;
@@ -34,5 +34,5 @@ int HardInterface::getSerialPortNames(QStringList& names, QStringList& ports)
 
 void HardInterface::setPortsForTests(std::function<QList<SerialPortEntry>()> ports)
 {
-    portsForTests() = std::move(ports);
+    portsOverride() = std::move(ports);
 }

@@ -14,7 +14,7 @@ Q_LOGGING_CATEGORY(lcBackup, "quorix.backup")
 
 namespace {
 
-std::function<QStringList()>& drivesForTests()
+std::function<QStringList()>& drivesOverride()
 {
     static std::function<QStringList()> f;
     return f;
@@ -84,14 +84,14 @@ QStringList removableDrivesOf(const QVector<MountedVolume>& volumes,
 
 void setRemovableDrivesForTests(std::function<QStringList()> drives)
 {
-    drivesForTests() = std::move(drives);
+    drivesOverride() = std::move(drives);
 }
 
 QStringList removableDrives()
 {
     QStringList roots;
-    if (drivesForTests()) {
-        roots = drivesForTests()();
+    if (drivesOverride()) {
+        roots = drivesOverride()();
     } else {
         // QStorageInfo lists the volumes in the order of /proc/self/mountinfo, the mount order.
         QVector<MountedVolume> volumes;

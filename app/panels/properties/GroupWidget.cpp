@@ -26,7 +26,7 @@ namespace {
 
 const char* const kScriptNameKey = "scriptName";
 
-QString& programFolderForTests()
+QString& programFolderOverride()
 {
     static QString folder;
     return folder;
@@ -64,7 +64,7 @@ ScriptLookup lookUpScript(const QString& name)
     if (!plainName.match(name).hasMatch())
         return {};
     const QString program
-        = programFolderForTests().isEmpty() ? QCoreApplication::applicationDirPath() : programFolderForTests();
+        = programFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : programFolderOverride();
     for (const char* folder : {"component", "seal"}) {
         const QDir dir(program + QStringLiteral("/res/") + QLatin1String(folder));
         const QFileInfo file(dir.filePath(name + QStringLiteral(".qml")));
@@ -134,7 +134,7 @@ GroupWidget::~GroupWidget() = default;
 
 void GroupWidget::setProgramFolderForTests(const QString& folder)
 {
-    programFolderForTests() = folder;
+    programFolderOverride() = folder;
 }
 
 void GroupWidget::applyToObject()
