@@ -501,9 +501,10 @@ void TestUpdates::installedVersionChangeIsNoticedOnce()
     QCOMPARE(offer->text(), DeviceSettings::tr("Currently the latest version"));
     QVERIFY(!offer->isEnabled());
 
-    // The watch has stopped: a second change stays unseen (the timer ticks every second).
+    // The watch has stopped: a second change stays unseen past the next tick the watch would have
+    // made (every second, a coarse timer: up to 5 % late).
     quorix::test::writeStamped(ostrivane::Update_IniPath(), "[UpdateVer]\nLocalVer=2.2.0\n");
-    QTest::qWait(2500);
+    quorix::test::waitPast(1100);
     QCOMPARE(installed->text(), QStringLiteral("2.1.0"));
 }
 
