@@ -827,40 +827,36 @@ void DocScene::rotateSelectionTo(float angle, std::optional<QPointF> centre)
     m_doc->rotate(shapes, delta, PointF2d(pivot.x(), pivot.y()));
 }
 
-namespace {
-
-// One step back (undo) or forward (redo) in the scene's document, offered to the current tool
-// first: a tool may keep a history of its own (the pencil's strokes).
-void historyStep(DocScene& scene, bool back)
+void DocScene::stepHistory(bool back)
 {
-    if (SceneToolHandler* tools = scene.toolHandler();
-        tools && (back ? tools->undoInCurrentTool(&scene) : tools->redoInCurrentTool(&scene)))
+    if (SceneToolHandler* tools = toolHandler();
+        tools && (back ? tools->undoInCurrentTool(this) : tools->redoInCurrentTool(this)))
         return;
-    const ZurDocPtr doc = scene.doc();
-    if (!doc)
+    if (!m_doc)
         return;
-    WaitCursorGuard busy(10, true);
-    if (back)
-        doc->undo(1);
-    else
-        doc->redo(1);
-    scene.followParameterTestArray();
-    if (scene.view())
-        scene.view()->viewport()->update();
+    {
+        // The busy cursor only while the step runs: no pause after it.
+        WaitCursorGuard busy(0, true);
+        if (back)
+            m_doc->undo(1);
+        else
+            m_doc->redo(1);
+    }
+    followParameterTestArray();
+    if (view())
+        view()->viewport()->update();
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->refresh();
 }
 
-} // namespace
-
 void DocScene::undo()
 {
-    historyStep(*this, true);
+    stepHistory(true);
 }
 
 void DocScene::redo()
 {
-    historyStep(*this, false);
+    stepHistory(false);
 }
 
 void DocScene::repaintAll()

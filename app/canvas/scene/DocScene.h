@@ -264,6 +264,9 @@ private:
     // an object is written into it.
     static ShapeList fillableEntities(const ObjectList& objects);
     void scaleSelection(float factor);
+    // One step back or forward in the document's history, offered to the current tool first (a
+    // tool may keep a history of its own: the pencil's strokes).
+    void stepHistory(bool back);
     // Invalidates the whole canvas and repaints the view.
     void repaintAll();
 
