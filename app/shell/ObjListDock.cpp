@@ -702,6 +702,84 @@ void ObjListDock::refresh()
     syncItems(0);
 }
 
+int ObjListDock::rowOf(const InteractiveObject* object, bool after) const
+{
+    if (!object)
+        return -1;
+    const qreal z = object->zValue();
+    const auto below = [](const Row& row, qreal value) { return row.object->zValue() < value; };
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), z, below);
+    if (after)
+        return it != m_rows.end() && it->object.data() == object ? -1 : int(it - m_rows.begin());
+    return it != m_rows.end() && it->object.data() == object ? int(it - m_rows.begin()) : -1;
+}
+
+void ObjListDock::followChanges(const Changes& changes)
+{
+    const DocSceneHandle scene = boundScene();
+    if (!scene)
+        return;
+    if (changes.whole)
+        return refresh();
+    Pass pass(this);
+    // A row that went is found by its object's stacking value, which a removal leaves as it was.
+    for (const QSharedPointer<InteractiveObject>& object : changes.left) {
+        const int row = rowOf(object.data());
+        if (row >= 0)
+            removeRows(row, 1);
+    }
+    QItemSelectionModel* selection = m_list->selectionModel();
+    const auto showSelection = [&](int row) {
+        const bool selected = entitySelected(m_rows[size_t(row)].object.data());
+        if (m_rows[size_t(row)].widget)
+            m_rows[size_t(row)].widget->isSelected(selected);
+        const QModelIndex index = m_list->model()->index(row, 0);
+        if (selection->isSelected(index) != selected)
+            selection->select(index, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    };
+    // Objects that came next to each other in the scene get their rows in one insert.
+    const auto stacksBelow
+        = [&](int i) { return m_rows[size_t(i)].object->zValue() < m_rows[size_t(i + 1)].object->zValue(); };
+    ObjectList run;
+    int runAt = -1;
+    const auto flush = [&] {
+        if (run.empty())
+            return true;
+        insertRows(runAt, run);
+        const int last = runAt + int(run.size()) - 1;
+        run.clear();
+        // The stacking values rise along the rows, or the rows are not in the scene's order.
+        for (int i = std::max(0, runAt - 1); i <= last && i + 1 < int(m_rows.size()); ++i)
+            if (!stacksBelow(i))
+                return false;
+        for (int i = runAt; i <= last; ++i)
+            showSelection(i);
+        return true;
+    };
+    for (const QSharedPointer<InteractiveObject>& object : changes.came) {
+        if (!object || !object->sdk_shape() || object->scene() != scene.data())
+            continue;
+        const int row = rowOf(object.data(), true);
+        if (row < 0) // listed already
+            continue;
+        if (!run.empty() && row != runAt && !flush())
+            return refresh();
+        if (run.empty())
+            runAt = row;
+        run.push_back(object);
+    }
+    if (!flush())
+        return refresh();
+    for (const QSharedPointer<InteractiveObject>& object : changes.turned) {
+        const int row = rowOf(object.data());
+        if (row >= 0)
+            showSelection(row);
+    }
+    // Rows that still do not match the scene's list in number: read as a whole.
+    if (m_rows.size() != size_t(m_list->count()) || m_rows.size() != scene->objectCount())
+        return refresh();
+}
+
 void ObjListDock::removeDeletedItems()
 {
     const DocSceneHandle scene = boundScene();

@@ -55,6 +55,10 @@ public:
     void syncItems(int scrollToSelection) override;
     // Drops the rows of deleted objects, then syncItems(0).
     void refresh() override;
+    // Takes out the rows of the objects that left, puts rows in for those that came and sets the
+    // selection of the rows of those that turned; a whole change, or rows that turn out not to be
+    // in the scene's order, refresh the list.
+    void followChanges(const Changes& changes) override;
     // Re-reads the rows (only those of selected objects with selectedOnly): what = 255 everything,
     // otherwise bit 1 the name, 2 the hidden toggle, 4 the lock toggle, 8 the light source.
     void updateItems(int what, int selectedOnly) override;
@@ -145,6 +149,10 @@ private:
     void insertRows(int at, const ObjectList& objects);
     // Removes rows [first, first + count) with their widgets.
     void removeRows(int first, int count);
+    // The row of a listed object: rows are in the scene's order, which is that of the objects'
+    // stacking values; -1 for none. With `after`, the first row whose object stacks above it
+    // (where a row for it goes).
+    int rowOf(const InteractiveObject* object, bool after = false) const;
     // Brings the rows to exactly the objects of `target`, in order; the first selected row is
     // returned through firstSelected (-1 for none).
     void reconcile(const ObjectList& target, int* firstSelected);

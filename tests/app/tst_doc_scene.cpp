@@ -59,9 +59,15 @@ class RecordingDock : public ObjListDock {
 public:
     void syncItems(int reason) override { calls << QStringLiteral("sync%1").arg(reason); }
     void refresh() override { calls << QStringLiteral("refresh"); }
+    void followChanges(const Changes& changes) override
+    {
+        calls << (changes.whole ? QStringLiteral("refresh") : QStringLiteral("follow"));
+        followed = changes;
+    }
     void removeDeletedItems() override { calls << QStringLiteral("removeDeleted"); }
     void syncSelection() override { calls << QStringLiteral("syncSelection"); }
     QStringList calls;
+    Changes followed;
 };
 
 // Selects like the pick tool on a click.
@@ -101,6 +107,8 @@ private slots:
     void addObjectFallbackValuesAreTyped();
     void identityAcrossMoveUndoRedo();
     void contentOnlyUndoRebuilds();
+    void historyStepNamesTheRowsItChanged_data();
+    void historyStepNamesTheRowsItChanged();
     void structuralChangesKeepObjects();
     void removalTouchesNoOtherObject_data();
     void removalTouchesNoOtherObject();
@@ -302,7 +310,8 @@ void TestDocScene::identityAcrossMoveUndoRedo()
     QCOMPARE(canvas.scene->objectOf(e.get()), object);
     QCOMPARE(canvas.scene->objects().front(), object);
     QVERIFY(sameRect(object->shape().boundingRect(), QRectF(-5, -5, 10, 10)));
-    QVERIFY(m_dock->calls.contains(QStringLiteral("refresh")));
+    // A move undone changes no row: the list is told there is nothing to follow.
+    QVERIFY(m_dock->calls.contains(QStringLiteral("follow")));
     canvas.scene->redo();
     QCOMPARE(canvas.scene->objectOf(e.get()), object);
     QVERIFY(sameRect(object->shape().boundingRect(), QRectF(15, 5, 10, 10)));
@@ -313,6 +322,59 @@ void TestDocScene::identityAcrossMoveUndoRedo()
     canvas.scene->undo();
     QCOMPARE(canvas.scene->objects().size(), size_t(1));
     QCOMPARE(canvas.scene->objects().front()->sdk_shape(), e);
+}
+
+void TestDocScene::historyStepNamesTheRowsItChanged_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const char* step : {"undo of a delete", "redo of a delete", "undo of a nudge", "redo of a nudge"})
+        QTest::newRow(step) << QString::fromLatin1(step);
+}
+
+// An undo or redo tells the object list the rows it changed, and only those: the list follows
+// them instead of reading every row of a large document again.
+void TestDocScene::historyStepNamesTheRowsItChanged()
+{
+    QFETCH(QString, step);
+    kit::CanvasFixture canvas;
+    ShapeList shapes;
+    for (int i = 0; i < 40; ++i)
+        shapes.push_back(centredRect(i * 3.0, 0, 2, 2));
+    canvas.doc->addShape(shapes);
+    const ShapePtr chosen = shapes[20];
+    canvas.doc->selectShape(ShapeList {chosen});
+    const bool removal = step.contains(QLatin1String("delete"));
+    if (removal)
+        canvas.scene->removeSelectedObjects();
+    else
+        canvas.scene->moveSelectedBy(2.0f, 1.5f);
+    if (step.startsWith(QLatin1String("redo")))
+        canvas.scene->undo();
+    const QSharedPointer<InteractiveObject> before = canvas.scene->objectOf(chosen.get());
+    m_dock->calls.clear();
+    m_dock->followed = ObjectListLink::Changes();
+    if (step.startsWith(QLatin1String("undo")))
+        canvas.scene->undo();
+    else
+        canvas.scene->redo();
+    QCOMPARE(m_dock->calls, QStringList {QStringLiteral("follow")});
+    const ObjectListLink::Changes& changes = m_dock->followed;
+    const QSharedPointer<InteractiveObject> after = canvas.scene->objectOf(chosen.get());
+    if (step == QLatin1String("undo of a delete")) {
+        QVERIFY(after);
+        QVERIFY(changes.left.empty());
+        QCOMPARE(changes.came, ObjectList {after});
+    } else if (step == QLatin1String("redo of a delete")) {
+        QVERIFY(!after);
+        QCOMPARE(changes.left, ObjectList {before});
+        QVERIFY(changes.came.empty());
+    } else {
+        QCOMPARE(after, before);
+        QVERIFY(changes.left.empty() && changes.came.empty());
+    }
+    // No row but the chosen one's turns its selection.
+    for (const QSharedPointer<InteractiveObject>& object : changes.turned)
+        QCOMPARE(object->sdk_shape(), chosen);
 }
 
 void TestDocScene::contentOnlyUndoRebuilds()

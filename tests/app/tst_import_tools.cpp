@@ -140,6 +140,7 @@ struct ListSpy : ObjectListLink {
     void reorderItems(int) override { }
     void syncItems(int reason) override { syncs << reason; }
     void refresh() override { }
+    void followChanges(const Changes&) override { }
     void updateItems(int, int) override { }
     void removeDeletedItems() override { }
     void syncSelection() override { }

@@ -141,6 +141,8 @@ private slots:
     void emptyBeforeAnyDocument();
     void randomEditSequences_data();
     void randomEditSequences();
+    void historyKeepsTheDocumentsRows_data();
+    void historyKeepsTheDocumentsRows();
     void undoneMoveReusesWidgets();
     void longListHoldsFewWidgets();
     void moveUpOfTopRowsKeepsSceneOrder();
@@ -369,6 +371,60 @@ void TstObjList::randomEditSequences()
     for (int i = 0; i < m_list->itemCount(); ++i)
         if (ShapeItemWidget* row = m_list->rowWidget(i))
             QCOMPARE(fullName(row), row->object()->name());
+}
+
+// Empty when the rows show exactly the document's shapes, in its order, with their selection.
+QString rowsDifferFromDocument(const ObjListDock& list, const ZurDoc& doc)
+{
+    if (size_t(list.itemCount()) != doc.shapeCount())
+        return QStringLiteral("%1 rows for %2 shapes").arg(list.itemCount()).arg(doc.shapeCount());
+    for (int i = 0; i < list.itemCount(); ++i) {
+        const QSharedPointer<InteractiveObject> object = list.rowObject(i);
+        const ShapePtr shape = doc.shapeAt(size_t(i));
+        if (!object || object->sdk_shape() != shape)
+            return QStringLiteral("row %1 shows another shape").arg(i);
+        if (list.listWidget()->item(i)->isSelected() != shape->isSelected())
+            return QStringLiteral("row %1 selection differs").arg(i);
+    }
+    return QString();
+}
+
+void TstObjList::historyKeepsTheDocumentsRows_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char* edit : {"add", "delete", "group", "reorder"})
+        QTest::newRow(edit) << QString::fromLatin1(edit);
+}
+
+// Undo and redo of each kind of structural edit leave exactly the document's rows, each step in
+// both directions, several times over.
+void TstObjList::historyKeepsTheDocumentsRows()
+{
+    QFETCH(QString, edit);
+    newDocument();
+    addRectangles(12);
+    const ObjectList objects = m_scene->objects();
+    m_scene->setSelection(ObjectList {objects[4], objects[5], objects[9]}, true);
+    if (edit == QLatin1String("add"))
+        m_scene->addObject(QSharedPointer<RectObject>::create(nullptr), true);
+    else if (edit == QLatin1String("delete"))
+        m_scene->removeSelectedObjects();
+    else if (edit == QLatin1String("group"))
+        m_scene->groupSelected();
+    else
+        m_scene->moveSelectionToStart();
+    const ZurDoc& doc = *m_scene->doc();
+    QCOMPARE(rowsDifferFromDocument(*m_list, doc), QString());
+    const ShapeList edited = doc.getShapeList();
+    for (int round = 0; round < 2; ++round) {
+        m_scene->undo();
+        QCOMPARE(rowsDifferFromDocument(*m_list, doc), QString());
+        QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+        m_scene->redo();
+        QVERIFY(doc.getShapeList() == edited);
+        QCOMPARE(rowsDifferFromDocument(*m_list, doc), QString());
+        QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    }
 }
 
 // Undoing a move reaches the list as a refresh: the rows come back in the scene's order with the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ItemHost.h"
+
 class InteractiveObject;
 class QObject;
 
@@ -24,6 +26,15 @@ public:
     virtual void syncItems(int reason) = 0;
     // Drops the rows of deleted objects, then syncItems(0).
     virtual void refresh() = 0;
+    // What a change did to the canvas's list: objects that left it, objects that came into it
+    // (each at its place in the list), objects whose selection may have turned; `whole` when the
+    // list was read anew and its changes are not named.
+    struct Changes {
+        ObjectList left, came, turned;
+        bool whole = false;
+    };
+    // Follows the change at the cost of the rows it names (refresh() when it is whole).
+    virtual void followChanges(const Changes& changes) = 0;
     // Re-reads names, icons and states of the rows (what: 4 lock, 2 visibility).
     virtual void updateItems(int what, int flag) = 0;
     virtual void removeDeletedItems() = 0;

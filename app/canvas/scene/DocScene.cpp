@@ -249,8 +249,14 @@ bool DocScene::syncFromDoc(ObjectList edited)
     // it, not into the tree first and then over.
     if (m_doc->shapeCount() > kListIndexedObjects && itemIndexMethod() != NoIndex)
         setItemIndexMethod(NoIndex);
-    if (changes.allShapes || changes.shapes.size() > objectList().size() / 8 + 64 || !readNamed(changes, edited))
+    bool whole = false;
+    if (changes.allShapes || changes.shapes.size() > objectList().size() / 8 + 64 || !readNamed(changes, edited)) {
         readAll(changes, edited);
+        whole = true;
+    }
+    // Rows changed, or flags turned, without their objects named: the list reads every row.
+    if (m_listChanges && (whole || changes.allSelection))
+        m_listChanges->whole = true;
 
     const ItemIndexMethod index = objectList().size() > kListIndexedObjects ? NoIndex : BspTreeIndex;
     if (itemIndexMethod() != index)
@@ -432,6 +438,10 @@ bool DocScene::readNamed(const DocEntity::Changes& changes, const ObjectList& ed
         insertListed(position, object);
         made.push_back(object);
     }
+    if (m_listChanges) {
+        m_listChanges->left.insert(m_listChanges->left.end(), left.begin(), left.end());
+        m_listChanges->came.insert(m_listChanges->came.end(), made.begin(), made.end());
+    }
 
     // A named shape still in the document may have moved in it (taken out and put back while a
     // batch held the re-reads): then the list is read as a whole.
@@ -467,6 +477,8 @@ bool DocScene::readNamed(const DocEntity::Changes& changes, const ObjectList& ed
     for (const ShapePtr& shape : changes.selection)
         if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get()))
             touched.push_back(object);
+    if (m_listChanges)
+        m_listChanges->turned.insert(m_listChanges->turned.end(), touched.begin(), touched.end());
     followSelection(left, made, touched);
     return true;
 }
@@ -625,13 +637,19 @@ void DocScene::on_selected_chagned(ZurDocPtr doc)
         if (onlySelection && m_doc->isEverySelected() && showsEveryShape()) {
             // The document knows it selected every shape: the list is the selection.
             keepEverySelected();
+            if (m_listChanges)
+                m_listChanges->whole = true;
         } else if (!changes.allSelection) {
             ObjectList touched;
             touched.reserve(changes.selection.size());
             for (const ShapePtr& shape : changes.selection)
                 if (const QSharedPointer<InteractiveObject> object = objectOf(shape.get()))
                     touched.push_back(object);
+            if (m_listChanges)
+                m_listChanges->turned.insert(m_listChanges->turned.end(), touched.begin(), touched.end());
             followSelection(ObjectList(), ObjectList(), touched);
+        } else if (m_listChanges) {
+            m_listChanges->whole = true;
         }
     }
     notifyDocChanged();
@@ -834,6 +852,10 @@ void DocScene::stepHistory(bool back)
         return;
     if (!m_doc)
         return;
+    // The re-reads of the step say what they did to the list, so that the object list follows
+    // only the rows it changed.
+    ObjectListLink::Changes changes;
+    m_listChanges = &changes;
     {
         // The busy cursor only while the step runs: no pause after it.
         WaitCursorGuard busy(0, true);
@@ -842,11 +864,12 @@ void DocScene::stepHistory(bool back)
         else
             m_doc->redo(1);
     }
+    m_listChanges = nullptr;
     followParameterTestArray();
     if (view())
         view()->viewport()->update();
     if (ObjectListLink* dock = ObjectListLink::instance())
-        dock->refresh();
+        dock->followChanges(changes);
 }
 
 void DocScene::undo()

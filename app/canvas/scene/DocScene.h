@@ -9,6 +9,7 @@
 
 #include "PdfToSvg.h"
 #include "Scene.h"
+#include "canvas/items/ObjectListLink.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QMetaType>
@@ -284,6 +285,8 @@ private:
     // Objects written through themselves since the latest re-read.
     std::vector<QPointer<InteractiveObject>> m_staleObjects;
     QRectF m_allRect; // null: not known (or every object's rectangle is null)
+    // What the re-reads of one history step did to the list, for the object list (null outside).
+    ObjectListLink::Changes* m_listChanges = nullptr;
     int m_isDocument = 0;
 };
 
