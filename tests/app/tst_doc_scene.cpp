@@ -32,7 +32,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,6 +131,10 @@ private slots:
     void movedSelectionKeepsItsExtent();
     void moveOfManyRepaintsWhereTheyWereAndAre_data();
     void moveOfManyRepaintsWhereTheyWereAndAre();
+    void editRepaintsOnlyWhereItsObjectsWereAndAre_data();
+    void editRepaintsOnlyWhereItsObjectsWereAndAre();
+    void partialRepaintShowsWhatAFullRepaintShows_data();
+    void partialRepaintShowsWhatAFullRepaintShows();
     void moveInAListedSceneKeepsQtInStep_data();
     void moveInAListedSceneKeepsQtInStep();
     void moveReadsChangedUserData_data();
@@ -1212,6 +1218,191 @@ void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre()
                                  && painted.region.contains(lastBefore) && painted.region.contains(lastAfter),
                              30000);
     canvas.view.viewport()->removeEventFilter(&painted);
+}
+
+namespace {
+
+// An edit of one object, or the undo or redo of one, watched after what comes before it.
+enum OneObjectStep { StepDelete, StepNudge, StepUndoDelete, StepRedoDelete, StepUndoNudge, StepRedoNudge };
+
+void addOneObjectSteps()
+{
+    const std::pair<const char*, OneObjectStep> steps[] = {{"delete", StepDelete},
+                                                           {"nudge", StepNudge},
+                                                           {"undo of a delete", StepUndoDelete},
+                                                           {"redo of a delete", StepRedoDelete},
+                                                           {"undo of a nudge", StepUndoNudge},
+                                                           {"redo of a nudge", StepRedoNudge}};
+    // A few objects (Qt's tree index) and a drawing too large for it (a plain list of items).
+    for (const int count : {40, 20400})
+        for (const auto& [name, step] : steps)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 objects").arg(QLatin1String(name)).arg(count)))
+                << count << int(step);
+}
+
+// Squares of 0.6 mm a millimetre apart around the origin, rows of 150, the one at the middle of
+// the view selected; returns it.
+ShapePtr oneSelectedAmongMany(kit::CanvasFixture& canvas, int count)
+{
+    ShapeList shapes;
+    for (int i = 0; i < count; ++i)
+        shapes.push_back(centredRect((i % 150) - 75.0, (i / 150) - count / 300.0, 0.6, 0.6));
+    canvas.doc->addShape(shapes);
+    const int row = (count - 1) / 150 / 2 * 150;
+    const ShapePtr chosen = shapes[size_t(row + std::min(75, count - row - 1))];
+    canvas.doc->selectShape(ShapeList {chosen});
+    return chosen;
+}
+
+// What comes before the step.
+void prepareStep(kit::CanvasFixture& canvas, int step)
+{
+    if (step == StepUndoDelete || step == StepRedoDelete)
+        canvas.scene->removeSelectedObjects();
+    if (step == StepUndoNudge || step == StepRedoNudge)
+        canvas.scene->moveSelectedBy(2.0f, 1.5f);
+    if (step == StepRedoDelete || step == StepRedoNudge)
+        canvas.scene->undo();
+}
+
+void runStep(kit::CanvasFixture& canvas, int step)
+{
+    if (step == StepDelete)
+        canvas.scene->removeSelectedObjects();
+    else if (step == StepNudge)
+        canvas.scene->moveSelectedBy(2.0f, 1.5f);
+    else if (step == StepUndoDelete || step == StepUndoNudge)
+        canvas.scene->undo();
+    else
+        canvas.scene->redo();
+}
+
+// The part of the viewport the rulers (widgets of the view laid over the viewport's top and left
+// edges) leave free, in the viewport's coordinates.
+QRect canvasPart(DocView& view)
+{
+    QWidget* viewport = view.viewport();
+    QRect part = viewport->rect();
+    if (GeneralAxisRuler* ruler = view.ruler()) {
+        for (const QWidget* bar :
+             {static_cast<QWidget*>(ruler->horizontalBar()), static_cast<QWidget*>(ruler->verticalBar())}) {
+            if (!bar || !bar->isVisible())
+                continue;
+            const QRect r(viewport->mapFrom(&view, bar->geometry().topLeft()), bar->size());
+            if (r.width() >= r.height())
+                part.setTop(std::max(part.top(), r.bottom() + 1));
+            else
+                part.setLeft(std::max(part.left(), r.right() + 1));
+        }
+    }
+    return part;
+}
+
+// The region of the canvas part the viewport was painted in.
+QRect paintedCanvas(DocView& view, const QRegion& painted)
+{
+    return (painted & canvasPart(view)).boundingRect();
+}
+
+// What the canvas part of the viewport shows now (the window's backing store, as the repaints
+// left it).
+QImage shownCanvas(DocView& view)
+{
+    QWidget* viewport = view.viewport();
+    const QRect part = canvasPart(view);
+    const QPoint at = viewport->mapTo(viewport->window(), part.topLeft());
+    return viewport->screen()
+        ->grabWindow(viewport->window()->winId(), at.x(), at.y(), part.width(), part.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What a repaint of the whole viewport draws there.
+QImage repaintedCanvas(DocView& view)
+{
+    return view.viewport()->grab(canvasPart(view)).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Both pictures as files in the temporary folder when they differ (for a look at what did). The
+// view's other widgets laid over the viewport (the zoom buttons) are left out of both.
+bool sameCanvas(DocView& view, const char* name)
+{
+    QImage shown = shownCanvas(view), repainted = repaintedCanvas(view);
+    if (shown.isNull() || repainted.isNull())
+        return false;
+    const QRect part = canvasPart(view);
+    for (QWidget* child : view.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child == view.viewport() || !child->isVisible())
+            continue;
+        const QRect over
+            = QRect(view.viewport()->mapFrom(&view, child->pos()), child->size()).translated(-part.topLeft());
+        for (QImage* image : {&shown, &repainted}) {
+            QPainter painter(image);
+            painter.fillRect(over, Qt::black);
+        }
+    }
+    if (shown == repainted)
+        return true;
+    shown.save(QDir::temp().filePath(QStringLiteral("%1-shown.png").arg(QLatin1String(name))));
+    repainted.save(QDir::temp().filePath(QStringLiteral("%1-repainted.png").arg(QLatin1String(name))));
+    return false;
+}
+
+} // namespace
+
+void TestDocScene::editRepaintsOnlyWhereItsObjectsWereAndAre_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("step");
+    addOneObjectSteps();
+}
+
+void TestDocScene::editRepaintsOnlyWhereItsObjectsWereAndAre()
+{
+    // An edit of one object, its undo and its redo repaint where the object was and where it is,
+    // and not the whole view.
+    QFETCH(int, count);
+    QFETCH(int, step);
+    kit::CanvasFixture canvas;
+    const ShapePtr chosen = oneSelectedAmongMany(canvas, count);
+    prepareStep(canvas, step);
+    PaintedRegion painted;
+    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
+    const auto viewRect = [&] { return canvas.view.mapFromScene(rangeOf(chosen)).boundingRect(); };
+    const QRect before = viewRect();
+    runStep(canvas, step);
+    const QRect after = viewRect();
+    QCOMPARE(before != after, step == StepNudge || step == StepUndoNudge || step == StepRedoNudge);
+    QTRY_VERIFY_WITH_TIMEOUT(painted.region.contains(before) && painted.region.contains(after), 30000);
+    const QRect whole = canvasPart(canvas.view);
+    const QRect spanned = paintedCanvas(canvas.view, painted.region);
+    QVERIFY2(qint64(spanned.width()) * spanned.height() * 16 < qint64(whole.width()) * whole.height(),
+             qPrintable(QStringLiteral("%1x%2 repainted").arg(spanned.width()).arg(spanned.height())));
+    canvas.view.viewport()->removeEventFilter(&painted);
+}
+
+void TestDocScene::partialRepaintShowsWhatAFullRepaintShows_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("step");
+    addOneObjectSteps();
+}
+
+void TestDocScene::partialRepaintShowsWhatAFullRepaintShows()
+{
+    // However little an edit repaints, the view then shows what a repaint of all of it would:
+    // nothing of the object is left where it was, nothing is missing where it is.
+    QFETCH(int, count);
+    QFETCH(int, step);
+    kit::CanvasFixture canvas;
+    oneSelectedAmongMany(canvas, count);
+    prepareStep(canvas, step);
+    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "before"), 30000);
+    runStep(canvas, step);
+    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "step"), 10000);
+    // A second step from there (a nudge after the first) leaves nothing behind either.
+    canvas.scene->moveSelectedBy(-3.0f, 2.0f);
+    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "nudge after"), 10000);
 }
 
 namespace {

@@ -249,11 +249,17 @@ bool DocScene::syncFromDoc(ObjectList edited)
     // it, not into the tree first and then over.
     if (m_doc->shapeCount() > kListIndexedObjects && itemIndexMethod() != NoIndex)
         setItemIndexMethod(NoIndex);
+    // A re-read of the named shapes repaints where their objects were and are; a whole one
+    // repaints everything.
+    std::vector<QRectF> repaint;
+    std::vector<QRectF>* const outer = m_repaintRects;
+    m_repaintRects = &repaint;
     bool whole = false;
     if (changes.allShapes || changes.shapes.size() > objectList().size() / 8 + 64 || !readNamed(changes, edited)) {
         readAll(changes, edited);
         whole = true;
     }
+    m_repaintRects = outer;
     // Rows changed, or flags turned, without their objects named: the list reads every row.
     if (m_listChanges && (whole || changes.allSelection))
         m_listChanges->whole = true;
@@ -264,12 +270,21 @@ bool DocScene::syncFromDoc(ObjectList edited)
 
     blockSignals(wasBlocked);
     notifyDocChanged();
-    if (view()) {
+    if (view() && whole) {
         // The view's canvas rectangle: the scene's own would be computed from every item.
         invalidate(view()->sceneRect(), QGraphicsScene::AllLayers);
         view()->viewport()->update();
+    } else if (view()) {
+        for (const QRectF& rect : repaint)
+            update(rect);
     }
     return true;
+}
+
+void DocScene::noteRepaint(const QRectF& rect)
+{
+    if (m_repaintRects && !rect.isEmpty())
+        m_repaintRects->push_back(rect);
 }
 
 QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape)
@@ -414,8 +429,10 @@ bool DocScene::readNamed(const DocEntity::Changes& changes, const ObjectList& ed
             came.emplace_back(at, shape);
         }
     }
-    for (const QSharedPointer<InteractiveObject>& object : left)
+    for (const QSharedPointer<InteractiveObject>& object : left) {
+        noteRepaint(object->sceneBoundingRect());
         dropObject(object);
+    }
     eraseListed(left);
 
     // New objects in document order, each after the object of the nearest shape before it.
@@ -436,6 +453,7 @@ bool DocScene::readNamed(const DocEntity::Changes& changes, const ObjectList& ed
         }
         object->setSceneMark(mark);
         insertListed(position, object);
+        noteRepaint(object->sceneBoundingRect());
         made.push_back(object);
     }
     if (m_listChanges) {
@@ -469,9 +487,15 @@ bool DocScene::readNamed(const DocEntity::Changes& changes, const ObjectList& ed
             touched.push_back(shown);
         }
     }
-    for (const QSharedPointer<InteractiveObject>& object : touched)
-        if (!object->isUpToDate() && !object->followMove())
+    for (const QSharedPointer<InteractiveObject>& object : touched) {
+        if (object->isUpToDate())
+            continue;
+        const QRectF was = object->sceneBoundingRect();
+        if (!object->followMove())
             attach(object, object->sdk_shape());
+        noteRepaint(was);
+        noteRepaint(object->sceneBoundingRect());
+    }
 
     // The selection turned by the document's calls, or the flags of the objects that changed.
     for (const ShapePtr& shape : changes.selection)
@@ -852,8 +876,8 @@ void DocScene::stepHistory(bool back)
         return;
     if (!m_doc)
         return;
-    // The re-reads of the step say what they did to the list, so that the object list follows
-    // only the rows it changed.
+    // The re-reads of the step repaint where the objects it changed were and are, and say what
+    // they did to the list, so that the object list follows only the rows it changed.
     ObjectListLink::Changes changes;
     m_listChanges = &changes;
     {
@@ -866,8 +890,6 @@ void DocScene::stepHistory(bool back)
     }
     m_listChanges = nullptr;
     followParameterTestArray();
-    if (view())
-        view()->viewport()->update();
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->followChanges(changes);
 }

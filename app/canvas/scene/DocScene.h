@@ -270,6 +270,8 @@ private:
     void stepHistory(bool back);
     // Invalidates the whole canvas and repaints the view.
     void repaintAll();
+    // While a re-read collects them: where the objects it changed were and are.
+    void noteRepaint(const QRectF& rect);
 
     ZurDocPtr m_doc;
     bool m_parameterTestArray = false;
@@ -287,6 +289,8 @@ private:
     QRectF m_allRect; // null: not known (or every object's rectangle is null)
     // What the re-reads of one history step did to the list, for the object list (null outside).
     ObjectListLink::Changes* m_listChanges = nullptr;
+    // The scene rectangles a re-read of named shapes repaints (null outside a re-read).
+    std::vector<QRectF>* m_repaintRects = nullptr;
     int m_isDocument = 0;
 };
 
