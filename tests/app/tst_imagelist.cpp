@@ -85,7 +85,8 @@ void TestImageList::cropToContent_data()
     const QColor grey(100, 100, 100);
     QTest::newRow("all white: uncropped") << picture({20, 20}, {}, grey) << QRect(0, 0, 20, 20);
     QTest::newRow("transparent: uncropped") << picture({20, 16}, {}, grey, Qt::transparent) << QRect(0, 0, 20, 16);
-    QTest::newRow("pure black only: uncropped") << picture({20, 20}, {4, 4, 8, 8}, Qt::black) << QRect(0, 0, 20, 20);
+    // Black is content as much as grey: a page's black rule beside its grey-edged letters stays in.
+    QTest::newRow("pure black") << picture({30, 30}, {10, 8, 5, 5}, Qt::black) << QRect(5, 3, 9, 9);
     QTest::newRow("bright colour only: uncropped")
         << picture({20, 20}, {4, 4, 8, 8}, QColor(200, 50, 50)) << QRect(0, 0, 20, 20);
     // Content columns 10..14, rows 8..12: 5 pixels of margin left and top; right and bottom end
@@ -94,6 +95,12 @@ void TestImageList::cropToContent_data()
     QTest::newRow("content near the top-left corner") << picture({30, 30}, {3, 2, 4, 5}, grey) << QRect(0, 0, 6, 6);
     QTest::newRow("dark grey on transparent")
         << picture({40, 20}, {20, 10, 10, 5}, QColor(1, 127, 60), Qt::transparent) << QRect(15, 5, 14, 9);
+    QPixmap ruled = picture({40, 30}, {20, 5, 5, 5}, grey);
+    {
+        QPainter p(&ruled);
+        p.fillRect(QRect(8, 20, 28, 4), Qt::black);
+    }
+    QTest::newRow("black rule under grey letters") << ruled << QRect(3, 0, 32, 23);
 }
 
 void TestImageList::cropToContent()

@@ -255,10 +255,8 @@ QPixmap ImageListModel::cropToContent(const QPixmap& pixmap)
     }
 
     // Which columns (among rows 0 .. h-2) and which rows (among columns 0 .. w-2) hold content.
-    const auto isContent = [](QRgb c) {
-        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-        return r >= 1 && r <= 127 && g >= 1 && g <= 127 && b >= 1 && b <= 127;
-    };
+    // Dark pixels, black among them: a black shape beside grey-edged letters is content too.
+    const auto isContent = [](QRgb c) { return qRed(c) <= 127 && qGreen(c) <= 127 && qBlue(c) <= 127; };
     QVector<bool> columnHas(w, false);
     QVector<bool> rowHas(h, false);
     for (int y = 0; y < h; ++y) {

@@ -39,7 +39,7 @@ public:
     QSize imageSize() const { return m_imageSize; }
     const ImageListView::Image& imageAt(int row) const { return m_rows.at(row); }
 
-    // The part of the picture that holds dark content (each of red, green and blue from 1 to 127,
+    // The part of the picture that holds dark content (each of red, green and blue at most 127,
     // drawn over white), with 5 pixels of margin on the left and top; the whole picture when it
     // holds none.
     static QPixmap cropToContent(const QPixmap& pixmap);
