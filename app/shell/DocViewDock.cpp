@@ -660,6 +660,13 @@ void DocViewDock::connectSignals()
 
     m_propShown = m_materialShown = m_componentShown = m_sealShown = m_pdfShown = false;
     m_propAnimation = makeSlide(m_propWidget, this);
+    // Slid out, the panel goes: its place off the area's right edge is computed before the slide,
+    // and the area widens when the front page comes (the right-hand panel folds away), so the
+    // panel would stay over the front page.
+    connect(m_propAnimation, &QPropertyAnimation::finished, this, [this] {
+        if (!m_propShown)
+            m_propWidget->hide();
+    });
     QWidget* background = ui->widget_docDock_background;
     m_materialDlg = new MaterialDlg(background);
     m_materialDlg->hide();

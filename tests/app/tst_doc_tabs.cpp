@@ -24,6 +24,7 @@
 #include "panels/properties/ObjPropertyWidget.h"
 #include "panels/vision/VisionProcessingObject.h"
 #include "shape/Entities.h"
+#include "shape/TextEntity.h"
 #include "shell/CApp.h"
 #include "shell/DocTitle.h"
 #include "shell/DocViewDock.h"
@@ -902,6 +903,40 @@ private slots:
         QTRY_COMPARE(dock->tabs().size(), 1);
         QVERIFY(material->endValue().toRect().right() < 0);
         QVERIFY(pdf->endValue().toRect().right() < 0);
+    }
+
+    // Once the last document is closed the front page shows bare: the property panel that showed
+    // a selected text does not stay over it, whether the tab's close button or the File menu's
+    // Close closed the document.
+    void lastDocumentClosedHidesThePropertyPanel_data()
+    {
+        QTest::addColumn<bool>("byCommand");
+        QTest::newRow("close button") << false;
+        QTest::newRow("Close command") << true;
+    }
+    void lastDocumentClosedHidesThePropertyPanel()
+    {
+        QFETCH(bool, byCommand);
+        QVERIFY(dock->openDoc(QString(), true));
+        const DocSceneHandle scene = dock->currentDoc();
+        QCOMPARE(scene->doc()->addShape(ShapeList {std::make_shared<TextEntity>("T", L"Quorix")}), kErrSuccess);
+        scene->selectAll();
+        ObjPropertyWidget* panel = dock->propertyWidget();
+        QWidget* area = dock->findChild<QWidget*>(QStringLiteral("widget_view_background"));
+        const auto overTheArea = [&] { return panel->isVisible() && panel->geometry().intersects(area->geometry()); };
+        QTRY_VERIFY(overTheArea());
+        QVERIFY(panel->currentPage());
+
+        answers.codes = {CMessageBox::No};
+        if (byCommand)
+            dock->on_slot_mainAct(idOf(MainActionId::CloseFile));
+        else
+            QTest::mouseClick(dock->tabs().last().title->findChild<QWidget*>(QStringLiteral("btn_docClose")),
+                              Qt::LeftButton);
+        QTRY_COMPARE(dock->tabs().size(), 1);
+        QVERIFY(!dock->currentDoc());
+        // Slid out (300 ms), the panel is off the front page.
+        QTRY_VERIFY_WITH_TIMEOUT(!overTheArea(), 2000);
     }
 
     void visionPanelMadeOnFirstShow()
