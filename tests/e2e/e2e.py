@@ -1701,11 +1701,11 @@ def solid_dark_box(image, region, run=15):
     return box
 
 
-def place_pdf_page(s, pdf, looks):
+def place_pdf_page(s, pdf, looks=("pdf-file-dialog", "pdf-panel", "pdf-placed")):
     """The one-page PDF chosen with the Vector tool on a new document: the PDF panel lists its page,
     a press on the page and a click on the canvas place it. The panel's picture, the page's
-    thumbnail box in it, the canvas afterwards and the point clicked; with `looks` the dialog, the
-    panel and the placed page are compared with the references."""
+    thumbnail box in it, the canvas afterwards and the point clicked; the steps named in `looks`
+    (the dialog, the panel, the placed page) are compared with the references."""
     open_new_document(s)
     empty = s.grab("pdf-new-document")
 
@@ -1713,7 +1713,7 @@ def place_pdf_page(s, pdf, looks):
     dialog = "^(Open File|打开文件)$"
     wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
     s.settle()
-    if looks:
+    if "pdf-file-dialog" in looks:
         s.expect_look("pdf-file-dialog", s.grab("pdf-file-dialog"), s.active_window())
     s.key("ctrl+a")
     s.xdo("type", "--delay", "20", pdf)
@@ -1730,7 +1730,7 @@ def place_pdf_page(s, pdf, looks):
     pause(0.5)
     s.settle()
     panel = s.grab("pdf-panel")
-    if looks:
+    if "pdf-panel" in looks:
         s.expect_look("pdf-panel", panel)
     # The page's thumbnail in the panel's list: its filled shapes.
     page = solid_dark_box(panel, PDF_PAGE_LIST)
@@ -1745,7 +1745,7 @@ def place_pdf_page(s, pdf, looks):
     pause(1.0)
     s.move(*spare(s))
     s.settle()
-    return panel, page, look(s, "pdf-placed") if looks else s.grab("pdf-placed"), target
+    return panel, page, look(s, "pdf-placed") if "pdf-placed" in looks else s.grab("pdf-placed"), target
 
 
 @scenario
@@ -1757,7 +1757,7 @@ def pdf_page(s):
     # A 100 x 50 pt rectangle stretched twice along x by a matrix: 200 x 50, four times as wide as
     # high. The page reaches the canvas through the SVG reader's matrix transform.
     write_pdf(pdf, [b"q 2 0 0 1 10 10 cm 0 0 100 50 re f Q\n"])
-    panel, page, placed_picture, target = place_pdf_page(s, pdf, looks=True)
+    panel, page, placed_picture, target = place_pdf_page(s, pdf)
     # The thumbnail shows the black rectangle, four times as wide as high.
     w, h = box_size(page)
     if not (3.0 <= w / h <= 5.0):
@@ -1781,6 +1781,41 @@ def pdf_page(s):
         shapes = json.load(f)["shapes"]
     if len(shapes) != 1:
         raise Failure("the saved document holds %d shapes" % len(shapes))
+
+
+@scenario
+def pdf_text(s):
+    """A PDF page with text over a filled rule, placed as in pdf_page: the PDF panel's thumbnail
+    shows the rule with the letters, and on the canvas the letters stand apart above the rule."""
+    pdf = s.path("docs", "letters.pdf")
+    # "PDF1" in the standard Helvetica, 48 pt, over a black rule 260 x 40 pt.
+    font = b"<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>"
+    write_pdf(pdf, [b"0 0 0 rg 20 20 260 40 re f BT /F1 48 Tf 40 80 Td (PDF1) Tj ET\n"], font)
+    # The file dialog is pdf_page's.
+    _, page, placed_picture, _ = place_pdf_page(s, pdf, looks=("pdf-panel", "pdf-placed"))
+    # The thumbnail's filled shape is the rule, six and a half times as wide as high (a few pixels
+    # high at the thumbnail's size, so its pixels are counted whole).
+    w, h = box_size(page)
+    if not (5.0 <= (w + 1) / (h + 1) <= 9.0):
+        raise Failure("the rule in the PDF panel's thumbnail is %s" % (page,))
+    placed = red_box(placed_picture)
+    x0, y0, x1, y1 = placed
+    # The letters stand above the rule: four runs of red columns apart from each other in the band
+    # between the top of the drawing and the rule.
+    band_bottom = y0 + (y1 - y0) * 2 // 5
+    runs, inside = 0, False
+    for x in range(x0, x1 + 1):
+        red = any(is_red(placed_picture.pixel(x, y)) for y in range(y0, band_bottom))
+        if red and not inside:
+            runs += 1
+        inside = red
+    if runs != 4:
+        raise Failure("the placed page %s shows %d letters above its rule, not 4" % (placed, runs))
+    # The rule's outline: a red row across the whole drawing below the letters.
+    rows = [y for y in range(band_bottom, y1 + 1)
+            if sum(is_red(placed_picture.pixel(x, y)) for x in range(x0, x1 + 1)) >= 0.9 * (x1 - x0)]
+    if not rows:
+        raise Failure("the placed page %s shows no rule under its letters" % (placed,))
 
 
 def rectangle_on_new_document(s, home, label=None):
