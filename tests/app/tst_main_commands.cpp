@@ -75,6 +75,7 @@
 #include <QToolButton>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -260,6 +261,7 @@ private slots:
     void recentEntryOpens();
 
     void languageRebuildsDrawToolBar();
+    void languageKeepsTheView();
     void editionSwitches_data();
     void editionSwitches();
     void pdfToolWaitsForPagedDocument();
@@ -658,6 +660,48 @@ void TstMainCommands::languageRebuildsDrawToolBar()
     QVERIFY(!m_window->drawToolBar()->isVisibleTo(m_window));
     othersAction(A::LanguageEnglish)->trigger();
     QVERIFY(!m_window->drawToolBar()->isVisibleTo(m_window));
+}
+
+// A language switch leaves the canvas where the user put it: the window lays its bars out again,
+// and the view keeps the same part of the page in its middle at the same zoom.
+void TstMainCommands::languageKeepsTheView()
+{
+    // The size of a maximised window on a 1280 x 800 screen, where the draw tool bar's Chinese
+    // words make it taller.
+    const QSize size = m_window->size();
+    m_window->resize(1280, 770);
+    const DocSceneHandle scene = newDocument();
+    DocView* view = scene->docView();
+    QVERIFY(view);
+    QTRY_VERIFY(view->isVisible());
+    QTRY_COMPARE(view->resizeAnchor(), QGraphicsView::AnchorUnderMouse);
+    view->setZoom(view->zoomFactor() * 3);
+    // The pointer last moved over the canvas somewhere, then the view was scrolled: the language
+    // is chosen from a menu row that lies over the canvas, so the pointer is over the view again
+    // without having moved in it.
+    const QPoint pointer = view->viewport()->rect().center() + QPoint(150, 120);
+    QTest::mouseMove(view->viewport(), pointer);
+    view->centerOn(QPointF(30, -20));
+    QCoreApplication::processEvents();
+    const auto centre = [view] { return view->mapToScene(view->viewport()->rect().center()); };
+    const QPointF before = centre();
+    const QTransform zoom = view->transform();
+    for (MainActionId language : {A::LanguageChinese, A::LanguageEnglish}) {
+        othersAction(language)->trigger();
+        // The layouts the new words ask for are done once the posted events are.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(view->transform(), zoom);
+        const QPointF after = centre();
+        const double pixel = 1 / view->transform().m11();
+        QVERIFY2(std::abs(after.x() - before.x()) <= pixel && std::abs(after.y() - before.y()) <= pixel,
+                 qPrintable(QStringLiteral("the view's middle moved from (%1, %2) to (%3, %4)")
+                                .arg(before.x())
+                                .arg(before.y())
+                                .arg(after.x())
+                                .arg(after.y())));
+    }
+    m_window->resize(size);
 }
 
 void TstMainCommands::editionSwitches_data()

@@ -752,7 +752,25 @@ void DocView::resizeEvent(QResizeEvent* event)
                         height() - m_preview->height() - 20);
     if (m_axisDirection)
         setAxisDirection(m_axisDirection->orientation());
+    // Anchored under the mouse, Qt puts the scene point of the view's last mouse move under the
+    // pointer, a point that is stale when the pointer came back over the view without moving in it
+    // (a language chosen from a menu row over the canvas, whose new words lay the window out
+    // again): the work area would jump out of view. Nothing over the canvas resizes the view, so
+    // the middle of what it shows stays.
+    const QSize oldSize = event->oldSize();
+    const bool anchored = resizeAnchor() == AnchorUnderMouse && oldSize.isValid();
+    QPointF middle;
+    if (anchored) {
+        middle = mapToScene(QPoint(oldSize.width() / 2, oldSize.height() / 2));
+        setResizeAnchor(NoAnchor);
+    }
     QGraphicsView::resizeEvent(event);
+    if (anchored) {
+        setResizeAnchor(AnchorUnderMouse);
+        const QPointF moved = mapFromScene(middle) - QPointF(width() / 2, height() / 2);
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(std::lround(moved.x())));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(std::lround(moved.y())));
+    }
     m_ruler->relayout();
     if (!m_pendingFit.isNull()) {
         const QRectF pending = m_pendingFit; // fitRect clears the member
