@@ -1995,7 +1995,8 @@ def transform_window(s):
 @scenario
 def selection_kept(s):
     """A selected rectangle stays selected through two language changes (the marking panel fills
-    its mode list again each time): Delete then removes it and Undo brings it back."""
+    its mode list again each time) and the canvas stays where it was: Delete then removes it and
+    Undo brings it back."""
     proc, window = start_maximised(s)
     home = s.grab("home")
     drawn = rectangle_on_new_document(s, home)
@@ -2017,7 +2018,12 @@ def selection_kept(s):
         pause(1.0)
         s.settle()
         # The object list shows the rectangle's row highlighted.
-        s.expect_look("list-" + language, s.grab("selected-" + language), OBJECT_LIST_AREA)
+        switched = s.grab("selected-" + language)
+        s.expect_look("list-" + language, switched, OBJECT_LIST_AREA)
+        # The canvas shows the rectangle where it was: the menu row chosen lies over the canvas,
+        # and the window's new words lay it out again without scrolling the view.
+        expect_box("the rectangle after the switch to " + language, red_box(switched), drawn, tol=6)
+        s.expect_look("canvas-" + language, switched, canvas_area(s))
 
     # Delete acts on the selection; Undo takes back the Delete alone.
     s.key("Delete")
