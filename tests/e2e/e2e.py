@@ -912,11 +912,15 @@ def canvas(s):
 
 @scenario
 def text(s):
-    """Place a text with the Text button, open its content dialog by a double click, undo it."""
+    """Place a text with the Text button, open its content dialog by a double click, undo it; placed
+    again (its property panel shows) and saved, the document closed leaves no panel on the front
+    page."""
     proc = s.start()
     s.pass_disclaimer(proc)
     s.main_window(proc)
+    s.move(*spare(s))
     s.settle()
+    front = s.grab("text-front-page")
     click_new(s)
     pause(1.0)
     s.move(*spare(s))
@@ -960,6 +964,40 @@ def text(s):
     _, changed = diff_box(empty, s.grab("text-undone"), CANVAS)
     if changed > 50:
         raise Failure("after undo %d pixels of the canvas still differ" % changed)
+
+    # Placed again and saved, the text is selected and its property panel shows; the document
+    # closed by its tab's close button (nothing to ask) leaves the front page with no panel over it.
+    click_tool(s, "Text")
+    pause(0.5)
+    s.move(*spare(s))
+    s.settle()
+    before = s.grab()
+    s.click(*where)
+    s.move(*spare(s))
+    wait_shown(s, "the text's property panel", before, PROPERTY_PANEL_AREA, 2000)
+    saved = s.path("docs", "text.orzr")
+    s.key("ctrl+s")
+    pause(1.5)
+    s.settle()
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", saved)
+    s.key("Return")
+    wait_for("the saved file", lambda: os.path.exists(saved) and os.path.getsize(saved) > 0)
+    s.move(*spare(s))
+    s.settle()
+    s.click_on("the document tab's close button", name="btn_docClose")
+    s.move(*spare(s))
+    pause(1.0)
+    s.settle()
+    # The right part of the page (the recent files list shows the saved document at its left; the
+    # strip above keeps the text's last values, greyed).
+    box, changed = diff_box(front, s.grab("text-front-page-again"), (600, 145, SCREEN_W - 600, 615))
+    if changed > 20:
+        raise Failure("the front page differs after the document was closed: %d pixels in %s" % (changed, box))
+
+
+# The property panel at the right edge of the document area, beside the object list.
+PROPERTY_PANEL_AREA = (780, 150, 195, 400)
 
 
 def title_button(s, name):
