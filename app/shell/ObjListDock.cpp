@@ -880,32 +880,54 @@ void ObjListDock::reorderItems(int code)
         m_list->scrollToItem(item, QAbstractItemView::EnsureVisible);
 }
 
+std::vector<char> ObjListDock::rowsSelectedIn(const DocScene& scene) const
+{
+    // The rows are in the scene's order and so is its kept selection: walked together, the
+    // selected rows are found by comparing pointers, no object or entity read (a select-all of
+    // a large document asks every row).
+    const ObjectList& selected = scene.keptSelection();
+    std::vector<char> wanted(m_rows.size(), 0);
+    size_t next = 0;
+    for (size_t i = 0; i < m_rows.size() && next < selected.size(); ++i) {
+        if (m_rows[i].object.data() == selected[next].data()) {
+            wanted[i] = 1;
+            ++next;
+        }
+    }
+    if (next == selected.size())
+        return wanted;
+    // A selected object the walk did not meet: the rows are not in the scene's order yet, and
+    // each row's object is asked.
+    const size_t n = std::min(m_rows.size(), scene.objectCount());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const InteractiveObject* object = m_rows[i].object.data();
+        wanted[i] = i < n && object && entitySelected(object);
+    }
+    return wanted;
+}
+
 void ObjListDock::syncSelection()
 {
     const DocSceneHandle scene = boundScene();
     if (!scene)
         return;
-    Pass pass(this);
-    std::vector<char> wanted = listSelection();
-    const size_t n = std::min(m_rows.size(), scene->objectCount());
+    const std::vector<char> wanted = rowsSelectedIn(*scene);
+    const std::vector<char> shown = listSelection();
+    if (wanted == shown)
+        return;
+    // One selection-model call and the few rows with widgets: the list repaints the rows that
+    // turned on its own, without its updates turned off and on around them.
+    const QSignalBlocker block(m_list);
     int firstNew = -1;
-    bool changed = false;
-    for (size_t i = 0; i < n; ++i) {
-        InteractiveObject* object = m_rows[i].object.data();
-        if (!object || (!object->builtEntity() && !object->sdk_shape()))
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] == shown[i])
             continue;
-        const bool selected = entitySelected(object);
-        if (bool(wanted[i]) == selected)
-            continue;
-        wanted[i] = selected;
-        changed = true;
         if (m_rows[i].widget)
-            m_rows[i].widget->isSelected(selected);
-        if (selected && firstNew < 0)
+            m_rows[i].widget->isSelected(wanted[i]);
+        if (wanted[i] && firstNew < 0)
             firstNew = int(i);
     }
-    if (changed)
-        applyListSelection(wanted);
+    applyListSelection(wanted);
     if (firstNew >= 0 && !m_selectingFromList)
         m_list->scrollToItem(m_list->item(firstNew), QAbstractItemView::PositionAtCenter);
 }

@@ -11,7 +11,8 @@
 // replace objects, updateItems after lock and visibility changes, syncSelection after every
 // selection change. Each pass runs with the list's updates off and its signals blocked, touches
 // only what changed, inserts each run of new rows in one call and repaints once at the end, so a
-// document of ten thousand objects stays responsive.
+// document of ten thousand objects stays responsive; a selection change is one selection-model
+// call, found from the scene's kept selection without reading the objects.
 
 #include "canvas/items/ObjectListLink.h"
 #include "canvas/scene/DocScene.h"
@@ -157,6 +158,8 @@ private:
     // returned through firstSelected (-1 for none).
     void reconcile(const ObjectList& target, int* firstSelected);
 
+    // The rows' selection as the scene's selection has it (one flag a row).
+    std::vector<char> rowsSelectedIn(const DocScene& scene) const;
     // The rows' selection (one flag a row), read and written in one selection-model call each.
     std::vector<char> listSelection() const;
     void applyListSelection(const std::vector<char>& wanted);

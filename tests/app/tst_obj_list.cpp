@@ -1,17 +1,24 @@
 // The object list on the real main window, following documents made in it: rows that equal the
 // scene's objects after random sequences of additions, pastes, deletions, moves, undo and redo;
-// widgets kept across those edits; selection both ways without loops; the texts of the rows; the
+// widgets kept across those edits; selection both ways without loops; select-all after edits and
+// their undo (box, edit strip, rows, property panel); the texts of the rows; the
 // context menu with its moves, locks and rename; the Delete key; the row toggles, down to the
 // saved file.
 
 #include "MainWindowStart.h"
+#include "Near.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/RectObject.h"
+#include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "core/context/MainActionId.h"
+#include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/MarkSet.h"
+#include "panels/properties/ObjPropertyWidget.h"
 #include "shape/CodeEntities.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
@@ -154,6 +161,8 @@ private slots:
     void lightSource();
     void selectionFromList();
     void selectionFromCanvasCentresRow();
+    void selectAllAfterEdits_data();
+    void selectAllAfterEdits();
     void contextMenuEntries_data();
     void contextMenuEntries();
     void rightClickSelection();
@@ -701,6 +710,103 @@ void TstObjList::selectionFromCanvasCentresRow()
     QCOMPARE(m_scene->selectedObjects(true), ObjectList {objects[100]});
     QVERIFY(objects[100]->isLocked());
     QCOMPARE(list->verticalScrollBar()->value(), before);
+}
+
+void TstObjList::selectAllAfterEdits_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    const auto row = [](const char* name, const QStringList& edits) { QTest::newRow(name) << edits; };
+    row("nothing", {});
+    row("move all, undo", {"all", "move", "undo"});
+    row("move all, undo, redo", {"all", "move", "undo", "redo"});
+    row("move all twice, undo once", {"all", "move", "move", "undo"});
+    row("delete one, undo", {"one", "delete", "undo"});
+    row("delete one, undo, redo", {"one", "delete", "undo", "redo"});
+    row("nudge one, undo", {"one", "move", "undo"});
+    row("lock one, move all, undo", {"one", "lock", "all", "move", "undo"});
+}
+
+// Select-all from the main window after edits of the objects, their undo and redo: the box
+// frames exactly the objects, the edit strip shows its size, the object list selects every row
+// and the property panel shows no object's page.
+void TstObjList::selectAllAfterEdits()
+{
+    QFETCH(QStringList, edits);
+    newDocument();
+    ShapeList shapes;
+    for (int i = 0; i < 9; ++i) {
+        auto r = rectangle("r" + std::to_string(i), i * 7.0);
+        r->translate(0, (i % 3) * 4.0);
+        shapes.push_back(r);
+    }
+    addShapes(shapes);
+    DocViewDock* dock = m_window->docViewDock();
+    const auto act = [dock](MainActionId id) { dock->onMainAct(static_cast<int>(id)); };
+    const auto selectOne
+        = [this] { m_scene->setSelection(ObjectList {m_scene->objects()[m_scene->objects().size() / 2]}, true); };
+    for (const QString& edit : edits) {
+        if (edit == QLatin1String("all"))
+            act(MainActionId::SelectAll);
+        else if (edit == QLatin1String("one"))
+            selectOne();
+        else if (edit == QLatin1String("move"))
+            act(MainActionId::KeyMoveRight);
+        else if (edit == QLatin1String("delete"))
+            act(MainActionId::RemoveSelection);
+        else if (edit == QLatin1String("lock"))
+            m_scene->selectedObjects(false).front()->setLocked(true);
+        else if (edit == QLatin1String("undo"))
+            act(MainActionId::Undo);
+        else if (edit == QLatin1String("redo"))
+            act(MainActionId::Redo);
+        QCoreApplication::processEvents();
+    }
+    // One object selected first: the property panel shows its page until the select-all.
+    m_scene->setSelection(ObjectList {m_scene->objects().front()}, true);
+    ObjPropertyWidget* panel = dock->propertyWidget();
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->currentPage());
+
+    act(MainActionId::SelectAll);
+    QCoreApplication::processEvents();
+    const ObjectList objects = m_scene->objects();
+    QVERIFY(objects.size() >= 8);
+    QRectF expected;
+    for (const QSharedPointer<InteractiveObject>& object : objects) {
+        QVERIFY(object->sdk_shape()->isSelected());
+        if (!object->isLocked())
+            expected |= quorix::test::rangeOf(object->sdk_shape());
+    }
+    const QSharedPointer<SelectionBoxObjcet> box = m_scene->selectionBox();
+    QVERIFY(box);
+    const QRectF shown = box->rect();
+    QVERIFY2(quorix::test::sameRect(shown, expected, 1e-9),
+             qPrintable(QStringLiteral("box at %1, %2 of %3 x %4; the objects' union at %5, %6 of %7 x %8")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
+                            .arg(expected.height())));
+    // The edit strip's size fields show the box, to their two decimals.
+    auto* strip = m_window->findChild<TopEditTool*>();
+    QVERIFY(strip);
+    const auto field = [strip](const char* name) {
+        auto* edit = strip->findChild<QLineEdit*>(QLatin1String(name));
+        return edit ? edit->text().toDouble() : -1.0;
+    };
+    QVERIFY(quorix::test::near(field("ledtWidth"), expected.width(), 0.006));
+    QVERIFY(quorix::test::near(field("ledtHeight"), expected.height(), 0.006));
+    QVERIFY(quorix::test::near(field("ledtX"), expected.center().x(), 0.006));
+    // Every row selected, each row's widget too.
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QCOMPARE(m_list->listWidget()->selectedItems().size(), int(objects.size()));
+    // Many objects: no object's page, and no array of one object.
+    QTRY_VERIFY(!panel->currentPage());
+    auto* array = panel->findChild<QPushButton*>(QStringLiteral("btn_array"));
+    QVERIFY(array && !array->isEnabled());
 }
 
 // ---- Context menu, keys and toggles ------------------------------------------------------------------
