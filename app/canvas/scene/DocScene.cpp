@@ -734,8 +734,9 @@ void DocScene::selectListed(const ObjectList& list, bool deselectAll)
     };
     if (list.size() == all.size() && !all.empty()
         && (&list == &all || std::equal(list.begin(), list.end(), all.begin(), sameObject)) && showsEveryShape()) {
-        // Every shape: the document selects them all without a list of them.
-        WaitCursorGuard busy(10, list.size() > 500);
+        // Every shape: the document selects them all without a list of them. The busy cursor
+        // goes as soon as the work is done: a pause after it would only hold the window up.
+        WaitCursorGuard busy(0, list.size() > 500);
         m_doc->selectAllShapes();
         if (ObjectListLink* dock = ObjectListLink::instance())
             dock->syncSelection();
@@ -747,7 +748,7 @@ void DocScene::selectListed(const ObjectList& list, bool deselectAll)
         if (object)
             if (ShapePtr e = object->sdk_shape())
                 entities.push_back(std::move(e));
-    WaitCursorGuard busy(10, list.size() > 500);
+    WaitCursorGuard busy(0, list.size() > 500);
     // The objects follow when the document announces the new selection.
     if (deselectAll)
         m_doc->selectShape(entities);
