@@ -722,8 +722,14 @@ void TstObjList::selectAllAfterEdits_data()
     row("move all twice, undo once", {"all", "move", "move", "undo"});
     row("delete one, undo", {"one", "delete", "undo"});
     row("delete one, undo, redo", {"one", "delete", "undo", "redo"});
+    row("delete the first", {"first", "delete"});
+    row("delete the first, undo", {"first", "delete", "undo"});
     row("nudge one, undo", {"one", "move", "undo"});
-    row("lock one, move all, undo", {"one", "lock", "all", "move", "undo"});
+    row("nudge the last, undo, redo", {"last", "move", "undo", "redo"});
+    row("nudge the last, undo", {"last", "move", "undo"});
+    row("lock the first, move all, undo", {"first", "lock", "all", "move", "undo"});
+    row("lock the first, unlock it", {"first", "lock", "all", "unlock"});
+    row("lock the first, delete one", {"first", "lock", "one", "delete"});
 }
 
 // Select-all from the main window after edits of the objects, their undo and redo: the box
@@ -742,13 +748,18 @@ void TstObjList::selectAllAfterEdits()
     addShapes(shapes);
     DocViewDock* dock = m_window->docViewDock();
     const auto act = [dock](MainActionId id) { dock->onMainAct(static_cast<int>(id)); };
-    const auto selectOne
-        = [this] { m_scene->setSelection(ObjectList {m_scene->objects()[m_scene->objects().size() / 2]}, true); };
+    const auto selectAt = [this](size_t at) { m_scene->setSelection(ObjectList {m_scene->objects()[at]}, true); };
     for (const QString& edit : edits) {
         if (edit == QLatin1String("all"))
             act(MainActionId::SelectAll);
         else if (edit == QLatin1String("one"))
-            selectOne();
+            selectAt(m_scene->objects().size() / 2);
+        else if (edit == QLatin1String("first"))
+            selectAt(0);
+        else if (edit == QLatin1String("last"))
+            selectAt(m_scene->objects().size() - 1);
+        else if (edit == QLatin1String("unlock"))
+            m_scene->objects().front()->setLocked(false);
         else if (edit == QLatin1String("move"))
             act(MainActionId::KeyMoveRight);
         else if (edit == QLatin1String("delete"))
@@ -762,7 +773,7 @@ void TstObjList::selectAllAfterEdits()
         QCoreApplication::processEvents();
     }
     // One object selected first: the property panel shows its page until the select-all.
-    m_scene->setSelection(ObjectList {m_scene->objects().front()}, true);
+    selectAt(1);
     ObjPropertyWidget* panel = dock->propertyWidget();
     QVERIFY(panel);
     QTRY_VERIFY(panel->currentPage());

@@ -260,6 +260,7 @@ bool DocScene::syncFromDoc(ObjectList edited)
         whole = true;
     }
     m_repaintRects = outer;
+    allRectRead();
     // Rows changed, or flags turned, without their objects named: the list reads every row.
     if (m_listChanges && (whole || changes.allSelection))
         m_listChanges->whole = true;
@@ -295,9 +296,13 @@ QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape)
     if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
         nodes->setNodeEditMode(toolHandler() && toolHandler()->isNodeEditing());
     addItem(object.data());
+    // The mark of the re-read that makes it, before its first build reports its rectangle.
+    object->setSceneMark(m_syncMark);
     attach(object, shape);
     if (shape->isSelected())
         object->setSelected(true);
+    if (m_unlockedTurns != ~uint64_t(0) && object->isLocked())
+        m_unlockedTurns = ~uint64_t(0);
     m_byEntity.emplace(shape.get(), object);
     return object;
 }
@@ -555,11 +560,49 @@ void DocScene::objectGeometryChanged(const InteractiveObject* object, const QRec
 {
     Scene::objectGeometryChanged(object, before);
     // Called after a rebuild or a move read the entity: the entity it read is the one it shows
-    // (no copy of the pointer per object of a large move).
-    if (!object->builtEntity())
-        return; // the selection box
+    // (no copy of the pointer per object of a large move). Objects of the document carry the
+    // mark of a re-read from the moment they are made; the selection box and a tool's preview
+    // of a new shape carry none.
+    if (!object->builtEntity() || object->sceneMark() == 0)
+        return;
     objectsRectLoses(before);
     objectsRectGains(object->builtSceneRect());
+}
+
+void DocScene::allRectRead()
+{
+    m_allRectRead = !m_allRect.isNull();
+    m_allRectStamp = ShapeEntity::lastStamp();
+}
+
+bool DocScene::knownListExtent(SelectionExtent& extent) const
+{
+    if (!m_allRectRead || m_allRect.isNull() || m_allRectStamp != ShapeEntity::lastStamp())
+        return false;
+    // Flags turned since no object was locked (a rebuilt object's flags count as turned): asked
+    // again, a flag each, far less than every object's rectangle.
+    if (m_unlockedTurns != InteractiveObject::flagTurns()) {
+        for (const QSharedPointer<InteractiveObject>& object : objectList())
+            if (object && object->isLocked())
+                return false;
+        m_unlockedTurns = InteractiveObject::flagTurns();
+    }
+    extent = SelectionExtent();
+    extent.unlocked = objectList().size();
+    extent.rect = m_allRect;
+    extent.rectOk = extent.unlocked > 0;
+    return true;
+}
+
+void DocScene::listExtentFound(const SelectionExtent& extent) const
+{
+    // Read after the pass: a range the pass made for a shape is in the stamp.
+    m_unlockedTurns = extent.anyLocked ? ~uint64_t(0) : InteractiveObject::flagTurns();
+    if (extent.anyLocked || !extent.rectOk)
+        return;
+    m_allRect = extent.rect;
+    m_allRectRead = true;
+    m_allRectStamp = ShapeEntity::lastStamp();
 }
 
 void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
@@ -639,6 +682,8 @@ void DocScene::on_doc_chagned(ZurDocPtr doc, const ShapeList& shapes)
     }
     if (quietlyMoved)
         quietlyMoved->noteBoundsChanged();
+    if (m_readUpTo == m_doc->changeCount())
+        allRectRead();
     followSelection(ObjectList(), ObjectList(), touched);
     keepWalkedExtent(walk);
     notifyDocChanged();

@@ -231,8 +231,12 @@ protected:
     void objectStale(InteractiveObject* object) override;
 
 protected:
-    // The rectangle of all objects follows.
+    // The rectangle of all objects follows the listed objects (not a tool's preview).
     void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) override;
+    // A select-all takes the rectangle of all objects while nothing changed since the scene read
+    // the document and no object is locked.
+    bool knownListExtent(SelectionExtent& extent) const override;
+    void listExtentFound(const SelectionExtent& extent) const override;
 
 private:
     void selectListed(const ObjectList& list, bool deselectAll);
@@ -286,7 +290,17 @@ private:
     bool m_hasRead = false;
     // Objects written through themselves since the latest re-read.
     std::vector<QPointer<InteractiveObject>> m_staleObjects;
-    QRectF m_allRect; // null: not known (or every object's rectangle is null)
+    mutable QRectF m_allRect; // null: not known (or every object's rectangle is null)
+    // ShapeEntity::lastStamp() when m_allRect was last the union of the entities' ranges as they
+    // are (the document read, or a pass over the objects); a change of an entity the scene did
+    // not read since moves the stamp on.
+    mutable uint64_t m_allRectStamp = 0;
+    mutable bool m_allRectRead = false;
+    // InteractiveObject::flagTurns() when no listed object was locked; the objects made since
+    // were asked as they came.
+    mutable uint64_t m_unlockedTurns = ~uint64_t(0);
+    // Every change of the document is read: the rectangle of all objects is its entities' union.
+    void allRectRead();
     // What the re-reads of one history step did to the list, for the object list (null outside).
     ObjectListLink::Changes* m_listChanges = nullptr;
     // The scene rectangles a re-read of named shapes repaints (null outside a re-read).

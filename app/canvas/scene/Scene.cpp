@@ -242,9 +242,32 @@ const Facts& selectionFacts(bool every, const ObjectList& selected, Facts& facts
 const Scene::SelectionExtent& Scene::selectionExtent() const
 {
     const ObjectList& selected = m_selection.of(m_objects);
-    return selectionFacts(
-        m_selection.isEvery(), selected, m_extent, m_extentKey, m_listExtent, m_listExtentKey,
-        [this] { return factsKey(); }, [this] { return listFactsKey(); }, extentOf);
+    const bool every = m_selection.isEvery();
+    // Every object selected and the list's extent stale: the derived scene may know it without
+    // a pass; a pass tells it what it found.
+    const bool listStale = every && !(factsKey() == m_extentKey) && !(listFactsKey() == m_listExtentKey);
+    if (listStale) {
+        SelectionExtent known;
+        if (knownListExtent(known)) {
+            m_listExtent = known;
+            m_listExtentKey = listFactsKey();
+        }
+    }
+    const SelectionExtent& extent = selectionFacts(
+        every, selected, m_extent, m_extentKey, m_listExtent, m_listExtentKey, [this] { return factsKey(); },
+        [this] { return listFactsKey(); }, extentOf);
+    if (listStale)
+        listExtentFound(extent);
+    return extent;
+}
+
+bool Scene::knownListExtent(SelectionExtent&) const
+{
+    return false;
+}
+
+void Scene::listExtentFound(const SelectionExtent&) const
+{
 }
 
 bool Scene::ExtentWalk::skipTo(const InteractiveObject* object)

@@ -212,6 +212,11 @@ protected:
 
     // The selection box is not in the list; anything else moves the list's rectangles.
     void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) override;
+    // The extent of every listed object when the derived scene keeps it up to date itself (no
+    // pass over the objects); false: not known, a pass finds it.
+    virtual bool knownListExtent(SelectionExtent& extent) const;
+    // A pass over every listed object found their extent.
+    virtual void listExtentFound(const SelectionExtent& extent) const;
 
 private:
     // Its selection flag is another entity's now.
