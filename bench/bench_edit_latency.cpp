@@ -4,10 +4,10 @@
 // hatched rectangles of the scale document, for a small and a large N, each in a tab of its own,
 // fitted whole into the view; the canvases take turns step by step (alternating rounds), medians of
 // the processor time of the GUI thread (and of the elapsed time). Steps: delete one, nudge one,
-// the undo and redo of each, a move of everything and its undo, select-all after them, and 1,000
-// single removals one after another. The last line is the worst ratio between the large and the
-// small size over the steps of one object: 1 when their cost does not depend on the document's
-// size.
+// the undo and redo of each, a move of everything and its undo, select-all after each of these
+// (and once more, selecting all again), and 1,000 single removals one after another. The last line
+// is the worst ratio between the large and the small size over the steps of one object: 1 when
+// their cost does not depend on the document's size.
 //
 // Run by hand (offscreen):
 //   bench/bench_edit_latency [sizes, default 1000,100000] [rounds, default 5] [removals, default 1000]
@@ -135,9 +135,18 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> single
         = {"delete one", "undo delete", "redo delete", "nudge one", "undo nudge", "redo nudge"};
-    const std::vector<std::string> order = {"delete one", "undo delete",   "redo delete",
-                                            "nudge one",  "undo nudge",    "redo nudge",
-                                            "move all",   "undo move all", "select all after move and undo"};
+    const std::vector<std::string> order = {"delete one",
+                                            "undo delete",
+                                            "redo delete",
+                                            "select all after a delete",
+                                            "nudge one",
+                                            "undo nudge",
+                                            "redo nudge",
+                                            "select all after a redo",
+                                            "move all",
+                                            "undo move all",
+                                            "select all after move and undo",
+                                            "select all again"};
     for (int r = 0; r < rounds; ++r) {
         for (Canvas& c : canvases) {
             dock->selectDoc(c.uuid);
@@ -146,16 +155,22 @@ int main(int argc, char** argv)
             timed(c, "delete one", [&] { dock->onMainAct(act(MainActionId::RemoveSelection)); });
             timed(c, "undo delete", [&] { dock->onMainAct(act(MainActionId::Undo)); });
             timed(c, "redo delete", [&] { dock->onMainAct(act(MainActionId::Redo)); });
+            deselect(c);
+            timed(c, "select all after a delete", [&] { dock->onMainAct(act(MainActionId::SelectAll)); });
             selectMiddle(c);
             timed(c, "nudge one", [&] { dock->onMainAct(act(MainActionId::KeyMoveRight)); });
             timed(c, "undo nudge", [&] { dock->onMainAct(act(MainActionId::Undo)); });
             timed(c, "redo nudge", [&] { dock->onMainAct(act(MainActionId::Redo)); });
+            deselect(c);
+            timed(c, "select all after a redo", [&] { dock->onMainAct(act(MainActionId::SelectAll)); });
             dock->onMainAct(act(MainActionId::SelectAll));
             settle();
             timed(c, "move all", [&] { dock->onMainAct(act(MainActionId::KeyMoveRight)); });
             timed(c, "undo move all", [&] { dock->onMainAct(act(MainActionId::Undo)); });
             deselect(c);
             timed(c, "select all after move and undo", [&] { dock->onMainAct(act(MainActionId::SelectAll)); });
+            deselect(c);
+            timed(c, "select all again", [&] { dock->onMainAct(act(MainActionId::SelectAll)); });
             deselect(c);
         }
     }
