@@ -93,6 +93,7 @@ private slots:
     void skewChangesNothing();
     void nodeEditingShowsNoFrame();
     void outsideADocumentSceneNothingChanges();
+    void selectAllLeavesOutAGivenUpDrawing();
 
 private:
     DragTool* m_tool = nullptr;
@@ -314,6 +315,30 @@ void TestSelectionBox::outsideADocumentSceneNothingChanges()
     QVERIFY(sameRect(rangeOf(e1), QRectF(-2, -2, 4, 4)));
     QVERIFY(sameRect(rangeOf(e2), QRectF(8, -2, 4, 4)));
     scene.clearObjects();
+}
+
+// A drawing tool's shape that the user gave up on was never an object: a select-all after later
+// edits frames the objects alone.
+void TestSelectionBox::selectAllLeavesOutAGivenUpDrawing()
+{
+    DocCanvas c;
+    DrawToolInteractive::instance()->setTool(Tool::Circle);
+    // Begun inside the objects' extent, pulled far out of it, given up.
+    c.press(QPointF(0, 0));
+    c.moveHeld(QPointF(1, 1));
+    c.moveHeld(QPointF(2, 2));
+    c.moveHeld(QPointF(40, 40));
+    DrawToolInteractive::instance()->setTool(9);
+    QCOMPARE(c.scene->objectCount(), size_t(2));
+    // Edits the scene reads shape by shape.
+    c.scene->setSelection(ObjectList {c.objectB}, true);
+    c.scene->removeSelectedObjects();
+    c.scene->undo();
+    QCOMPARE(c.scene->objectCount(), size_t(2));
+    c.scene->selectAll();
+    const QSharedPointer<SelectionBoxObjcet> box = c.scene->selectionBox();
+    QVERIFY(box);
+    QVERIFY(sameRect(box->rect(), rangeOf(c.a) | rangeOf(c.b), 1e-9));
 }
 
 int main(int argc, char** argv)
