@@ -135,6 +135,8 @@ private slots:
     void editRepaintsOnlyWhereItsObjectsWereAndAre();
     void partialRepaintShowsWhatAFullRepaintShows_data();
     void partialRepaintShowsWhatAFullRepaintShows();
+    void ownRepaintsLeaveNothingBehind_data();
+    void ownRepaintsLeaveNothingBehind();
     void moveInAListedSceneKeepsQtInStep_data();
     void moveInAListedSceneKeepsQtInStep();
     void moveReadsChangedUserData_data();
@@ -1165,12 +1167,15 @@ namespace {
 class PaintedRegion : public QObject {
 public:
     QRegion region;
+    int paints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             region += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
         return false;
     }
 };
@@ -1240,13 +1245,22 @@ void addOneObjectSteps()
                 << count << int(step);
 }
 
-// Squares of 0.6 mm a millimetre apart around the origin, rows of 150, the one at the middle of
-// the view selected; returns it.
-ShapePtr oneSelectedAmongMany(kit::CanvasFixture& canvas, int count)
+// Squares of 0.6 mm a millimetre apart around the origin, rows of 150, plain or hatched, the one
+// at the middle of the view selected; returns it.
+ShapePtr oneSelectedAmongMany(kit::CanvasFixture& canvas, int count, bool hatched = false)
 {
+    FillParam hatch;
+    hatch.layers[0].enable = true;
+    hatch.layers[0].type = 1;
+    hatch.layers[0].setSpace(0.1);
+    hatch.outlineEnable = true;
     ShapeList shapes;
-    for (int i = 0; i < count; ++i)
-        shapes.push_back(centredRect((i % 150) - 75.0, (i / 150) - count / 300.0, 0.6, 0.6));
+    for (int i = 0; i < count; ++i) {
+        const auto square = centredRect((i % 150) - 75.0, (i / 150) - count / 300.0, 0.6, 0.6);
+        if (hatched)
+            square->changeFillParam(hatch);
+        shapes.push_back(square);
+    }
     canvas.doc->addShape(shapes);
     const int row = (count - 1) / 150 / 2 * 150;
     const ShapePtr chosen = shapes[size_t(row + std::min(75, count - row - 1))];
@@ -1403,6 +1417,78 @@ void TestDocScene::partialRepaintShowsWhatAFullRepaintShows()
     // A second step from there (a nudge after the first) leaves nothing behind either.
     canvas.scene->moveSelectedBy(-3.0f, 2.0f);
     QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "nudge after"), 10000);
+}
+
+namespace {
+
+// Steps of a sequence the view repaints by itself, one after another.
+enum OwnStep { OwnNudge, OwnDelete, OwnUndo, OwnRedo, OwnSelectNeighbour, OwnSelectTwo, OwnDeselect };
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<OwnStep>)
+
+void TestDocScene::ownRepaintsLeaveNothingBehind_data()
+{
+    QTest::addColumn<bool>("hatched");
+    QTest::addColumn<std::vector<OwnStep>>("steps");
+    const std::pair<const char*, std::vector<OwnStep>> rows[]
+        = {{"two nudges", {OwnNudge, OwnNudge}},
+           {"nudge, undo, redo, nudge", {OwnNudge, OwnUndo, OwnRedo, OwnNudge}},
+           {"nudge, delete", {OwnNudge, OwnDelete}},
+           {"delete, undo, nudge", {OwnDelete, OwnUndo, OwnNudge}},
+           {"delete, undo, redo, undo", {OwnDelete, OwnUndo, OwnRedo, OwnUndo}},
+           {"another selected, nudged, deselected", {OwnSelectNeighbour, OwnNudge, OwnDeselect}},
+           {"two selected, nudged twice, deselected", {OwnSelectTwo, OwnNudge, OwnNudge, OwnDeselect}},
+           {"two selected, nudged, undone, deselected", {OwnSelectTwo, OwnNudge, OwnUndo, OwnDeselect}}};
+    for (const bool hatched : {false, true})
+        for (const auto& [name, steps] : rows)
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1%2").arg(QLatin1String(name), hatched ? QStringLiteral(", hatched") : QString())))
+                << hatched << steps;
+}
+
+void TestDocScene::ownRepaintsLeaveNothingBehind()
+{
+    // A drawing too large for Qt's tree index: the view draws the small regions of single edits
+    // itself. Step after step, each repainted before the next and none by Qt in between, the view
+    // shows at the end what a repaint of all of it shows: no object, handle or frame is left where
+    // it was, none is missing where it is.
+    QFETCH(bool, hatched);
+    QFETCH(std::vector<OwnStep>, steps);
+    kit::CanvasFixture canvas;
+    const ShapePtr chosen = oneSelectedAmongMany(canvas, 20400, hatched);
+    QVERIFY(canvas.scene->itemIndexMethod() == QGraphicsScene::NoIndex);
+    PaintedRegion painted;
+    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
+    const size_t at = canvas.doc->indexOfShape(chosen.get());
+    const uint64_t ownBefore = canvas.view.ownRepaints();
+    painted.paints = 0;
+    for (const OwnStep step : steps) {
+        // Steps far enough apart that no place of one lies within the places of the next.
+        if (step == OwnNudge)
+            canvas.scene->moveSelectedBy(12.0f, 9.0f);
+        else if (step == OwnDelete)
+            canvas.scene->removeSelectedObjects();
+        else if (step == OwnUndo)
+            canvas.scene->undo();
+        else if (step == OwnRedo)
+            canvas.scene->redo();
+        else if (step == OwnSelectNeighbour)
+            canvas.doc->selectShape(ShapeList {canvas.doc->shapeAt(at + 20)});
+        else if (step == OwnSelectTwo)
+            canvas.doc->selectShape(ShapeList {canvas.doc->shapeAt(at - 30), canvas.doc->shapeAt(at - 25 + 1500)});
+        else
+            canvas.doc->selectShape(ShapeList());
+        QTRY_VERIFY_WITH_TIMEOUT(!painted.region.isEmpty(), 10000);
+        QCoreApplication::processEvents();
+        painted.region = QRegion();
+    }
+    // Every repaint on the way was the view's own (Qt's would have set its record right).
+    QVERIFY(painted.paints >= int(steps.size()));
+    QCOMPARE(canvas.view.ownRepaints() - ownBefore, uint64_t(painted.paints));
+    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "own repaints"), 10000);
+    canvas.view.viewport()->removeEventFilter(&painted);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "CollisionPathItem.h"
 
 #include "DotBatch.h"
+#include "PaintedPlaces.h"
 
 #include "ItemHost.h"
 
@@ -22,7 +23,22 @@ CollisionPathItem::CollisionPathItem(QGraphicsItem* parent, int id)
     setVisible(false);
 }
 
-CollisionPathItem::~CollisionPathItem() = default;
+CollisionPathItem::~CollisionPathItem()
+{
+    PaintedPlaces::leaving(this);
+}
+
+void CollisionPathItem::prepareGeometryChange()
+{
+    PaintedPlaces::leaving(this);
+    QGraphicsPathItem::prepareGeometryChange();
+}
+
+void CollisionPathItem::setPath(const QPainterPath& path)
+{
+    PaintedPlaces::leaving(this);
+    QGraphicsPathItem::setPath(path);
+}
 
 QGraphicsItem* CollisionPathItem::graphicsItem()
 {
@@ -70,6 +86,7 @@ void CollisionPathItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 QVariant CollisionPathItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    PaintedPlaces::changing(this, change);
     if (change == QGraphicsItem::ItemVisibleHasChanged)
         handleVisibilityChange(value.toBool(), scene() != nullptr);
     return QGraphicsPathItem::itemChange(change, value);

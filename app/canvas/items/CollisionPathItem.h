@@ -26,10 +26,14 @@ public:
     // Path items stay where their path is.
     void setPos(double x, double y, bool store) override;
     void prepareItemGeometryChange() override;
+    // Qt's setter, after the place the view drew the item at is repainted (see PaintedPlaces).
+    void setPath(const QPainterPath& path);
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
 protected:
+    // Bounds about to change: repaints where the view last drew the item first.
+    void prepareGeometryChange();
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "CollisionRectItem.h"
 
+#include "PaintedPlaces.h"
+
 #include <QGraphicsSceneMouseEvent>
 #include <QPen>
 
@@ -18,7 +20,22 @@ CollisionRectItem::CollisionRectItem(QGraphicsItem* parent, int id, int width, i
     setVisible(false);
 }
 
-CollisionRectItem::~CollisionRectItem() = default;
+CollisionRectItem::~CollisionRectItem()
+{
+    PaintedPlaces::leaving(this);
+}
+
+void CollisionRectItem::prepareGeometryChange()
+{
+    PaintedPlaces::leaving(this);
+    QGraphicsRectItem::prepareGeometryChange();
+}
+
+void CollisionRectItem::setRect(const QRectF& rect)
+{
+    PaintedPlaces::leaving(this);
+    QGraphicsRectItem::setRect(rect);
+}
 
 QGraphicsItem* CollisionRectItem::graphicsItem()
 {
@@ -63,6 +80,7 @@ void CollisionRectItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
 
 QVariant CollisionRectItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
+    PaintedPlaces::changing(this, change);
     if (change == QGraphicsItem::ItemVisibleHasChanged)
         handleVisibilityChange(value.toBool(), scene() != nullptr);
     return QGraphicsRectItem::itemChange(change, value);

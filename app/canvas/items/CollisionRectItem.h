@@ -27,8 +27,13 @@ public:
     void setPos(double x, double y, bool store) override;
     void setItemPos(const QPointF& pos);
     void prepareItemGeometryChange() override;
+    // Qt's setter, after the place the view drew the item at is repainted (see PaintedPlaces).
+    void setRect(const QRectF& rect);
+    void setRect(qreal x, qreal y, qreal w, qreal h) { setRect(QRectF(x, y, w, h)); }
 
 protected:
+    // Bounds about to change: repaints where the view last drew the item first.
+    void prepareGeometryChange();
     void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

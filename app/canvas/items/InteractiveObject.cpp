@@ -2,6 +2,7 @@
 
 #include "BoundrayCollisionItem.h"
 #include "ControlPointCollisionItem.h"
+#include "PaintedPlaces.h"
 #include "PictureCollisionItem.h"
 #include "VertexCollisionItem.h"
 #include "core/utils/ImageCache.h"
@@ -89,6 +90,7 @@ InteractiveObject::InteractiveObject(QGraphicsItem* parent)
 
 InteractiveObject::~InteractiveObject()
 {
+    PaintedPlaces::leaving(this);
     if (cacheMode() != NoCache)
         --g_cachedObjects;
     deleteHandleItems();
@@ -320,7 +322,33 @@ void InteractiveObject::afterRebuild()
 
 void InteractiveObject::prepareGeometryChange()
 {
+    PaintedPlaces::leaving(this);
     QGraphicsItem::prepareGeometryChange();
+}
+
+void InteractiveObject::noteBoundsChanged()
+{
+    PaintedPlaces::leaving(this);
+    QGraphicsItem::prepareGeometryChange();
+}
+
+QVariant InteractiveObject::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    PaintedPlaces::changing(this, change);
+    switch (change) {
+    case ItemPositionHasChanged:
+    case ItemTransformHasChanged:
+    case ItemRotationHasChanged:
+    case ItemScaleHasChanged:
+    case ItemTransformOriginPointHasChanged:
+        // The host's indexes of scene rectangles move the object too.
+        if (ItemHost* host = itemHostOf(this))
+            host->objectGeometryChanged(this, m_builtRect);
+        break;
+    default:
+        break;
+    }
+    return QAbstractGraphicsShapeItem::itemChange(change, value);
 }
 
 void InteractiveObject::clearPathCache()

@@ -156,7 +156,7 @@ public:
     void prefetchDrawing(int stage) const;
     // Qt's notice that the item's bounds are changing, for a pass that left it out per item: it
     // marks the scene's rectangle of all items for a new measure.
-    void noteBoundsChanged() { QGraphicsItem::prepareGeometryChange(); }
+    void noteBoundsChanged();
     // The entity as the latest rebuild read it (null before the first; every binding rebuilds):
     // sdk_shape() without a copy of the pointer, for passes over many objects.
     const ShapeEntity* builtEntity() const { return m_builtEntity; }
@@ -272,6 +272,9 @@ public:
     const PreviewRecord& previewRecord() const { return m_preview; }
 
 protected:
+    // A move, a change of visibility or scene: the place the view last drew the object at is
+    // repainted (see PaintedPlaces).
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     // The frame the handles are placed on.
     TransformFrame& frameRef()
     {

@@ -6,6 +6,9 @@
 #include "SceneToolHandler.h"
 #include "ViewSteps.h"
 #include "canvas/items/AxisOriginalCollisionItem.h"
+#include "canvas/items/CollisionItem.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/items/PaintedPlaces.h"
 #include "core/context/AppContext.h"
 #include "core/settings/UiParam.h"
 #include "core/utils/AppPaths.h"
@@ -28,9 +31,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QUrl>
@@ -737,6 +742,7 @@ void DocView::wheelEvent(QWheelEvent* event)
 void DocView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
+    PaintedPlaces::scrolled(viewport(), dx, dy);
     m_ruler->layout();
 }
 
@@ -825,4 +831,163 @@ void DocView::drawBackground(QPainter* painter, const QRectF& rect)
     // The items come next (the foreground closes the batch).
     if (auto* canvas = qobject_cast<Scene*>(scene()))
         canvas->openDotBatch(painter);
+}
+
+namespace {
+
+// A region of at most this many rectangles covering at most this share of the viewport is small.
+constexpr int kSmallRegionRects = 64;
+constexpr qint64 kSmallRegionShare = 8;
+
+// One item to draw: where, and over which view rectangle (Qt's measure).
+struct ItemDrawing {
+    QGraphicsItem* item;
+    QTransform transform;
+    QRect viewRect;
+};
+
+// Qt's walk from the item down (QGraphicsScene's drawing of a subtree) for the items it would
+// draw in the region, in its order; false when the subtree asks for what this walk does not do
+// (clipping, opacity, effects, pixmap caches, widgets) or holds an item of an unknown kind, whose
+// changes would not tell the view where it drew it.
+bool collectDrawing(QGraphicsItem* item, const QTransform& view, const QRegion& region, int adjust,
+                    std::vector<ItemDrawing>* out)
+{
+    if (!item->isVisible())
+        return true;
+    const QGraphicsItem::GraphicsItemFlags flags = item->flags();
+    if (flags
+            & (QGraphicsItem::ItemClipsToShape | QGraphicsItem::ItemClipsChildrenToShape
+               | QGraphicsItem::ItemContainsChildrenInShape | QGraphicsItem::ItemIgnoresParentOpacity
+               | QGraphicsItem::ItemDoesntPropagateOpacityToChildren | QGraphicsItem::ItemUsesExtendedStyleOption)
+        || item->opacity() != 1.0 || item->graphicsEffect() || item->cacheMode() != QGraphicsItem::NoCache
+        || item->isWidget())
+        return false;
+    const bool hasContents = !(flags & QGraphicsItem::ItemHasNoContents);
+    const QList<QGraphicsItem*> children = item->childItems();
+    if (!hasContents && children.isEmpty())
+        return true;
+    int i = 0;
+    // Children sorted in stacking order: those stacked behind their parent first.
+    for (; i < children.size() && (children.at(i)->flags() & QGraphicsItem::ItemStacksBehindParent); ++i)
+        if (!collectDrawing(children.at(i), view, region, adjust, out))
+            return false;
+    if (hasContents) {
+        const QTransform transform = item->deviceTransform(view);
+        const QRect viewRect
+            = transform.mapRect(item->boundingRect()).toAlignedRect().adjusted(-adjust, -adjust, adjust, adjust);
+        if (region.intersects(viewRect)) {
+            if (!dynamic_cast<InteractiveObject*>(item) && !dynamic_cast<CollisionItem*>(item))
+                return false;
+            out->push_back(ItemDrawing {item, transform, viewRect});
+        }
+    }
+    for (; i < children.size(); ++i)
+        if (!collectDrawing(children.at(i), view, region, adjust, out))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void DocView::paintEvent(QPaintEvent* event)
+{
+    if (paintSmallRegion(event->region()))
+        return;
+    QGraphicsView::paintEvent(event);
+    // Qt's walk over an unindexed scene visits every item and notes where it drew each.
+    if (scene() && scene()->itemIndexMethod() == QGraphicsScene::NoIndex)
+        PaintedPlaces::forget(viewport());
+}
+
+bool DocView::paintSmallRegion(const QRegion& region)
+{
+    // A scene without Qt's tree index walks every item for any repaint, however small (a nudge
+    // of one object among 100,000); an indexed one finds the few items itself.
+    auto* canvas = qobject_cast<Scene*>(scene());
+    if (!canvas || canvas->itemIndexMethod() != QGraphicsScene::NoIndex || region.isEmpty()
+        || region.rectCount() > kSmallRegionRects || (cacheMode() & CacheBackground) || dragMode() == RubberBandDrag
+        || canvas->minimumRenderSize() > 0.0 || InteractiveObject::cachedObjects() != 0)
+        return false;
+    qint64 area = 0;
+    for (const QRect& r : region)
+        area += qint64(r.width()) * r.height();
+    const QRect whole = viewport()->rect();
+    if (area * kSmallRegionShare > qint64(whole.width()) * whole.height())
+        return false;
+
+    // Qt's measure of an item: its bounding rectangle in view pixels, aligned, grown by two pixels
+    // (one without the adjustment for antialiasing).
+    const int adjust = (optimizationFlags() & DontAdjustForAntialiasing) ? 1 : 2;
+    const QRect bounds = region.boundingRect();
+    std::vector<QRectF> nearScene;
+    for (const QRect& r : region)
+        nearScene.push_back(mapToScene(r.adjusted(-adjust - 1, -adjust - 1, adjust + 1, adjust + 1)).boundingRect());
+    std::vector<QGraphicsItem*> tops;
+    if (!canvas->topItemsNear(nearScene, &tops))
+        return false;
+    // Top-level items in Qt's stacking order: by z value, then the order they came in, which is
+    // not to be had; two items of one z value that both draw here send the repaint to Qt.
+    std::sort(tops.begin(), tops.end(),
+              [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+    const bool transformed = isTransformed();
+    const QTransform view = transformed ? viewportTransform() : QTransform();
+    std::vector<ItemDrawing> drawings;
+    const QGraphicsItem* lastDrawn = nullptr;
+    for (QGraphicsItem* item : tops) {
+        const size_t before = drawings.size();
+        if (!collectDrawing(item, view, region, adjust, &drawings))
+            return false;
+        if (drawings.size() == before)
+            continue;
+        if (lastDrawn && lastDrawn->zValue() == item->zValue())
+            return false;
+        lastDrawn = item;
+    }
+
+    // What QGraphicsView::paintEvent does, with the items found here.
+    const QRectF exposedSceneRect = mapToScene(bounds).boundingRect();
+    QPainter painter(viewport());
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(renderHints(), true);
+    if (transformed)
+        painter.setWorldTransform(view);
+    const bool saveState = !(optimizationFlags() & DontSavePainterState);
+    if (saveState)
+        painter.save();
+    drawBackground(&painter, exposedSceneRect);
+    if (saveState)
+        painter.restore();
+    QGraphicsItem* grabber = canvas->mouseGrabberItem();
+    QStyleOptionGraphicsItem option;
+    for (const ItemDrawing& drawing : drawings) {
+        QGraphicsItem* item = drawing.item;
+        // The style state as Qt sets it, but for the hover state, which no canvas item draws.
+        const QRectF brect = item->boundingRect();
+        option.state = QStyle::State_None;
+        option.rect = brect.toRect();
+        option.exposedRect = brect;
+        if (item->isSelected())
+            option.state |= QStyle::State_Selected;
+        if (item->isEnabled())
+            option.state |= QStyle::State_Enabled;
+        if (item->hasFocus())
+            option.state |= QStyle::State_HasFocus;
+        if (item == grabber)
+            option.state |= QStyle::State_Sunken;
+        painter.setWorldTransform(drawing.transform);
+        if (saveState)
+            painter.save();
+        painter.setOpacity(1.0);
+        item->paint(&painter, &option, viewport());
+        if (saveState)
+            painter.restore();
+        PaintedPlaces::drawn(item, viewport(), drawing.viewRect);
+    }
+    if (!saveState)
+        painter.setOpacity(1.0);
+    painter.setWorldTransform(view);
+    drawForeground(&painter, exposedSceneRect);
+    ++m_ownRepaints;
+    return true;
 }

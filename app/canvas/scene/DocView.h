@@ -15,6 +15,8 @@
 #include <QPoint>
 #include <QRectF>
 
+#include <cstdint>
+
 class AxisDirection;
 class AxisPerview;
 class CAction;
@@ -96,6 +98,9 @@ public:
     QColor pageColor() const { return m_pageColor; }
     QColor pageBorderColor() const { return m_pageBorderColor; }
 
+    // How many repaints of small regions the view drew itself (see paintSmallRegion).
+    uint64_t ownRepaints() const { return m_ownRepaints; }
+
     void retranslate() override;
 
 signals:
@@ -128,6 +133,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void paintEvent(QPaintEvent* event) override;
     // What the current tool paints over the canvas (the pencil's strokes).
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
@@ -135,6 +141,9 @@ private:
     CAction* addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value, const char* slot,
                           const QString& objectName);
     void updateSceneHandles();
+    // Draws a small region of a large canvas as Qt would, from the items near it only; false
+    // (nothing drawn) where Qt's own walk over every item has to.
+    bool paintSmallRegion(const QRegion& region);
     // The work-area and surrounding colours of the UI parameters over the theme's.
     void applyAreaColors(const UiParam& param);
     void onLineWidthChanged(int index);
@@ -170,6 +179,7 @@ private:
     ImageZoomComponent* m_zoomLabel = nullptr;
     AxisPerview* m_preview = nullptr;
     AxisDirection* m_axisDirection = nullptr;
+    uint64_t m_ownRepaints = 0;
 };
 
 // The canvas colours of the theme, read once per process.

@@ -137,6 +137,7 @@ void Scene::objectGeometryChanged(const InteractiveObject* object, const QRectF&
 {
     if (object != m_selectionBox.data()) {
         m_index.clear();
+        m_paintGrid.touch(const_cast<InteractiveObject*>(object));
         ++m_geometryTurns;
     }
 }
@@ -347,6 +348,59 @@ void Scene::objectDecorated(InteractiveObject* object)
 {
     if (object != m_selectionBox.data())
         m_decorated.emplace_back(object);
+}
+
+namespace {
+
+size_t subtreeSize(const QGraphicsItem* item)
+{
+    size_t size = 1;
+    for (const QGraphicsItem* child : item->childItems())
+        size += subtreeSize(child);
+    return size;
+}
+
+} // namespace
+
+bool Scene::topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGraphicsItem*>* out) const
+{
+    // Every item of the scene must be one of those named: the listed objects, the children of the
+    // objects that took handles since the selection display's last refresh (only those have
+    // children), the selection box and the origin marker with theirs. The count of the scene's
+    // items tells whether anything else is there (a tool's marker, a drag's outline).
+    const size_t first = out->size();
+    size_t named = m_objects.size();
+    for (QGraphicsItem* item :
+         {static_cast<QGraphicsItem*>(m_origin), static_cast<QGraphicsItem*>(m_selectionBox.data())}) {
+        if (item && item->scene() == this) {
+            named += subtreeSize(item);
+            out->push_back(item);
+        }
+    }
+    std::vector<InteractiveObject*> decorated;
+    decorated.reserve(m_decorated.size());
+    for (const QPointer<InteractiveObject>& object : m_decorated)
+        if (object && object->scene() == this && object != m_selectionBox.data())
+            decorated.push_back(object.data());
+    std::sort(decorated.begin(), decorated.end());
+    decorated.erase(std::unique(decorated.begin(), decorated.end()), decorated.end());
+    for (InteractiveObject* object : decorated) {
+        named += subtreeSize(object) - 1;
+        out->push_back(object);
+    }
+    if (static_cast<size_t>(items().size()) != named) {
+        out->resize(first);
+        return false;
+    }
+    std::vector<InteractiveObject*> near;
+    for (const QRectF& rect : sceneRects)
+        m_paintGrid.candidates(m_objects, rect, &near);
+    for (InteractiveObject* object : near)
+        if (object->scene() == this)
+            out->push_back(object);
+    std::sort(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
+    out->erase(std::unique(out->begin() + static_cast<std::ptrdiff_t>(first), out->end()), out->end());
+    return true;
 }
 
 const SceneObjectIndex& Scene::objectIndex() const
@@ -594,7 +648,8 @@ void Scene::insertListed(size_t position, const QSharedPointer<InteractiveObject
     if (hasPrevious && hasNext && !(z < next))
         z = previous + (next - previous) / 2;
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(position), object);
-    listChanged();
+    listChanged(true);
+    m_paintGrid.touch(object.data());
     if ((hasPrevious && !(previous < z)) || (hasNext && !(z < next))) {
         // No room left between the neighbours: every object takes its position.
         renumber();
@@ -630,7 +685,9 @@ void Scene::eraseListed(const ObjectList& objects)
         m_objects[write++] = std::move(m_objects[read]);
     }
     m_objects.resize(write);
-    listChanged();
+    listChanged(true);
+    for (const QSharedPointer<InteractiveObject>& object : objects)
+        m_paintGrid.remove(object.data());
 }
 
 void Scene::followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched)

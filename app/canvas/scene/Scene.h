@@ -11,6 +11,7 @@
 
 #include "KeptSelection.h"
 #include "SceneObjectIndex.h"
+#include "ScenePaintGrid.h"
 #include "SelectionScene.h"
 #include "ToolType.h"
 #include "canvas/items/ItemHost.h"
@@ -133,6 +134,11 @@ public:
     void openDotBatch(QPainter* painter);
     // How many objects the latest drawing of the scene drew in batches.
     size_t batchedLastTime() const { return m_batchedLastTime; }
+    // For a view that draws a small region itself: the top-level items whose drawing (with their
+    // children's) may reach into the scene rectangles, each once, in no order: the listed objects
+    // near them, and wherever they are the objects showing handles, the selection box and the
+    // origin marker. False when the scene holds an item it cannot name this way.
+    bool topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGraphicsItem*>* out) const;
 
     // ---- Virtual operations --------------------------------------------------------------------
     // Rubber band: the objects it meets.
@@ -237,6 +243,7 @@ private:
     QSharedPointer<SelectionBoxObjcet> m_selectionBox;
     AxisOriginalCollisionItem* m_origin = nullptr;
     mutable SceneObjectIndex m_index;
+    mutable ScenePaintGrid m_paintGrid;
     // The geometry stamps of the entities when the index was built: an entity changed in place
     // without a rebuild of its object still moves the index.
     mutable std::vector<uint64_t> m_indexStamps;
@@ -265,10 +272,13 @@ private:
     // Counts the changes of the list's membership or order.
     uint64_t m_listTurns = 0;
     size_t m_batchedLastTime = 0;
-    // After a change of the list's membership or order: what was found over it is stale.
-    void listChanged()
+    // After a change of the list's membership or order: what was found over it is stale (but for
+    // the paint grid, when the caller tells it what changed).
+    void listChanged(bool paintGridTold = false)
     {
         ++m_listTurns;
         m_index.clear();
+        if (!paintGridTold)
+            m_paintGrid.invalidate();
     }
 };
