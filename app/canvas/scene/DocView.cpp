@@ -835,9 +835,11 @@ void DocView::drawBackground(QPainter* painter, const QRectF& rect)
 
 namespace {
 
-// A region of at most this many rectangles covering at most this share of the viewport is small.
+// A region of at most this many rectangles covering at most a third of the viewport is drawn here:
+// the handles of a moved object make dozens of rectangles, and a panel over the canvas that shows
+// or hides bares a strip whose items cost less to find in the grid than Qt's walk over all.
 constexpr int kSmallRegionRects = 64;
-constexpr qint64 kSmallRegionShare = 8;
+constexpr qint64 kSmallRegionShare = 3;
 
 // One item to draw: where, and over which view rectangle (Qt's measure).
 struct ItemDrawing {
