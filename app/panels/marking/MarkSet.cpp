@@ -422,8 +422,10 @@ void MarkSet::onDocChanged(QString id)
         else
             break;
     }
-    const int p = scene->selectedPen();
-    const bool visible = p >= 0 && p < static_cast<int>(penTable.size()) && unlocked == 1;
+    // The document's first selected shape is looked for only when the pen can show: with nothing
+    // selected (after a delete) the search would walk every shape of a large document.
+    const int p = unlocked == 1 ? scene->selectedPen() : -1;
+    const bool visible = p >= 0 && p < static_cast<int>(penTable.size());
     setParamWidgetsVisible(visible);
 
     if (unlocked > 0) {
