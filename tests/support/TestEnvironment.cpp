@@ -117,13 +117,24 @@ bool copyTree(const QString& from, const QString& to)
     if (!QDir().mkpath(to))
         return false;
     QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QString made = to;
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + source.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
+        const QString folder = QFileInfo(target).path();
+        if (folder != made && !QDir().mkpath(folder))
             return false;
+        made = folder;
+        // A plain write: QFile::copy syncs every file to the disk, which for the hundreds of the
+        // installed data, in every test program, was most of a program's start.
+        QFile in(source);
+        QFile out(target);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || out.write(in.readAll()) != in.size())
+            return false;
+        out.close();
         // Installed files may be read-only; the copy is there to be changed.
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+        QFile::setPermissions(target, in.permissions() | QFile::WriteOwner);
     }
     return true;
 }
