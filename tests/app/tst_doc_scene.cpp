@@ -28,7 +28,6 @@
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -1357,8 +1356,8 @@ bool sameCanvas(DocView& view, const char* name)
     }
     if (shown == repainted)
         return true;
-    shown.save(QDir::temp().filePath(QStringLiteral("%1-shown.png").arg(QLatin1String(name))));
-    repainted.save(QDir::temp().filePath(QStringLiteral("%1-repainted.png").arg(QLatin1String(name))));
+    shown.save(quorix::test::picturePath(QStringLiteral("doc_scene-%1-shown.png").arg(QLatin1String(name))));
+    repainted.save(quorix::test::picturePath(QStringLiteral("doc_scene-%1-repainted.png").arg(QLatin1String(name))));
     return false;
 }
 
