@@ -474,6 +474,14 @@ private slots:
         showList({a, b, c});
         const QString trashDir = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash");
         QDir(trashDir).removeRecursively();
+        // Without a home trash Qt moves the file into one in the working directory, and the program
+        // moves it back out. The working directory lies beside the documents: were it on another
+        // file system (the test's temporary folder may be in memory), that move would fail and
+        // leave Qt's two empty folders behind.
+        const QString workingDir = QDir::currentPath();
+        const auto restoreWorkingDir = qScopeGuard([&workingDir] { QDir::setCurrent(workingDir); });
+        QVERIFY(QDir().mkpath(quorix::test::tempFile(QStringLiteral("work"))));
+        QVERIFY(QDir::setCurrent(quorix::test::tempFile(QStringLiteral("work"))));
         if (trashBroken) {
             QFile blocker(trashDir); // a file where the trash folder should be
             QVERIFY(blocker.open(QIODevice::WriteOnly));
