@@ -93,6 +93,9 @@ function(quorix_add_test name)
     if(_shards GREATER 1)
       set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "QUORIX_TEST_SHARD=${_k}/${_shards}")
     endif()
+    if(QUORIX_TEST_TMPDIR)
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QUORIX_TEST_TMPDIR}")
+    endif()
     if(QUORIX_SANITIZE)
       # Undefined behaviour fails the test like a memory error does, with the stack that led to it.
       set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT
