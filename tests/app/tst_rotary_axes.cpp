@@ -780,6 +780,9 @@ private slots:
         scene->doc()->addShape(ShapeList {line});
 
         sim->clearRunJobs();
+        // The roller's turns there and back take ten seconds in real time; the test reads what the
+        // controller was sent, not how long it took.
+        ZurSim::instance()->setTimeScale(0.01);
         QTest::keyClick(window, Qt::Key_F2);
         QVERIFY(waitFor([this] { return !sim->runJobs().empty() && sim->markState() == int(MarkStateReady); }));
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QLatin1Char('\n'))));
