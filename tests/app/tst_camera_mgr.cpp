@@ -193,11 +193,16 @@ private slots:
 
     // ---- Stills -----------------------------------------------------------------------------------
 
-    // A camera that never answers: false after the time limit with a black still of the nominal
-    // size, and the next still works again.
+    // A camera that never answers: false after the time limit (6 s as shipped, a tenth of it here)
+    // with a black still of the nominal size, and the next still works again.
     void neverAnsweringCameraTimesOut()
     {
+        QCOMPARE(VisionTiming().captureTimeoutMs, 6000);
         const auto cams = installFakeCameras({QStringLiteral("cam")});
+        VisionTiming timing = visionTiming();
+        timing.captureTimeoutMs = 600;
+        setVisionTiming(timing);
+        const auto restore = qScopeGuard([] { setVisionTiming(quickVisionTiming()); });
         QVERIFY(mgr.startCamera(nullptr));
         cams->answers = false;
         QImage out(10, 10, QImage::Format_RGB32);
@@ -206,7 +211,7 @@ private slots:
         clock.start();
         QVERIFY(!mgr.captureSync(out, false));
         const qint64 waited = clock.elapsed();
-        QVERIFY2(waited >= VisionTiming().captureTimeoutMs - 50 && waited < VisionTiming().captureTimeoutMs + 3000,
+        QVERIFY2(waited >= timing.captureTimeoutMs - 50 && waited < timing.captureTimeoutMs + 3000,
                  qPrintable(QString::number(waited)));
         QCOMPARE(mgr.getLastError(), cameraText("获取相机图像超时，请重试！"));
         QCOMPARE(out.size(), QSize(3264, 2448));
