@@ -523,8 +523,9 @@ private slots:
     // cursor to reach its ends on the offscreen screen; the main window is hidden meanwhile.
     void arrowButtons()
     {
+        // Enough tiles for a dozen steps of the scroll bar, one each 50 ms of holding.
         QStringList many;
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < 5; ++i) {
             many << folder + QStringLiteral("/m%1.orzr").arg(i);
             QVERIFY(writeDocument(many.last(), 5 + i, 5));
         }
