@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QThread>
 
+#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -487,9 +488,7 @@ void TestAxisTurn::focusReports()
     dialog.setAutoFocusTitle();
     QCOMPARE(dialog.windowTitle(), turnText("自动对焦"));
     bool open = false;
-    QElapsedTimer clock;
     m_onTurn = [&](AxisTurnDialog* d) {
-        clock.start();
         emit relay->signal_devFocusStatus(sim->devPar(), status);
         QCoreApplication::processEvents();
         open = d->isVisible();
@@ -510,8 +509,12 @@ void TestAxisTurn::focusReports()
         return;
     QCOMPARE(notice->text(), QStringLiteral("对焦完成，可以开始标刻"));
     const QPointer<QMessageBox> guard(notice);
-    QTRY_VERIFY_WITH_TIMEOUT(!guard, 6000);
-    QVERIFY2(clock.elapsed() > 2500, qPrintable(QString::number(clock.elapsed())));
+    // It closes itself after the delay's 3 s, which the test does not sit through.
+    auto* closeTimer = notice->findChild<QTimer*>(QStringLiteral("closeTimer"));
+    QVERIFY(closeTimer && closeTimer->isActive() && closeTimer->isSingleShot());
+    QCOMPARE(closeTimer->interval(), 3000);
+    closeTimer->start(0); // the box, the timer's owner, is deleted when it closes
+    QTRY_VERIFY(!guard);
 }
 
 void TestAxisTurn::focusFailure()
@@ -816,6 +819,8 @@ void TestAxisTurn::cameraLocate()
     QVERIFY(!m_boxes.back().isEmpty());
     QCOMPARE(setDiameters(0, 0), 0);
     QCOMPARE(panelChild<QLineEdit>("lineEdit_Clamp")->text(), QStringLiteral("30.00"));
+    QElapsedTimer clock;
+    clock.start();
 }
 
 // With the roller and the Z axis fitted, the right-hand panel of a 1280 x 800 window in roller mode
