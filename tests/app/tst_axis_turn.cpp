@@ -32,11 +32,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
-
 #include <QTimer>
+
 #include <cmath>
 #include <limits>
 
@@ -508,11 +509,11 @@ void TestAxisTurn::focusReports()
     if (!notice)
         return;
     QCOMPARE(notice->text(), QStringLiteral("对焦完成，可以开始标刻"));
-    const QPointer<QMessageBox> guard(notice);
     // It closes itself after the delay's 3 s, which the test does not sit through.
     auto* closeTimer = notice->findChild<QTimer*>(QStringLiteral("closeTimer"));
     QVERIFY(closeTimer && closeTimer->isActive() && closeTimer->isSingleShot());
     QCOMPARE(closeTimer->interval(), 3000);
+    const QPointer<QMessageBox> guard(notice);
     closeTimer->start(0); // the box, the timer's owner, is deleted when it closes
     QTRY_VERIFY(!guard);
 }
@@ -809,18 +810,26 @@ void TestAxisTurn::cameraLocate()
     QCOMPARE(panelChild<QLineEdit>("lineEdit_Roller")->text(), QStringLiteral("94.25"));
     QVERIFY(m_boxes.isEmpty());
 
+    // The exposure is automatic by now: the still waits the camera's check pause alone, here
+    // longer than the shipped 300 ms.
+    QVERIFY(CameraMgr::getInstance().isExposureAutoMode());
+    VisionTiming timing = visionTiming();
+    timing.checkPauseMs = 700;
+    setVisionTiming(timing);
+    const auto restore = qScopeGuard([] { setVisionTiming(cameratest::quickVisionTiming()); });
     cams->refuses = true;
     setDiameters(40, 50);
+    QElapsedTimer clock;
+    clock.start();
     clickPanel("pushButton_CameraLocate_Refresh");
     QVERIFY(waitFor(settled));
+    QVERIFY2(clock.elapsed() >= timing.checkPauseMs, qPrintable(QString::number(clock.elapsed())));
     // The camera's own notice of the refused request, then the panel's.
     QCOMPARE(m_boxes, (QStringList {QCoreApplication::translate("CameraMgr", "图片捕获失败"),
                                     CameraMgr::getInstance().getLastError()}));
     QVERIFY(!m_boxes.back().isEmpty());
     QCOMPARE(setDiameters(0, 0), 0);
     QCOMPARE(panelChild<QLineEdit>("lineEdit_Clamp")->text(), QStringLiteral("30.00"));
-    QElapsedTimer clock;
-    clock.start();
 }
 
 // With the roller and the Z axis fitted, the right-hand panel of a 1280 x 800 window in roller mode

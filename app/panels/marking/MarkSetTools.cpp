@@ -12,6 +12,7 @@
 #include "core/utils/Theme.h"
 #include "panels/vision/CameraMgr.h"
 #include "panels/vision/Vision.h"
+#include "panels/vision/VisionTiming.h"
 #include "utils/Logger.h"
 #include "widgets/controls/CLabelTooltip.h"
 #include "widgets/controls/CMessageBox.h"
@@ -213,7 +214,7 @@ void MarkSet::on_pushButton_CameraLocate_Refresh_clicked()
     for (QPushButton* button : buttons)
         button->setEnabled(false);
     const int wait = camera.setExposureAwait(1);
-    QTimer::singleShot(wait > 0 ? wait : 300, this, [this, buttons, repaint] {
+    QTimer::singleShot(wait > 0 ? wait : visionTiming().checkPauseMs, this, [this, buttons, repaint] {
         CameraMgr& camera = CameraMgr::getInstance();
         QImage image;
         if (camera.captureSync(image, false)) {

@@ -9,7 +9,7 @@ struct VisionTiming {
     int lightSwitchPauseMs = 300; // after each light switch between a dark and a lit still
     int exposureSettleMs = 2000; // for the camera to settle after switching to automatic exposure
     int cameraStartMs = 2000; // a window opens the camera and switches its exposure this long after
-    int checkPauseMs = 300; // before a check's still when the exposure needed no settling
+    int checkPauseMs = 300; // before a check's or a camera locate's still when the exposure needed no settling
     int firstStillMs = 1000; // the template window's first still, after the exposure settled
     int buttonPauseMs = 1000; // the template window's buttons stay off this long after a step
     int heightSettleMs = 1000; // the Z axis settles this long before a height's still
