@@ -11,9 +11,11 @@
 #include "core/utils/IniFiles.h"
 #include "panels/home/ForumApiTask.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -303,11 +305,16 @@ void TestForumClient::cacheWrittenOnlyWhereItDiffers()
     QCOMPARE(firstValues.value("HOTNEWS_5/createByPicture"), QStringLiteral("a5.png"));
     QCOMPARE(firstValues.value("HOTNEWS_5/titleMap"), QStringLiteral("t5.png"));
     QCOMPARE(firstValues.value("HOTNEWS_3/createByName"), QStringLiteral("作者3"));
-    const QDateTime firstTime = QFileInfo(ini).lastModified();
     const int picturesFetched = m_peer->received.size() - 1;
     QCOMPARE(picturesFetched, 12);
 
-    QTest::qWait(1100); // a rewrite would show in the modification time
+    // A modification time of the past, which a rewrite would replace with now.
+    const QDateTime firstTime = QDateTime::fromSecsSinceEpoch(1600000000);
+    {
+        QFile stamped(ini);
+        QVERIFY(stamped.open(QIODevice::ReadWrite));
+        QVERIFY(stamped.setFileTime(firstTime, QFileDevice::FileModificationTime));
+    }
     QCOMPARE(pull(1).result, 0);
     QCOMPARE(quorix::test::readBytes(ini), first);
     QCOMPARE(QFileInfo(ini).lastModified(), firstTime);
