@@ -361,6 +361,11 @@ private slots:
     void iconAnimatesWhileLinked()
     {
         QVERIFY(relink());
+        // A frame a second; the test has them follow each other ten times as fast.
+        QTimer* flash = status->findChild<QTimer*>(QStringLiteral("flashTimer"));
+        QVERIFY(flash && flash->isActive());
+        QCOMPARE(flash->interval(), 1000);
+        flash->start(100);
         QTRY_VERIFY_WITH_TIMEOUT(iconShows("usb_on1.png"), 3000);
         QTRY_VERIFY_WITH_TIMEOUT(iconShows("usb_on2.png"), 3000);
     }
