@@ -536,7 +536,9 @@ private slots:
         QVERIFY(finder->init(CommNone, true, false));
         QTRY_COMPARE(ends.load(), 1);
         QCOMPARE(found.load(), size_t(1));
-        QTest::qWait(1500);
+        // A background search would come each 10 ms at the tests' time scale: twenty of them.
+        QCOMPARE(ZurSim::instance()->timeScale(), 0.01);
+        QTest::qWait(200);
         QCOMPARE(ends.load(), 1);
         finder->unInit();
         finder->setSearchEndCB(nullptr, nullptr);
