@@ -2,6 +2,7 @@
 // the board remembered in uiparam.cfg, the retry after a fresh search, the failure message,
 // attach and detach reports (also one that arrives while an opening runs) and the search result.
 
+#include "DeviceRecorder.h"
 #include "ExpectMessage.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -401,10 +402,18 @@ private slots:
         QStringList seen;
         const auto watching = watchStartup(seen);
         const int before = openings();
+        // A client of the controller's after the program's: once it has the link report, the
+        // program holds it too. The controller reports the link after the opening returned.
+        quorix::test::DeviceRecorder reports;
+        const std::shared_ptr<ZurClientProcess> client = ZurClientProcess::createClient(&reports);
+        const size_t mark = reports.mark();
 
         QVERIFY(finder->startBeforeWindow(CommUsb));
         QVERIFY(
             waitWithoutEvents([&] { return current() && current()->isValid() && attemptCount() == attempts.size(); }));
+        QVERIFY(reports.waitFor(mark, [](const quorix::test::DeviceEvent& e) {
+            return e.kind == quorix::test::DeviceEvent::Link && e.a == 1;
+        }));
         QCOMPARE(takeAttempts(), attempts);
         QCOMPARE(openings(), before);
         QCoreApplication::processEvents(); // the attach report reaches the finder and waits
