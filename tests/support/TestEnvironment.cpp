@@ -61,6 +61,10 @@ struct TestFolders {
         setenv("QUORIX_DEFAULT_DATA_DIR", QFile::encodeName(installed).constData(), 1);
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // The same zone, read once: without TZ the C library looks at /etc/localtime again on
+        // every local time, which tests that read the clock in a loop did a million times.
+        if (!std::getenv("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+            setenv("TZ", ":/etc/localtime", 1);
     }
 };
 
