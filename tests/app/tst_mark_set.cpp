@@ -488,10 +488,11 @@ void TestMarkSet::savedModeIsRestored_data()
     QTest::addColumn<int>("saved");
     QTest::addColumn<bool>("jaws");
     QTest::addColumn<int>("restored");
-    QTest::newRow("clamp with jaws") << 3 << true << 3;
-    QTest::newRow("clamp without jaws") << 3 << false << 0;
-    QTest::newRow("relief") << 4 << true << 0;
-    QTest::newRow("roller") << 1 << true << 1;
+    QTest::addColumn<bool>("ownPause"); // else the restore's timer fires at once
+    QTest::newRow("clamp with jaws") << 3 << true << 3 << true;
+    QTest::newRow("clamp without jaws") << 3 << false << 0 << false;
+    QTest::newRow("relief") << 4 << true << 0 << false;
+    QTest::newRow("roller") << 1 << true << 1 << false;
 }
 
 void TestMarkSet::savedModeIsRestored()
@@ -499,6 +500,7 @@ void TestMarkSet::savedModeIsRestored()
     QFETCH(int, saved);
     QFETCH(bool, jaws);
     QFETCH(int, restored);
+    QFETCH(bool, ownPause);
     setAccessories({true, jaws, true, false, false});
     writeOem(QStringLiteral("3DInToolbar=0"));
     ostrivane::UiCache_SetInt(QStringLiteral("UI"), QStringLiteral("MarkTypeSel"), saved);
@@ -507,8 +509,10 @@ void TestMarkSet::savedModeIsRestored()
         // Another mode first, so that only the restore can bring the expected one.
         panel.w->selectMarkMode(2);
         QCOMPARE(panel.w->currentMarkMode(), 2);
-        // The program's own wait, this once.
-        QVERIFY(quorix::test::waitForTimer(panel.w.get(), QStringLiteral("markModeRestoreTimer")));
+        // The program's own wait, once.
+        const QString restore = QStringLiteral("markModeRestoreTimer");
+        QVERIFY(ownPause ? quorix::test::waitForTimer(panel.w.get(), restore)
+                         : quorix::test::fireTimerNow(panel.w.get(), restore));
         QCOMPARE(panel.w->currentMarkMode(), restored);
         panel.w->selectMarkMode(1);
     }
