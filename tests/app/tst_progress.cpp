@@ -189,11 +189,13 @@ void TestProgress::splashClosing_data()
     QTest::addColumn<int>("minimumSeconds"); // -1: left as it is
     QTest::addColumn<QStringList>("events"); // what the dialog's thread saw, in order
 
-    QTest::newRow("no worker: one second") << "none" << -1 << QStringList {"second", "closed"};
-    QTest::newRow("short worker: one second") << "quick" << -1 << QStringList {"worker", "second", "closed"};
-    QTest::newRow("long worker: when it ends") << "slow" << -1 << QStringList {"second", "worker", "closed"};
+    QTest::addColumn<int>("secondMs"); // how long the first second lasts here
+
+    QTest::newRow("no worker: one second") << "none" << -1 << QStringList {"second", "closed"} << 1000;
+    QTest::newRow("short worker: one second") << "quick" << -1 << QStringList {"worker", "second", "closed"} << 100;
+    QTest::newRow("long worker: when it ends") << "slow" << -1 << QStringList {"second", "worker", "closed"} << 100;
     // The first second never passes here: the worker's end alone must close the splash.
-    QTest::newRow("no minimum: when the worker ends") << "quick" << 0 << QStringList {"worker", "closed"};
+    QTest::newRow("no minimum: when the worker ends") << "quick" << 0 << QStringList {"worker", "closed"} << 1000;
 }
 
 void TestProgress::splashClosing()
@@ -201,6 +203,7 @@ void TestProgress::splashClosing()
     QFETCH(QString, worker);
     QFETCH(int, minimumSeconds);
     QFETCH(QStringList, events);
+    QFETCH(int, secondMs);
 
     QElapsedTimer clock;
     clock.start();
@@ -210,6 +213,8 @@ void TestProgress::splashClosing()
     auto* second = splash.findChild<QTimer*>(QStringLiteral("minimumTimer"));
     QVERIFY(second && second->isActive());
     QCOMPARE(second->interval(), 1000);
+    // The order of the ends is what the rows with a shorter second look at.
+    second->setInterval(secondMs);
 
     QStringList seen;
     QSemaphore secondPassed; // the slow worker ends only once the first second is over
@@ -243,7 +248,7 @@ void TestProgress::splashClosing()
     QCOMPARE(splash.exec(), int(QDialog::Accepted));
     QCOMPARE(seen, events);
     if (events.contains("second"))
-        QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= secondMs - 50, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!work.isRunning());
     if (worker != "none")
         QVERIFY(work.result());
