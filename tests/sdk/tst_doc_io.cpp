@@ -2,6 +2,7 @@
 // give exactly what the whole-tree ones give, opening and saving never hold the document a second
 // time as a tree, and a hatch's unused layers stay out of the file yet read back the same.
 
+#include "CountedHeap.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -14,50 +15,9 @@
 #include <QFile>
 #include <QTest>
 
-#include <atomic>
-#include <cstdlib>
-#include <malloc.h>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-// The heap that C++ allocations hold now and at most, counted by this program's operator new,
-// which the libraries' allocations reach too.
-namespace heap {
-std::atomic<size_t> live {0};
-std::atomic<size_t> peak {0};
-
-void resetPeak()
-{
-    peak = live.load();
-}
-} // namespace heap
-
-void* operator new(size_t n)
-{
-    void* p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    const size_t size = malloc_usable_size(p);
-    const size_t now = heap::live.fetch_add(size) + size;
-    size_t seen = heap::peak.load();
-    while (now > seen && !heap::peak.compare_exchange_weak(seen, now)) { }
-    return p;
-}
-
-void operator delete(void* p) noexcept
-{
-    if (!p)
-        return;
-    heap::live.fetch_sub(malloc_usable_size(p));
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    operator delete(p);
-}
 
 using utils::JsonArray;
 using utils::JsonObject;
