@@ -2,6 +2,7 @@
 // outline length; malformed and cut-short files are refused and add nothing to a document.
 
 #include "BenchDrawings.h"
+#include "CountedHeap.h"
 #include "PeakMemory.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -181,14 +182,26 @@ QByteArray dxfNestedEmptyBlocks(int levels)
     return dxf("0\nINSERT\n2\nB" + QByteArray::number(levels - 1) + "\n" + grid, blocks);
 }
 
-// `copies` placements of a closed polyline of `vertices` corners, a segment a corner.
-QByteArray dxfPolylineCopies(int vertices, int copies)
+// The block P: a closed polyline of `vertices` corners, a segment a corner.
+QByteArray dxfPolylineBlock(int vertices)
 {
     QByteArray poly = "0\nLWPOLYLINE\n70\n1\n";
     for (int i = 0; i < vertices; ++i)
         poly += "10\n" + QByteArray::number(i % 2) + "\n20\n" + QByteArray::number(i) + "\n";
-    return dxf("0\nINSERT\n2\nP\n70\n" + QByteArray::number(copies) + "\n44\n2\n",
-               "0\nBLOCK\n2\nP\n" + poly + "0\nENDBLK\n");
+    return "0\nBLOCK\n2\nP\n" + poly + "0\nENDBLK\n";
+}
+
+// An insertion of block `name` in a grid of `columns` x `rows` copies.
+QByteArray dxfInsert(const QByteArray& name, int columns, int rows = 1)
+{
+    return "0\nINSERT\n2\n" + name + "\n70\n" + QByteArray::number(columns) + "\n71\n" + QByteArray::number(rows)
+           + "\n44\n2\n45\n2000\n";
+}
+
+// `copies` placements of a closed polyline of `vertices` corners, a segment a corner.
+QByteArray dxfPolylineCopies(int vertices, int copies)
+{
+    return dxf(dxfInsert("P", copies), dxfPolylineBlock(vertices));
 }
 
 // `strokes` pen-down strokes of one segment each, ten bytes a stroke.
@@ -1035,6 +1048,56 @@ private slots:
         // minutes or pass 7 GB.
         QVERIFY2(cpuMs() - started < 20000, qPrintable(bound));
         QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
+    }
+
+    // Copies of a block up to the segment bound read whole, and the importer's own heap stays
+    // within a small multiple of the drawing it makes (no copy of every segment in a larger form).
+    void dxfCopiesAtTheBound_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<SdkError>("error");
+        QTest::addColumn<int>("members");
+        const int bound = int(ShapeMgr::kVectorMaxSegments);
+        const QByteArray polyline = dxfPolylineBlock(1000);
+        QTest::newRow("5,000 copies of 1,000 segments")
+            << dxf(dxfInsert("P", bound / 1000), polyline) << kErrSuccess << bound / 1000;
+        const QByteArray grid = "0\nBLOCK\n2\nG\n" + dxfInsert("P", 100) + "0\nENDBLK\n";
+        QTest::newRow("50 copies of a block of 100 copies")
+            << dxf(dxfInsert("G", 1, 50), polyline + grid) << kErrSuccess << bound / 1000;
+    }
+    void dxfCopiesAtTheBound()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(SdkError, error);
+        QFETCH(int, members);
+        const size_t before = heap::live;
+        heap::resetPeak();
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), "dxf", err);
+        const double peakMb = double(heap::peak - before) / (1 << 20);
+        QCOMPARE(err, error);
+        if (error != kErrSuccess) {
+            QVERIFY(!group);
+            // The file's own pairs and records: no segment was kept.
+            QVERIFY2(peakMb < 1, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
+            return;
+        }
+        QVERIFY(group);
+        const ShapeList& shapes = group->getSubShapeList();
+        QCOMPARE(int(shapes.size()), members);
+        size_t segments = 0;
+        for (const ShapePtr& s : shapes) {
+            const auto poly = std::dynamic_pointer_cast<PolylineEntity>(s);
+            QVERIFY(poly && poly->getClosed());
+            for (const PathF2d& p : poly->getPaths().paths)
+                segments += p.points.size();
+        }
+        QCOMPARE(segments, ShapeMgr::kVectorMaxSegments);
+        // The drawing itself holds 16 bytes a point; the segments kept until its shapes are made
+        // go as they come, and take no more than that themselves.
+        const double drawingMb = double(segments) * sizeof(PointF2d) / (1 << 20);
+        QVERIFY2(peakMb < 2 * drawingMb,
+                 qPrintable(QStringLiteral("peak %1 MB for a drawing of %2 MB").arg(peakMb).arg(drawingMb)));
     }
 
     // A cancelled import stops with the user's code and hands out nothing, whatever the format;

@@ -139,11 +139,12 @@ void Builder::fail(SdkError err)
     if (m_error == kErrSuccess)
         m_error = err;
     // Nothing more is taken: the memory goes now.
-    m_segs.clear();
+    m_points.clear();
+    m_degrees.clear();
     m_paths.clear();
     m_pictures.clear();
     m_elements = 0;
-    m_elementPaths = m_elementSegs = 0;
+    m_elementPaths = m_elementSegs = m_elementPoints = 0;
     m_open = false;
 }
 
@@ -171,12 +172,12 @@ void Builder::addSegment(int degree, const PointF2d* points)
         return;
     if (!m_hasCurrent)
         moveTo(points[degree - 1]);
-    Seg s {degree, {matrix.map(m_current), PointF2d(), PointF2d(), PointF2d()}};
+    PointF2d p[4] = {matrix.map(m_current)};
     for (int i = 1; i <= degree; ++i)
-        s.p[i] = matrix.map(points[i - 1]);
+        p[i] = matrix.map(points[i - 1]);
     constexpr double far = ShapeMgr::kVectorMaxCoordinate;
     for (int i = 0; i <= degree; ++i)
-        if (!(std::abs(s.p[i].x()) <= far && std::abs(s.p[i].y()) <= far)) { // NaN too
+        if (!(std::abs(p[i].x()) <= far && std::abs(p[i].y()) <= far)) { // NaN too
             fail(kErrOutOfRange);
             return;
         }
@@ -199,12 +200,15 @@ void Builder::addSegment(int degree, const PointF2d* points)
             vertices->back().out = out;
         vertices->push_back(Vertex {end, in, PointF2d()});
     }
-    // The open path is always the last one, so its segments are the last ones.
+    // The open path is always the last one, so its segments and points are the last ones.
     if (!m_open) {
-        m_paths.push(Path {m_segs.size(), 0, false, false});
+        m_paths.push(Path {m_points.size(), m_degrees.size(), 0, false, false});
+        m_points.push(p[0]);
         m_open = true;
     }
-    m_segs.push(s);
+    m_degrees.push(uint8_t(degree));
+    for (int i = 1; i <= degree; ++i)
+        m_points.push(p[i]);
     ++m_paths.back().count;
     m_current = points[degree - 1];
 }
@@ -278,8 +282,9 @@ void Builder::point(PointF2d p)
         fail(kErrTooMuchItems);
         return;
     }
-    m_paths.push(Path {m_segs.size(), 1, false, false});
-    m_segs.push(Seg {0, {at, PointF2d(), PointF2d(), PointF2d()}});
+    m_paths.push(Path {m_points.size(), m_degrees.size(), 1, false, false});
+    m_degrees.push(0);
+    m_points.push(at);
     m_open = false;
     m_hasCurrent = false;
 }
@@ -303,26 +308,30 @@ void Builder::flatten(size_t path, std::vector<PointF2d>& out) const
     constexpr double kTolerance = 0.001;
     const Path& p = m_paths[path];
     out.clear();
-    out.push_back(m_segs[p.first].p[0]);
-    for (size_t k = p.first; k < p.first + p.count; ++k) {
-        const Seg& s = m_segs[k];
-        if (s.degree == 1) {
-            out.push_back(s.p[1]);
+    out.push_back(m_points[p.firstPoint]);
+    SegReader seg(*this, p);
+    for (uint32_t k = 0; k < p.count; seg.next(), ++k) {
+        const int degree = seg.degree();
+        PointF2d c[4] = {};
+        for (int i = 0; i <= degree; ++i)
+            c[i] = seg.at(i);
+        if (degree == 1) {
+            out.push_back(c[1]);
             continue;
         }
         // The pieces a curve needs from the size of its second differences.
         double d = 0;
-        for (int i = 0; i + 2 <= s.degree; ++i)
-            d = std::max(d, pointDistance2d(s.p[i] - s.p[i + 1], s.p[i + 1] - s.p[i + 2]));
-        const double pieces = std::ceil(std::sqrt(d * s.degree * (s.degree - 1) / (8.0 * kTolerance)));
+        for (int i = 0; i + 2 <= degree; ++i)
+            d = std::max(d, pointDistance2d(c[i] - c[i + 1], c[i + 1] - c[i + 2]));
+        const double pieces = std::ceil(std::sqrt(d * degree * (degree - 1) / (8.0 * kTolerance)));
         const int n = int(std::min(std::max(pieces, 1.0), 1000.0));
         for (int i = 1; i <= n; ++i) {
             const double t = double(i) / n, u = 1.0 - t;
-            if (s.degree == 2)
-                out.push_back(s.p[0] * (u * u) + s.p[1] * (2 * u * t) + s.p[2] * (t * t));
+            if (degree == 2)
+                out.push_back(c[0] * (u * u) + c[1] * (2 * u * t) + c[2] * (t * t));
             else
-                out.push_back(s.p[0] * (u * u * u) + s.p[1] * (3 * u * u * t) + s.p[2] * (3 * u * t * t)
-                              + s.p[3] * (t * t * t));
+                out.push_back(c[0] * (u * u * u) + c[1] * (3 * u * u * t) + c[2] * (3 * u * t * t)
+                              + c[3] * (t * t * t));
         }
     }
 }
@@ -331,22 +340,25 @@ void Builder::addFinalPolyline(const std::vector<PointF2d>& points, bool closed)
 {
     if (failed() || points.size() < 2)
         return;
-    const size_t first = m_segs.size();
+    const size_t first = m_degrees.size(), firstPoint = m_points.size();
+    m_points.push(points.front());
     for (size_t i = 1; i < points.size(); ++i) {
         if (++m_segments > ShapeMgr::kVectorMaxSegments) {
             fail(kErrTooMuchItems);
             return;
         }
-        m_segs.push(Seg {1, {points[i - 1], points[i], PointF2d(), PointF2d()}});
+        m_degrees.push(1);
+        m_points.push(points[i]);
     }
     if (closed && points.front() != points.back()) {
         if (++m_segments > ShapeMgr::kVectorMaxSegments) {
             fail(kErrTooMuchItems);
             return;
         }
-        m_segs.push(Seg {1, {points.back(), points.front(), PointF2d(), PointF2d()}});
+        m_degrees.push(1);
+        m_points.push(points.front());
     }
-    m_paths.push(Path {first, uint32_t(m_segs.size() - first), closed, false});
+    m_paths.push(Path {firstPoint, first, uint32_t(m_degrees.size() - first), closed, false});
 }
 
 namespace {
@@ -415,7 +427,7 @@ void Builder::clipElement(const ClipperLib::Paths& clip, bool area)
         ClipperLib::OpenPathsFromPolyTree(tree, openOut);
     }
     // The element's own segments give way to the cut ones.
-    m_segments -= m_segs.size() - m_elementSegs;
+    m_segments -= m_degrees.size() - m_elementSegs;
     truncateElement();
     for (const ClipperLib::Path& p : closedOut)
         addFinalPolyline(fromClip(p), true);
@@ -426,7 +438,8 @@ void Builder::clipElement(const ClipperLib::Paths& clip, bool area)
 void Builder::truncateElement()
 {
     m_paths.truncate(m_elementPaths);
-    m_segs.truncate(m_elementSegs);
+    m_degrees.truncate(m_elementSegs);
+    m_points.truncate(m_elementPoints);
 }
 
 void Builder::endElement()
@@ -449,7 +462,8 @@ void Builder::endElement()
     ++m_elements;
     m_paths.back().endsElement = true;
     m_elementPaths = m_paths.size();
-    m_elementSegs = m_segs.size();
+    m_elementSegs = m_degrees.size();
+    m_elementPoints = m_points.size();
 }
 
 void Builder::dropElement()
@@ -461,10 +475,10 @@ void Builder::dropElement()
 
 void Builder::addMember(size_t first, size_t last, ShapeList& members) const
 {
-    if (m_segs[m_paths[first].first].degree == 0) {
+    if (m_degrees[m_paths[first].firstSeg] == 0) {
         auto point = makeShape<PointEntity>();
         PathConcept<PointF2d> at;
-        at.points.push_back(m_segs[m_paths[first].first].p[0]);
+        at.points.push_back(m_points[m_paths[first].firstPoint]);
         if (point->changePath(at) == kErrSuccess)
             members.push_back(std::move(point));
         return;
@@ -475,8 +489,8 @@ void Builder::addMember(size_t first, size_t last, ShapeList& members) const
         const Path& p = m_paths[i];
         if (p.closed != closed)
             lines = false;
-        for (size_t k = p.first; k < p.first + p.count; ++k)
-            if (m_segs[k].degree != 1)
+        for (size_t k = p.firstSeg; k < p.firstSeg + p.count; ++k)
+            if (m_degrees[k] != 1)
                 lines = false;
     }
     if (lines) {
@@ -486,10 +500,10 @@ void Builder::addMember(size_t first, size_t last, ShapeList& members) const
         for (size_t i = first; i < last; ++i) {
             const Path& p = m_paths[i];
             PathConcept<PointF2d> out;
+            // Straight segments only: the points follow one another.
             out.points.reserve(p.count + 1);
-            out.points.push_back(m_segs[p.first].p[0]);
-            for (size_t k = p.first; k < p.first + p.count; ++k)
-                out.points.push_back(m_segs[k].p[1]);
+            for (size_t k = p.firstPoint; k <= p.firstPoint + p.count; ++k)
+                out.points.push_back(m_points[k]);
             if (closed && out.points.size() > 2 && pointDistance2d(out.points.front(), out.points.back()) < 1e-9)
                 out.points.pop_back();
             paths.paths.push_back(std::move(out));
@@ -507,12 +521,12 @@ void Builder::addMember(size_t first, size_t last, ShapeList& members) const
             BezierPath out;
             out.closed = p.closed;
             out.segments.reserve(p.count);
-            for (size_t k = p.first; k < p.first + p.count; ++k) {
-                const Seg& s = m_segs[k];
+            SegReader s(*this, p);
+            for (uint32_t k = 0; k < p.count; s.next(), ++k) {
                 BezierSegment seg;
-                seg.degree = uint64_t(s.degree);
-                for (int j = 0; j <= s.degree; ++j)
-                    seg.pts[j] = s.p[j];
+                seg.degree = uint64_t(s.degree());
+                for (int j = 0; j <= s.degree(); ++j)
+                    seg.pts[j] = s.at(j);
                 out.segments.push_back(seg);
             }
             paths.push_back(std::move(out));
@@ -552,15 +566,17 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
         addMember(first, end, members);
         first = end;
         // The segments and paths go as their shapes come.
-        m_segs.releaseBefore(last.first + last.count);
+        m_degrees.releaseBefore(last.firstSeg + last.count);
+        m_points.releaseBefore(end < m_paths.size() ? m_paths[end].firstPoint : m_points.size());
         m_paths.releaseBefore(end);
     }
     pictures(m_elements);
     m_pictures.clear();
-    m_segs.clear();
+    m_points.clear();
+    m_degrees.clear();
     m_paths.clear();
     m_elements = 0;
-    m_elementPaths = m_elementSegs = 0;
+    m_elementPaths = m_elementSegs = m_elementPoints = 0;
     if (members.empty()) {
         err = kErrNoValidShape;
         return nullptr;

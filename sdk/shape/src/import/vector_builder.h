@@ -99,10 +99,6 @@ public:
     std::shared_ptr<GroupEntity> toGroup(const std::string& name, SdkError& err);
 
 private:
-    struct Seg {
-        int degree; // 0 for a point (p[0])
-        PointF2d p[4];
-    };
     // A list in blocks: growing never moves the items (a drawing may hold millions of segments),
     // and toGroup lets each block go once its shapes are made.
     template <class T> class BlockList {
@@ -147,12 +143,38 @@ private:
         size_t m_size = 0;
         size_t m_released = 0; // blocks freed so far, from the first
     };
-    // A run of m_segs.
+    // A run of segments. Its points are a run of m_points: the start, then for each segment its
+    // degree's points (control points, then the end); a point of its own is one segment of degree
+    // 0 and its one point.
     struct Path {
-        size_t first;
+        size_t firstPoint;
+        size_t firstSeg;
         uint32_t count; // at most ShapeMgr::kVectorMaxSegments
         bool closed;
         bool endsElement; // the last path of its element
+    };
+    // Reads the segments of a path in order: at(k) is point k of the current segment (0 its
+    // start), degree() its degree.
+    class SegReader {
+    public:
+        SegReader(const Builder& b, const Path& p)
+            : m_b(b)
+            , m_seg(p.firstSeg)
+            , m_point(p.firstPoint)
+        {
+        }
+        int degree() const { return m_b.m_degrees[m_seg]; }
+        PointF2d at(int k) const { return m_b.m_points[m_point + size_t(k)]; }
+        void next()
+        {
+            m_point += size_t(degree());
+            ++m_seg;
+        }
+
+    private:
+        const Builder& m_b;
+        size_t m_seg;
+        size_t m_point; // the current segment's start
     };
 
     // Appends a segment from the current point (mapped) to the given source points; the last one
@@ -170,14 +192,17 @@ private:
     void addMember(size_t first, size_t last, ShapeList& members) const;
 
     // Kept as segments until toGroup (a refused drawing never pays for its shapes), all in one
-    // list: an element is a run of paths, a path a run of segments.
-    BlockList<Seg> m_segs;
+    // list: an element is a run of paths, a path a run of segments. A segment takes a byte and
+    // the points it adds (16 bytes a straight one): five million of them some 85 MB.
+    BlockList<PointF2d> m_points;
+    BlockList<uint8_t> m_degrees;
     BlockList<Path> m_paths;
     // Each picture with the number of elements before it.
     std::vector<std::pair<size_t, std::shared_ptr<ImageEntity>>> m_pictures;
     size_t m_elements = 0; // finished
     size_t m_elementPaths = 0; // where the element being built starts in m_paths
-    size_t m_elementSegs = 0; // ... and in m_segs
+    size_t m_elementSegs = 0; // ... in m_degrees
+    size_t m_elementPoints = 0; // ... and in m_points
     size_t m_segments = 0;
     SdkError m_error = kErrSuccess;
     PointF2d m_current;
