@@ -1050,8 +1050,9 @@ private slots:
         QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
     }
 
-    // Copies of a block up to the segment bound read whole, and the importer's own heap stays
-    // within a small multiple of the drawing it makes (no copy of every segment in a larger form).
+    // Copies of a block up to the segment bound read whole, and one copy more is refused before
+    // any is made: the importer's own heap stays within a small multiple of the drawing it makes
+    // (no copy of every segment in a larger form), and nothing at all for a refused one.
     void dxfCopiesAtTheBound_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -1061,9 +1062,16 @@ private slots:
         const QByteArray polyline = dxfPolylineBlock(1000);
         QTest::newRow("5,000 copies of 1,000 segments")
             << dxf(dxfInsert("P", bound / 1000), polyline) << kErrSuccess << bound / 1000;
+        QTest::newRow("5,001 copies of 1,000 segments")
+            << dxf(dxfInsert("P", bound / 1000 + 1), polyline) << kErrTooMuchItems << 0;
+        QTest::newRow("a grid of 71 x 71 copies") << dxf(dxfInsert("P", 71, 71), polyline) << kErrTooMuchItems << 0;
+        QTest::newRow("a line before 5,000 copies")
+            << dxf(dxfLine(0, 0, 1, 0) + dxfInsert("P", bound / 1000), polyline) << kErrTooMuchItems << 0;
         const QByteArray grid = "0\nBLOCK\n2\nG\n" + dxfInsert("P", 100) + "0\nENDBLK\n";
         QTest::newRow("50 copies of a block of 100 copies")
             << dxf(dxfInsert("G", 1, 50), polyline + grid) << kErrSuccess << bound / 1000;
+        QTest::newRow("51 copies of a block of 100 copies")
+            << dxf(dxfInsert("G", 1, 51), polyline + grid) << kErrTooMuchItems << 0;
     }
     void dxfCopiesAtTheBound()
     {

@@ -37,11 +37,15 @@ struct Block {
     std::vector<Record> records;
 };
 
+// What counting one copy of a block gave, by block: its segments, or why there is no count.
+using CopySegments = std::map<const Block*, std::pair<SdkError, size_t>>;
+
 class Reader {
 public:
-    Reader(Builder& b, const std::map<std::string, Block>& blocks)
+    Reader(Builder& b, const std::map<std::string, Block>& blocks, CopySegments& copySegments)
         : m_b(b)
         , m_blocks(blocks)
+        , m_copySegments(copySegments)
     {
     }
 
@@ -104,12 +108,42 @@ private:
     // Lines of text in the text frame, a capital height of 1 and the first baseline on y = 0,
     // mapped by `place` into the drawing; `align` 0 left, 1 centre, 2 right of x = 0.
     SdkError drawText(const std::wstring& text, const FontPtr& font, int align, double pitch, const Matrix& place);
+    // The segments one copy of `block` (inserted at `depth`) draws, its own insertions included,
+    // counted once without keeping any: kErrSuccess, kErrTooMuchItems when one copy alone passes
+    // the bound, kErrUserCancel, or another code when the block cannot be read (its first copy
+    // then says why).
+    SdkError segmentsOfCopy(const Block& block, int depth, size_t& segments);
 
     Builder& m_b;
     const std::map<std::string, Block>& m_blocks;
+    CopySegments& m_copySegments; // segmentsOfCopy's answers so far
     // Entities read, those of every block insertion included: blocks inserting blocks multiply.
     size_t m_read = 0;
 };
+
+SdkError Reader::segmentsOfCopy(const Block& block, int depth, size_t& segments)
+{
+    const auto known = m_copySegments.find(&block);
+    if (known != m_copySegments.end()) {
+        segments = known->second.second;
+        return known->second.first;
+    }
+    // A block met again while it is counted inserts itself: no count, its copies stop at the
+    // depth bound. Every block is counted once, whatever the outcome.
+    auto& answer = m_copySegments[&block];
+    answer = {kErrParser, 0};
+    Builder counter;
+    counter.countOnly = true;
+    counter.cancel = m_b.cancel;
+    Reader reader(counter, m_blocks, m_copySegments);
+    reader.m_read = m_read;
+    SdkError err = reader.run(block.records, Matrix(), depth + 1, true);
+    if (counter.failed())
+        err = counter.error();
+    segments = err == kErrSuccess ? counter.segmentCount() : 0;
+    answer = {err, segments};
+    return err;
+}
 
 void Reader::bulgeTo(PointF2d a, PointF2d b, double bulge)
 {
@@ -939,9 +973,23 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
             if (!(copies <= double(ShapeMgr::kVectorMaxElements - std::min(m_read, ShapeMgr::kVectorMaxElements))))
                 return kErrTooMuchItems;
             m_read += size_t(copies);
+            // So do their segments: a grid whose copies would pass the bound together is refused
+            // before the first is made, not after millions of segments.
+            size_t each = 0;
+            const SdkError counted = segmentsOfCopy(it->second, depth, each);
+            if (counted == kErrTooMuchItems || counted == kErrUserCancel)
+                return counted;
+            if (counted == kErrSuccess
+                && !(copies * double(each) <= double(ShapeMgr::kVectorMaxSegments
+                                                     - std::min(m_b.segmentCount(), ShapeMgr::kVectorMaxSegments))))
+                return kErrTooMuchItems;
+            // Counting a block that inserts this one, the copies' segments are known already.
+            const bool known = counted == kErrSuccess && m_b.countOnly;
+            if (known)
+                m_b.countSegments(copies * double(each));
             const Matrix place = ocs(r, m, ok);
             m_b.endElement();
-            for (int rI = 0; rI < int(rows); ++rI)
+            for (int rI = 0; !known && rI < int(rows); ++rI)
                 for (int cI = 0; cI < int(cols); ++cI) {
                     const Matrix local = Matrix::fromTranslate(-it->second.base.x(), -it->second.base.y())
                                          * Matrix::fromScale(sx, sy) * Matrix::fromTranslate(cI * dc, rI * dr)
@@ -1113,7 +1161,8 @@ SdkError readDxf(const char* data, size_t size, Builder& out)
             entities.push_back(std::move(rec));
         }
     }
-    Reader reader(out, blocks);
+    CopySegments copySegments;
+    Reader reader(out, blocks, copySegments);
     return reader.run(entities, Matrix::fromScale(scale, scale), 0);
 }
 

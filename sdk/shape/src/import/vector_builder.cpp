@@ -148,6 +148,17 @@ void Builder::fail(SdkError err)
     m_open = false;
 }
 
+void Builder::countSegments(double n)
+{
+    if (failed())
+        return;
+    if (!(n <= double(ShapeMgr::kVectorMaxSegments - std::min(m_segments, ShapeMgr::kVectorMaxSegments)))) {
+        fail(kErrTooMuchItems);
+        return;
+    }
+    m_segments += size_t(n);
+}
+
 void Builder::addPicture(std::shared_ptr<ImageEntity> picture)
 {
     if (failed() || !picture)
@@ -172,6 +183,12 @@ void Builder::addSegment(int degree, const PointF2d* points)
         return;
     if (!m_hasCurrent)
         moveTo(points[degree - 1]);
+    if (countOnly) {
+        countSegments(1);
+        m_current = points[degree - 1];
+        m_open = true;
+        return;
+    }
     PointF2d p[4] = {matrix.map(m_current)};
     for (int i = 1; i <= degree; ++i)
         p[i] = matrix.map(points[i - 1]);
@@ -272,6 +289,12 @@ void Builder::point(PointF2d p)
 {
     if (failed() || cancelled())
         return;
+    if (countOnly) {
+        countSegments(1);
+        m_open = false;
+        m_hasCurrent = false;
+        return;
+    }
     const PointF2d at = matrix.map(p);
     constexpr double far = ShapeMgr::kVectorMaxCoordinate;
     if (!(std::abs(at.x()) <= far && std::abs(at.y()) <= far)) {
@@ -291,6 +314,11 @@ void Builder::point(PointF2d p)
 
 void Builder::close()
 {
+    if (m_open && countOnly) {
+        m_open = false;
+        m_current = m_start;
+        return;
+    }
     if (!m_open || m_paths.size() == m_elementPaths)
         return;
     Path& p = m_paths.back();

@@ -54,6 +54,15 @@ public:
     void dropElement();
 
     size_t elementCount() const { return m_elements; }
+    // Segments taken so far, those of the element being built included.
+    size_t segmentCount() const { return m_segments; }
+
+    // Set on a builder of its own, it only counts the segments given it (within the bound, the
+    // coordinates unchecked, nothing kept): what one copy of something would add, found before
+    // any copy is made.
+    bool countOnly = false;
+    // Counts `n` segments made elsewhere (copies known to add that many) as a counting builder.
+    void countSegments(double n);
 
     // A corner of the element being built, in source coordinates, with the directions in which
     // its segments arrive and leave (zero where there is none): where markers go.
