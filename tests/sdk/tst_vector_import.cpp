@@ -1106,6 +1106,17 @@ private slots:
         const double drawingMb = double(segments) * sizeof(PointF2d) / (1 << 20);
         QVERIFY2(peakMb < 2 * drawingMb,
                  qPrintable(QStringLiteral("peak %1 MB for a drawing of %2 MB").arg(peakMb).arg(drawingMb)));
+        // Drawn, a member holds its outline once more, closing point included, not a copy grown
+        // for that point to twice its size.
+        const size_t beforeDrawn = heap::live;
+        size_t drawnPoints = 0;
+        for (const PathsConcept& g : shapes.front()->getLogicPath().groups)
+            for (const PathF2d& p : g.paths)
+                drawnPoints += p.points.size();
+        const size_t drawnBytes = heap::live - beforeDrawn;
+        QCOMPARE(drawnPoints, size_t(1001));
+        QVERIFY2(double(drawnBytes) < 1.5 * double(drawnPoints * sizeof(PointF2d)),
+                 qPrintable(QStringLiteral("%1 bytes for %2 points").arg(drawnBytes).arg(drawnPoints)));
     }
 
     // A cancelled import stops with the user's code and hands out nothing, whatever the format;

@@ -100,12 +100,21 @@ void PolylineEntity::copyContent(const ShapeEntity& other)
 
 SdkError PolylineEntity::buildLocalPath(MultiPathsConcept& out) const
 {
-    PathsConcept g = m_d.paths;
+    PathsConcept g;
     g.tag = kTagOutline;
-    if (m_d.closed)
-        for (PathF2d& p : g.paths)
-            if (p.kind == kPathLine && p.points.size() > 2 && p.points.back() != p.points.front())
-                p.points.push_back(p.points.front());
+    g.paths.reserve(m_d.paths.paths.size());
+    for (const PathF2d& p : m_d.paths.paths) {
+        const bool shut
+            = m_d.closed && p.kind == kPathLine && p.points.size() > 2 && p.points.back() != p.points.front();
+        // Sized for the closing point at once: a copy grown by it would take twice the points.
+        PathF2d q;
+        q.kind = p.kind;
+        q.points.reserve(p.points.size() + (shut ? 1 : 0));
+        q.points.assign(p.points.begin(), p.points.end());
+        if (shut)
+            q.points.push_back(p.points.front());
+        g.paths.push_back(std::move(q));
+    }
     out.groups.push_back(std::move(g));
     return kErrSuccess;
 }
