@@ -5,7 +5,6 @@
 
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
-#include "zurDI/ZurDoc.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +15,10 @@ inline int importVector(const uint8_t* data, size_t size, const char* suffix)
 {
     SdkError err = kErrSuccess;
     const auto group = ShapeMgr::importVectorData(reinterpret_cast<const char*>(data), size, suffix, err);
+    // The paths in place, not the copy ZurDoc::getShapeLogicPath hands out: at the import's bounds
+    // that copy alone is some 60 MB more per input for the memory limit, and runs no other code.
     if (group)
-        ZurDoc::getShapeLogicPath(group);
+        group->getLogicPath();
     return 0;
 }
 
