@@ -1054,6 +1054,7 @@ private slots:
     {
         QVERIFY(idle());
         const ZurDocPtr doc = squareDoc(100.0f);
+        // 1: the callback is starting a run, 2: it started, 3: it was refused.
         std::atomic<int> runsStarted {0};
         std::atomic<bool> doorAsked {false};
         rec.setHook([&](const DeviceEvent& e) {
@@ -1064,13 +1065,14 @@ private slots:
                 doorAsked = !client->isDoorState();
             } else if (e.a == MarkStateReady && runsStarted == 0) {
                 runsStarted = 1;
-                if (client->doMark(nullptr, ZurMarkCtrlData(), doc) == kErrSuccess)
-                    runsStarted = 2;
+                runsStarted = client->doMark(nullptr, ZurMarkCtrlData(), doc) == kErrSuccess ? 2 : 3;
             }
         });
         const size_t from = rec.mark();
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), doc), kErrSuccess);
         QVERIFY(rec.waitFor(from, [&](const DeviceEvent&) { return runsStarted != 0; }));
+        // The callback's own call may still be under way when its first step is seen.
+        QTRY_VERIFY(runsStarted.load() > 1);
         QCOMPARE(runsStarted.load(), 2);
         QVERIFY(rec.waitCount(
             from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::State && e.a == MarkStateReady; }, 2));
