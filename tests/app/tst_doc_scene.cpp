@@ -2114,11 +2114,15 @@ void TestDocScene::removeObjects()
     const int steps = canvas.undoSteps();
     canvas.scene->removeObjects(ObjectList());
     QCOMPARE(canvas.undoSteps(), steps);
-    canvas.scene->removeObjects(canvas.scene->objects());
+    const ObjectList objects = canvas.scene->objects();
+    m_dock->calls.clear();
+    canvas.scene->removeObjects(objects);
     QVERIFY(canvas.doc->getShapeList().empty());
     QVERIFY(canvas.scene->objects().empty());
     QCOMPARE(canvas.undoSteps(), steps + 1);
-    QVERIFY(m_dock->calls.contains(QStringLiteral("removeDeleted")));
+    // The list is told which objects left, not asked to look over every row.
+    QCOMPARE(m_dock->calls, QStringList {QStringLiteral("follow")});
+    QCOMPARE(m_dock->followed.left.size(), objects.size());
 }
 
 void TestDocScene::selectionQueries()

@@ -108,6 +108,46 @@ QString rowsDiffer(const ObjListDock& list, const Scene& scene)
     return QString();
 }
 
+// Stands in the place of the list for the canvas, hands every call on to the real list and
+// records how the canvas told it: by the objects a change named, or by a pass over every row.
+class RecordingLink : public ObjectListLink {
+public:
+    explicit RecordingLink(ObjListDock* list)
+        : m_list(list)
+    {
+        setInstance(this);
+    }
+    ~RecordingLink() override { setInstance(m_list); }
+
+    int itemCount() const override { return m_list->itemCount(); }
+    void reorderItems(int code) override { m_list->reorderItems(code); }
+    void syncItems(int reason) override { m_list->syncItems(reason); }
+    void refresh() override
+    {
+        ++walks;
+        m_list->refresh();
+    }
+    void followChanges(const Changes& changes) override
+    {
+        followed.push_back(changes);
+        m_list->followChanges(changes);
+    }
+    void updateItems(int what, int flag) override { m_list->updateItems(what, flag); }
+    void removeDeletedItems() override
+    {
+        ++walks;
+        m_list->removeDeletedItems();
+    }
+    void syncSelection() override { m_list->syncSelection(); }
+    void onObjectChanged(InteractiveObject* object, QObject* other) override { m_list->onObjectChanged(object, other); }
+
+    std::vector<Changes> followed;
+    int walks = 0;
+
+private:
+    ObjListDock* m_list;
+};
+
 QString lightOf(ShapeItemWidget* row)
 {
     return row->findChild<QLabel*>(QStringLiteral("label_type"))->text();
@@ -154,6 +194,8 @@ private slots:
     void longListHoldsFewWidgets();
     void moveUpOfTopRowsKeepsSceneOrder();
     void deletedMiddleComesBackInOneInsert();
+    void deletionsReachTheListByTheirRows_data();
+    void deletionsReachTheListByTheirRows();
     void switchingDocumentsReplacesRows();
     void rowTexts_data();
     void rowTexts();
@@ -518,6 +560,78 @@ void TstObjList::deletedMiddleComesBackInOneInsert()
     QCOMPARE(inserted.first().at(2).toInt(), 24);
     QCOMPARE(m_list->rowWidget(19), before);
     QCOMPARE(m_list->rowWidget(25), after);
+}
+
+void TstObjList::deletionsReachTheListByTheirRows_data()
+{
+    QTest::addColumn<QVector<int>>("removed");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("middle one") << QVector<int> {20} << false;
+    QTest::newRow("first") << QVector<int> {0} << false;
+    QTest::newRow("last") << QVector<int> {39} << false;
+    QTest::newRow("two apart") << QVector<int> {10, 30} << false;
+    QTest::newRow("a run") << QVector<int> {18, 19, 20} << false;
+    QTest::newRow("cut middle one") << QVector<int> {20} << true;
+}
+
+// A deletion, its undo and its redo tell the list which objects left or came, and the list then
+// shows exactly the document's rows and selection, touching only the named rows.
+void TstObjList::deletionsReachTheListByTheirRows()
+{
+    QFETCH(QVector<int>, removed);
+    QFETCH(bool, cut);
+    newDocument();
+    addRectangles(40);
+    const ObjectList objects = m_scene->objects();
+    ObjectList gone;
+    for (int i : removed)
+        gone.push_back(objects[size_t(i)]);
+    m_scene->setSelection(gone, true);
+    const ZurDoc& doc = *m_scene->doc();
+    RecordingLink link(m_list);
+    const auto namedOnly = [&](const ObjectList& left, const ObjectList& came) {
+        if (link.walks != 0)
+            return QStringLiteral("%1 passes over every row").arg(link.walks);
+        if (link.followed.size() != 1)
+            return QStringLiteral("%1 changes followed").arg(link.followed.size());
+        const ObjectListLink::Changes& changes = link.followed.front();
+        if (changes.whole)
+            return QStringLiteral("the change is not named");
+        // The same shapes: an undone deletion brings new objects for them.
+        const auto same = [](const ObjectList& a, const ObjectList& b) {
+            std::vector<const ShapeEntity*> x, y;
+            for (const QSharedPointer<InteractiveObject>& o : a)
+                x.push_back(o->sdk_shape().get());
+            for (const QSharedPointer<InteractiveObject>& o : b)
+                y.push_back(o->sdk_shape().get());
+            std::sort(x.begin(), x.end());
+            std::sort(y.begin(), y.end());
+            return x == y;
+        };
+        if (!same(changes.left, left) || !same(changes.came, came))
+            return QStringLiteral("%1 left and %2 came").arg(changes.left.size()).arg(changes.came.size());
+        link.followed.clear();
+        return QString();
+    };
+    if (cut)
+        m_scene->cutSelection();
+    else
+        m_scene->removeSelectedObjects();
+    QCOMPARE(m_list->itemCount(), 40 - removed.size());
+    QCOMPARE(namedOnly(gone, ObjectList()), QString());
+    QCOMPARE(rowsDifferFromDocument(*m_list, doc), QString());
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    for (int round = 0; round < 2; ++round) {
+        m_scene->undo();
+        QCOMPARE(m_list->itemCount(), 40);
+        QCOMPARE(namedOnly(ObjectList(), gone), QString());
+        QCOMPARE(rowsDifferFromDocument(*m_list, doc), QString());
+        QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+        m_scene->redo();
+        QCOMPARE(namedOnly(gone, ObjectList()), QString());
+        QCOMPARE(rowsDifferFromDocument(*m_list, doc), QString());
+        QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    }
 }
 
 void TstObjList::switchingDocumentsReplacesRows()

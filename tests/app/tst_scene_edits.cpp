@@ -89,6 +89,10 @@ public:
     void syncItems(int reason) override { calls << QStringLiteral("sync%1").arg(reason); }
     void refresh() override { calls << QStringLiteral("refresh"); }
     void removeDeletedItems() override { calls << QStringLiteral("removeDeleted"); }
+    void followChanges(const Changes& changes) override
+    {
+        calls << (changes.whole ? QStringLiteral("refresh") : QStringLiteral("follow%1").arg(changes.left.size()));
+    }
     void syncSelection() override { }
     void updateItems(int what, int flag) override
     {
@@ -549,7 +553,9 @@ void TestSceneEdits::cutThenPaste()
     c.doc->selectShape(ShapeList {a});
     c.scene->cutSelection();
     QVERIFY(c.doc->getShapeList().empty());
-    QVERIFY(m_dock->calls.contains(QStringLiteral("removeDeleted")));
+    // The list is told the one object that left.
+    QVERIFY(m_dock->calls.contains(QStringLiteral("follow1")));
+    QVERIFY(!m_dock->calls.contains(QStringLiteral("removeDeleted")));
     c.scene->paste(nullptr, 1);
     const ShapeList pasted = c.doc->getShapeList();
     QCOMPARE(pasted.size(), size_t(1));

@@ -835,9 +835,7 @@ void DocScene::removeObjects(ObjectList list)
         if (object)
             if (ShapePtr e = object->sdk_shape())
                 entities.push_back(std::move(e));
-    m_doc->delShape(entities);
-    if (ObjectListLink* dock = ObjectListLink::instance())
-        dock->removeDeletedItems();
+    changeFollowedByList([&] { m_doc->delShape(entities); });
 }
 
 void DocScene::moveSelectionTo(const QPointF& point)
@@ -922,20 +920,27 @@ void DocScene::stepHistory(bool back)
         return;
     if (!m_doc)
         return;
-    // The re-reads of the step repaint where the objects it changed were and are, and say what
-    // they did to the list, so that the object list follows only the rows it changed.
+    // The re-reads of the step repaint where the objects it changed were and are.
+    changeFollowedByList([&] {
+        {
+            // The busy cursor only while the step runs: no pause after it.
+            WaitCursorGuard busy(0, true);
+            if (back)
+                m_doc->undo(1);
+            else
+                m_doc->redo(1);
+        }
+        followParameterTestArray();
+    });
+}
+
+void DocScene::changeFollowedByList(const std::function<void()>& change)
+{
     ObjectListLink::Changes changes;
+    ObjectListLink::Changes* const outer = m_listChanges;
     m_listChanges = &changes;
-    {
-        // The busy cursor only while the step runs: no pause after it.
-        WaitCursorGuard busy(0, true);
-        if (back)
-            m_doc->undo(1);
-        else
-            m_doc->redo(1);
-    }
-    m_listChanges = nullptr;
-    followParameterTestArray();
+    change();
+    m_listChanges = outer;
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->followChanges(changes);
 }
@@ -1588,9 +1593,7 @@ void DocScene::cutSelection()
     const ShapeList shapes = selectedShapes();
     if (shapes.empty())
         return;
-    m_doc->delShape(shapes);
-    if (ObjectListLink* dock = ObjectListLink::instance())
-        dock->removeDeletedItems();
+    changeFollowedByList([&] { m_doc->delShape(shapes); });
 }
 
 void DocScene::paste(const QPointF* target, int count)

@@ -272,6 +272,9 @@ private:
     // One step back or forward in the document's history, offered to the current tool first (a
     // tool may keep a history of its own: the pencil's strokes).
     void stepHistory(bool back);
+    // Runs a change of the document and tells the object list what its re-reads did to the
+    // objects, so that the list follows only the rows the change named.
+    void changeFollowedByList(const std::function<void()>& change);
     // Invalidates the whole canvas and repaints the view.
     void repaintAll();
     // While a re-read collects them: where the objects it changed were and are.
@@ -301,7 +304,7 @@ private:
     mutable uint64_t m_unlockedTurns = ~uint64_t(0);
     // Every change of the document is read: the rectangle of all objects is its entities' union.
     void allRectRead();
-    // What the re-reads of one history step did to the list, for the object list (null outside).
+    // What the re-reads of one change did to the list, for the object list (null outside).
     ObjectListLink::Changes* m_listChanges = nullptr;
     // The scene rectangles a re-read of named shapes repaints (null outside a re-read).
     std::vector<QRectF>* m_repaintRects = nullptr;
