@@ -25,6 +25,7 @@
 #include "shell/MainWindowKEV.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CAction.h"
+#include "widgets/controls/CMenuToolButton.h"
 #include "widgets/controls/CPopupMenuUx.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/SplitWidget.h"
@@ -43,6 +44,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -127,6 +129,19 @@ class TestWindowWalk : public QObject {
     }
 
     void selectRectangle() { scene->setSelection({scene->objectOf(rectangle.get())}, true); }
+
+    // Whether the window has come to rest: no panel sliding, the strip's buttons given their
+    // widths (the first time the strip is labelled it sizes them once the theme has settled).
+    bool settled() const
+    {
+        for (QPropertyAnimation* slide : window->findChildren<QPropertyAnimation*>())
+            if (slide->state() == QAbstractAnimation::Running)
+                return false;
+        for (CMenuToolButton* button : window->topEditTool()->findChildren<CMenuToolButton*>())
+            if (button->isVisible() && button->minimumWidth() != button->maximumWidth())
+                return false;
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -259,7 +274,7 @@ private slots:
         setLanguage(language);
         window->showNormal();
         window->resize(659, 700);
-        QTest::qWait(700); // the strip sizes its buttons once the theme has settled
+        QTRY_VERIFY(settled());
         QCoreApplication::processEvents();
         TopEditTool* strip = window->topEditTool();
         QList<QWidget*> items;
@@ -290,7 +305,7 @@ private slots:
         window->showNormal();
         window->resize(1280, 800);
         selectRectangle();
-        QTest::qWait(700);
+        QTRY_VERIFY(settled());
         QCoreApplication::processEvents();
         for (const char* name : {"ledtX", "ledtY", "ledtWidth", "ledtHeight"}) {
             auto* edit = window->topEditTool()->findChild<QLineEdit*>(QLatin1String(name));
@@ -323,7 +338,7 @@ private slots:
         auto* area = window->findChild<QWidget*>(QStringLiteral("widget_view_background"));
         QVERIFY(panel && area);
         QTRY_VERIFY(panel->isVisible() && panel->currentPage());
-        QTest::qWait(700); // the slide in and the strip's sizing
+        QTRY_VERIFY(settled());
         QCoreApplication::processEvents();
 
         const QImage shown = window->grab().toImage();
