@@ -663,9 +663,13 @@ void DocViewDock::connectSignals()
     // Slid out, the panel goes: its place off the area's right edge is computed before the slide,
     // and the area widens when the front page comes (the right-hand panel folds away), so the
     // panel would stay over the front page.
+    // Slid in, it takes its place at rest: the area may have changed size during the slide, whose
+    // end was computed before it.
     connect(m_propAnimation, &QPropertyAnimation::finished, this, [this] {
         if (!m_propShown)
             m_propWidget->hide();
+        else
+            followViewArea();
     });
     QWidget* background = ui->widget_docDock_background;
     m_materialDlg = new MaterialDlg(background);

@@ -387,6 +387,35 @@ private slots:
         window->resize(1400, 900);
     }
 
+    // The window resized while the property panel slides in: at rest the panel sits at the view
+    // area's right edge as it is then, not where the area was when the slide began.
+    void panelFollowsAResizeDuringItsSlide()
+    {
+        window->showNormal();
+        window->resize(1400, 900);
+        scene->setObjectsSelected(scene->objects(), false);
+        auto* panel = window->findChild<ObjPropertyWidget*>();
+        auto* area = window->findChild<QWidget*>(QStringLiteral("widget_view_background"));
+        QVERIFY(panel && area);
+        QTRY_VERIFY(!panel->isVisible() && settled());
+        selectRectangle();
+        QTRY_VERIFY(panel->isVisible());
+        // The resize comes while the panel's slide runs.
+        const QList<QPropertyAnimation*> slides = window->findChildren<QPropertyAnimation*>();
+        const auto running = std::find_if(slides.begin(), slides.end(), [panel](QPropertyAnimation* a) {
+            return a->targetObject() == panel && a->state() == QAbstractAnimation::Running;
+        });
+        QVERIFY(running != slides.end());
+        window->resize(1280, 895);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(settled());
+        const QRect view(area->mapTo(window, QPoint(0, 0)), area->size());
+        const QRect placed(panel->mapTo(window, QPoint(0, 0)), panel->size());
+        QCOMPARE(placed.right(), view.right());
+        QCOMPARE(placed.top(), view.top());
+        window->resize(1400, 900);
+    }
+
     // Open and Save As start in the same folder: the document's own when it has one, else the
     // documents folder.
     void openAndSaveAsStartTogether()
