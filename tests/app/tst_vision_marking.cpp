@@ -415,7 +415,7 @@ private slots:
     // Stop while the axis moves: the loop ends at the device's ready state, with no further pass.
     void stopDuringAMove()
     {
-        setAxis(200.0f); // 75 mm take about 0.4 s
+        setAxis(20.0f); // 75 mm take about 4 s
         canvas->addRect(kDesign.left(), kDesign.top(), kDesign.width(), kDesign.height());
         vision.script({{}, {}, {}});
         expectMisses(0, 1);
