@@ -164,7 +164,13 @@ private slots:
         onDialog = nullptr;
     }
 
-    void cleanup() { CameraMgr::getInstance().stopCamera(); }
+    // A closed wizard switches the preview light on: a short run of its own, which the next test's
+    // window would find still going on a loaded machine.
+    void cleanup()
+    {
+        CameraMgr::getInstance().stopCamera();
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+    }
 
     void cleanupTestCase()
     {
