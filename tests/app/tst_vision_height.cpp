@@ -36,11 +36,13 @@ QString text(const char* source)
     return QCoreApplication::translate("ConfigHCalibDialog", source);
 }
 
-// The pulses of every focus move window that ran, read from the controller once it closed.
+// How far (pulses) the Z axis moved behind every focus move window that ran, read from the
+// controller once it closed: a move the controller refused shows as 0.
 class MoveLog : public QObject {
 public:
     explicit MoveLog(std::shared_ptr<ZurSimController> sim)
         : m_sim(std::move(sim))
+        , m_z(m_sim->axisPosition(kZAxis))
     {
         qApp->installEventFilter(this);
     }
@@ -51,15 +53,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Hide && qobject_cast<AdjustHeightThreadDlg*>(watched)) {
-            ExtAxisPar axis;
-            int moved = 0;
-            pulses << (m_sim->lastAxisMove(axis, moved) ? moved : 0);
+            const int z = m_sim->axisPosition(kZAxis);
+            pulses << z - m_z;
+            m_z = z;
         }
         return false;
     }
 
 private:
     std::shared_ptr<ZurSimController> m_sim;
+    int m_z;
 };
 
 // The window shown, with its controls.
