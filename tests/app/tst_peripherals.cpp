@@ -591,6 +591,48 @@ private slots:
         QCOMPARE(sim->axisPosition(2), start + pulses);
     }
 
+    // A move asked while the controller still runs something (here a laser shot; in the height
+    // calibration the light its window aims as it opens) waits for its end instead of being
+    // refused, for as long as the timing allows.
+    void focusMoveAfterARun_data()
+    {
+        QTest::addColumn<int>("shotMs"); // real time
+        QTest::addColumn<int>("idleWaitMs");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("waits for the shot's end") << 400 << 10000 << true;
+        QTest::newRow("not sent past the limit") << 5000 << 200 << false;
+    }
+    void focusMoveAfterARun()
+    {
+        QFETCH(int, shotMs);
+        QFETCH(int, idleWaitMs);
+        QFETCH(bool, moved);
+        setFocusAxis(0);
+        PeripheralTiming t = peripheralTiming();
+        t.idleWaitMs = idleWaitMs;
+        setPeripheralTiming(t);
+        const int start = sim->axisPosition(2);
+        const ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        const auto simShotMs = unsigned(shotMs / ZurSim::instance()->timeScale());
+        QCOMPARE(CApp::instance()->client()->doLaserOn(dev, set.getParam("default"), set.pens[0], PointF2d(0, 0),
+                                                       simShotMs, 0),
+                 kErrSuccess);
+        QVERIFY(!ZurSim::instance()->waitIdle(0));
+        if (!moved)
+            QTest::ignoreMessage(QtWarningMsg, "focus move of 250 pulses not sent: the controller stayed busy");
+
+        AdjustHeightThreadDlg dialog(nullptr);
+        dialog.setMovePulses(250);
+        QCOMPARE(dialog.exec(), 1);
+        const bool stillBusy = !ZurSim::instance()->waitIdle(0);
+        CApp::instance()->client()->stopMark(dev);
+        t.idleWaitMs = PeripheralTiming().idleWaitMs;
+        setPeripheralTiming(t);
+
+        QCOMPARE(sim->axisPosition(2), start + (moved ? 250 : 0));
+        QCOMPARE(stillBusy, !moved); // given up while the shot went on
+    }
+
     void focusWindowForm_data()
     {
         QTest::addColumn<int>("debugMode");

@@ -125,6 +125,19 @@ class TestVisionHeight : public QObject, public OnSimulator {
         return heights;
     }
     bool boxShown(const QString& wanted) const { return boxTexts().contains(wanted); }
+    // The light aimed at (0, 0) gets there `ms` (real time) after the window opens: the lens puts
+    // that point 10 mm away from where the galvo rests, and pen 0 jumps that far in `ms`.
+    static void slowLightAim(int ms)
+    {
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        ZurLaserSet laser = set.getParam("default");
+        laser.currentLens().offsetX = 10.0;
+        set.setParam(laser);
+        const double simSeconds = ms / 1000.0 / ZurSim::instance()->timeScale();
+        set.pens[0].jumpSpeed = float(10.0 / simSeconds);
+        set.pens[0].jumpMinDelay = set.pens[0].jumpMaxDelay = 0;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+    }
     static QString countdownText() { return text("%1 秒后将自动重试").arg(5); }
 
 private slots:
@@ -284,14 +297,26 @@ private slots:
         QVERIFY(!focusDialogActive);
     }
 
-    // Automatic homing moves down by 120 % of the range before asking.
+    // Automatic homing moves down by 120 % of the range before asking, also when Start comes while
+    // the light that the window aims as it opens is still on its way (a run of the controller).
+    void automaticHoming_data()
+    {
+        QTest::addColumn<int>("aimingMs");
+        QTest::newRow("light aimed at once") << 0;
+        QTest::newRow("light still aiming") << 1000;
+    }
     void automaticHoming()
     {
+        QFETCH(int, aimingMs);
+        if (aimingMs > 0)
+            slowLightAim(aimingMs);
         vision.scriptHeightCaptures({1});
         Wizard w;
         QVERIFY(w.ready());
         MoveLog moves(sim);
         w.autoZero->setChecked(true);
+        if (aimingMs > 0)
+            QVERIFY(!ZurSim::instance()->waitIdle(0)); // the light is on its way as Start is clicked
         QTest::mouseClick(w.start, Qt::LeftButton);
         QCOMPARE(moves.pulses, QList<int> {-1200});
         QCOMPARE(boxTexts(), QStringList {text("已经回到零点，点确认开始校正。")});

@@ -5,6 +5,7 @@
 #include "PeripheralTiming.h"
 #include "core/context/AppContext.h"
 #include "core/utils/IniFiles.h"
+#include "mark/MarkControl.h"
 #include "param/DeviceRecords.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
@@ -12,6 +13,7 @@
 #include "zurDI/ZurParamMgr.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -23,6 +25,7 @@ bool focusDialogActive = false;
 namespace {
 
 constexpr int kReadIntervalMs = 1000;
+constexpr unsigned long kIdlePollMs = 5;
 
 } // namespace
 
@@ -40,13 +43,31 @@ void AdjustHeightThread::run()
     ExtAxisPar axis = ZurParamMgr::instance()->copyZurParam(0).extMarkerPar.axisZParExt;
     axis.mvMode = 0; // as every axis move of the program
     emit finishEvent(MoveStarting);
-    if (const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient()) {
+    if (!waitUntilIdle(dev)) {
+        qCWarning(lcAdjustHeight, "focus move of %d pulses not sent: the controller stayed busy", m_pulses);
+    } else if (const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient()) {
         const SdkError r = client->doMoveAxisPulse(dev, axis, m_pulses, true);
         qCDebug(lcAdjustHeight, "focus move of %d pulses: 0x%X", m_pulses, unsigned(r));
     }
     emit finishEvent(MoveReturned);
     msleep(static_cast<unsigned long>(peripheralTiming().focusSettleMs));
     emit finishEvent(Settled);
+}
+
+bool AdjustHeightThread::waitUntilIdle(const std::shared_ptr<ZurDev>& dev)
+{
+    const std::shared_ptr<MarkControl> control = ZurDev::getMarkCtrl(dev);
+    if (!control)
+        return true; // the move reports what is missing
+    const int limitMs = peripheralTiming().idleWaitMs;
+    QElapsedTimer waited;
+    waited.start();
+    while (control->stateFlag()) {
+        if (isInterruptionRequested() || waited.elapsed() >= limitMs)
+            return false;
+        msleep(kIdlePollMs);
+    }
+    return true;
 }
 
 // ---- AdjustHeightThreadDlg ------------------------------------------------------------------------

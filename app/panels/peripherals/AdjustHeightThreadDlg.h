@@ -1,9 +1,10 @@
 #pragma once
 
 // Auto focus's move of the focus (Z) axis: AdjustHeightThread moves the axis by a pulse count on
-// its own thread and reports 0 (started), 1 (the move returned) and, once the axis has settled
-// (PeripheralTiming, 2 s), 2. AdjustHeightThreadDlg runs it behind a small modal window that the
-// user cannot close: Escape and the close request are ignored, only the thread's event 2 ends it.
+// its own thread, once the controller has ended what it was running, and reports 0 (started), 1
+// (the move returned) and, once the axis has settled (PeripheralTiming, 2 s), 2.
+// AdjustHeightThreadDlg runs it behind a small modal window that the user cannot close: Escape
+// and the close request are ignored, only the thread's event 2 ends it.
 // With the app.ini setting [UI] DebugMode non-zero the window also reads the distance sensor
 // every second and shows the height.
 
@@ -11,7 +12,10 @@
 #include <QString>
 #include <QThread>
 
+#include <memory>
+
 class QTimer;
+class ZurDev;
 
 namespace Ui {
 class AdjustHeightThreadDlg;
@@ -37,6 +41,11 @@ protected:
     void run() override;
 
 private:
+    // The controller refuses a move while it runs anything, such as the light a window aims as
+    // it opens: waits (PeripheralTiming) until it runs nothing. False when it still does at the
+    // limit or the thread was asked to stop.
+    bool waitUntilIdle(const std::shared_ptr<ZurDev>& dev);
+
     const int m_pulses;
 };
 

@@ -6,6 +6,7 @@ namespace {
 
 std::atomic<int> s_requestPauseMs {PeripheralTiming().requestPauseMs};
 std::atomic<int> s_focusSettleMs {PeripheralTiming().focusSettleMs};
+std::atomic<int> s_idleWaitMs {PeripheralTiming().idleWaitMs};
 std::atomic<int> s_serialReadWaitMs {PeripheralTiming().serialReadWaitMs};
 
 } // namespace
@@ -15,6 +16,7 @@ PeripheralTiming peripheralTiming()
     PeripheralTiming t;
     t.requestPauseMs = s_requestPauseMs.load();
     t.focusSettleMs = s_focusSettleMs.load();
+    t.idleWaitMs = s_idleWaitMs.load();
     t.serialReadWaitMs = s_serialReadWaitMs.load();
     return t;
 }
@@ -23,5 +25,6 @@ void setPeripheralTiming(const PeripheralTiming& timing)
 {
     s_requestPauseMs = timing.requestPauseMs > 0 ? timing.requestPauseMs : 0;
     s_focusSettleMs = timing.focusSettleMs > 0 ? timing.focusSettleMs : 0;
+    s_idleWaitMs = timing.idleWaitMs > 0 ? timing.idleWaitMs : 0;
     s_serialReadWaitMs = timing.serialReadWaitMs > 0 ? timing.serialReadWaitMs : 0;
 }

@@ -5,6 +5,7 @@
 struct PeripheralTiming {
     int requestPauseMs = 200; // after a request to the height module or the distance sensor
     int focusSettleMs = 2000; // after a focus move, before its progress window closes
+    int idleWaitMs = 10000; // at most, for the controller to end what it runs before a focus move
     int serialReadWaitMs = 100; // for bytes of the screen's serial port
 };
 

@@ -152,6 +152,7 @@ void VisionAdjustHeightThreadDlg::stopAndWait()
 {
     if (!m_thread)
         return;
+    m_thread->requestInterruption(); // a move not sent yet is not sent
     if (const std::shared_ptr<ZurDev> dev = usableDevice())
         if (const std::shared_ptr<MarkControl> control = ZurDev::getMarkCtrl(dev))
             control->stopMotion();
