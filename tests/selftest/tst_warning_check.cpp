@@ -20,7 +20,8 @@ struct HelperRun {
     QString output;
 };
 
-HelperRun runHelper(const QString& function, const QString& warningsMode = QString())
+HelperRun runHelper(const QString& function, const QString& warningsMode = QString(),
+                    const QStringList& options = QStringList())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,7 +31,7 @@ HelperRun runHelper(const QString& function, const QString& warningsMode = QStri
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("warning_check_helper")),
-                  {function});
+                  QStringList(options) << function);
     HelperRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -105,6 +106,22 @@ private slots:
         QVERIFY2(run.output.contains(QLatin1String("FAIL: 1 undeclared warning(s) on other threads")),
                  qPrintable(run.output));
         QVERIFY2(run.output.contains(QLatin1String("helper: warning on another thread")), qPrintable(run.output));
+    }
+
+    // Another thread's messages while the test thread goes from row to row and from function to
+    // function: the program passes and shows them. Qt Test's own log crashed about two runs in three.
+    void otherThreadLogsWhileRowsChange()
+    {
+        // Without Qt Test's limit of 2,000 messages, after which it logs none.
+        QStringList options {QStringLiteral("-maxwarnings"), QStringLiteral("0")};
+        for (int i = 0; i < 3000; ++i)
+            options << QStringLiteral("otherThreadLogsAcrossRows");
+        for (int run = 0; run < 3; ++run) {
+            const HelperRun helper = runHelper(QStringLiteral("stopOtherThread"), QString(), options);
+            QVERIFY2(helper.exitCode == 0, qPrintable(helper.output.right(4000)));
+            QVERIFY2(helper.output.contains(QLatin1String("QINFO  : (another thread) helper: info on another thread")),
+                     qPrintable(helper.output.right(4000)));
+        }
     }
 
     // QUORIX_TEST_WARNINGS=list lists an undeclared warning and lets the test pass.

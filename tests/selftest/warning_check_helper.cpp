@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <atomic>
 #include <memory>
 
 class WarningCheckHelper : public QObject {
@@ -52,6 +53,35 @@ private slots:
         thread->start();
         QVERIFY(thread->wait(10000));
     }
+
+    // Another thread logs all the while the test thread goes from row to row and from function to
+    // function (the program is asked to run this one many times, then to stop the thread).
+    void otherThreadLogsAcrossRows_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < 10; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("row with a name of some length %1").arg(i))) << i;
+    }
+    void otherThreadLogsAcrossRows()
+    {
+        if (!s_logger) {
+            s_logger.reset(QThread::create([] {
+                while (!s_stopLogger)
+                    qInfo("helper: info on another thread");
+            }));
+            s_logger->start();
+        }
+        QVERIFY(s_logger->isRunning());
+    }
+    void stopOtherThread()
+    {
+        s_stopLogger = true;
+        QVERIFY(s_logger && s_logger->wait(10000));
+    }
+
+private:
+    static inline std::atomic<bool> s_stopLogger {false};
+    static inline std::unique_ptr<QThread> s_logger;
 };
 
 QUORIX_TEST_GUILESS_MAIN(WarningCheckHelper)

@@ -30,16 +30,42 @@ QThread* s_testThread = nullptr;
 QStringList s_unexpected; // unexpected warnings that failed no test function
 bool s_failOnWarning = true;
 
+// Qt Test's log heads each message with the test function and row running, which the test thread
+// changes without a lock: a message from another thread just then read a freed name and crashed the
+// program. Another thread's message that no declared one can match is written here instead, with
+// Qt Test's head for its kind; false for the messages Qt Test's own handler must see.
+bool writeOwn(QtMsgType type, const QString& message)
+{
+    if (QThread::currentThread() == s_testThread || type == QtFatalMsg || QTestLog::unhandledIgnoreMessages() > 0)
+        return false;
+    const char* head = "QDEBUG : ";
+    if (type == QtInfoMsg)
+        head = "QINFO  : ";
+    else if (type == QtWarningMsg)
+        head = "QWARN  : ";
+    else if (type == QtCriticalMsg)
+        head = "QSYSTEM: ";
+    const QByteArray text = QByteArray(head) + "(another thread) " + message.toLocal8Bit() + '\n';
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
 void checkWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     // The offscreen platform says this for every window whose size limits change; it tells nothing.
     if (message.startsWith(QLatin1String("This plugin does not support")))
         return;
     if (type != QtWarningMsg && type != QtCriticalMsg) {
-        s_testLog(type, context, message);
+        if (!writeOwn(type, message))
+            s_testLog(type, context, message);
         return;
     }
     QMutexLocker lock(&s_mutex);
+    if (writeOwn(type, message)) {
+        s_unexpected << message;
+        return;
+    }
     const int declaredBefore = QTestLog::unhandledIgnoreMessages();
     s_testLog(type, context, message);
     if (QTestLog::unhandledIgnoreMessages() < declaredBefore)
