@@ -11,6 +11,10 @@
 //
 // Run by hand (offscreen):
 //   bench/bench_edit_latency [sizes, default 1000,100000] [rounds, default 5] [removals, default 1000]
+//                            [perf control fifo[,ack fifo] [steps to record, default "select all"]]
+// With perf's control fifos (perf record -D -1 --control=fifo:CTL,ACK ...), perf records only the
+// steps whose name contains the given text, the events and repaint they cause included; the
+// deselection before each select-all (not timed otherwise) is a step then, "deselect".
 #include "BenchApp.h"
 #include "BenchCpuTimer.h"
 #include "BenchScaleDoc.h"
@@ -23,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -33,6 +38,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +80,45 @@ int act(MainActionId id)
     return static_cast<int>(id);
 }
 
+// Turns perf's recording on and off through its control fifo, waiting for its acknowledgement when
+// an ack fifo is given, so that each recorded step is recorded whole and nothing else is.
+class PerfControl {
+public:
+    PerfControl(const QString& fifos, QString steps)
+        : m_steps(std::move(steps))
+    {
+        const QStringList paths = fifos.split(QLatin1Char(','));
+        if (!paths.value(0).isEmpty() && (m_ctl = ::open(QFile::encodeName(paths.value(0)).constData(), O_WRONLY)) < 0)
+            std::printf("cannot open perf's control fifo %s\n", qPrintable(paths.value(0)));
+        if (!paths.value(1).isEmpty() && (m_ack = ::open(QFile::encodeName(paths.value(1)).constData(), O_RDONLY)) < 0)
+            std::printf("cannot open perf's ack fifo %s\n", qPrintable(paths.value(1)));
+    }
+    ~PerfControl()
+    {
+        if (m_ctl >= 0)
+            ::close(m_ctl);
+        if (m_ack >= 0)
+            ::close(m_ack);
+    }
+    PerfControl(const PerfControl&) = delete;
+    PerfControl& operator=(const PerfControl&) = delete;
+    bool active() const { return m_ctl >= 0; }
+    bool records(const char* step) const { return active() && QString::fromLatin1(step).contains(m_steps); }
+    void enable(bool on)
+    {
+        const std::string command = on ? "enable\n" : "disable\n";
+        if (::write(m_ctl, command.data(), command.size()) != static_cast<ssize_t>(command.size()))
+            std::printf("perf's control fifo refused a command\n");
+        char reply[16];
+        if (m_ack >= 0 && ::read(m_ack, reply, sizeof reply) <= 0)
+            std::printf("perf did not acknowledge a command\n");
+    }
+
+private:
+    int m_ctl = -1, m_ack = -1;
+    QString m_steps;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +130,8 @@ int main(int argc, char** argv)
         sizes.push_back(std::max(1, s.toInt()));
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int removals = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000;
+    PerfControl perf(QString::fromLocal8Bit(argc > 4 ? argv[4] : ""),
+                     QString::fromLocal8Bit(argc > 5 ? argv[5] : "select all"));
 
     MainWindow* window = MainWindow::instance();
     window->resize(1600, 900);
@@ -113,12 +162,17 @@ int main(int argc, char** argv)
     }
     std::printf("rectangles of the scale document in the main window, medians of %d rounds\n", rounds);
 
-    const auto timed = [](Canvas& c, const char* step, const std::function<void()>& run) {
+    const auto timed = [&perf](Canvas& c, const char* step, const std::function<void()>& run) {
+        const bool record = perf.records(step);
+        if (record)
+            perf.enable(true);
         QElapsedTimer t;
         const double cpu = BenchCpuTimer::now();
         t.start();
         run();
         settle();
+        if (record)
+            perf.enable(false);
         Sample& s = c.samples[step];
         s.cpu.push_back(BenchCpuTimer::now() - cpu);
         s.ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
@@ -128,25 +182,32 @@ int main(int argc, char** argv)
         doc->selectShape(ShapeList {doc->shapeAt(doc->shapeCount() / 2)});
         settle();
     };
-    const auto deselect = [](Canvas& c) {
-        c.scene->doc()->selectShape(ShapeList());
+    const auto deselect = [&](Canvas& c) {
+        const auto run = [&c] { c.scene->doc()->selectShape(ShapeList()); };
+        if (perf.active()) {
+            timed(c, "deselect", run);
+            return;
+        }
+        run();
         settle();
     };
 
     const std::vector<std::string> single
         = {"delete one", "undo delete", "redo delete", "nudge one", "undo nudge", "redo nudge"};
-    const std::vector<std::string> order = {"delete one",
-                                            "undo delete",
-                                            "redo delete",
-                                            "select all after a delete",
-                                            "nudge one",
-                                            "undo nudge",
-                                            "redo nudge",
-                                            "select all after a redo",
-                                            "move all",
-                                            "undo move all",
-                                            "select all after move and undo",
-                                            "select all again"};
+    std::vector<std::string> order = {"delete one",
+                                      "undo delete",
+                                      "redo delete",
+                                      "select all after a delete",
+                                      "nudge one",
+                                      "undo nudge",
+                                      "redo nudge",
+                                      "select all after a redo",
+                                      "move all",
+                                      "undo move all",
+                                      "select all after move and undo",
+                                      "select all again"};
+    if (perf.active())
+        order.push_back("deselect");
     for (int r = 0; r < rounds; ++r) {
         for (Canvas& c : canvases) {
             dock->selectDoc(c.uuid);
