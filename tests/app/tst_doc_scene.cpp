@@ -1421,7 +1421,7 @@ void TestDocScene::partialRepaintShowsWhatAFullRepaintShows()
 namespace {
 
 // Steps of a sequence the view repaints by itself, one after another.
-enum OwnStep { OwnNudge, OwnDelete, OwnUndo, OwnRedo, OwnSelectNeighbour, OwnSelectTwo, OwnDeselect };
+enum OwnStep { OwnNudge, OwnDelete, OwnUndo, OwnRedo, OwnSelectNeighbour, OwnSelectTwo, OwnSelectAll, OwnDeselect };
 
 } // namespace
 
@@ -1439,7 +1439,12 @@ void TestDocScene::ownRepaintsLeaveNothingBehind_data()
            {"delete, undo, redo, undo", {OwnDelete, OwnUndo, OwnRedo, OwnUndo}},
            {"another selected, nudged, deselected", {OwnSelectNeighbour, OwnNudge, OwnDeselect}},
            {"two selected, nudged twice, deselected", {OwnSelectTwo, OwnNudge, OwnNudge, OwnDeselect}},
-           {"two selected, nudged, undone, deselected", {OwnSelectTwo, OwnNudge, OwnUndo, OwnDeselect}}};
+           {"two selected, nudged, undone, deselected", {OwnSelectTwo, OwnNudge, OwnUndo, OwnDeselect}},
+           // Only the handles of the frame around everything show and go.
+           {"deselected, all selected, deselected", {OwnDeselect, OwnSelectAll, OwnDeselect}},
+           {"delete, undo, redo, all selected", {OwnDelete, OwnUndo, OwnRedo, OwnSelectAll}},
+           {"nudge, undo, redo, deselected, all selected", {OwnNudge, OwnUndo, OwnRedo, OwnDeselect, OwnSelectAll}},
+           {"all selected, deselected, all selected again", {OwnSelectAll, OwnDeselect, OwnSelectAll}}};
     for (const bool hatched : {false, true})
         for (const auto& [name, steps] : rows)
             QTest::newRow(qPrintable(
@@ -1477,6 +1482,8 @@ void TestDocScene::ownRepaintsLeaveNothingBehind()
             canvas.doc->selectShape(ShapeList {canvas.doc->shapeAt(at + 20)});
         else if (step == OwnSelectTwo)
             canvas.doc->selectShape(ShapeList {canvas.doc->shapeAt(at - 30), canvas.doc->shapeAt(at - 25 + 1500)});
+        else if (step == OwnSelectAll)
+            canvas.scene->selectAll();
         else
             canvas.doc->selectShape(ShapeList());
         QTRY_VERIFY_WITH_TIMEOUT(!painted.region.isEmpty(), 10000);

@@ -5,6 +5,12 @@
 SelectionBoxObjcet::SelectionBoxObjcet(QGraphicsItem* parent)
     : InteractiveObject(parent)
 {
+    // It paints nothing: told so, Qt repaints only its handles when it shows, changes or hides,
+    // not the whole rectangle around everything a select-all frames. Below every object, as it
+    // always stacked (first in, at the first object's z), but of a z of its own: the view's own
+    // drawing of a small region then knows the order without asking Qt.
+    setFlag(QGraphicsItem::ItemHasNoContents, true);
+    setZValue(-1);
 }
 
 SelectionBoxObjcet::~SelectionBoxObjcet() = default;
