@@ -24,6 +24,7 @@
 #include "core/utils/AppPaths.h"
 #include "core/utils/Theme.h"
 #include "shape/Entities.h"
+#include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 #include "shell/ObjListDock.h"
 #include "zurDI/ZurDoc.h"
@@ -613,6 +614,14 @@ void TestCanvasScene::selectionFactsFollowChanges()
     QVERIFY(c.scene->selectionKinds().usablePolyline);
     QVERIFY(!c.scene->selectionKinds().allFilled);
     QCOMPARE(c.scene->selectionBoundingRect(&ok), QRectF(0, 0, 60, 10));
+
+    // A readable shape after shapes of other classes is told apart from them.
+    auto t = c.add(makeObject(std::make_shared<TextEntity>("T", L"Q"), "T"));
+    QVERIFY(!c.scene->selectionKinds().readable);
+    c.scene->setSelection(ObjectList {a, b, l, t}, true);
+    QVERIFY(c.scene->selectionKinds().readable);
+    c.scene->setSelection(ObjectList {a, b, l}, true);
+    QVERIFY(!c.scene->selectionKinds().readable);
 
     // The box is hidden, not taken out of the scene, when fewer than two are selected.
     const QSharedPointer<SelectionBoxObjcet> box = c.scene->selectionBox();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -184,6 +185,10 @@ Scene::SelectionKinds kindsOf(const ObjectList& objects)
     Scene::SelectionKinds kinds;
     kinds.allFilled = true;
     bool anyUnlocked = false;
+    // Whether a shape is readable depends on its class alone: asked once per run of one class,
+    // not for every shape of a large selection (a cast through the class tree compares names).
+    const std::type_info* lastClass = nullptr;
+    bool lastReadable = false;
     for (const QSharedPointer<InteractiveObject>& object : objects) {
         if (!object || object->isLocked())
             continue;
@@ -209,7 +214,12 @@ Scene::SelectionKinds kindsOf(const ObjectList& objects)
         kinds.group = kinds.group || kind == kShapeGroup;
         kinds.real = kinds.real || entity->isRealShape();
         kinds.text = kinds.text || kind == kShapeText;
-        kinds.readable = kinds.readable || dynamic_cast<const ReadableEntity*>(entity) != nullptr;
+        const std::type_info* shapeClass = &typeid(*entity);
+        if (shapeClass != lastClass) {
+            lastClass = shapeClass;
+            lastReadable = dynamic_cast<const ReadableEntity*>(entity) != nullptr;
+        }
+        kinds.readable = kinds.readable || lastReadable;
         kinds.allFilled = kinds.allFilled && entity->getFillParam().isFillEnabled();
     }
     kinds.allFilled = kinds.allFilled && anyUnlocked;
