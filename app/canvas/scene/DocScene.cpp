@@ -582,9 +582,8 @@ bool DocScene::knownListExtent(SelectionExtent& extent) const
     // Flags turned since no object was locked (a rebuilt object's flags count as turned): asked
     // again, a flag each, far less than every object's rectangle.
     if (m_unlockedTurns != InteractiveObject::flagTurns()) {
-        for (const QSharedPointer<InteractiveObject>& object : objectList())
-            if (object && object->isLocked())
-                return false;
+        if (anyListedLocked())
+            return false;
         m_unlockedTurns = InteractiveObject::flagTurns();
     }
     extent = SelectionExtent();

@@ -190,8 +190,12 @@ Scene::SelectionKinds kindsOf(const ObjectList& objects)
     const std::type_info* lastClass = nullptr;
     bool lastReadable = false;
     for (const QSharedPointer<InteractiveObject>& object : objects) {
-        if (!object || object->isLocked())
+        if (!object)
             continue;
+        if (object->isLocked()) {
+            kinds.anyLocked = true;
+            continue;
+        }
         anyUnlocked = true;
         const bool visible = object->isVisibleFlag();
         (visible ? kinds.visible : kinds.hidden) = true;
@@ -347,6 +351,15 @@ const Scene::SelectionKinds& Scene::selectionKinds() const
     return selectionFacts(
         m_selection.isEvery(), selected, m_kinds, m_kindsKey, m_listKinds, m_listKindsKey,
         [this] { return factsKey(); }, [this] { return listFactsKey(); }, kindsOf);
+}
+
+bool Scene::anyListedLocked() const
+{
+    if (!(listFactsKey() == m_listKindsKey)) {
+        m_listKinds = kindsOf(m_objects);
+        m_listKindsKey = listFactsKey();
+    }
+    return m_listKinds.anyLocked;
 }
 
 void Scene::objectRebound(InteractiveObject*)

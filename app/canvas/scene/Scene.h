@@ -67,6 +67,7 @@ public:
         bool real = false, text = false, readable = false;
         bool allFilled = false; // every unlocked member has a shape with its fill on
         bool usableImage = false, usablePolyline = false;
+        bool anyLocked = false; // a member is locked (its facts are left out)
     };
     const SelectionExtent& selectionExtent() const;
     const SelectionKinds& selectionKinds() const;
@@ -223,6 +224,10 @@ protected:
     virtual bool knownListExtent(SelectionExtent& extent) const;
     // A pass over every listed object found their extent.
     virtual void listExtentFound(const SelectionExtent& extent) const;
+    // Whether a listed object is locked, found with the kinds of the whole list when those are
+    // stale too: one pass reads both (what it costs is the objects' memory, not the tests), and
+    // a select-all after an edit asks for both.
+    bool anyListedLocked() const;
 
 private:
     // Its selection flag is another entity's now.
