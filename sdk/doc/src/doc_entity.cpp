@@ -492,12 +492,23 @@ size_t DocEntity::turnEverySelection(bool selected)
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     Impl& i = *d;
     bool turned = false;
+    // A select-all past the names of one call is told as a turn of every flag at once, not with
+    // a name for each of the first many thousand it turns: its readers know every shape is
+    // selected without them, and others read every flag again as they would for that many.
+    size_t named = 0;
     for (const ShapePtr& s : i.shapes) {
         if (s->isSelected() == selected)
             continue;
         s->setSelected(selected);
-        noteShape(s, true);
         turned = true;
+        if (!selected || named < Impl::kNamedPerCall) {
+            noteShape(s, true);
+            ++named;
+        } else if (named == Impl::kNamedPerCall) {
+            i.callNoted = true;
+            i.unnamedSelectionUpTo = i.runningChange();
+            ++named;
+        }
     }
     if (turned)
         announceSelection();
