@@ -829,7 +829,13 @@ void TstObjList::selectionFromCanvasCentresRow()
 void TstObjList::selectAllAfterEdits_data()
 {
     QTest::addColumn<QStringList>("edits");
-    const auto row = [](const char* name, const QStringList& edits) { QTest::newRow(name) << edits; };
+    QTest::addColumn<int>("count");
+    // A few objects, and more than a select-all names flag by flag.
+    const auto row = [](const char* name, const QStringList& edits) {
+        for (const int count : {9, 1500})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 objects").arg(QLatin1String(name)).arg(count)))
+                << edits << count;
+    };
     row("nothing", {});
     row("move all, undo", {"all", "move", "undo"});
     row("move all, undo, redo", {"all", "move", "undo", "redo"});
@@ -852,11 +858,12 @@ void TstObjList::selectAllAfterEdits_data()
 void TstObjList::selectAllAfterEdits()
 {
     QFETCH(QStringList, edits);
+    QFETCH(int, count);
     newDocument();
     ShapeList shapes;
-    for (int i = 0; i < 9; ++i) {
-        auto r = rectangle("r" + std::to_string(i), i * 7.0);
-        r->translate(0, (i % 3) * 4.0);
+    for (int i = 0; i < count; ++i) {
+        auto r = rectangle("r" + std::to_string(i), (i % 50) * 7.0);
+        r->translate(0, (i % 3) * 4.0 + (i / 50) * 12.0);
         shapes.push_back(r);
     }
     addShapes(shapes);
@@ -932,6 +939,13 @@ void TstObjList::selectAllAfterEdits()
     QTRY_VERIFY(!panel->currentPage());
     auto* array = panel->findChild<QPushButton*>(QStringLiteral("btn_array"));
     QVERIFY(array && !array->isEnabled());
+
+    // A click on the empty canvas deselects: the box and every row's selection go.
+    m_scene->setSelection(ObjectList(), true);
+    QCoreApplication::processEvents();
+    QVERIFY(!m_scene->selectionBox());
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QCOMPARE(m_list->listWidget()->selectedItems().size(), 0);
 }
 
 // ---- Context menu, keys and toggles ------------------------------------------------------------------
