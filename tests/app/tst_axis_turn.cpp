@@ -140,6 +140,7 @@ private slots:
     void escapeDoesNothing();
     void focusReports_data();
     void focusReports();
+    void focusReportPassesAClosedWindow();
     void focusFailure();
     void moveOutlivesItsWindow();
 
@@ -516,6 +517,22 @@ void TestAxisTurn::focusReports()
     const QPointer<QMessageBox> guard(notice);
     closeTimer->start(0); // the box, the timer's owner, is deleted when it closes
     QTRY_VERIFY(!guard);
+}
+
+// A window closed while its move goes on (its worker holds it) does nothing on the device's report:
+// no second stop, no second notice beside the shown window's.
+void TestAxisTurn::focusReportPassesAClosedWindow()
+{
+    setCloseDelay(QStringLiteral("3"));
+    AxisTurnDialog closed;
+    closed.show();
+    closed.close();
+    m_screen->take();
+    emit relay->signal_devFocusStatus(sim->devPar(), false);
+    QCoreApplication::processEvents();
+    QCOMPARE(axisCommands(m_screen->take()), QList<int>());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!(qobject_cast<QMessageBox*>(w) && w->isVisible()));
 }
 
 void TestAxisTurn::focusFailure()

@@ -238,7 +238,8 @@ void AxisTurnDialog::slot_updateUI(int)
 void AxisTurnDialog::slot_devFocusStatus(DevPar, bool status)
 {
     qCInfo(lcAxisTurn, "AxisTurnDialog::slot_devFocusStatus: %d", int(status));
-    if (status)
+    // A closed window lives on while its move's worker holds it: the report is the shown one's.
+    if (status || !isVisible())
         return;
     const int delaySeconds
         = ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("FocusingCompletedCloseDelayed"), 0);
