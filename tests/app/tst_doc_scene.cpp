@@ -325,10 +325,13 @@ void TestDocScene::identityAcrossMoveUndoRedo()
     // Delete and undo: the same entity comes back and is shown again.
     canvas.scene->removeSelectedObjects();
     QVERIFY(canvas.scene->objects().empty());
-    QVERIFY(!object->scene());
+    QVERIFY(!canvas.scene->holdsShown(object.data()));
     canvas.scene->undo();
     QCOMPARE(canvas.scene->objects().size(), size_t(1));
     QCOMPARE(canvas.scene->objects().front()->sdk_shape(), e);
+    // The object kept hidden meanwhile is the one shown again.
+    QCOMPARE(canvas.scene->objects().front(), object);
+    QVERIFY(canvas.scene->holdsShown(object.data()));
 }
 
 void TestDocScene::historyStepNamesTheRowsItChanged_data()
@@ -418,7 +421,7 @@ void TestDocScene::structuralChangesKeepObjects()
     QCOMPARE(after[0], before[0]);
     QCOMPARE(after[1], before[2]);
     QVERIFY(after[1]->zValue() > after[0]->zValue());
-    QVERIFY(!before[1]->scene());
+    QVERIFY(!canvas.scene->holdsShown(before[1].data()));
     QCOMPARE(drawnA->shape(), shapeA);
     canvas.scene->undo();
     QCOMPARE(canvas.scene->objects().size(), size_t(3));
@@ -481,7 +484,7 @@ void TestDocScene::removalTouchesNoOtherObject()
     QCOMPARE(canvas.scene->allShapes(), canvas.doc->getShapeList());
     for (size_t i = 0; i < before.size(); ++i) {
         const bool left = std::find(gone.begin(), gone.end(), shapes[i]) != gone.end();
-        QCOMPARE(!before[i]->scene(), left);
+        QCOMPARE(!canvas.scene->holdsShown(before[i].data()), left);
         if (!left) {
             QCOMPARE(canvas.scene->objectOf(shapes[i].get()), before[i]);
             QCOMPARE(before[i]->zValue(), z[i]);
@@ -630,7 +633,7 @@ void TestDocScene::reReadsOnlyTheNamedShapes()
     }
     // Objects that stayed are the same objects, and kept their stacking values.
     for (const QSharedPointer<InteractiveObject>& object : before)
-        if (object->scene())
+        if (canvas.scene->holdsShown(object.data()))
             QCOMPARE(canvas.scene->objectOf(object->sdk_shape().get()), object);
 }
 
@@ -1937,7 +1940,7 @@ void TestDocScene::emptiedDocumentLeavesNoObject()
     canvas.doc->delShape(ShapeList {a, b});
     QVERIFY(canvas.scene->objects().empty());
     for (const auto& o : objects)
-        QVERIFY(!o->scene());
+        QVERIFY(!canvas.scene->holdsShown(o.data()));
     QVERIFY(!canvas.scene->selectionBox());
 }
 

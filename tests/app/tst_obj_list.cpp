@@ -39,6 +39,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QGraphicsItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -194,6 +196,8 @@ private slots:
     void longListHoldsFewWidgets();
     void moveUpOfTopRowsKeepsSceneOrder();
     void deletedMiddleComesBackInOneInsert();
+    void deleteUndoRedoShowsAFreshLoad_data();
+    void deleteUndoRedoShowsAFreshLoad();
     void deletionsReachTheListByTheirRows_data();
     void deletionsReachTheListByTheirRows();
     void switchingDocumentsReplacesRows();
@@ -560,6 +564,164 @@ void TstObjList::deletedMiddleComesBackInOneInsert()
     QCOMPARE(inserted.first().at(2).toInt(), 24);
     QCOMPARE(m_list->rowWidget(19), before);
     QCOMPARE(m_list->rowWidget(25), after);
+}
+
+namespace {
+
+// What a document tab shows of its document, for the comparison with a fresh load of it: the
+// canvas's visible objects from the bottom up (name and place), the names hit at a point (Qt's
+// hit test and the scene's own), the rows of the object list, and after a select-all the names
+// selected and the box.
+struct Shown {
+    QStringList visible, hitByQt, rows, selected;
+    QString hit;
+    QRectF box;
+};
+
+QString placed(const InteractiveObject* object)
+{
+    const QRectF r = object->sceneBoundingRect();
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(object->name())
+        .arg(r.x(), 0, 'f', 3)
+        .arg(r.y(), 0, 'f', 3)
+        .arg(r.width(), 0, 'f', 3)
+        .arg(r.height(), 0, 'f', 3);
+}
+
+} // namespace
+
+void TstObjList::deleteUndoRedoShowsAFreshLoad_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("count");
+    QTest::newRow("delete") << QStringList {"delete"} << 41;
+    QTest::newRow("delete, undo") << QStringList {"delete", "undo"} << 41;
+    QTest::newRow("delete, undo, redo") << QStringList {"delete", "undo", "redo"} << 41;
+    QTest::newRow("twice deleted and undone") << QStringList {"delete", "undo", "delete", "undo"} << 41;
+    QTest::newRow("two deleted, both undone") << QStringList {"delete", "delete", "undo", "undo"} << 41;
+    QTest::newRow("hidden one deleted, undone") << QStringList {"hide", "delete", "undo"} << 41;
+    // Past 20,000 objects the view draws small repaints itself.
+    QTest::newRow("large: delete, undo, redo") << QStringList {"delete", "undo", "redo"} << 20401;
+}
+
+// Delete, undo and redo of an object in the middle on the real window: the canvas, Qt's and the
+// scene's hit tests, the object list and select-all show what a fresh load of the saved file
+// shows, and the undo brings back the removed object itself (its item was kept hidden, not
+// taken out of the scene and made anew).
+void TstObjList::deleteUndoRedoShowsAFreshLoad()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, count);
+    newDocument();
+    ShapeList shapes;
+    const int columns = 101;
+    for (int i = 0; i < count; ++i) {
+        auto r = rectangle("r" + std::to_string(i), (i % columns) * 6.0);
+        r->translate(0, (i / columns) * 5.0);
+        shapes.push_back(r);
+    }
+    addShapes(shapes);
+    DocViewDock* dock = m_window->docViewDock();
+    const auto act = [dock](MainActionId id) {
+        dock->onMainAct(static_cast<int>(id));
+        QCoreApplication::processEvents();
+    };
+    const ShapePtr middle = shapes[size_t(count / 2)];
+    const QPointF place = quorix::test::rangeOf(middle).center();
+    const QSharedPointer<InteractiveObject> removed = m_scene->objectOf(middle.get());
+    QVERIFY(removed);
+    int deleted = 0;
+    for (const QString& step : steps) {
+        if (step == QLatin1String("hide")) {
+            m_scene->setSelection(ObjectList {removed}, true);
+            m_scene->setSelectedVisible(false);
+            QVERIFY(!removed->isVisible());
+        } else if (step == QLatin1String("delete")) {
+            // The middle one first, then its neighbour above.
+            const ShapePtr target = deleted == 0 ? middle : shapes[size_t(count / 2 + 1)];
+            m_scene->setSelection(ObjectList {m_scene->objectOf(target.get())}, true);
+            act(MainActionId::RemoveSelection);
+            QVERIFY(!m_scene->objectOf(target.get()));
+            ++deleted;
+        } else if (step == QLatin1String("undo")) {
+            act(MainActionId::Undo);
+            --deleted;
+        } else {
+            act(MainActionId::Redo);
+            ++deleted;
+        }
+    }
+    if (deleted == 0)
+        QCOMPARE(m_scene->objectOf(middle.get()), removed);
+    // One item for each shape, no other (a kept one included).
+    int itemsOfMiddle = 0;
+    for (QGraphicsItem* item : m_scene->items())
+        if (auto* object = dynamic_cast<InteractiveObject*>(item))
+            itemsOfMiddle += object->sdk_shape() == middle ? 1 : 0;
+    QVERIFY(itemsOfMiddle <= 1);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("edited.orzr"));
+    QVERIFY(dock->saveAsPath(m_scene, path));
+    const DocSceneHandle edited = m_scene;
+    // A copy: the edited tab holds the saved file's name.
+    const QString copy = folder.filePath(QStringLiteral("copy.orzr"));
+    QVERIFY(QFile::copy(path, copy));
+    QVERIFY(dock->openDoc(copy, false));
+    const DocSceneHandle fresh = dock->currentDoc();
+    QVERIFY(fresh && fresh != edited);
+    QCOMPARE(fresh->doc()->shapeCount(), size_t(count - deleted));
+
+    const auto shown = [&](const DocSceneHandle& scene, Shown& out) {
+        QVERIFY(dock->selectDoc(QString::fromStdString(scene->uuid())));
+        m_scene = scene;
+        QCoreApplication::processEvents();
+        // In stacking order as the view draws them (Qt's plain index leaves its list unsorted).
+        QList<QGraphicsItem*> items = scene->items();
+        std::stable_sort(items.begin(), items.end(),
+                         [](const QGraphicsItem* x, const QGraphicsItem* y) { return x->zValue() < y->zValue(); });
+        for (QGraphicsItem* item : items) {
+            auto* object = dynamic_cast<InteractiveObject*>(item);
+            if (object && object->sdk_shape() && item->isVisible())
+                out.visible << placed(object);
+        }
+        for (QGraphicsItem* item : scene->items(place))
+            if (auto* object = dynamic_cast<InteractiveObject*>(item))
+                if (object->sdk_shape())
+                    out.hitByQt << object->name();
+        if (const QSharedPointer<InteractiveObject> hit = scene->objectAt(place))
+            out.hit = hit->name();
+        QCOMPARE(rowsDiffer(*m_list, *scene), QString());
+        for (int i = 0; i < m_list->itemCount(); ++i)
+            out.rows << m_list->rowObject(i)->name();
+        scene->setSelection(ObjectList(), true);
+        act(MainActionId::SelectAll);
+        for (const ShapePtr& shape : scene->doc()->getSelectedShapes())
+            out.selected << QString::fromStdString(shape->getName());
+        if (const QSharedPointer<SelectionBoxObjcet> box = scene->selectionBox())
+            out.box = box->rect();
+    };
+    Shown a, b;
+    shown(edited, a);
+    QVERIFY(!QTest::currentTestFailed());
+    shown(fresh, b);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(a.visible, b.visible);
+    QCOMPARE(a.hitByQt, b.hitByQt);
+    QCOMPARE(a.hit, b.hit);
+    QCOMPARE(a.hit.isEmpty(), deleted > 0 || steps.contains(QLatin1String("hide")));
+    QCOMPARE(a.rows, b.rows);
+    QCOMPARE(a.selected, b.selected);
+    QCOMPARE(a.box, b.box);
+    QCOMPARE(a.rows.size(), count - deleted);
+
+    // The file saved from the edited tab is the file saved from the fresh one.
+    const QString again = folder.filePath(QStringLiteral("fresh.orzr"));
+    QVERIFY(dock->saveAsPath(fresh, again));
+    QFile first(path), second(again);
+    QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    QVERIFY(first.readAll() == second.readAll());
 }
 
 void TstObjList::deletionsReachTheListByTheirRows_data()

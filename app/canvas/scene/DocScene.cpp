@@ -235,6 +235,7 @@ bool DocScene::syncFromDoc(ObjectList edited)
         changes.allShapes = changes.allSelection = true;
     m_readUpTo = count;
     m_hasRead = true;
+    releaseForgottenKept();
     for (const QPointer<InteractiveObject>& object : m_staleObjects)
         if (object)
             edited.push_back(objectOf(object->sdk_shape().get()));
@@ -290,15 +291,23 @@ void DocScene::noteRepaint(const QRectF& rect)
 
 QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape)
 {
-    QSharedPointer<InteractiveObject> object = createObjectForShape(shape);
+    // A shape that left and came back (an undo of its removal) finds its object kept hidden.
+    QSharedPointer<InteractiveObject> object = takeKept(shape.get());
+    const bool kept = object;
+    if (!kept)
+        object = createObjectForShape(shape);
     if (!object)
         return nullptr; // a kind without object class stays in the document unseen
     if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
         nodes->setNodeEditMode(toolHandler() && toolHandler()->isNodeEditing());
-    addItem(object.data());
+    if (!kept)
+        addItem(object.data());
     // The mark of the re-read that makes it, before its first build reports its rectangle.
     object->setSceneMark(m_syncMark);
-    attach(object, shape);
+    if (!kept || !object->isUpToDate())
+        attach(object, shape);
+    else
+        objectsRectGains(object->builtSceneRect());
     if (shape->isSelected())
         object->setSelected(true);
     if (m_unlockedTurns != ~uint64_t(0) && object->isLocked())
@@ -314,7 +323,7 @@ void DocScene::dropObject(const QSharedPointer<InteractiveObject>& object)
     if (it != m_byEntity.end() && it->second == object)
         m_byEntity.erase(it);
     if (object->scene() == this)
-        detachObject(object);
+        keepHidden(object);
 }
 
 void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edited)

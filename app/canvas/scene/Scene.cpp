@@ -89,6 +89,9 @@ Scene::~Scene()
     for (const QSharedPointer<InteractiveObject>& object : m_objects)
         detachObject(object);
     m_objects.clear();
+    for (const QSharedPointer<InteractiveObject>& object : m_kept)
+        detachObject(object);
+    m_kept.clear();
     hideSelectionBox();
     if (m_selectionBox) {
         if (m_selectionBox->scene() == this)
@@ -408,9 +411,14 @@ bool Scene::topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGra
     std::sort(decorated.begin(), decorated.end());
     decorated.erase(std::unique(decorated.begin(), decorated.end()), decorated.end());
     for (InteractiveObject* object : decorated) {
+        if (!holdsShown(object))
+            continue; // counted below with the kept ones
         named += subtreeSize(object) - 1;
         out->push_back(object);
     }
+    // Hidden, they draw nothing: counted, not drawn.
+    for (const QSharedPointer<InteractiveObject>& object : m_kept)
+        named += subtreeSize(object.data());
     if (static_cast<size_t>(items().size()) != named) {
         out->resize(first);
         return false;
@@ -585,14 +593,85 @@ void Scene::detachObject(const QSharedPointer<InteractiveObject>& object)
         return;
     object->finishPreview();
     if (object->scene() == this) {
-        bool hasLinks = false;
-        for (const QPointer<CollisionItem>& link : m_orderLinks)
-            if (link && link->graphicsItem()->parentItem() == object.data())
-                hasLinks = true;
-        if (hasLinks)
-            clearOrderArrows();
+        dropOrderLinksOf(object.data());
         removeItem(object.data());
     }
+}
+
+void Scene::dropOrderLinksOf(const InteractiveObject* object)
+{
+    // Links hang on the objects' items.
+    for (const QPointer<CollisionItem>& link : m_orderLinks) {
+        if (link && link->graphicsItem()->parentItem() == object) {
+            clearOrderArrows();
+            return;
+        }
+    }
+}
+
+namespace {
+
+// Kept objects past this many leave the scene, the oldest first: a history of single removals
+// keeps no unbounded set of hidden items.
+constexpr size_t kKeptObjects = 256;
+
+} // namespace
+
+void Scene::keepHidden(const QSharedPointer<InteractiveObject>& object)
+{
+    if (!object || object->scene() != this || !object->sdk_shape()) {
+        detachObject(object);
+        return;
+    }
+    object->finishPreview();
+    dropOrderLinksOf(object.data());
+    object->QGraphicsItem::setVisible(false);
+    m_kept.push_back(object);
+    if (m_kept.size() > kKeptObjects) {
+        detachObject(m_kept.front());
+        m_kept.erase(m_kept.begin());
+    }
+}
+
+QSharedPointer<InteractiveObject> Scene::takeKept(const ShapeEntity* entity)
+{
+    if (!entity)
+        return nullptr;
+    // The latest kept for the entity first (an entity kept twice has its older object left over).
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+        if ((*it)->builtEntity() != entity && (*it)->sdk_shape().get() != entity)
+            continue;
+        const QSharedPointer<InteractiveObject> object = *it;
+        m_kept.erase(std::next(it).base());
+        if (object->scene() != this)
+            return nullptr;
+        object->followVisibleFlag();
+        return object;
+    }
+    return nullptr;
+}
+
+void Scene::releaseForgottenKept()
+{
+    const auto forgotten = [this](const QSharedPointer<InteractiveObject>& object) {
+        // The object's own pointer and this copy: nothing else can bring the entity back.
+        const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
+        if (entity && entity.use_count() > 2)
+            return false;
+        detachObject(object);
+        return true;
+    };
+    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), forgotten), m_kept.end());
+}
+
+bool Scene::holdsShown(const InteractiveObject* object) const
+{
+    if (!object || object->scene() != this)
+        return false;
+    // Kept objects are hidden; a visible one needs no search.
+    return object->isVisible()
+           || std::none_of(m_kept.begin(), m_kept.end(),
+                           [object](const QSharedPointer<InteractiveObject>& kept) { return kept.data() == object; });
 }
 
 void Scene::setObjectList(ObjectList list)
@@ -616,7 +695,7 @@ void Scene::setObjectListKeepingStack(ObjectList list)
         if (!object)
             continue;
         // Objects that left the scene are not in the new list.
-        while (j < old.size() && (!old[j] || old[j]->scene() != this))
+        while (j < old.size() && (!old[j] || !holdsShown(old[j].data())))
             ++j;
         bool kept = false;
         if (j < old.size() && old[j] == object) {

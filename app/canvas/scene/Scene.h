@@ -107,6 +107,19 @@ public:
     QSharedPointer<InteractiveObject> objectAt(const QPointF& p) const;
     // Takes the object's item out of this scene; the list is not touched.
     void detachObject(const QSharedPointer<InteractiveObject>& object) override;
+    // An object that left the list while the document's history may bring its entity back: its
+    // item stays in the scene, hidden, for its return is then no new item to Qt (which sorts every
+    // item of the scene again after an addition). A kept object is in no list, grid or walk of
+    // the objects; the oldest leave the scene past a limit.
+    void keepHidden(const QSharedPointer<InteractiveObject>& object);
+    // The object kept for the entity, shown again (as its flag says) and kept no longer; null
+    // when none is.
+    QSharedPointer<InteractiveObject> takeKept(const ShapeEntity* entity);
+    // Kept objects whose entities nothing else holds any more (the history forgot them) leave.
+    void releaseForgottenKept();
+    // In this scene and not kept hidden.
+    bool holdsShown(const InteractiveObject* object) const;
+    size_t keptCount() const { return m_kept.size(); }
     // The box while it is shown, else null.
     QSharedPointer<SelectionBoxObjcet> selectionBox() const;
     void hideSelectionBox();
@@ -238,6 +251,8 @@ private:
     const SceneObjectIndex& objectIndex() const;
     // Renumbers the z values after the list order.
     void renumber();
+    // The order arrows go when one of them hangs on the object.
+    void dropOrderLinksOf(const InteractiveObject* object);
 
     QGraphicsView* m_view;
     SceneToolHandler* m_tools;
@@ -249,6 +264,8 @@ private:
     AxisOriginalCollisionItem* m_origin = nullptr;
     mutable SceneObjectIndex m_index;
     mutable ScenePaintGrid m_paintGrid;
+    // The objects kept hidden, oldest first (few: a removal of many is one step of the history).
+    ObjectList m_kept;
     // The geometry stamps of the entities when the index was built: an entity changed in place
     // without a rebuild of its object still moves the index.
     mutable std::vector<uint64_t> m_indexStamps;

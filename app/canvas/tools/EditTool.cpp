@@ -63,8 +63,9 @@ void EditTool::nodeOperation(int bit, quint64)
     QPointer<Scene> scene = qobject_cast<Scene*>(m_object->scene());
     // "Add" puts the node where the current segment was clicked.
     m_object->nodeOperation(bit, m_handleClicked ? &m_handleClickPoint : nullptr);
-    // A conversion replaces the object by a new, selected one: edit that one.
-    if (!m_object && scene)
+    // A conversion replaces the object by a new, selected one: edit that one. The old one is gone,
+    // or kept hidden while the history can bring its shape back.
+    if (scene && (!m_object || !scene->holdsShown(m_object.data())))
         beginNodeEdit(scene);
 }
 
@@ -176,7 +177,7 @@ bool EditTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
             // Keep the object through the commit: the document's notice re-reads the scene.
             const QPointer<NodeEditableObject> object = m_object;
             object->commitPreview();
-            if (object)
+            if (object && scene->holdsShown(object.data()))
                 object->commitNodeDrag();
         }
     } else if (dragState() == Clicked) {
