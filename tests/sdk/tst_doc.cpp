@@ -12,6 +12,7 @@
 #include "shape/VirtualEntities.h"
 
 #include <QTest>
+#include <QVector>
 
 #include <atomic>
 #include <chrono>
@@ -115,6 +116,50 @@ private slots:
             QVERIFY(!e.selection);
             QVERIFY(e.shapes.empty());
         }
+    }
+
+    // Shapes removed from anywhere come back where they were, whether a few (put in one by one)
+    // or many (merged in one pass): the order, each shape's index, and a later removal by index.
+    void undoneRemovalsComeBackInPlace_data()
+    {
+        QTest::addColumn<QVector<int>>("removed");
+        QTest::newRow("first") << QVector<int> {0};
+        QTest::newRow("middle") << QVector<int> {20};
+        QTest::newRow("last") << QVector<int> {39};
+        QTest::newRow("neighbours") << QVector<int> {10, 11, 12};
+        QTest::newRow("first and last") << QVector<int> {0, 39};
+        QVector<int> sixteen, seventeen;
+        for (int i = 0; i < 16; ++i)
+            sixteen << i * 2 + 1;
+        seventeen = sixteen;
+        seventeen << 38;
+        QTest::newRow("sixteen apart") << sixteen;
+        QTest::newRow("seventeen apart") << seventeen;
+    }
+    void undoneRemovalsComeBackInPlace()
+    {
+        QFETCH(QVector<int>, removed);
+        auto doc = std::make_shared<DocEntity>();
+        ShapeList shapes;
+        for (int i = 0; i < 40; ++i)
+            shapes.push_back(centredRect("s" + std::to_string(i), i * 5.0, 0));
+        QCOMPARE(doc->addShape(shapes), kErrSuccess);
+        ShapeList gone;
+        for (int i : removed)
+            gone.push_back(shapes[size_t(i)]);
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(doc->delShape(gone), kErrSuccess);
+            QCOMPARE(doc->shapeCount(), shapes.size() - gone.size());
+            QCOMPARE(doc->undo(), kErrSuccess);
+            QCOMPARE(addresses(doc->getShapeList()), addresses(shapes));
+            for (size_t i = 0; i < shapes.size(); ++i)
+                QCOMPARE(doc->indexOfShape(shapes[i].get()), int64_t(i));
+        }
+        // Removed again after the undo, by the indexes the insertion left.
+        QCOMPARE(doc->delShape(ShapeList {shapes[39], gone.front()}), kErrSuccess);
+        QCOMPARE(doc->indexOfShape(shapes[39].get()), int64_t(-1));
+        QCOMPARE(doc->indexOfShape(gone.front().get()), int64_t(-1));
+        QCOMPARE(doc->shapeCount(), shapes.size() - (gone.front() == shapes[39] ? 1 : 2));
     }
 
     void addShapeOwnership()

@@ -18,6 +18,10 @@ std::atomic<DocEntity::Announcer*> s_announcer {nullptr};
 
 const char* const kDefaultStepName = "Edit";
 
+// Up to this many shapes put back at once go in one by one (each moves the list behind it by a
+// place); more are merged into a new list in one pass.
+constexpr size_t kInsertInPlace = 16;
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -199,6 +203,16 @@ void DocEntity::applyInsert(const PlacedShapes& placed)
             list.push_back(p.second);
             d->kept.push_back(0);
         }
+    } else if (placed.size() <= kInsertInPlace) {
+        // A few shapes put back (an undone removal): each goes in where it stands, the list behind
+        // it moving by a place; a merge into a new list would copy every shape's pointer.
+        for (const auto& p : placed) {
+            const size_t at = std::min(p.first, list.size());
+            d->entries[p.second.get()].index = at;
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), p.second);
+            d->kept.insert(d->kept.begin() + static_cast<std::ptrdiff_t>(at), 0);
+        }
+        d->shifted(std::min(placed.front().first, n), placed.size());
     } else {
         std::vector<ShapePtr> merged;
         std::vector<uint64_t> mergedKept;
