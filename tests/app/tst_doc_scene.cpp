@@ -124,6 +124,9 @@ private slots:
     void userDataChangedInPlaceIsDrawn();
     void selectionBoxFollowsTheSelection();
     void selectionIsKeptThroughEdits();
+    void selectionAndPenFollowUndoneRemovals_data();
+    void selectionAndPenFollowUndoneRemovals();
+    void selectionFollowsAReplacementInPlace();
     void selectAllFollowsChanges_data();
     void selectAllFollowsChanges();
     void movedSelectionKeepsItsExtent_data();
@@ -432,6 +435,15 @@ void TestDocScene::structuralChangesKeepObjects()
 }
 
 namespace {
+
+// Squares of 4 in a row, 10 apart from the origin on.
+ShapeList rowOfSquares(int count)
+{
+    ShapeList shapes;
+    for (int i = 0; i < count; ++i)
+        shapes.push_back(centredRect(i * 10.0, 0, 4, 4));
+    return shapes;
+}
 
 // The z values rise along the list: the stacking order is the list order.
 bool stacksInListOrder(const ObjectList& objects)
@@ -860,9 +872,7 @@ void TestDocScene::selectionIsKeptThroughEdits()
     // The scene keeps its selection between changes; whatever turned the flags, it answers as the
     // entities are.
     kit::CanvasFixture canvas;
-    ShapeList shapes;
-    for (int i = 0; i < 6; ++i)
-        shapes.push_back(centredRect(i * 10.0, 0, 4, 4));
+    const ShapeList shapes = rowOfSquares(6);
     canvas.doc->addShape(shapes);
     const auto selectedShapes = [&] { return canvas.scene->selectedShapes(); };
     canvas.doc->selectShape(ShapeList {shapes[1], shapes[4]});
@@ -890,6 +900,83 @@ void TestDocScene::selectionIsKeptThroughEdits()
     QCOMPARE(selectedShapes(), ShapeList {shapes[5]});
     canvas.doc->selectShape(ShapeList());
     QVERIFY(selectedShapes().empty());
+}
+
+void TestDocScene::selectionAndPenFollowUndoneRemovals_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // positions selected before the removal
+    QTest::addColumn<QList<int>>("removed"); // positions removed
+    QTest::addColumn<QList<int>>("turned"); // positions whose flag turns while they are out
+    QTest::addColumn<bool>("redoFirst"); // undo, redo, undo
+    QTest::newRow("the selected middle one") << QList<int> {4} << QList<int> {4} << QList<int> {} << false;
+    QTest::newRow("selected and not") << QList<int> {1, 5} << QList<int> {1, 2, 5} << QList<int> {} << false;
+    QTest::newRow("others stay selected") << QList<int> {0, 3, 7} << QList<int> {3} << QList<int> {} << false;
+    QTest::newRow("the first, redone") << QList<int> {0, 6} << QList<int> {0} << QList<int> {} << true;
+    QTest::newRow("flag turned while out") << QList<int> {2, 6} << QList<int> {2, 6} << QList<int> {6} << false;
+    QTest::newRow("unselected turned while out") << QList<int> {1} << QList<int> {1, 3} << QList<int> {3} << false;
+}
+
+// A selected shape replaced by a new selected one in its place (a conversion): the new object
+// may take the stacking value of the one that left, and the selection is the new one alone.
+void TestDocScene::selectionFollowsAReplacementInPlace()
+{
+    kit::CanvasFixture canvas;
+    const ShapeList shapes = rowOfSquares(5);
+    canvas.doc->addShape(shapes);
+    canvas.doc->selectShape(ShapeList {shapes[2]});
+    QCOMPARE(canvas.scene->selectedObjects(true).size(), size_t(1));
+    ShapePtr replacement;
+    {
+        DocSceneActionGroup group(canvas.scene.get(), ObjectList());
+        QCOMPARE(canvas.doc->toBezier(ShapeList {shapes[2]}), kErrSuccess);
+        replacement = canvas.doc->shapeAt(2);
+        canvas.doc->selectShape(ShapeList {replacement});
+    }
+    QVERIFY(replacement != shapes[2]);
+    const ObjectList selected = canvas.scene->selectedObjects(true);
+    QCOMPARE(selected.size(), size_t(1));
+    QCOMPARE(selected.front()->sdk_shape(), replacement);
+    QCOMPARE(canvas.scene->selectedShapes(), ShapeList {replacement});
+}
+
+// An undone removal brings its objects back with their selection: the scene's selection, its
+// first selected object's pen and the selection box are what the entities say.
+void TestDocScene::selectionAndPenFollowUndoneRemovals()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, removed);
+    QFETCH(QList<int>, turned);
+    QFETCH(bool, redoFirst);
+    kit::CanvasFixture canvas;
+    const ShapeList shapes = rowOfSquares(8);
+    for (size_t i = 0; i < shapes.size(); ++i)
+        shapes[i]->changePenNo(uint8_t(i + 1));
+    canvas.doc->addShape(shapes);
+    const auto pick = [&](const QList<int>& at) {
+        ShapeList out;
+        for (int i : at)
+            out.push_back(shapes[size_t(i)]);
+        return out;
+    };
+    canvas.doc->selectShape(pick(selected));
+    QCOMPARE(canvas.scene->selectedShapes(), pick(selected));
+    QCOMPARE(canvas.doc->delShape(pick(removed)), kErrSuccess);
+    for (const ShapePtr& shape : pick(turned))
+        shape->setSelected(!shape->isSelected());
+    canvas.scene->undo();
+    if (redoFirst) {
+        canvas.scene->redo();
+        canvas.scene->undo();
+    }
+    QCOMPARE(canvas.scene->allShapes(), shapes);
+    ShapeList expected;
+    for (const ShapePtr& shape : shapes)
+        if (shape->isSelected())
+            expected.push_back(shape);
+    QCOMPARE(canvas.scene->selectedShapes(), expected);
+    QCOMPARE(canvas.scene->selectedObjects(true).size(), expected.size());
+    QCOMPARE(canvas.scene->selectedPen(), expected.empty() ? -1 : int(expected.front()->getPenNo()));
+    QCOMPARE(bool(canvas.scene->selectionBox()), expected.size() > 1);
 }
 
 // After select-all the scene takes its list for the selection and keeps the facts of the whole

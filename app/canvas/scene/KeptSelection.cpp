@@ -96,9 +96,6 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
         ++m_generation;
         return;
     }
-    for (const QSharedPointer<InteractiveObject>& object : came)
-        if (object && isSelectedObject(*object))
-            return forget();
     ++m_generation;
     bool found = false;
     for (const QSharedPointer<InteractiveObject>& object : left) {
@@ -108,6 +105,18 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
         if (found) {
             ObjectList& objects = own();
             objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    // A selected object that came (an undone removal of the selection) joins in its place, after
+    // those that left (one that came may take the stacking value of one that left); its flag, if
+    // it turned, is not counted below, and the count then finds the list stale.
+    for (const QSharedPointer<InteractiveObject>& object : came) {
+        if (!object || !isSelectedObject(*object))
+            continue;
+        const size_t at = place(object.data(), &found);
+        if (!found) {
+            ObjectList& objects = own();
+            objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(at), object);
         }
     }
     // Every flag that turned since the kept objects were right must show here as a change of

@@ -37,9 +37,9 @@ public:
     bool isCurrent() const;
     // Follows a change of a list whose stacking values rise along it: `left` are objects that
     // left it, `came` objects that came into it, `touched` objects still in it whose flags may
-    // have turned (an object may be named twice). When the flags that turned are not all among
-    // `touched`, or a selected object came (its flag may have been set before it came), the next
-    // use reads the list again.
+    // have turned (an object may be named twice). Selected objects that came join the kept ones.
+    // When the flags that turned are not all among `touched` (a flag of an object that came is
+    // never counted), the next use reads the list again.
     void follow(const ObjectList& left, const ObjectList& came, const ObjectList& touched);
 
 private:
