@@ -1782,6 +1782,13 @@ int DocScene::selectedPen() const
 {
     if (!m_doc)
         return -1;
+    // While the list shows every shape, its kept selection names the first selected shape
+    // without a walk over the document.
+    if (showsEveryShape()) {
+        const QSharedPointer<InteractiveObject> first = firstSelectedObject();
+        const ShapePtr entity = first ? first->sdk_shape() : nullptr;
+        return entity ? entity->getPenNo() : -1;
+    }
     const ShapePtr first = m_doc->firstSelectedShape();
     return first ? first->getPenNo() : -1;
 }

@@ -116,6 +116,12 @@ ObjectList Scene::selectedObjects(bool includeLocked) const
     return unlockedSelection(store);
 }
 
+QSharedPointer<InteractiveObject> Scene::firstSelectedObject() const
+{
+    const ObjectList& selected = m_selection.of(m_objects);
+    return selected.empty() ? nullptr : selected.front();
+}
+
 QRectF Scene::selectionBoundingRect(bool* ok) const
 {
     const SelectionExtent& extent = selectionExtent();

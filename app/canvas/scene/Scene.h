@@ -53,6 +53,8 @@ public:
     // selectedObjects(false) without a copy while no selected object is locked (the usual case);
     // otherwise the unlocked ones are put in `store`, which is returned.
     const ObjectList& unlockedSelection(ObjectList& store) const;
+    // The first selected object in list order, locked or not; null when none is.
+    QSharedPointer<InteractiveObject> firstSelectedObject() const;
     // What readers of the whole selection ask of it, found in one pass over the kept selection
     // and kept until the selection, any object's flags or geometry, or any shape changes. Locked
     // members are left out of everything but `anyLocked`; "usable" members are also visible.
