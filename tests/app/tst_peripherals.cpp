@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 
@@ -608,7 +609,9 @@ private slots:
         QFETCH(int, idleWaitMs);
         QFETCH(bool, moved);
         setFocusAxis(0);
-        PeripheralTiming t = peripheralTiming();
+        const PeripheralTiming before = peripheralTiming();
+        const auto restore = qScopeGuard([before] { setPeripheralTiming(before); });
+        PeripheralTiming t = before;
         t.idleWaitMs = idleWaitMs;
         setPeripheralTiming(t);
         const int start = sim->axisPosition(2);
@@ -626,8 +629,6 @@ private slots:
         QCOMPARE(dialog.exec(), 1);
         const bool stillBusy = !ZurSim::instance()->waitIdle(0);
         CApp::instance()->client()->stopMark(dev);
-        t.idleWaitMs = PeripheralTiming().idleWaitMs;
-        setPeripheralTiming(t);
 
         QCOMPARE(sim->axisPosition(2), start + (moved ? 250 : 0));
         QCOMPARE(stillBusy, !moved); // given up while the shot went on
