@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -132,6 +133,21 @@ ObjectList rowObjects(const Scene& scene)
 // Rows made beyond each end of the visible part, so that scrolling a little shows made rows.
 constexpr int kRowMargin = 32;
 
+// Every row is as high as the dock says. Given by the delegate rather than each item's size hint:
+// setting an item's hint after it went in makes the view lay out all its rows once more.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+    RowHeightDelegate(const int* height, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(0, *m_height); }
+
+private:
+    const int* m_height;
+};
+
 } // namespace
 
 // Passes nest (refresh runs two); only the outermost one finishes.
@@ -229,6 +245,7 @@ ObjListDock::ObjListDock(QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Every row has the same height: the view lays out ten thousand rows without measuring each.
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new RowHeightDelegate(&m_rowHeight, m_list));
     blockLayout->addWidget(m_list, 1);
 
     auto* tree = new QTreeView(block);
@@ -471,6 +488,8 @@ void ObjListDock::makeWidget(int row)
     Row& r = m_rows[size_t(row)];
     if (r.widget)
         return;
+    m_widgetLo = m_widgetLo < 0 ? row : std::min(m_widgetLo, row);
+    m_widgetHi = std::max(m_widgetHi, row);
     r.widget = new ShapeItemWidget(r.object);
     r.widget->setFixedHeight(m_rowHeight);
     m_list->setItemWidget(m_list->item(row), r.widget);
@@ -502,10 +521,21 @@ void ObjListDock::realizeVisibleRows()
     const int lo = std::max(0, first - kRowMargin);
     const int hi = std::min(n - 1, first + shown + kRowMargin);
     // Widgets well away from the visible part go; a little slack keeps small scrolls from
-    // making and dropping the same rows over and over.
-    for (int i = 0; i < n; ++i)
-        if (m_rows[size_t(i)].widget && (i < lo - kRowMargin || i > hi + kRowMargin))
+    // making and dropping the same rows over and over. Only rows within the span of the widgets
+    // are looked at: a long list is not walked for its few dozen widgets.
+    int keptLo = -1, keptHi = -1;
+    for (int i = std::max(0, m_widgetLo), end = std::min(n - 1, m_widgetHi); i <= end; ++i) {
+        if (!m_rows[size_t(i)].widget)
+            continue;
+        if (i < lo - kRowMargin || i > hi + kRowMargin) {
             dropWidget(i);
+            continue;
+        }
+        keptLo = keptLo < 0 ? i : keptLo;
+        keptHi = i;
+    }
+    m_widgetLo = keptLo;
+    m_widgetHi = keptHi;
     for (int i = lo; i <= hi; ++i)
         makeWidget(i);
 }
@@ -530,12 +560,16 @@ void ObjListDock::insertRows(int at, const ObjectList& objects)
     if (count == 0)
         return;
     m_list->insertItems(at, QVector<QString>(count).toList());
-    for (int i = 0; i < count; ++i)
-        m_list->item(at + i)->setSizeHint(QSize(0, m_rowHeight));
     std::vector<Row> made(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         made[size_t(i)].object = objects[size_t(i)];
     m_rows.insert(m_rows.begin() + at, made.begin(), made.end());
+    // The rows with widgets below the new ones move down with them.
+    if (m_widgetLo >= 0 && at <= m_widgetHi) {
+        if (at <= m_widgetLo)
+            m_widgetLo += count;
+        m_widgetHi += count;
+    }
 }
 
 void ObjListDock::removeRows(int first, int count)
@@ -546,6 +580,15 @@ void ObjListDock::removeRows(int first, int count)
         dropWidget(i);
     m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
     m_list->model()->removeRows(first, count);
+    // The span of the widgets closes over the rows that went.
+    if (m_widgetLo >= 0) {
+        if (m_widgetLo >= first)
+            m_widgetLo = m_widgetLo >= first + count ? m_widgetLo - count : first;
+        if (m_widgetHi >= first)
+            m_widgetHi = m_widgetHi >= first + count ? m_widgetHi - count : first - 1;
+        if (m_widgetHi < m_widgetLo)
+            m_widgetLo = m_widgetHi = -1;
+    }
 }
 
 std::vector<char> ObjListDock::listSelection() const

@@ -181,6 +181,10 @@ private:
     QStringList m_typeIcons;
     QStringList m_typeNames;
     int m_rowHeight = 0;
+    // The first and last rows that may have a widget (-1: none has): every row with one is
+    // between them.
+    int m_widgetLo = -1;
+    int m_widgetHi = -1;
     int m_passDepth = 0;
     bool m_selectingFromList = false;
     // Set while the context menu's own press selects the row under the pointer.

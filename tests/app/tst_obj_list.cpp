@@ -194,6 +194,8 @@ private slots:
     void historyKeepsTheDocumentsRows();
     void undoneMoveReusesWidgets();
     void longListHoldsFewWidgets();
+    void scrolledListFollowsEditsAroundIt_data();
+    void scrolledListFollowsEditsAroundIt();
     void moveUpOfTopRowsKeepsSceneOrder();
     void deletedMiddleComesBackInOneInsert();
     void deleteUndoRedoShowsAFreshLoad_data();
@@ -528,6 +530,72 @@ void TstObjList::longListHoldsFewWidgets()
     QVERIFY(m_list->rowWidget(0));
     QVERIFY(m_list->rowWidget(0)->hiddenState());
     QVERIFY(m_list->rowWidget(0)->selected());
+}
+
+void TstObjList::scrolledListFollowsEditsAroundIt_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::newRow("above the visible rows") << 200 << 5;
+    QTest::newRow("across the top of the visible rows") << 995 << 10;
+    QTest::newRow("among the visible rows") << 1003 << 3;
+    QTest::newRow("below the visible rows") << 1800 << 40;
+    QTest::newRow("every row") << 0 << 2000;
+}
+
+// Rows removed and brought back above, in and below the part of a long list in view: the rows in
+// view keep showing their objects with widgets laid over them, at the rows' own height, and the
+// widgets stay near the view as it scrolls away.
+void TstObjList::scrolledListFollowsEditsAroundIt()
+{
+    QFETCH(int, first);
+    QFETCH(int, count);
+    newDocument();
+    addRectangles(2000);
+    QListWidget* list = m_list->listWidget();
+    const int rowHeight = list->visualItemRect(list->item(0)).height();
+    QVERIFY(rowHeight > 0);
+    list->scrollToItem(list->item(1000), QAbstractItemView::PositionAtTop);
+    const auto check = [&](const char* when) {
+        QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+        for (int i = 0; i < m_list->itemCount(); ++i) {
+            ShapeItemWidget* row = m_list->rowWidget(i);
+            if (!row)
+                continue;
+            const QRect rect = list->visualItemRect(list->item(i));
+            QVERIFY2(rect.height() == rowHeight, qPrintable(QStringLiteral("%1: row %2").arg(when).arg(i)));
+            QVERIFY2(row->geometry().top() == rect.top(), qPrintable(QStringLiteral("%1: row %2").arg(when).arg(i)));
+        }
+        QVERIFY2(m_list->widgetCount() < 200, qPrintable(QString::number(m_list->widgetCount())));
+    };
+    const ObjectList objects = m_scene->objects();
+    m_scene->setSelection(ObjectList(objects.begin() + first, objects.begin() + first + count), true);
+    m_scene->removeSelectedObjects();
+    QCoreApplication::processEvents();
+    check("removed");
+    m_scene->undo();
+    QCoreApplication::processEvents();
+    check("undone");
+    m_scene->redo();
+    m_scene->undo();
+    QCoreApplication::processEvents();
+    check("redone and undone");
+    // Scrolled far away: every widget of the rows left behind goes.
+    const auto widgetRows = [&] {
+        std::vector<int> rows;
+        for (int i = 0; i < m_list->itemCount(); ++i)
+            if (m_list->rowWidget(i))
+                rows.push_back(i);
+        return rows;
+    };
+    list->scrollToTop();
+    QCoreApplication::processEvents();
+    check("at the top");
+    QVERIFY(widgetRows().back() < 300);
+    list->scrollToBottom();
+    QCoreApplication::processEvents();
+    check("at the bottom");
+    QVERIFY(widgetRows().front() > m_list->itemCount() - 300);
 }
 
 // Two selected rows at the top told to move up one stay in the scene's order (they do not swap).
