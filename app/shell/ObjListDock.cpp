@@ -150,27 +150,22 @@ private:
 
 } // namespace
 
-// Passes nest (refresh runs two); only the outermost one finishes.
+// Passes nest (refresh runs two); only the outermost one finishes. The list's updates stay on:
+// nothing in a pass paints at once (Qt gathers the updates into one repaint after it), and
+// turning them off and on again walks every widget of the list twice.
 class ObjListDock::Pass {
 public:
     explicit Pass(ObjListDock* dock)
         : m_dock(dock)
-        , m_outer(dock->m_passDepth++ == 0)
         , m_block(dock->m_list)
     {
-        // Updates may be off already (a parent holding its painting); they are left as found.
-        m_repaint = m_outer && m_dock->m_list->updatesEnabled();
-        if (m_repaint)
-            m_dock->m_list->setUpdatesEnabled(false);
+        ++dock->m_passDepth;
     }
     ~Pass()
     {
         if (--m_dock->m_passDepth > 0)
             return;
         m_dock->realizeVisibleRows();
-        if (!m_repaint)
-            return;
-        m_dock->m_list->setUpdatesEnabled(true);
         m_dock->m_list->viewport()->update();
     }
     Pass(const Pass&) = delete;
@@ -178,8 +173,6 @@ public:
 
 private:
     ObjListDock* m_dock;
-    bool m_outer;
-    bool m_repaint = false;
     QSignalBlocker m_block;
 };
 

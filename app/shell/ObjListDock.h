@@ -9,7 +9,7 @@
 // the canvas calls it after its edits: syncItems after additions, followChanges after deletions,
 // undo and redo (with the objects they named), reorderItems after moves in the order, refresh after
 // the edits that replace objects, updateItems after lock and visibility changes, syncSelection
-// after every selection change. Each pass runs with the list's updates off and its signals blocked,
+// after every selection change. Each pass runs with the list's signals blocked,
 // touches only what changed, inserts each run of new rows in one call and repaints once at the end,
 // so a document of ten thousand objects stays responsive; a selection change is one selection-model
 // call, found from the scene's kept selection without reading the objects.
@@ -125,7 +125,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // One pass over the list: updates off and signals blocked while it lives; at its end the
+    // One pass over the list: signals blocked while it lives; at its end the
     // visible rows get their widgets and the list repaints once.
     class Pass;
     friend class Pass;
