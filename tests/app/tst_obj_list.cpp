@@ -1080,6 +1080,10 @@ void TstObjList::selectAllAfterEdits_data()
     row("lock the first, move all, undo", {"first", "lock", "all", "move", "undo"});
     row("lock the first, unlock it", {"first", "lock", "all", "unlock"});
     row("lock the first, delete one", {"first", "lock", "one", "delete"});
+    row("select all, delete the first", {"all", "first", "delete"});
+    row("select all, delete the first, undo", {"all", "first", "delete", "undo"});
+    row("select all, delete the last, select all, delete the first",
+        {"all", "last", "delete", "all", "first", "delete"});
 }
 
 // Select-all from the main window after edits of the objects, their undo and redo: the box
@@ -1132,7 +1136,7 @@ void TstObjList::selectAllAfterEdits()
     act(MainActionId::SelectAll);
     QCoreApplication::processEvents();
     const ObjectList objects = m_scene->objects();
-    QVERIFY(objects.size() >= 8);
+    QVERIFY(objects.size() >= 7);
     QRectF expected;
     for (const QSharedPointer<InteractiveObject>& object : objects) {
         QVERIFY(object->sdk_shape()->isSelected());

@@ -49,6 +49,34 @@ std::shared_ptr<const ObjectList> KeptSelection::shared(const ObjectList& list)
     return m_whole;
 }
 
+void KeptSelection::dropFromWhole(const ObjectList& left)
+{
+    // The copy must not hold the objects that left. A few are taken out in place when nobody else
+    // holds it: letting go of a copy of 100,000 objects costs a reference count on each, and the
+    // next select-all would make the same copy again. Each is found by its stacking value, which
+    // its leaving keeps; one not found there drops the copy.
+    constexpr size_t kFewLeaving = 64;
+    if (!m_whole)
+        return;
+    if (m_whole.use_count() > 1 || left.size() > kFewLeaving) {
+        m_whole.reset();
+        return;
+    }
+    ObjectList& whole = *m_whole;
+    for (const QSharedPointer<InteractiveObject>& object : left) {
+        if (!object)
+            continue;
+        const auto it
+            = std::lower_bound(whole.begin(), whole.end(), object->zValue(),
+                               [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
+        if (it == whole.end() || it->data() != object.data()) {
+            m_whole.reset();
+            return;
+        }
+        whole.erase(it);
+    }
+}
+
 void KeptSelection::keepEvery()
 {
     m_every = true;
@@ -87,7 +115,7 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
     if (left.empty() && came.empty() && turns == m_turns)
         return; // no flag turned anywhere: the touched ones are as they were
     if (!left.empty())
-        m_whole.reset(); // it would hold the objects that left
+        dropFromWhole(left);
     if (m_every) {
         // Objects that left take nothing from "every"; one that came, or a flag that turned,
         // may have made an exception.
