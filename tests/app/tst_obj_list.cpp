@@ -1082,6 +1082,8 @@ void TstObjList::selectAllAfterEdits_data()
     row("lock the first, delete one", {"first", "lock", "one", "delete"});
     row("select all, delete the first", {"all", "first", "delete"});
     row("select all, delete the first, undo", {"all", "first", "delete", "undo"});
+    row("select all, delete one, undo, redo", {"all", "one", "delete", "undo", "redo"});
+    row("select all, delete the last, undo, redo, undo", {"all", "last", "delete", "undo", "redo", "undo"});
     row("select all, delete the last, select all, delete the first",
         {"all", "last", "delete", "all", "first", "delete"});
 }

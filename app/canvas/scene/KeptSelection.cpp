@@ -49,31 +49,41 @@ std::shared_ptr<const ObjectList> KeptSelection::shared(const ObjectList& list)
     return m_whole;
 }
 
-void KeptSelection::dropFromWhole(const ObjectList& left)
+void KeptSelection::followWhole(const ObjectList& left, const ObjectList& came)
 {
-    // The copy must not hold the objects that left. A few are taken out in place when nobody else
-    // holds it: letting go of a copy of 100,000 objects costs a reference count on each, and the
-    // next select-all would make the same copy again. Each is found by its stacking value, which
-    // its leaving keeps; one not found there drops the copy.
-    constexpr size_t kFewLeaving = 64;
-    if (!m_whole)
+    // The copy must not hold the objects that left, and is of use again only with those that
+    // came. A few are taken out and put in in place when nobody else holds it: letting go of a
+    // copy of 100,000 objects costs a reference count on each, and the next select-all would make
+    // the same copy again. Each is placed by its stacking value (one that leaves keeps its own);
+    // one that left and is not found there drops the copy. Its use compares it with the list.
+    constexpr size_t kFew = 64;
+    if (!m_whole || (left.empty() && came.empty()))
         return;
-    if (m_whole.use_count() > 1 || left.size() > kFewLeaving) {
+    if (m_whole.use_count() > 1 || left.size() + came.size() > kFew) {
         m_whole.reset();
         return;
     }
     ObjectList& whole = *m_whole;
+    const auto placeOf = [&whole](const InteractiveObject* object) {
+        return std::lower_bound(whole.begin(), whole.end(), object->zValue(),
+                                [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
+    };
     for (const QSharedPointer<InteractiveObject>& object : left) {
         if (!object)
             continue;
-        const auto it
-            = std::lower_bound(whole.begin(), whole.end(), object->zValue(),
-                               [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
+        const auto it = placeOf(object.data());
         if (it == whole.end() || it->data() != object.data()) {
             m_whole.reset();
             return;
         }
         whole.erase(it);
+    }
+    for (const QSharedPointer<InteractiveObject>& object : came) {
+        if (!object)
+            continue;
+        const auto it = placeOf(object.data());
+        if (it == whole.end() || it->data() != object.data())
+            whole.insert(it, object);
     }
 }
 
@@ -114,8 +124,7 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
         return forget();
     if (left.empty() && came.empty() && turns == m_turns)
         return; // no flag turned anywhere: the touched ones are as they were
-    if (!left.empty())
-        dropFromWhole(left);
+    followWhole(left, came);
     if (m_every) {
         // Objects that left take nothing from "every"; one that came, or a flag that turned,
         // may have made an exception.

@@ -47,8 +47,8 @@ private:
     size_t place(const InteractiveObject* object, bool* found) const;
     // The kept list, made the kept object's own first when another holds it.
     ObjectList& own();
-    // The whole list's copy without the objects that left (or none).
-    void dropFromWhole(const ObjectList& left);
+    // The whole list's copy without the objects that left and with those that came (or none).
+    void followWhole(const ObjectList& left, const ObjectList& came);
 
     std::shared_ptr<ObjectList> m_objects = std::make_shared<ObjectList>();
     // A copy of the list for holders while every object is selected, made on first demand and
