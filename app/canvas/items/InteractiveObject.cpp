@@ -8,6 +8,7 @@
 #include "core/utils/ImageCache.h"
 #include "core/utils/Theme.h"
 #include "shape/ShapeEntity.h"
+#include "shape/TextEntity.h"
 #include "utils/JsonFingerprint.h"
 #include "utils/Prefetch.h"
 #include "widgets/controls/ThemeCursor.h"
@@ -136,6 +137,11 @@ void InteractiveObject::rebuild(bool update)
         const std::shared_ptr<ShapeEntity> entity = sdk_shape();
         const bool rebound = m_builtEntity && m_builtEntity != entity.get();
         m_builtEntity = entity.get();
+        if (entity) {
+            m_builtKind.kind = int(entity->type());
+            m_builtKind.real = entity->isRealShape();
+            m_builtKind.readable = dynamic_cast<const ReadableEntity*>(entity.get()) != nullptr;
+        }
         m_builtGeometry = entity ? entity->geometryStamp() : 0;
         // The stamp before the data, both read without handing the data out writable.
         m_builtUserDataStamp = entity ? entity->userDataStamp() : 0;

@@ -160,6 +160,15 @@ public:
     // The entity as the latest rebuild read it (null before the first; every binding rebuilds):
     // sdk_shape() without a copy of the pointer, for passes over many objects.
     const ShapeEntity* builtEntity() const { return m_builtEntity; }
+    // What never changes of the built entity (its kind, whether it is a real shape, whether its
+    // text can be read from data), kept by the object next to its flags: a walk over the kinds of
+    // many objects reads no entity for them. Valid while builtEntity() is not null.
+    struct BuiltKind {
+        int kind = -1;
+        bool real = false;
+        bool readable = false;
+    };
+    const BuiltKind& builtKind() const { return m_builtKind; }
 
     // ---- Dirty state ---------------------------------------------------------------------------
     int dirtyFlags() const { return m_dirty; }
@@ -329,6 +338,7 @@ private:
     // What a repaint reads of each object with its bounds.
     int m_firstDrawnLight = 0;
     mutable FlagCache m_flags;
+    BuiltKind m_builtKind;
     bool m_anyDrawn = false;
     bool m_anyPath = false;
     // Set by a rebuild that measured the paths instead of making them: they are made from the

@@ -194,8 +194,8 @@ Scene::SelectionKinds kindsOf(const ObjectList& objects)
     Scene::SelectionKinds kinds;
     kinds.allFilled = true;
     bool anyUnlocked = false;
-    // Whether a shape is readable depends on its class alone: asked once per run of one class,
-    // not for every shape of a large selection (a cast through the class tree compares names).
+    // Whether a shape is readable depends on its class alone: for an object not built yet it is
+    // asked once per run of one class (a cast through the class tree compares names).
     const std::type_info* lastClass = nullptr;
     bool lastReadable = false;
     for (const QSharedPointer<InteractiveObject>& object : objects) {
@@ -208,14 +208,26 @@ Scene::SelectionKinds kindsOf(const ObjectList& objects)
         anyUnlocked = true;
         const bool visible = object->isVisibleFlag();
         (visible ? kinds.visible : kinds.hidden) = true;
+        // A built object tells what never changes of its entity itself; the entity is read only
+        // for its fill, while every object so far is filled.
         const ShapeEntity* entity = object->builtEntity();
         std::shared_ptr<ShapeEntity> held;
-        if (!entity) {
-            held = object->sdk_shape();
+        InteractiveObject::BuiltKind facts;
+        if (entity) {
+            facts = object->builtKind();
+        } else if ((held = object->sdk_shape())) {
             entity = held.get();
+            facts.kind = int(entity->type());
+            facts.real = entity->isRealShape();
+            const std::type_info* shapeClass = &typeid(*entity);
+            if (shapeClass != lastClass) {
+                lastClass = shapeClass;
+                lastReadable = dynamic_cast<const ReadableEntity*>(entity) != nullptr;
+            }
+            facts.readable = lastReadable;
         }
         // The kind of the shape, or of the item where it has none.
-        const int kind = entity ? int(entity->type()) : object->type() - QGraphicsItem::UserType;
+        const int kind = entity ? facts.kind : object->type() - QGraphicsItem::UserType;
         if (visible) {
             kinds.usableImage = kinds.usableImage || kind == kShapeImage;
             kinds.usablePolyline = kinds.usablePolyline || kind == kShapePolyline;
@@ -225,14 +237,9 @@ Scene::SelectionKinds kindsOf(const ObjectList& objects)
             continue;
         }
         kinds.group = kinds.group || kind == kShapeGroup;
-        kinds.real = kinds.real || entity->isRealShape();
+        kinds.real = kinds.real || facts.real;
         kinds.text = kinds.text || kind == kShapeText;
-        const std::type_info* shapeClass = &typeid(*entity);
-        if (shapeClass != lastClass) {
-            lastClass = shapeClass;
-            lastReadable = dynamic_cast<const ReadableEntity*>(entity) != nullptr;
-        }
-        kinds.readable = kinds.readable || lastReadable;
+        kinds.readable = kinds.readable || facts.readable;
         kinds.allFilled = kinds.allFilled && entity->getFillParam().isFillEnabled();
     }
     kinds.allFilled = kinds.allFilled && anyUnlocked;
