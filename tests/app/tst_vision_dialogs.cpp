@@ -513,6 +513,9 @@ private slots:
         const OnModal<GalvanometerCalibrateDlg> closing([&](GalvanometerCalibrateDlg* w) {
             seen = workingSet(0).galvoParam.galvoSize;
             QVERIFY(!cameras->running.isEmpty());
+            // Closed once the light it aimed as it opened is at rest, as by a person: a close
+            // within milliseconds found that run still going and its own refused.
+            settle();
             w->close();
         });
         QTest::mouseClick(child<QPushButton>(&page, "btn_MultiPoint"), Qt::LeftButton);
