@@ -508,6 +508,11 @@ void ObjListDock::realizeVisibleRows()
     const int n = int(m_rows.size());
     if (n == 0 || m_passDepth > 0 || n != m_list->count())
         return;
+    // After rows came or went the view's layout is pending, and indexAt measures the scroll
+    // offset before it lays out: it answered nothing, and the rows at the top got the widgets
+    // while those in view lost theirs. Asked for a row's place first, the view lays out (only
+    // when it must).
+    m_list->visualItemRect(m_list->item(0));
     const QModelIndex top = m_list->indexAt(QPoint(1, 1));
     const int first = top.isValid() ? top.row() : 0;
     const int shown = m_list->viewport()->height() / std::max(1, m_rowHeight) + 1;

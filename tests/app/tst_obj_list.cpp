@@ -52,6 +52,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -570,9 +571,25 @@ void TstObjList::scrolledListFollowsEditsAroundIt()
     };
     const ObjectList objects = m_scene->objects();
     m_scene->setSelection(ObjectList(objects.begin() + first, objects.begin() + first + count), true);
+    QCoreApplication::processEvents();
+    // The widgets of the rows in view whose objects stay: the removal moves their rows, it does not
+    // make them anew.
+    std::map<const InteractiveObject*, ShapeItemWidget*> shown;
+    for (int i = 0; i < m_list->itemCount(); ++i) {
+        const QSharedPointer<InteractiveObject> object = m_list->rowObject(i);
+        if (!object->sdk_shape()->isSelected() && m_list->rowWidget(i)
+            && list->viewport()->rect().intersects(list->visualItemRect(list->item(i))))
+            shown.emplace(object.data(), m_list->rowWidget(i));
+    }
     m_scene->removeSelectedObjects();
     QCoreApplication::processEvents();
     check("removed");
+    for (int i = 0; i < m_list->itemCount(); ++i) {
+        const auto kept = shown.find(m_list->rowObject(i).data());
+        if (kept != shown.end())
+            QVERIFY2(m_list->rowWidget(i) == kept->second,
+                     qPrintable(QStringLiteral("row %1 has a new widget").arg(i)));
+    }
     m_scene->undo();
     QCoreApplication::processEvents();
     check("undone");
