@@ -238,6 +238,9 @@ ObjListDock::ObjListDock(QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     // Every row has the same height: the view lays out ten thousand rows without measuring each.
     m_list->setUniformItemSizes(true);
+    // Scrolling by item makes the view work its page out over every row at each resize
+    // and each scroll-to; by pixel it is a matter of the content height.
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setItemDelegate(new RowHeightDelegate(&m_rowHeight, m_list));
     blockLayout->addWidget(m_list, 1);
 
