@@ -41,6 +41,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 using quorix::test::tempFile;
@@ -148,6 +149,8 @@ private slots:
     void loadSpansEveryObject();
     void loadNumbersTheStack_data();
     void loadNumbersTheStack();
+    void qtStacksObjectsInListOrder_data();
+    void qtStacksObjectsInListOrder();
     void commitOrderWritesTheOrder();
     void clickSelectsInTheDocument();
     void batchIsOneStepAndOneReread();
@@ -1883,6 +1886,88 @@ void TestDocScene::loadNumbersTheStack()
     QCOMPARE(shapesOf(objects), shown);
     for (size_t i = 1; i < objects.size(); ++i)
         QVERIFY(objects[i]->zValue() > objects[i - 1]->zValue());
+}
+
+namespace {
+
+// The listed objects in the order Qt stacks and draws them.
+ObjectList qtStacking(const QGraphicsScene& scene, const ObjectList& listed)
+{
+    std::unordered_map<const QGraphicsItem*, QSharedPointer<InteractiveObject>> of;
+    for (const QSharedPointer<InteractiveObject>& object : listed)
+        of.emplace(object.data(), object);
+    ObjectList stacked;
+    for (QGraphicsItem* item : scene.items(Qt::AscendingOrder))
+        if (const auto it = of.find(item); it != of.end())
+            stacked.push_back(it->second);
+    return stacked;
+}
+
+} // namespace
+
+void TestDocScene::qtStacksObjectsInListOrder_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("loaded") << 0;
+    QTest::newRow("the last put first, again and again") << 1;
+    QTest::newRow("the order reversed") << 2;
+    QTest::newRow("the first sent to the top, again and again") << 3;
+    QTest::newRow("spread removals, then their undo") << 4;
+    QTest::newRow("new shapes put first") << 5;
+}
+
+void TestDocScene::qtStacksObjectsInListOrder()
+{
+    // Qt draws the objects as their list stacks them through any change of the order, and they
+    // hang under a few top-level items, not one each: Qt's pass over changed items after any
+    // change visits every top-level item.
+    QFETCH(int, change);
+    kit::CanvasFixture canvas;
+    constexpr int kCount = 1500;
+    ShapeList shapes;
+    for (int i = 0; i < kCount; ++i)
+        shapes.push_back(centredRect((i % 50) * 3.0, (i / 50) * 3.0, 4, 4));
+    canvas.doc->addShape(shapes);
+    const auto putFirst = [&](const ShapeList& moved) {
+        ShapeList order = canvas.doc->getShapeList();
+        for (const ShapePtr& shape : moved)
+            order.erase(std::find(order.begin(), order.end(), shape));
+        order.insert(order.begin(), moved.begin(), moved.end());
+        canvas.doc->setShapeList(order);
+    };
+    if (change == 1) {
+        for (int i = 0; i < 40; ++i)
+            putFirst(ShapeList {canvas.doc->getShapeList().back()});
+    } else if (change == 2) {
+        ShapeList reversed = canvas.doc->getShapeList();
+        std::reverse(reversed.begin(), reversed.end());
+        canvas.doc->setShapeList(reversed);
+    } else if (change == 3) {
+        for (int i = 0; i < 40; ++i) {
+            canvas.scene->selectObject(canvas.scene->objects().front(), true);
+            canvas.scene->moveSelectionToEnd();
+        }
+    } else if (change == 4) {
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(canvas.doc->delShape(ShapeList {canvas.doc->getShapeList().at(size_t(i * 47))}), kErrSuccess);
+        for (int i = 0; i < 30; ++i)
+            canvas.scene->undo();
+        QCOMPARE(canvas.doc->getShapeList(), shapes);
+    } else if (change == 5) {
+        for (int i = 0; i < 5; ++i) {
+            const ShapeList added {centredRect(-10, i * 3.0, 4, 4), centredRect(-20, i * 3.0, 4, 4)};
+            canvas.doc->addShape(added);
+            putFirst(added);
+        }
+    }
+    const ObjectList objects = canvas.scene->objects();
+    QCOMPARE(objects.size(), canvas.doc->getShapeList().size());
+    QCOMPARE(shapesOf(objects), canvas.doc->getShapeList());
+    QVERIFY(qtStacking(*canvas.scene, objects) == objects);
+    int topLevel = 0;
+    for (const QGraphicsItem* item : canvas.scene->items())
+        topLevel += item->parentItem() ? 0 : 1;
+    QVERIFY2(topLevel < kCount / 50, qPrintable(QString::number(topLevel)));
 }
 
 void TestDocScene::commitOrderWritesTheOrder()

@@ -351,6 +351,10 @@ QVariant InteractiveObject::itemChange(GraphicsItemChange change, const QVariant
         if (ItemHost* host = itemHostOf(this))
             host->objectGeometryChanged(this, m_builtRect);
         break;
+    case ItemZValueHasChanged:
+        if (ItemHost* host = itemHostOf(this))
+            host->objectRestacked(this);
+        break;
     default:
         break;
     }

@@ -20,6 +20,10 @@ void ItemHost::objectDecorated(InteractiveObject*)
 {
 }
 
+void ItemHost::objectRestacked(InteractiveObject*)
+{
+}
+
 void ItemHost::objectStale(InteractiveObject*)
 {
 }

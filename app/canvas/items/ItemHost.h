@@ -54,6 +54,8 @@ public:
     virtual void objectRebound(InteractiveObject* object);
     // An object now shows handles or a lock badge.
     virtual void objectDecorated(InteractiveObject* object);
+    // An object's z value changed.
+    virtual void objectRestacked(InteractiveObject* object);
     // An object's entity was written through the object, which rebuilds later: the host's next
     // re-read of its document looks at it.
     virtual void objectStale(InteractiveObject* object);

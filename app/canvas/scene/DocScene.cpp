@@ -289,7 +289,7 @@ void DocScene::noteRepaint(const QRectF& rect)
         m_repaintRects->push_back(rect);
 }
 
-QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape)
+QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape, qreal stackAt)
 {
     // A shape that left and came back (an undo of its removal) finds its object kept hidden.
     QSharedPointer<InteractiveObject> object = takeKept(shape.get());
@@ -300,8 +300,12 @@ QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape)
         return nullptr; // a kind without object class stays in the document unseen
     if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
         nodes->setNodeEditMode(toolHandler() && toolHandler()->isNodeEditing());
-    if (!kept)
-        addItem(object.data());
+    if (!kept) {
+        // At its place in the stack before it comes: it joins its layer once.
+        if (!std::isnan(stackAt))
+            object->setZValue(stackAt);
+        addObjectItem(object.data());
+    }
     // The mark of the re-read that makes it, before its first build reports its rectangle.
     object->setSceneMark(m_syncMark);
     if (!kept || !object->isUpToDate())
@@ -398,7 +402,8 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
             if (isEdited(shape.get()) && !object->isUpToDate())
                 attach(object, shape);
         } else {
-            object = makeObject(shape);
+            object = makeObject(shape,
+                                allMade ? static_cast<qreal>(next.size()) : std::numeric_limits<qreal>::quiet_NaN());
             if (!object)
                 continue;
             // A load numbers its objects by their positions as it makes them, while each is at

@@ -21,6 +21,7 @@
 #include <QSizeF>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -246,7 +247,9 @@ private:
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
     // The object shown for a shape entering the scene (null for kinds without object class): made,
     // added to the scene and bound, not yet listed.
-    QSharedPointer<InteractiveObject> makeObject(const ShapePtr& shape);
+    // A new object comes into the scene with the z value `stackAt` when one is given.
+    QSharedPointer<InteractiveObject> makeObject(const ShapePtr& shape,
+                                                 qreal stackAt = std::numeric_limits<qreal>::quiet_NaN());
     // An object whose entity left the document leaves the scene (the list is not touched).
     void dropObject(const QSharedPointer<InteractiveObject>& object);
     // The two ways of a re-read: the whole shape list walked, or only the shapes the document's

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -928,10 +929,20 @@ bool DocView::paintSmallRegion(const QRegion& region)
     std::vector<QGraphicsItem*> tops;
     if (!canvas->topItemsNear(nearScene, &tops))
         return false;
-    // Top-level items in Qt's stacking order: by z value, then the order they came in, which is
-    // not to be had; two items of one z value that both draw here send the repaint to Qt.
-    std::sort(tops.begin(), tops.end(),
-              [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->zValue() < b->zValue(); });
+    // In Qt's stacking order: top-level items by z value, then the order they came in, which is
+    // not to be had; the children of one (the objects under their layer) after it, by theirs.
+    // Two items that both draw here and whose order Qt alone knows send the repaint to Qt.
+    const auto topZ = [](const QGraphicsItem* item) {
+        const QGraphicsItem* parent = item->parentItem();
+        return parent ? parent->zValue() : item->zValue();
+    };
+    const auto ownZ = [](const QGraphicsItem* item) {
+        return item->parentItem() ? item->zValue() : -std::numeric_limits<qreal>::infinity();
+    };
+    std::sort(tops.begin(), tops.end(), [&](const QGraphicsItem* a, const QGraphicsItem* b) {
+        const qreal ta = topZ(a), tb = topZ(b);
+        return ta < tb || (ta == tb && ownZ(a) < ownZ(b));
+    });
     const bool transformed = isTransformed();
     const QTransform view = transformed ? viewportTransform() : QTransform();
     std::vector<ItemDrawing> drawings;
@@ -942,7 +953,8 @@ bool DocView::paintSmallRegion(const QRegion& region)
             return false;
         if (drawings.size() == before)
             continue;
-        if (lastDrawn && lastDrawn->zValue() == item->zValue())
+        if (lastDrawn && topZ(lastDrawn) == topZ(item)
+            && (lastDrawn->parentItem() != item->parentItem() || lastDrawn->zValue() == item->zValue()))
             return false;
         lastDrawn = item;
     }

@@ -43,6 +43,33 @@ bool isDegenerate(const QRectF& r)
     return r.width() <= 1e-5 || r.height() <= 1e-5;
 }
 
+// Objects' z values per layer: a few hundred children for the pass over a changed layer, a few
+// hundred layers at 100,000 objects (their values are their positions after each renumbering).
+constexpr qreal kLayerSpan = 256.0;
+
+// An item that draws nothing and holds a run of objects (see Scene::m_layers).
+class ObjectLayer final : public QGraphicsItem {
+public:
+    enum { Type = UserType + 0x4c59 };
+
+    explicit ObjectLayer(qreal z)
+    {
+        setFlag(ItemHasNoContents);
+        setAcceptedMouseButtons(Qt::NoButton);
+        setZValue(z);
+    }
+    int type() const override { return Type; }
+    QRectF boundingRect() const override { return QRectF(); }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { }
+};
+
+int64_t layerKey(qreal z)
+{
+    // Far values (none a renumbering gives) share the end layers.
+    constexpr qreal kFar = 1e15;
+    return static_cast<int64_t>(std::floor(std::clamp(z, -kFar, kFar) / kLayerSpan));
+}
+
 // What the object list dock is told of an order move.
 int dockCode(OrderMove move)
 {
@@ -92,6 +119,16 @@ Scene::~Scene()
     for (const QSharedPointer<InteractiveObject>& object : m_kept)
         detachObject(object);
     m_kept.clear();
+    // Qt deletes what is left in the scene with it, a layer with its children: objects belong to
+    // their owners, so none may be left under a layer.
+    for (const auto& entry : m_layers) {
+        QGraphicsItem* layer = entry.second;
+        for (QGraphicsItem* child : layer->childItems())
+            removeItem(child);
+        removeItem(layer);
+        delete layer;
+    }
+    m_layers.clear();
     hideSelectionBox();
     if (m_selectionBox) {
         if (m_selectionBox->scene() == this)
@@ -432,6 +469,8 @@ bool Scene::topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGra
     // Hidden, they draw nothing: counted, not drawn.
     for (const QSharedPointer<InteractiveObject>& object : m_kept)
         named += subtreeSize(object.data());
+    // The layers draw nothing themselves.
+    named += m_layers.size();
     if (static_cast<size_t>(items().size()) != named) {
         out->resize(first);
         return false;
@@ -585,12 +624,58 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
     if (!object)
         return;
     m_objects.push_back(object);
-    addItem(object.data());
+    addObjectItem(object.data());
     listChanged();
     m_selection.forget();
     if (object->handleState() != 0 || object->hasHandleItems())
         objectDecorated(object.data());
     notifyDocChanged();
+}
+
+QGraphicsItem* Scene::layerFor(qreal z)
+{
+    const int64_t key = layerKey(z);
+    auto it = m_layers.find(key);
+    if (it == m_layers.end()) {
+        auto* layer = new ObjectLayer(static_cast<qreal>(key) * kLayerSpan);
+        addItem(layer);
+        it = m_layers.emplace(key, layer).first;
+    }
+    return it->second;
+}
+
+void Scene::dropEmptyLayer(QGraphicsItem* layer)
+{
+    if (!layer || !layer->childItems().isEmpty())
+        return;
+    const auto it = m_layers.find(layerKey(layer->zValue()));
+    if (it == m_layers.end() || it->second != layer)
+        return;
+    m_layers.erase(it);
+    removeItem(layer);
+    delete layer;
+}
+
+void Scene::addObjectItem(InteractiveObject* object)
+{
+    if (!object || object->scene())
+        return;
+    // Under its layer the item comes into the scene as a child: it never joins the top-level
+    // items (Qt finds a top-level item in their list to take it out).
+    object->setParentItem(layerFor(object->zValue()));
+}
+
+void Scene::objectRestacked(InteractiveObject* object)
+{
+    QGraphicsItem* from = object ? object->parentItem() : nullptr;
+    // Only objects this scene put under a layer; other items stay where their owners put them.
+    if (!from || from->type() != ObjectLayer::Type || object->scene() != this)
+        return;
+    QGraphicsItem* to = layerFor(object->zValue());
+    if (to == from)
+        return;
+    object->setParentItem(to);
+    dropEmptyLayer(from);
 }
 
 void Scene::objectsRemoved()

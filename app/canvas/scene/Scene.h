@@ -21,6 +21,7 @@
 #include <QSizeF>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -234,6 +235,10 @@ protected:
 
     // The selection box is not in the list; anything else moves the list's rectangles.
     void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) override;
+    // Adds the object's item to the scene, under the layer of its z value (see m_layers).
+    void addObjectItem(InteractiveObject* object);
+    // The object's item follows its z value to another layer.
+    void objectRestacked(InteractiveObject* object) override;
     // The extent of every listed object when the derived scene keeps it up to date itself (no
     // pass over the objects); false: not known, a pass finds it.
     virtual bool knownListExtent(SelectionExtent& extent) const;
@@ -256,6 +261,16 @@ private:
     // The order arrows go when one of them hangs on the object.
     void dropOrderLinksOf(const InteractiveObject* object);
 
+    // The layer for a z value, made when there is none yet.
+    QGraphicsItem* layerFor(qreal z);
+    void dropEmptyLayer(QGraphicsItem* layer);
+
+    // The objects' items hang under layers of the scene, one for each run of z values: after any
+    // change of an item Qt's pass over changed items visits every top-level item, which would be
+    // every object; with layers it visits the layers and the children of the changed ones. A
+    // layer's z value is its run's first, so the stacking of layers, then of their children, is
+    // that of the objects' values.
+    std::map<int64_t, QGraphicsItem*> m_layers;
     QGraphicsView* m_view;
     SceneToolHandler* m_tools;
     bool m_toolsEnabled = true;
