@@ -300,12 +300,12 @@ QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape, qr
         return nullptr; // a kind without object class stays in the document unseen
     if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
         nodes->setNodeEditMode(toolHandler() && toolHandler()->isNodeEditing());
-    if (!kept) {
-        // At its place in the stack before it comes: it joins its layer once.
-        if (!std::isnan(stackAt))
-            object->setZValue(stackAt);
+    // At its place in the stack before it comes: a new object joins its layer once (a kept one
+    // follows the value to its layer).
+    if (!std::isnan(stackAt))
+        object->setZValue(stackAt);
+    if (!kept)
         addObjectItem(object.data());
-    }
     // The mark of the re-read that makes it, before its first build reports its rectangle.
     object->setSceneMark(m_syncMark);
     if (!kept || !object->isUpToDate())
@@ -402,14 +402,12 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
             if (isEdited(shape.get()) && !object->isUpToDate())
                 attach(object, shape);
         } else {
+            // A load numbers its objects by their positions as it makes them, while each is at
+            // hand, as setObjectListKeepingStack would number them in a pass after it.
             object = makeObject(shape,
                                 allMade ? static_cast<qreal>(next.size()) : std::numeric_limits<qreal>::quiet_NaN());
             if (!object)
                 continue;
-            // A load numbers its objects by their positions as it makes them, while each is at
-            // hand, as setObjectListKeepingStack would number them in a pass after it.
-            if (allMade)
-                object->setZValue(static_cast<qreal>(next.size()));
         }
         object->setSceneMark(mark);
         if (allMade)

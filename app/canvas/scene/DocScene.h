@@ -247,7 +247,7 @@ private:
     void attach(const QSharedPointer<InteractiveObject>& object, const ShapePtr& entity);
     // The object shown for a shape entering the scene (null for kinds without object class): made,
     // added to the scene and bound, not yet listed.
-    // A new object comes into the scene with the z value `stackAt` when one is given.
+    // The object takes the z value `stackAt` when one is given, a new one before it comes.
     QSharedPointer<InteractiveObject> makeObject(const ShapePtr& shape,
                                                  qreal stackAt = std::numeric_limits<qreal>::quiet_NaN());
     // An object whose entity left the document leaves the scene (the list is not touched).

@@ -14,6 +14,17 @@ bool isSelectedObject(const InteractiveObject& object)
     return entity && entity->isSelected();
 }
 
+// Where the object stands in a list whose z values rise along it, found by its own value; whether
+// it is the object there.
+size_t placeIn(const ObjectList& list, const InteractiveObject* object, bool* found)
+{
+    const auto it
+        = std::lower_bound(list.begin(), list.end(), object->zValue(),
+                           [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
+    *found = it != list.end() && it->data() == object;
+    return static_cast<size_t>(it - list.begin());
+}
+
 } // namespace
 
 const ObjectList& KeptSelection::of(const ObjectList& list)
@@ -64,26 +75,23 @@ void KeptSelection::followWhole(const ObjectList& left, const ObjectList& came)
         return;
     }
     ObjectList& whole = *m_whole;
-    const auto placeOf = [&whole](const InteractiveObject* object) {
-        return std::lower_bound(whole.begin(), whole.end(), object->zValue(),
-                                [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
-    };
+    bool found = false;
     for (const QSharedPointer<InteractiveObject>& object : left) {
         if (!object)
             continue;
-        const auto it = placeOf(object.data());
-        if (it == whole.end() || it->data() != object.data()) {
+        const size_t at = placeIn(whole, object.data(), &found);
+        if (!found) {
             m_whole.reset();
             return;
         }
-        whole.erase(it);
+        whole.erase(whole.begin() + static_cast<std::ptrdiff_t>(at));
     }
     for (const QSharedPointer<InteractiveObject>& object : came) {
         if (!object)
             continue;
-        const auto it = placeOf(object.data());
-        if (it == whole.end() || it->data() != object.data())
-            whole.insert(it, object);
+        const size_t at = placeIn(whole, object.data(), &found);
+        if (!found)
+            whole.insert(whole.begin() + static_cast<std::ptrdiff_t>(at), object);
     }
 }
 
@@ -109,12 +117,7 @@ bool KeptSelection::isCurrent() const
 
 size_t KeptSelection::place(const InteractiveObject* object, bool* found) const
 {
-    const qreal z = object->zValue();
-    const auto it
-        = std::lower_bound(m_objects->begin(), m_objects->end(), z,
-                           [](const QSharedPointer<InteractiveObject>& o, qreal v) { return o->zValue() < v; });
-    *found = it != m_objects->end() && it->data() == object;
-    return static_cast<size_t>(it - m_objects->begin());
+    return placeIn(*m_objects, object, found);
 }
 
 void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const ObjectList& touched)
