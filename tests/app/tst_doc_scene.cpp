@@ -1,8 +1,9 @@
 // The document scene on a document view, bound to a real document whose announcements reach it
 // through the application's relay: new shapes (selection, names, marking values), object identity
-// across edits, undo and redo, batches, announcements of other documents, shapes without object
-// class, the marking values of the selection, and the selection edits.
-#include "CanvasTestKit.h"
+// across edits, undo and redo, batches, the stacking order, announcements of other documents,
+// shapes without object class and the marking values of the selection. The selection, the
+// repaints and the drawings too large for Qt's tree index have programs of their own.
+#include "DocSceneKit.h"
 #include "Near.h"
 #include "Shapes.h"
 #include "TestEnvironment.h"
@@ -15,25 +16,15 @@
 #include "canvas/scene/AxisPerview.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
-#include "canvas/scene/GeneralAxisRuler.h"
 #include "canvas/scene/ObjectListOps.h"
-#include "canvas/tools/DrawTool.h"
-#include "canvas/tools/DrawToolInteractive.h"
 #include "shape/Entities.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 #include "shell/CApp.h"
-#include "shell/ObjListDock.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
-#include <QGraphicsSceneMouseEvent>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QRegion>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,42 +47,19 @@ using quorix::test::centredRect;
 using quorix::test::rangeOf;
 using quorix::test::sameRect;
 
-// The object list as the scene reports to it.
-class RecordingDock : public ObjListDock {
-public:
-    void syncItems(int reason) override { calls << QStringLiteral("sync%1").arg(reason); }
-    void refresh() override { calls << QStringLiteral("refresh"); }
-    void followChanges(const Changes& changes) override
-    {
-        calls << (changes.whole ? QStringLiteral("refresh") : QStringLiteral("follow"));
-        followed = changes;
-    }
-    void removeDeletedItems() override { calls << QStringLiteral("removeDeleted"); }
-    void syncSelection() override { calls << QStringLiteral("syncSelection"); }
-    QStringList calls;
-    Changes followed;
-};
-
-// Selects like the pick tool on a click.
-class ClickTool : public DrawTool {
-public:
-    // Type 9 has no tool of the program, so this one is registered next to the real tools.
-    ClickTool()
-        : DrawTool(9)
-    {
-    }
-    bool mouseReleaseEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
-    {
-        if (dragState() == Clicked)
-            scene->selectAtPoint(currentPoint(), e->modifiers() & Qt::ShiftModifier);
-        return true;
-    }
-};
-
 template <typename T> bool userDataIs(const ShapePtr& e, const char* key, T expected)
 {
     T value {};
     return e->getUserData().get(key, value) == 0 && value == expected;
+}
+
+// The z values rise along the list: the stacking order is the list order.
+bool stacksInListOrder(const ObjectList& objects)
+{
+    for (size_t i = 1; i < objects.size(); ++i)
+        if (!(objects[i]->zValue() > objects[i - 1]->zValue()))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -114,8 +82,6 @@ private slots:
     void structuralChangesKeepObjects();
     void removalTouchesNoOtherObject_data();
     void removalTouchesNoOtherObject();
-    void largeDrawingsKeepAPlainItemList();
-    void largeHatchedLoadsShowEachShapesGeometry();
     void reReadsOnlyTheNamedShapes_data();
     void reReadsOnlyTheNamedShapes();
     void staleObjectsAreStillRefreshed();
@@ -123,25 +89,6 @@ private slots:
     void movedObjectsDrawWhatARebuildDraws_data();
     void movedObjectsDrawWhatARebuildDraws();
     void userDataChangedInPlaceIsDrawn();
-    void selectionBoxFollowsTheSelection();
-    void selectionIsKeptThroughEdits();
-    void selectionAndPenFollowUndoneRemovals_data();
-    void selectionAndPenFollowUndoneRemovals();
-    void selectionFollowsAReplacementInPlace();
-    void selectAllFollowsChanges_data();
-    void selectAllFollowsChanges();
-    void movedSelectionKeepsItsExtent_data();
-    void movedSelectionKeepsItsExtent();
-    void moveOfManyRepaintsWhereTheyWereAndAre_data();
-    void moveOfManyRepaintsWhereTheyWereAndAre();
-    void editRepaintsOnlyWhereItsObjectsWereAndAre_data();
-    void editRepaintsOnlyWhereItsObjectsWereAndAre();
-    void partialRepaintShowsWhatAFullRepaintShows_data();
-    void partialRepaintShowsWhatAFullRepaintShows();
-    void ownRepaintsLeaveNothingBehind_data();
-    void ownRepaintsLeaveNothingBehind();
-    void moveInAListedSceneKeepsQtInStep_data();
-    void moveInAListedSceneKeepsQtInStep();
     void moveReadsChangedUserData_data();
     void moveReadsChangedUserData();
     void previewSpansEveryObject();
@@ -152,44 +99,35 @@ private slots:
     void qtStacksObjectsInListOrder_data();
     void qtStacksObjectsInListOrder();
     void commitOrderWritesTheOrder();
-    void clickSelectsInTheDocument();
     void batchIsOneStepAndOneReread();
     void updateGuardDefersTheReread();
     void otherDocumentsChangeNothing();
     void shapeWithoutObjectStaysInTheDocument();
     void emptiedDocumentLeavesNoObject();
     void noDocumentIgnoresEverything();
-
     void markValuesWithoutSelection();
     void markValuesOfTheSelection();
     void lightIdRebuildsPowerMarksDirty();
     void pens();
     void markValuesMarkTheDocumentModified();
 
-    void moveResizeRotate();
-    void resizeOfZeroWidthScalesVertically();
-    void removeObjects();
-    void selectionQueries();
-
 private:
-    RecordingDock* m_dock = nullptr;
+    std::unique_ptr<scenekit::RecordingDock> m_dock;
 };
 
 void TestDocScene::initTestCase()
 {
-    new ClickTool; // owned by the registry
-    DrawToolInteractive::instance()->setTool(9);
+    scenekit::useClickTool();
 }
 
 void TestDocScene::init()
 {
-    m_dock = new RecordingDock;
+    m_dock = std::make_unique<scenekit::RecordingDock>();
 }
 
 void TestDocScene::cleanup()
 {
-    delete m_dock;
-    m_dock = nullptr;
+    m_dock.reset();
 }
 
 // ---- Reading the document ------------------------------------------------------------------------
@@ -437,28 +375,6 @@ void TestDocScene::structuralChangesKeepObjects()
     QCOMPARE(canvas.scene->objects()[2]->zValue(), 2.0);
 }
 
-namespace {
-
-// Squares of 4 in a row, 10 apart from the origin on.
-ShapeList rowOfSquares(int count)
-{
-    ShapeList shapes;
-    for (int i = 0; i < count; ++i)
-        shapes.push_back(centredRect(i * 10.0, 0, 4, 4));
-    return shapes;
-}
-
-// The z values rise along the list: the stacking order is the list order.
-bool stacksInListOrder(const ObjectList& objects)
-{
-    for (size_t i = 1; i < objects.size(); ++i)
-        if (!(objects[i]->zValue() > objects[i - 1]->zValue()))
-            return false;
-    return true;
-}
-
-} // namespace
-
 void TestDocScene::removalTouchesNoOtherObject_data()
 {
     QTest::addColumn<QList<int>>("removed"); // positions, one removal each, in this order
@@ -517,62 +433,6 @@ void TestDocScene::removalTouchesNoOtherObject()
     for (size_t i = 0; i < before.size(); ++i)
         if (std::find(gone.begin(), gone.end(), shapes[i]) == gone.end())
             QCOMPARE(restored[i], before[i]);
-}
-
-void TestDocScene::largeHatchedLoadsShowEachShapesGeometry()
-{
-    // Thousands of hatched shapes read at once (into an empty canvas, then into a full one): the
-    // geometry made ahead on several threads and the hatches shared are what each shape makes
-    // alone, and every shape gets its object in the document's order.
-    const auto hatched = [](int from, int count) {
-        FillParam fill;
-        fill.layers[0].enable = true;
-        fill.layers[0].type = 1;
-        fill.layers[0].setSpace(0.4);
-        fill.outlineEnable = true;
-        ShapeList list;
-        for (int i = from; i < from + count; ++i) {
-            const ShapePtr r = centredRect((i % 100) * 5.0 - 250, (i / 100) * 5.0 - 250, 4.0 + (i % 3) * 0.5, 3);
-            fill.layers[0].angle = (i % 2) * 45.0;
-            r->changeFillParam(fill);
-            list.push_back(r);
-        }
-        return list;
-    };
-    kit::CanvasFixture canvas;
-    const ShapeList first = hatched(0, 2600);
-    const ShapeList second = hatched(2600, 2600);
-    canvas.doc->addShape(first);
-    canvas.doc->addShape(second);
-    const ShapeList alone = hatched(0, 5200);
-    const ObjectList objects = canvas.scene->objects();
-    QCOMPARE(objects.size(), alone.size());
-    for (size_t i = 0; i < alone.size(); ++i) {
-        const ShapePtr shape = objects[i]->sdk_shape();
-        QCOMPARE(shape, i < first.size() ? first[i] : second[i - first.size()]);
-        QCOMPARE(shape->getLogicPath(), alone[i]->getLogicPath());
-        QCOMPARE(shape->getRange(), alone[i]->getRange());
-    }
-}
-
-void TestDocScene::largeDrawingsKeepAPlainItemList()
-{
-    // Past 20,000 objects Qt's tree index costs more than it saves (every moved item leaves and
-    // re-enters the tree); the scene then keeps a plain list, and clicks still find objects.
-    kit::CanvasFixture canvas;
-    ShapeList shapes;
-    for (int i = 0; i < 20000; ++i)
-        shapes.push_back(centredRect((i % 200) * 5.0 - 500, (i / 200) * 5.0 - 250, 4, 3));
-    canvas.doc->addShape(shapes);
-    QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
-    const ShapePtr extra = centredRect(30, 40, 4, 4);
-    canvas.doc->addShape(ShapeList {extra});
-    QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::NoIndex);
-    canvas.click(QPointF(31, 41));
-    QCOMPARE(canvas.selected(), ShapeList {extra});
-    QVERIFY(canvas.scene->items(QPointF(30, 40)).contains(canvas.scene->objectOf(extra.get()).data()));
-    canvas.doc->delShape(ShapeList {extra});
-    QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::BspTreeIndex);
 }
 
 void TestDocScene::reReadsOnlyTheNamedShapes_data()
@@ -827,846 +687,6 @@ void TestDocScene::userDataChangedInPlaceIsDrawn()
     canvas.doc->notifyShapeChanged(ShapeList {a});
     QCOMPARE(object->pathCache().front().lightId, 0);
     QVERIFY(object->isUpToDate());
-}
-
-void TestDocScene::selectionBoxFollowsTheSelection()
-{
-    // The box frames the unlocked selected objects through moves (which keep its members), locks,
-    // flags turned by the document and undo; one object left shows its own handles instead.
-    kit::CanvasFixture canvas;
-    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4), c = centredRect(20, 0, 4, 4);
-    canvas.doc->addShape(ShapeList {a, b, c});
-    const ObjectList objects = canvas.scene->objects();
-    const auto box = [&] { return canvas.scene->selectionBox(); };
-    const auto framed = [&](const ShapeList& shapes) {
-        QRectF r;
-        for (const ShapePtr& s : shapes)
-            r |= rangeOf(s);
-        return box() && sameRect(box()->rect(), r, 1e-9);
-    };
-    canvas.scene->setSelection(objects, true);
-    QCOMPARE(box()->members(), objects);
-    QVERIFY(framed(ShapeList {a, b, c}));
-    canvas.scene->moveSelectedBy(5.0f, 2.0f);
-    QCOMPARE(box()->members(), objects);
-    QVERIFY(framed(ShapeList {a, b, c}));
-
-    objects[2]->setLocked(true);
-    canvas.scene->notifyDocChanged();
-    QCOMPARE(box()->members(), (ObjectList {objects[0], objects[1]}));
-    QVERIFY(framed(ShapeList {a, b}));
-    const QRectF lockedAt = rangeOf(c);
-    canvas.scene->moveSelectedBy(-3.0f, 0.0f);
-    QVERIFY(sameRect(rangeOf(c), lockedAt, 1e-9));
-    QVERIFY(framed(ShapeList {a, b}));
-
-    canvas.doc->setShapeSelected(ShapeList {a}, false);
-    QVERIFY(!box() || !box()->scene());
-    QVERIFY(objects[1]->hasHandleItems());
-    canvas.scene->undo(); // the move of a and b: the flags stay as they are
-    QVERIFY(objects[1]->hasHandleItems());
-    canvas.doc->selectShape(ShapeList {a, b});
-    QCOMPARE(box()->members(), (ObjectList {objects[0], objects[1]}));
-    QVERIFY(framed(ShapeList {a, b}));
-}
-
-void TestDocScene::selectionIsKeptThroughEdits()
-{
-    // The scene keeps its selection between changes; whatever turned the flags, it answers as the
-    // entities are.
-    kit::CanvasFixture canvas;
-    const ShapeList shapes = rowOfSquares(6);
-    canvas.doc->addShape(shapes);
-    const auto selectedShapes = [&] { return canvas.scene->selectedShapes(); };
-    canvas.doc->selectShape(ShapeList {shapes[1], shapes[4]});
-    QCOMPARE(selectedShapes(), (ShapeList {shapes[1], shapes[4]}));
-    canvas.scene->removeSelectedObjects();
-    QVERIFY(selectedShapes().empty());
-    QVERIFY(!canvas.scene->selectionBox());
-    canvas.scene->undo();
-    QCOMPARE(selectedShapes(), (ShapeList {shapes[1], shapes[4]}));
-    QVERIFY(canvas.scene->selectionBox());
-
-    canvas.doc->setShapeSelected(ShapeList {shapes[0]}, true);
-    canvas.doc->setShapeSelected(ShapeList {shapes[4]}, false);
-    QCOMPARE(selectedShapes(), (ShapeList {shapes[0], shapes[1]}));
-    // Flags turned on the entities themselves, then a change of another shape.
-    shapes[5]->setSelected(true);
-    shapes[0]->setSelected(false);
-    canvas.doc->translate(ShapeList {shapes[2]}, 1, 0);
-    QCOMPARE(selectedShapes(), (ShapeList {shapes[1], shapes[5]}));
-    // A locked object is selected but not among the objects the edits take.
-    canvas.scene->objectOf(shapes[1].get())->setLocked(true);
-    QCOMPARE(selectedShapes(), ShapeList {shapes[5]});
-    QCOMPARE(canvas.scene->selectedObjects(true).size(), size_t(2));
-    canvas.doc->translate(ShapeList {shapes[5]}, 1, 0);
-    QCOMPARE(selectedShapes(), ShapeList {shapes[5]});
-    canvas.doc->selectShape(ShapeList());
-    QVERIFY(selectedShapes().empty());
-}
-
-void TestDocScene::selectionAndPenFollowUndoneRemovals_data()
-{
-    QTest::addColumn<QList<int>>("selected"); // positions selected before the removal
-    QTest::addColumn<QList<int>>("removed"); // positions removed
-    QTest::addColumn<QList<int>>("turned"); // positions whose flag turns while they are out
-    QTest::addColumn<bool>("redoFirst"); // undo, redo, undo
-    QTest::newRow("the selected middle one") << QList<int> {4} << QList<int> {4} << QList<int> {} << false;
-    QTest::newRow("selected and not") << QList<int> {1, 5} << QList<int> {1, 2, 5} << QList<int> {} << false;
-    QTest::newRow("others stay selected") << QList<int> {0, 3, 7} << QList<int> {3} << QList<int> {} << false;
-    QTest::newRow("the first, redone") << QList<int> {0, 6} << QList<int> {0} << QList<int> {} << true;
-    QTest::newRow("flag turned while out") << QList<int> {2, 6} << QList<int> {2, 6} << QList<int> {6} << false;
-    QTest::newRow("unselected turned while out") << QList<int> {1} << QList<int> {1, 3} << QList<int> {3} << false;
-}
-
-// A selected shape replaced by a new selected one in its place (a conversion): the new object
-// may take the stacking value of the one that left, and the selection is the new one alone.
-void TestDocScene::selectionFollowsAReplacementInPlace()
-{
-    kit::CanvasFixture canvas;
-    const ShapeList shapes = rowOfSquares(5);
-    canvas.doc->addShape(shapes);
-    canvas.doc->selectShape(ShapeList {shapes[2]});
-    QCOMPARE(canvas.scene->selectedObjects(true).size(), size_t(1));
-    ShapePtr replacement;
-    {
-        DocSceneActionGroup group(canvas.scene.get(), ObjectList());
-        QCOMPARE(canvas.doc->toBezier(ShapeList {shapes[2]}), kErrSuccess);
-        replacement = canvas.doc->shapeAt(2);
-        canvas.doc->selectShape(ShapeList {replacement});
-    }
-    QVERIFY(replacement != shapes[2]);
-    const ObjectList selected = canvas.scene->selectedObjects(true);
-    QCOMPARE(selected.size(), size_t(1));
-    QCOMPARE(selected.front()->sdk_shape(), replacement);
-    QCOMPARE(canvas.scene->selectedShapes(), ShapeList {replacement});
-}
-
-// An undone removal brings its objects back with their selection: the scene's selection, its
-// first selected object's pen and the selection box are what the entities say.
-void TestDocScene::selectionAndPenFollowUndoneRemovals()
-{
-    QFETCH(QList<int>, selected);
-    QFETCH(QList<int>, removed);
-    QFETCH(QList<int>, turned);
-    QFETCH(bool, redoFirst);
-    kit::CanvasFixture canvas;
-    const ShapeList shapes = rowOfSquares(8);
-    for (size_t i = 0; i < shapes.size(); ++i)
-        shapes[i]->changePenNo(uint8_t(i + 1));
-    canvas.doc->addShape(shapes);
-    const auto pick = [&](const QList<int>& at) {
-        ShapeList out;
-        for (int i : at)
-            out.push_back(shapes[size_t(i)]);
-        return out;
-    };
-    canvas.doc->selectShape(pick(selected));
-    QCOMPARE(canvas.scene->selectedShapes(), pick(selected));
-    QCOMPARE(canvas.doc->delShape(pick(removed)), kErrSuccess);
-    for (const ShapePtr& shape : pick(turned))
-        shape->setSelected(!shape->isSelected());
-    canvas.scene->undo();
-    if (redoFirst) {
-        canvas.scene->redo();
-        canvas.scene->undo();
-    }
-    QCOMPARE(canvas.scene->allShapes(), shapes);
-    ShapeList expected;
-    for (const ShapePtr& shape : shapes)
-        if (shape->isSelected())
-            expected.push_back(shape);
-    QCOMPARE(canvas.scene->selectedShapes(), expected);
-    QCOMPARE(canvas.scene->selectedObjects(true).size(), expected.size());
-    QCOMPARE(canvas.scene->selectedPen(), expected.empty() ? -1 : int(expected.front()->getPenNo()));
-    QCOMPARE(bool(canvas.scene->selectionBox()), expected.size() > 1);
-}
-
-// After select-all the scene takes its list for the selection and keeps the facts of the whole
-// list between selections; whatever changes afterwards, its answers are those of the entities.
-void TestDocScene::selectAllFollowsChanges_data()
-{
-    QTest::addColumn<int>("change");
-    QTest::newRow("nothing") << 0;
-    QTest::newRow("a flag turned on its entity") << 1;
-    QTest::newRow("an entity moved in place") << 2;
-    QTest::newRow("a shape moved by the document") << 3;
-    QTest::newRow("an object locked") << 4;
-    QTest::newRow("a shape added") << 5;
-    QTest::newRow("a selected shape added") << 6;
-    QTest::newRow("a shape removed") << 7;
-    QTest::newRow("deselected, moved, selected all again") << 8;
-    QTest::newRow("deselected, selected all again") << 9;
-    QTest::newRow("everything moved, then undone") << 10;
-    QTest::newRow("a fill turned on") << 11;
-}
-
-void TestDocScene::selectAllFollowsChanges()
-{
-    QFETCH(int, change);
-    kit::CanvasFixture canvas;
-    ShapeList shapes;
-    for (int i = 0; i < 5; ++i)
-        shapes.push_back(centredRect(i * 10.0, 0, 4, 4));
-    canvas.doc->addShape(shapes);
-    DocScene& scene = *canvas.scene;
-    scene.selectAll();
-    QCOMPARE(scene.selectedShapes(), shapes);
-    bool ok = false;
-    QVERIFY(sameRect(scene.selectionBoundingRect(&ok), QRectF(-2, -2, 44, 4)));
-    QVERIFY(!scene.selectionKinds().allFilled);
-
-    switch (change) {
-    case 1:
-        shapes[2]->setSelected(false);
-        break;
-    case 2:
-        shapes[4]->translate(0, 30);
-        break;
-    case 3:
-        canvas.doc->translate(ShapeList {shapes[0]}, -20, 0);
-        break;
-    case 4:
-        scene.objectOf(shapes[1].get())->setLocked(true);
-        break;
-    case 5:
-        canvas.doc->addShape(ShapeList {centredRect(0, 50, 4, 4)});
-        break;
-    case 6: {
-        const ShapePtr extra = centredRect(0, 50, 4, 4);
-        extra->setSelected(true);
-        canvas.doc->addShape(ShapeList {extra});
-        break;
-    }
-    case 7:
-        canvas.doc->delShape(ShapeList {shapes[4]});
-        break;
-    case 8:
-        canvas.doc->selectShape(ShapeList());
-        QVERIFY(scene.selectedShapes().empty());
-        canvas.doc->translate(ShapeList {shapes[4]}, 0, -30);
-        scene.selectAll();
-        break;
-    case 9:
-        canvas.doc->selectShape(ShapeList());
-        QVERIFY(scene.selectedShapes().empty());
-        QVERIFY(!scene.selectionBox());
-        scene.selectAll();
-        break;
-    case 10:
-        scene.moveSelectedBy(5, 5);
-        QVERIFY(sameRect(scene.selectionBoundingRect(&ok), QRectF(3, 3, 44, 4)));
-        scene.undo();
-        break;
-    case 11: {
-        FillParam fill;
-        fill.layers[0].enable = true;
-        for (const ShapePtr& shape : shapes)
-            shape->changeFillParam(fill);
-        break;
-    }
-    default:
-        break;
-    }
-
-    // What the scene answers, against the entities read afresh.
-    ShapeList expected;
-    QRectF rect;
-    bool anyLocked = false, allFilled = true;
-    for (const ShapePtr& shape : canvas.doc->getShapeList()) {
-        if (!shape->isSelected())
-            continue;
-        if (scene.objectOf(shape.get())->isLocked()) {
-            anyLocked = true;
-            continue;
-        }
-        expected.push_back(shape);
-        allFilled = allFilled && shape->getFillParam().isFillEnabled();
-        const QRectF r = rangeOf(shape);
-        rect = rect.isNull() ? r : rect.united(r);
-    }
-    QCOMPARE(scene.selectedShapes(), expected);
-    QCOMPARE(scene.selectionExtent().unlocked, expected.size());
-    QCOMPARE(scene.selectionExtent().anyLocked, anyLocked);
-    QVERIFY(sameRect(scene.selectionBoundingRect(&ok), rect));
-    QCOMPARE(scene.selectionKinds().allFilled, allFilled && !expected.empty());
-    // The box frames and moves exactly the unlocked selection (changes of entities alone reach
-    // it at the next refresh).
-    scene.updateSelectionBox();
-    const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
-    QVERIFY(box);
-    QCOMPARE(shapesOf(box->members()), expected);
-}
-
-void TestDocScene::movedSelectionKeepsItsExtent_data()
-{
-    QTest::addColumn<int>("change");
-    QTest::newRow("everything moved") << 0;
-    QTest::newRow("moved with a locked member") << 1;
-    QTest::newRow("part of the selection moved") << 2;
-    QTest::newRow("moved, then undone") << 3;
-    QTest::newRow("moved, undone, redone") << 4;
-    QTest::newRow("moved, then scaled") << 5;
-    QTest::newRow("locked in place, then moved") << 6;
-    QTest::newRow("a group moved") << 7;
-    QTest::newRow("an unselected shape moved along") << 8;
-    QTest::newRow("a part selected and moved") << 9;
-    QTest::newRow("moved twice") << 10;
-    QTest::newRow("moved onto an axis and off it") << 11;
-    QTest::newRow("an ellipse, a hatch and a far shape moved") << 12;
-    QTest::newRow("two far shapes moved by a little, twice") << 13;
-    QTest::newRow("moved, scaled, moved again") << 14;
-}
-
-void TestDocScene::movedSelectionKeepsItsExtent()
-{
-    // The extent a move of the selection gathers while its objects follow is exactly the one a
-    // pass over the selection finds, and is not kept where it would be stale.
-    QFETCH(int, change);
-    kit::CanvasFixture canvas;
-    ShapeList shapes;
-    for (int i = 0; i < 6; ++i)
-        shapes.push_back(centredRect(i * 10.0 + 0.1, i * 0.3, 4 + i * 0.7, 4));
-    if (change == 12 || change == 13) {
-        // Shapes whose ranges round when moved: far from the origin, of many points, of many paths.
-        shapes[1]->translate(1e9 + 0.37, 2e8 - 0.11);
-        shapes[3]->translate(1e9 - 27.9, 2e8 + 0.29);
-        auto ellipse = std::make_shared<EllipseEntity>("e");
-        ellipse->changeWidth(7.3);
-        ellipse->changeHeight(2.9);
-        ellipse->rotate(17.0, PointF2d(0.2, 0.1));
-        ellipse->translate(-33.3, 12.7);
-        shapes[2] = ellipse;
-        FillParam fill;
-        fill.layers[0].enable = true;
-        fill.layers[0].setSpace(0.7);
-        fill.outlineEnable = true;
-        shapes[4]->changeFillParam(fill);
-    }
-    canvas.doc->addShape(shapes);
-    DocScene& scene = *canvas.scene;
-    if (change == 7) {
-        ShapePtr group;
-        QCOMPARE(canvas.doc->createShapeGroup(ShapeList {shapes[1], shapes[2]}, group), kErrSuccess);
-        QVERIFY(group);
-    }
-    if (change == 9)
-        canvas.doc->selectShape(ShapeList {shapes[1], shapes[3], shapes[4]});
-    else if (change == 13)
-        canvas.doc->selectShape(ShapeList {shapes[1], shapes[3]});
-    else
-        scene.selectAll();
-    bool ok = false;
-    scene.selectionBoundingRect(&ok); // the extent before, kept
-    QVERIFY(ok);
-
-    switch (change) {
-    case 1:
-        scene.objectOf(shapes[3].get())->setLocked(true);
-        scene.moveSelectedBy(3.3f, -1.7f);
-        break;
-    case 2:
-        canvas.doc->translate(ShapeList {shapes[0], shapes[5]}, 3.3, -1.7);
-        break;
-    case 3:
-    case 4:
-        scene.moveSelectedBy(3.3f, -1.7f);
-        scene.selectionBoundingRect(&ok);
-        scene.undo();
-        if (change == 4) {
-            scene.selectionBoundingRect(&ok);
-            scene.redo();
-        }
-        break;
-    case 5:
-        scene.moveSelectedBy(3.3f, -1.7f);
-        scene.selectionBoundingRect(&ok);
-        scene.enlargeSelection();
-        break;
-    case 6: {
-        Variant data = shapes[2]->getUserData();
-        data.set("Lock", true);
-        shapes[2]->changeUserData(data);
-        canvas.doc->notifyShapeChanged(ShapeList {shapes[2]});
-        scene.moveSelectedBy(3.3f, -1.7f);
-        break;
-    }
-    case 8:
-        canvas.doc->selectShape(ShapeList {shapes[0], shapes[1]});
-        scene.selectionBoundingRect(&ok);
-        canvas.doc->translate(ShapeList {shapes[0], shapes[1], shapes[2]}, 3.3, -1.7);
-        break;
-    case 10:
-        scene.moveSelectedBy(3.3f, -1.7f);
-        scene.selectionBoundingRect(&ok);
-        scene.moveSelectedBy(-0.9f, 2.1f);
-        break;
-    case 11:
-        // The first shape's translation has a zero part again (its range is not its points moved).
-        canvas.doc->translate(shapes, 3.3, -1.7);
-        scene.selectionBoundingRect(&ok);
-        canvas.doc->translate(shapes, -3.3, 1.7);
-        QCOMPARE(shapes[0]->getMatrix().m[5], 0.0);
-        scene.selectionBoundingRect(&ok);
-        canvas.doc->translate(shapes, 0.7, 0.0);
-        break;
-    case 13:
-        canvas.doc->translate(ShapeList {shapes[1], shapes[3]}, 1e-3, -7e-4);
-        scene.selectionBoundingRect(&ok);
-        canvas.doc->translate(ShapeList {shapes[1], shapes[3]}, 3e-4, 1e-9);
-        break;
-    case 14:
-        scene.moveSelectedBy(3.3f, -1.7f);
-        scene.selectionBoundingRect(&ok);
-        scene.enlargeSelection();
-        scene.selectionBoundingRect(&ok);
-        scene.moveSelectedBy(-0.9f, 2.1f);
-        break;
-    default:
-        scene.moveSelectedBy(3.3f, -1.7f);
-        break;
-    }
-
-    // A pass over the selected objects in list order, as the scene's own would make it.
-    QRectF rect;
-    size_t unlocked = 0;
-    bool anyLocked = false;
-    for (const QSharedPointer<InteractiveObject>& object : scene.objects()) {
-        if (!object->sdk_shape()->isSelected())
-            continue;
-        if (object->isLocked()) {
-            anyLocked = true;
-            continue;
-        }
-        const QRectF r = object->sceneRect();
-        rect = unlocked++ == 0 ? r : rect.united(r);
-    }
-    const Scene::SelectionExtent& kept = scene.selectionExtent();
-    QCOMPARE(kept.unlocked, unlocked);
-    QCOMPARE(kept.anyLocked, anyLocked);
-    QCOMPARE(kept.rectOk, unlocked > 0);
-    // Exactly the same numbers.
-    QVERIFY(kept.rect.x() == rect.x() && kept.rect.y() == rect.y() && kept.rect.width() == rect.width()
-            && kept.rect.height() == rect.height());
-    const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
-    QVERIFY(box);
-    QCOMPARE(box->rect(), rect);
-}
-
-namespace {
-
-// The region the viewport was painted in since the last clear.
-class PaintedRegion : public QObject {
-public:
-    QRegion region;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            region += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
-
-// Watches the viewport's paints from after its first one on (the region then cleared).
-bool watchFromFirstPaint(QWidget* viewport, PaintedRegion& painted)
-{
-    viewport->installEventFilter(&painted);
-    if (!QTest::qWaitFor([&] { return !painted.region.isEmpty(); }, 30000))
-        return false;
-    QCoreApplication::processEvents();
-    painted.region = QRegion();
-    return true;
-}
-
-} // namespace
-
-void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::newRow("a few") << 5;
-    QTest::newRow("many (the scene repainted as a whole)") << 1200;
-}
-
-void TestDocScene::moveOfManyRepaintsWhereTheyWereAndAre()
-{
-    // After a move of the selection the view repaints, once the event loop runs, where the moved
-    // objects were and where they are now.
-    QFETCH(int, count);
-    kit::CanvasFixture canvas;
-    ShapeList shapes;
-    for (int i = 0; i < count; ++i)
-        shapes.push_back(centredRect((i % 40) * 1.5 - 30, (i / 40) * 1.5 - 30, 1, 1));
-    canvas.doc->addShape(shapes);
-    canvas.scene->selectAll();
-    PaintedRegion painted;
-    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
-    const auto viewRect
-        = [&](const ShapePtr& shape) { return canvas.view.mapFromScene(rangeOf(shape)).boundingRect(); };
-    const QRect firstBefore = viewRect(shapes.front()), lastBefore = viewRect(shapes.back());
-    canvas.scene->moveSelectedBy(4.0f, 3.0f);
-    const QRect firstAfter = viewRect(shapes.front()), lastAfter = viewRect(shapes.back());
-    QVERIFY(firstAfter != firstBefore);
-    QTRY_VERIFY_WITH_TIMEOUT(painted.region.contains(firstBefore) && painted.region.contains(firstAfter)
-                                 && painted.region.contains(lastBefore) && painted.region.contains(lastAfter),
-                             30000);
-    canvas.view.viewport()->removeEventFilter(&painted);
-}
-
-namespace {
-
-// An edit of one object, or the undo or redo of one, watched after what comes before it.
-enum OneObjectStep { StepDelete, StepNudge, StepUndoDelete, StepRedoDelete, StepUndoNudge, StepRedoNudge };
-
-void addOneObjectSteps()
-{
-    const std::pair<const char*, OneObjectStep> steps[] = {{"delete", StepDelete},
-                                                           {"nudge", StepNudge},
-                                                           {"undo of a delete", StepUndoDelete},
-                                                           {"redo of a delete", StepRedoDelete},
-                                                           {"undo of a nudge", StepUndoNudge},
-                                                           {"redo of a nudge", StepRedoNudge}};
-    // A few objects (Qt's tree index) and a drawing too large for it (a plain list of items).
-    for (const int count : {40, 20400})
-        for (const auto& [name, step] : steps)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2 objects").arg(QLatin1String(name)).arg(count)))
-                << count << int(step);
-}
-
-// Squares of 0.6 mm a millimetre apart around the origin, rows of 150, plain or hatched, the one
-// at the middle of the view selected; returns it.
-ShapePtr oneSelectedAmongMany(kit::CanvasFixture& canvas, int count, bool hatched = false)
-{
-    FillParam hatch;
-    hatch.layers[0].enable = true;
-    hatch.layers[0].type = 1;
-    hatch.layers[0].setSpace(0.1);
-    hatch.outlineEnable = true;
-    ShapeList shapes;
-    for (int i = 0; i < count; ++i) {
-        const auto square = centredRect((i % 150) - 75.0, (i / 150) - count / 300.0, 0.6, 0.6);
-        if (hatched)
-            square->changeFillParam(hatch);
-        shapes.push_back(square);
-    }
-    canvas.doc->addShape(shapes);
-    const int row = (count - 1) / 150 / 2 * 150;
-    const ShapePtr chosen = shapes[size_t(row + std::min(75, count - row - 1))];
-    canvas.doc->selectShape(ShapeList {chosen});
-    return chosen;
-}
-
-// What comes before the step.
-void prepareStep(kit::CanvasFixture& canvas, int step)
-{
-    if (step == StepUndoDelete || step == StepRedoDelete)
-        canvas.scene->removeSelectedObjects();
-    if (step == StepUndoNudge || step == StepRedoNudge)
-        canvas.scene->moveSelectedBy(2.0f, 1.5f);
-    if (step == StepRedoDelete || step == StepRedoNudge)
-        canvas.scene->undo();
-}
-
-void runStep(kit::CanvasFixture& canvas, int step)
-{
-    if (step == StepDelete)
-        canvas.scene->removeSelectedObjects();
-    else if (step == StepNudge)
-        canvas.scene->moveSelectedBy(2.0f, 1.5f);
-    else if (step == StepUndoDelete || step == StepUndoNudge)
-        canvas.scene->undo();
-    else
-        canvas.scene->redo();
-}
-
-// The part of the viewport the rulers (widgets of the view laid over the viewport's top and left
-// edges) leave free, in the viewport's coordinates.
-QRect canvasPart(DocView& view)
-{
-    QWidget* viewport = view.viewport();
-    QRect part = viewport->rect();
-    if (GeneralAxisRuler* ruler = view.ruler()) {
-        for (const QWidget* bar :
-             {static_cast<QWidget*>(ruler->horizontalBar()), static_cast<QWidget*>(ruler->verticalBar())}) {
-            if (!bar || !bar->isVisible())
-                continue;
-            const QRect r(viewport->mapFrom(&view, bar->geometry().topLeft()), bar->size());
-            if (r.width() >= r.height())
-                part.setTop(std::max(part.top(), r.bottom() + 1));
-            else
-                part.setLeft(std::max(part.left(), r.right() + 1));
-        }
-    }
-    return part;
-}
-
-// The region of the canvas part the viewport was painted in.
-QRect paintedCanvas(DocView& view, const QRegion& painted)
-{
-    return (painted & canvasPart(view)).boundingRect();
-}
-
-// What the canvas part of the viewport shows now (the window's backing store, as the repaints
-// left it).
-QImage shownCanvas(DocView& view)
-{
-    QWidget* viewport = view.viewport();
-    const QRect part = canvasPart(view);
-    const QPoint at = viewport->mapTo(viewport->window(), part.topLeft());
-    return viewport->screen()
-        ->grabWindow(viewport->window()->winId(), at.x(), at.y(), part.width(), part.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// What a repaint of the whole viewport draws there.
-QImage repaintedCanvas(DocView& view)
-{
-    return view.viewport()->grab(canvasPart(view)).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Both pictures as files in the temporary folder when they differ (for a look at what did). The
-// view's other widgets laid over the viewport (the zoom buttons) are left out of both.
-bool sameCanvas(DocView& view, const char* name)
-{
-    QImage shown = shownCanvas(view), repainted = repaintedCanvas(view);
-    if (shown.isNull() || repainted.isNull())
-        return false;
-    const QRect part = canvasPart(view);
-    for (QWidget* child : view.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child == view.viewport() || !child->isVisible())
-            continue;
-        const QRect over
-            = QRect(view.viewport()->mapFrom(&view, child->pos()), child->size()).translated(-part.topLeft());
-        for (QImage* image : {&shown, &repainted}) {
-            QPainter painter(image);
-            painter.fillRect(over, Qt::black);
-        }
-    }
-    if (shown == repainted)
-        return true;
-    shown.save(quorix::test::picturePath(QStringLiteral("doc_scene-%1-shown.png").arg(QLatin1String(name))));
-    repainted.save(quorix::test::picturePath(QStringLiteral("doc_scene-%1-repainted.png").arg(QLatin1String(name))));
-    return false;
-}
-
-} // namespace
-
-void TestDocScene::editRepaintsOnlyWhereItsObjectsWereAndAre_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("step");
-    addOneObjectSteps();
-}
-
-void TestDocScene::editRepaintsOnlyWhereItsObjectsWereAndAre()
-{
-    // An edit of one object, its undo and its redo repaint where the object was and where it is,
-    // and not the whole view.
-    QFETCH(int, count);
-    QFETCH(int, step);
-    kit::CanvasFixture canvas;
-    const ShapePtr chosen = oneSelectedAmongMany(canvas, count);
-    prepareStep(canvas, step);
-    PaintedRegion painted;
-    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
-    const auto viewRect = [&] { return canvas.view.mapFromScene(rangeOf(chosen)).boundingRect(); };
-    const QRect before = viewRect();
-    runStep(canvas, step);
-    const QRect after = viewRect();
-    QCOMPARE(before != after, step == StepNudge || step == StepUndoNudge || step == StepRedoNudge);
-    QTRY_VERIFY_WITH_TIMEOUT(painted.region.contains(before) && painted.region.contains(after), 30000);
-    const QRect whole = canvasPart(canvas.view);
-    const QRect spanned = paintedCanvas(canvas.view, painted.region);
-    QVERIFY2(qint64(spanned.width()) * spanned.height() * 16 < qint64(whole.width()) * whole.height(),
-             qPrintable(QStringLiteral("%1x%2 repainted").arg(spanned.width()).arg(spanned.height())));
-    canvas.view.viewport()->removeEventFilter(&painted);
-}
-
-void TestDocScene::partialRepaintShowsWhatAFullRepaintShows_data()
-{
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("step");
-    addOneObjectSteps();
-}
-
-void TestDocScene::partialRepaintShowsWhatAFullRepaintShows()
-{
-    // However little an edit repaints, the view then shows what a repaint of all of it would:
-    // nothing of the object is left where it was, nothing is missing where it is.
-    QFETCH(int, count);
-    QFETCH(int, step);
-    kit::CanvasFixture canvas;
-    oneSelectedAmongMany(canvas, count);
-    prepareStep(canvas, step);
-    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "before"), 30000);
-    runStep(canvas, step);
-    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "step"), 10000);
-    // A second step from there (a nudge after the first) leaves nothing behind either.
-    canvas.scene->moveSelectedBy(-3.0f, 2.0f);
-    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "nudge after"), 10000);
-}
-
-namespace {
-
-// Steps of a sequence the view repaints by itself, one after another.
-enum OwnStep { OwnNudge, OwnDelete, OwnUndo, OwnRedo, OwnSelectNeighbour, OwnSelectTwo, OwnSelectAll, OwnDeselect };
-
-} // namespace
-
-Q_DECLARE_METATYPE(std::vector<OwnStep>)
-
-void TestDocScene::ownRepaintsLeaveNothingBehind_data()
-{
-    QTest::addColumn<bool>("hatched");
-    QTest::addColumn<std::vector<OwnStep>>("steps");
-    const std::pair<const char*, std::vector<OwnStep>> rows[]
-        = {{"two nudges", {OwnNudge, OwnNudge}},
-           {"nudge, undo, redo, nudge", {OwnNudge, OwnUndo, OwnRedo, OwnNudge}},
-           {"nudge, delete", {OwnNudge, OwnDelete}},
-           {"delete, undo, nudge", {OwnDelete, OwnUndo, OwnNudge}},
-           {"delete, undo, redo, undo", {OwnDelete, OwnUndo, OwnRedo, OwnUndo}},
-           {"another selected, nudged, deselected", {OwnSelectNeighbour, OwnNudge, OwnDeselect}},
-           {"two selected, nudged twice, deselected", {OwnSelectTwo, OwnNudge, OwnNudge, OwnDeselect}},
-           {"two selected, nudged, undone, deselected", {OwnSelectTwo, OwnNudge, OwnUndo, OwnDeselect}},
-           // Only the handles of the frame around everything show and go.
-           {"deselected, all selected, deselected", {OwnDeselect, OwnSelectAll, OwnDeselect}},
-           {"delete, undo, redo, all selected", {OwnDelete, OwnUndo, OwnRedo, OwnSelectAll}},
-           {"nudge, undo, redo, deselected, all selected", {OwnNudge, OwnUndo, OwnRedo, OwnDeselect, OwnSelectAll}},
-           {"all selected, deselected, all selected again", {OwnSelectAll, OwnDeselect, OwnSelectAll}}};
-    for (const bool hatched : {false, true})
-        for (const auto& [name, steps] : rows)
-            QTest::newRow(qPrintable(
-                QStringLiteral("%1%2").arg(QLatin1String(name), hatched ? QStringLiteral(", hatched") : QString())))
-                << hatched << steps;
-}
-
-void TestDocScene::ownRepaintsLeaveNothingBehind()
-{
-    // A drawing too large for Qt's tree index: the view draws the small regions of single edits
-    // itself. Step after step, each repainted before the next and none by Qt in between, the view
-    // shows at the end what a repaint of all of it shows: no object, handle or frame is left where
-    // it was, none is missing where it is.
-    QFETCH(bool, hatched);
-    QFETCH(std::vector<OwnStep>, steps);
-    kit::CanvasFixture canvas;
-    const ShapePtr chosen = oneSelectedAmongMany(canvas, 20400, hatched);
-    QVERIFY(canvas.scene->itemIndexMethod() == QGraphicsScene::NoIndex);
-    PaintedRegion painted;
-    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
-    const size_t at = canvas.doc->indexOfShape(chosen.get());
-    const uint64_t ownBefore = canvas.view.ownRepaints();
-    painted.paints = 0;
-    for (const OwnStep step : steps) {
-        // Steps far enough apart that no place of one lies within the places of the next.
-        if (step == OwnNudge)
-            canvas.scene->moveSelectedBy(12.0f, 9.0f);
-        else if (step == OwnDelete)
-            canvas.scene->removeSelectedObjects();
-        else if (step == OwnUndo)
-            canvas.scene->undo();
-        else if (step == OwnRedo)
-            canvas.scene->redo();
-        else if (step == OwnSelectNeighbour)
-            canvas.doc->selectShape(ShapeList {canvas.doc->shapeAt(at + 20)});
-        else if (step == OwnSelectTwo)
-            canvas.doc->selectShape(ShapeList {canvas.doc->shapeAt(at - 30), canvas.doc->shapeAt(at - 25 + 1500)});
-        else if (step == OwnSelectAll)
-            canvas.scene->selectAll();
-        else
-            canvas.doc->selectShape(ShapeList());
-        QTRY_VERIFY_WITH_TIMEOUT(!painted.region.isEmpty(), 10000);
-        QCoreApplication::processEvents();
-        painted.region = QRegion();
-    }
-    // Every repaint on the way was the view's own (Qt's would have set its record right).
-    QVERIFY(painted.paints >= int(steps.size()));
-    QCOMPARE(canvas.view.ownRepaints() - ownBefore, uint64_t(painted.paints));
-    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "own repaints"), 10000);
-    canvas.view.viewport()->removeEventFilter(&painted);
-}
-
-namespace {
-
-// What happens before the change watched, and the change.
-enum ListedBefore { BeforeNothing, BeforeMove, BeforeMoveUndo, BeforeSelectPart };
-enum ListedChange { ChangeMove, ChangeUndo, ChangeRedo };
-
-} // namespace
-
-void TestDocScene::moveInAListedSceneKeepsQtInStep_data()
-{
-    QTest::addColumn<int>("before");
-    QTest::addColumn<int>("change");
-    QTest::newRow("everything moved") << int(BeforeNothing) << int(ChangeMove);
-    QTest::newRow("a move undone") << int(BeforeMove) << int(ChangeUndo);
-    QTest::newRow("a move redone") << int(BeforeMoveUndo) << int(ChangeRedo);
-    QTest::newRow("thousands of them moved") << int(BeforeSelectPart) << int(ChangeMove);
-}
-
-void TestDocScene::moveInAListedSceneKeepsQtInStep()
-{
-    // A scene too large for Qt's tree index keeps its items in a plain list, and a change of
-    // thousands of objects repaints it whole: the objects that only move leave Qt's notices of
-    // their new bounds out. The view still repaints where they were and are, Qt's queries and the
-    // scene's own hit test find them at their new place, and the scene's rectangle holds them.
-    QFETCH(int, before);
-    QFETCH(int, change);
-    kit::CanvasFixture canvas;
-    const int count = 20400;
-    const int part = 3000;
-    ShapeList shapes;
-    for (int i = 0; i < count; ++i)
-        shapes.push_back(centredRect((i % 150) * 0.4 - 30, (i / 150) * 0.4 - 30, 0.2, 0.2));
-    canvas.doc->addShape(shapes);
-    QCOMPARE(canvas.scene->itemIndexMethod(), QGraphicsScene::NoIndex);
-    if (before == BeforeSelectPart) {
-        canvas.doc->selectShape(ShapeList(shapes.begin(), shapes.begin() + part));
-        shapes.resize(part);
-    } else {
-        canvas.scene->selectAll();
-    }
-    if (before == BeforeMove || before == BeforeMoveUndo)
-        canvas.scene->moveSelectedBy(4.0f, 3.0f);
-    if (before == BeforeMoveUndo)
-        canvas.scene->undo();
-    PaintedRegion painted;
-    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
-
-    const ShapePtr first = shapes.front(), last = shapes.back();
-    const auto viewRect
-        = [&](const ShapePtr& shape) { return canvas.view.mapFromScene(rangeOf(shape)).boundingRect(); };
-    const QRect firstBefore = viewRect(first), lastBefore = viewRect(last);
-    const QRectF firstWas = rangeOf(first);
-    if (change == ChangeMove)
-        canvas.scene->moveSelectedBy(4.0f, 3.0f);
-    else if (change == ChangeUndo)
-        canvas.scene->undo();
-    else
-        canvas.scene->redo();
-    const QRectF firstIs = rangeOf(first);
-    QVERIFY(!firstIs.intersects(firstWas));
-    const QRect firstAfter = viewRect(first), lastAfter = viewRect(last);
-
-    // Qt's item queries and the scene's hit test.
-    InteractiveObject* object = canvas.scene->objectOf(first.get()).data();
-    QVERIFY(object);
-    QVERIFY(canvas.scene->items(firstIs).contains(object));
-    QVERIFY(!canvas.scene->items(firstWas).contains(object));
-    QVERIFY(canvas.scene->items(firstIs.center()).contains(object));
-    QCOMPARE(canvas.scene->objectAt(firstIs.center()).data(), object);
-    QVERIFY(canvas.scene->objectAt(firstWas.center()).data() != object);
-    // The scene's rectangle holds every item where it is now.
-    QVERIFY(canvas.scene->sceneRect().contains(canvas.scene->itemsBoundingRect()));
-
-    QTRY_VERIFY_WITH_TIMEOUT(painted.region.contains(firstBefore) && painted.region.contains(firstAfter)
-                                 && painted.region.contains(lastBefore) && painted.region.contains(lastAfter),
-                             30000);
-    canvas.view.viewport()->removeEventFilter(&painted);
 }
 
 void TestDocScene::moveReadsChangedUserData_data()
@@ -1988,26 +1008,6 @@ void TestDocScene::commitOrderWritesTheOrder()
     QCOMPARE(before[0]->zValue(), 0.0);
 }
 
-void TestDocScene::clickSelectsInTheDocument()
-{
-    kit::CanvasFixture canvas;
-    const ShapePtr a = centredRect(0, 0, 10, 10), b = centredRect(20, 0, 10, 10);
-    canvas.doc->addShape(ShapeList {a, b});
-    QSignalSpy changed(canvas.scene.get(), &Scene::signal_doc_changed);
-    canvas.click(QPointF(1, 1));
-    QCOMPARE(canvas.selected(), ShapeList {a});
-    QVERIFY(changed.count() >= 1);
-    QVERIFY(m_dock->calls.contains(QStringLiteral("syncSelection")));
-    QVERIFY(!canvas.scene->objectOf(a.get())->handleItems().empty());
-    canvas.click(QPointF(21, 1), Qt::ShiftModifier);
-    QCOMPARE(canvas.selected(), (ShapeList {a, b}));
-    QVERIFY(canvas.scene->selectionBox());
-    // The rulers shade the selection.
-    QVERIFY(sameRect(canvas.view.ruler()->horizontalBar()->selectionRange(), QRectF(-5, -5, 30, 10)));
-    canvas.click(QPointF(50, 50));
-    QVERIFY(canvas.selected().empty());
-}
-
 void TestDocScene::batchIsOneStepAndOneReread()
 {
     kit::CanvasFixture canvas;
@@ -2244,88 +1244,6 @@ void TestDocScene::markValuesMarkTheDocumentModified()
     QVERIFY(!canvas.doc->isContentChanged());
     canvas.scene->setSelectedMarkParam(2, 33);
     QVERIFY(canvas.doc->isContentChanged());
-}
-
-// ---- Selection edits -----------------------------------------------------------------------------
-
-void TestDocScene::moveResizeRotate()
-{
-    kit::CanvasFixture canvas;
-    const ShapePtr a = centredRect(0, 0, 10, 10), b = centredRect(20, 0, 10, 10);
-    canvas.doc->addShape(ShapeList {a, b});
-    canvas.doc->selectShape(ShapeList {a, b});
-    const int steps = canvas.undoSteps();
-    canvas.scene->moveSelectionTo(QPointF(0, 0));
-    QVERIFY(sameRect(rangeOf(a), QRectF(-15, -5, 10, 10)));
-    QVERIFY(sameRect(rangeOf(b), QRectF(5, -5, 10, 10)));
-    canvas.scene->resizeSelectionTo(QSizeF(60, 20));
-    QVERIFY(sameRect(rangeOf(a), QRectF(-30, -10, 20, 20)));
-    QVERIFY(sameRect(rangeOf(b), QRectF(10, -10, 20, 20)));
-    QCOMPARE(canvas.undoSteps(), steps + 2); // one step each, for the whole selection
-
-    // The first selected shape ends at the angle, the others turn by the same amount.
-    canvas.doc->rotate(ShapeList {a}, 10, PointF2d(-20, 0));
-    canvas.scene->rotateSelectionTo(30);
-    QVERIFY(std::abs(a->getRotatedAngle() - 30) < 1e-4);
-    QVERIFY(std::abs(b->getRotatedAngle() - 20) < 1e-4);
-    canvas.scene->rotateSelectionTo(0, QPointF(0, 0));
-    QVERIFY(std::abs(a->getRotatedAngle()) < 1e-4);
-    QVERIFY(std::abs(b->getRotatedAngle() + 10) < 1e-4);
-}
-
-void TestDocScene::resizeOfZeroWidthScalesVertically()
-{
-    kit::CanvasFixture canvas;
-    auto line = std::make_shared<PolylineEntity>("line");
-    PathsConcept paths;
-    PathConcept<PointF2d> path;
-    path.points = {PointF2d(0, 0), PointF2d(0, 10)};
-    paths.paths.push_back(path);
-    line->changePaths(paths);
-    canvas.add(line);
-    canvas.doc->selectShape(ShapeList {line});
-    canvas.scene->resizeSelectionTo(QSizeF(50, 20));
-    QVERIFY(sameRect(rangeOf(line), QRectF(0, -5, 0, 20)));
-}
-
-void TestDocScene::removeObjects()
-{
-    kit::CanvasFixture canvas;
-    const ShapePtr a = centredRect(0, 0, 4, 4), b = centredRect(10, 0, 4, 4);
-    canvas.doc->addShape(ShapeList {a, b});
-    const int steps = canvas.undoSteps();
-    canvas.scene->removeObjects(ObjectList());
-    QCOMPARE(canvas.undoSteps(), steps);
-    const ObjectList objects = canvas.scene->objects();
-    m_dock->calls.clear();
-    canvas.scene->removeObjects(objects);
-    QVERIFY(canvas.doc->getShapeList().empty());
-    QVERIFY(canvas.scene->objects().empty());
-    QCOMPARE(canvas.undoSteps(), steps + 1);
-    // The list is told which objects left, not asked to look over every row.
-    QCOMPARE(m_dock->calls, QStringList {QStringLiteral("follow")});
-    QCOMPARE(m_dock->followed.left.size(), objects.size());
-}
-
-void TestDocScene::selectionQueries()
-{
-    kit::CanvasFixture canvas;
-    const ShapePtr input = std::make_shared<InputEntity>("in");
-    auto text = std::make_shared<TextEntity>("t", L"");
-    canvas.doc->addShape(ShapeList {input, text});
-    QVERIFY(canvas.scene->objectOf(text.get()));
-    canvas.doc->selectShape(ShapeList {input});
-    QVERIFY(!canvas.scene->hasSelectedRealShape());
-    QVERIFY(!canvas.scene->hasSelectedText());
-    QVERIFY(!canvas.scene->hasSelectedReadable());
-    canvas.doc->selectShape(ShapeList {input, text});
-    QVERIFY(canvas.scene->hasSelectedRealShape());
-    QVERIFY(canvas.scene->hasSelectedText());
-    QVERIFY(canvas.scene->hasSelectedReadable());
-    QVERIFY(canvas.scene->variableObjects().empty());
-    text->changeEnableDataSource(true);
-    text->changeDataSources({"source-1"});
-    QCOMPARE(canvas.scene->variableObjects(), ObjectList {canvas.scene->objectOf(text.get())});
 }
 
 int main(int argc, char** argv)
