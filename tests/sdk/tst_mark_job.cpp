@@ -566,6 +566,69 @@ private slots:
         QCOMPARE(job.totalUs, uint64_t(0));
     }
 
+    // A fill that cannot be made (too many lines, or sets) leaves a shape without its hatch; with
+    // the outline kept only as a frame nothing of it is marked. The job says which shape and why,
+    // marks what it can, and says so also when nothing is left to mark.
+    void shapesNotMarkedAsAskedAreNamed_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<bool>("withLoose");
+        QTest::newRow("group alone") << true << false;
+        QTest::newRow("group beside a loose shape") << true << true;
+        QTest::newRow("shape alone") << false << false;
+    }
+    void shapesNotMarkedAsAskedAreNamed()
+    {
+        QFETCH(bool, grouped);
+        QFETCH(bool, withLoose);
+        FillParam fill;
+        fill.layers[0].enable = true;
+        fill.layers[0].crossFill = true;
+        fill.layers[0].space = 0.5;
+        ShapePtr filled;
+        if (grouped) {
+            auto group = std::make_shared<GroupEntity>();
+            QCOMPARE(group->changeSubShapeList({square(0, 0), square(20, 0)}), kErrSuccess);
+            filled = group;
+        } else {
+            filled = square(0, 0);
+        }
+        filled->changeName("dense");
+        ShapeList shapes;
+        if (withLoose)
+            shapes.push_back(square(0, 40));
+        shapes.push_back(filled);
+
+        // The same fill that can be made marks the hatch and names nothing.
+        filled->changeFillParam(fill);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(shapes, testPens(), JobContext(), job), kErrSuccess);
+        QVERIFY(job.shortfalls.empty());
+        const size_t hatchedMarks = job.count(JobKind::Mark);
+
+        // More sets of lines than a layer may have: the fill cannot be made.
+        fill.layers[0].count = 5000;
+        filled->changeFillParam(fill);
+        const SdkError built = JobBuilder::build(shapes, testPens(), JobContext(), job);
+        QCOMPARE(built, withLoose ? kErrSuccess : kErrNoShape);
+        QCOMPARE(job.shortfalls.size(), size_t(1));
+        const JobShortfall& note = job.shortfalls.front();
+        QCOMPARE(note.shape, uint32_t(withLoose ? 1 : 0));
+        QCOMPARE(QString::fromStdString(note.name), QStringLiteral("dense"));
+        QCOMPARE(note.part, JobShortfall::Part::Fill);
+        QVERIFY(note.error != kErrSuccess);
+        // What can be built is: the loose square, never the hatch.
+        QCOMPARE(job.count(JobKind::Mark), withLoose ? size_t(4) : size_t(0));
+        QVERIFY(job.count(JobKind::Mark) < hatchedMarks);
+
+        // Back to a fill that can be made: nothing named again.
+        fill.layers[0].count = 1;
+        filled->changeFillParam(fill);
+        QCOMPARE(JobBuilder::build(shapes, testPens(), JobContext(), job), kErrSuccess);
+        QVERIFY(job.shortfalls.empty());
+        QCOMPARE(job.count(JobKind::Mark), hatchedMarks);
+    }
+
     void selectionOnlyMarksTheSelected()
     {
         auto a = square(0, 0);

@@ -191,6 +191,7 @@ void MarkJob::clear()
     redLight = false;
     zAxisId = -1;
     zMmPerPulse = 0.0;
+    shortfalls.clear();
 }
 
 size_t MarkJob::count(JobKind kind) const
@@ -888,6 +889,40 @@ size_t countVectors(BuildState& st, const ShapeEntity& shape, const MarkValues& 
     return pen ? n * static_cast<size_t>(pen->passes) : n;
 }
 
+// Notes `shape` (or, for a group marked member by member, its members) when its marking geometry
+// could not be made whole, so that the job never leaves part of it out without a word. Asked once
+// the logic paths are built (countVectors builds them).
+void noteShortfalls(const ShapeEntity& shape, uint32_t index, std::vector<JobShortfall>& out)
+{
+    if (!shape.isRealShape() || shape.type() == kShapeImage || shape.type() == kShapeSection3D)
+        return;
+    if (shape.type() == kShapeGroup && !shape.getFillParam().isFillEnabled()) {
+        for (const ShapePtr& member : shape.getSubShapeList())
+            if (member)
+                noteShortfalls(*member, index, out);
+        return;
+    }
+    const SdkError error = shape.logicPathError();
+    if (error == kErrSuccess)
+        return;
+    JobShortfall note;
+    note.shape = index;
+    note.name = shape.getName();
+    note.kind = shape.type();
+    note.error = error;
+    if (shape.supportFill() && shape.getFillParam().isFillEnabled()) {
+        const ShapeEntity::LogicView logic = shape.logicView();
+        bool hatched = false;
+        for (size_t g = 0; g < logic.size() && !hatched; ++g)
+            hatched = logic.group(g).tag >= kTagFill1 && logic.group(g).tag <= kTagFill3;
+        if (!hatched)
+            note.part = JobShortfall::Part::Fill;
+    }
+    if (note.part == JobShortfall::Part::Outline && shape.getArrayParam().enable)
+        note.part = JobShortfall::Part::Array;
+    out.push_back(std::move(note));
+}
+
 // Marks paths of a shape (document millimetres): the outline with the shape's pen, fill groups with
 // their layer pens, each pen's passes over all of them.
 SdkError markGroups(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
@@ -1371,6 +1406,7 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
     BuildState st {pens, PenTable(pens), ctx, builder, out, {}, {}, out.redLight, false};
     // The shapes marked, each with its marking values, found by the walk that sizes the list.
     MarkedShapes marked;
+    std::vector<JobShortfall> shortfalls;
     size_t vectors = 0;
     for (size_t i = 0; i < shapes.size(); ++i) {
         // The shapes ahead are asked for (see prefetchAhead): their records, then what they point to.
@@ -1391,6 +1427,7 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
         const MultiPathsConcept* plain = nullptr;
         bool keptHatch = false;
         vectors += countVectors(st, *shape, values, &plain, &keptHatch);
+        noteShortfalls(*shape, static_cast<uint32_t>(i), shortfalls);
         marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), shape->getPenNo(), keptHatch, values});
     }
     // The list is sized once for the whole job.
@@ -1423,8 +1460,10 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
         builder.addRedLight(st.redPaths, set.r_Red.outlineType == 0);
     if (!st.anything || out.vectors.empty()) {
         out.clear();
+        out.shortfalls = std::move(shortfalls);
         return kErrNoShape;
     }
+    out.shortfalls = std::move(shortfalls);
     if (ctx.ctrl.mode == kAxisMarkMode || ctx.ctrl.mode == kDivisionMarkMode) {
         StripPlan plan;
         bool anything = false;

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ShapeList;
@@ -55,6 +56,17 @@ struct JobVectorList : std::vector<JobVector> {
     ~JobVectorList();
 };
 
+// A shape of the job that is not marked as its record asks: its fill, array or outline could not
+// be made (a fill too dense, an array too large), so the job holds less of it or nothing.
+struct JobShortfall {
+    enum class Part : uint8_t { Outline, Fill, Array };
+    uint32_t shape = 0; // index of the shape in the job's input
+    std::string name; // the shape's name (empty when it has none)
+    int kind = 0; // its ShapeType
+    Part part = Part::Outline;
+    SdkError error = kErrSuccess;
+};
+
 // One part of a run.
 struct MarkJob {
     JobVectorList vectors;
@@ -65,6 +77,9 @@ struct MarkJob {
     // The Z axis of the parameter set: its AxisMove steps move the focus height too.
     int32_t zAxisId = -1;
     double zMmPerPulse = 0.0;
+    // The shapes marked otherwise than asked, in job order; also kept when the build found
+    // nothing to mark at all (kErrNoShape), so that the caller can say why.
+    std::vector<JobShortfall> shortfalls;
 
     void clear();
     size_t count(JobKind kind) const;
