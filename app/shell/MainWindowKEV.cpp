@@ -232,6 +232,7 @@ void MainWindow::initUi()
     m_markMgrDlg = new MarkMgrDlgKEV(nullptr);
     m_deviceStatus = new DeviceStatus(nullptr);
     m_deviceStatus->setMarkPanel(m_markMgrDlg);
+    connect(m_markMgrDlg, &MarkMgrDlgKEV::partTotalChanged, m_statusDock, &StatusDock::showPartTotal);
     m_markMgrDlg->setEnabled(false);
     m_objListDock->applyDropShadow(nullptr);
     connect(m_markSet, &MarkSet::signal_updateParam, m_objListDock, &ObjListDock::slot_updateParam);

@@ -98,13 +98,14 @@ void StatusDock::slot_devMarkDataChanged(DevPar, MarkDataType type)
     ui->edit_Time->setText(formatMarkTime(data.markTimeUs / 1000));
     if (data.markCount <= 0)
         return;
-    // The marking window closes by itself when a run ends: the strip says that it is done. The
-    // marking panel counts the run's parts into the total on the same report, so Total is read
-    // once every receiver has had it.
+    // The marking window closes by itself when a run ends: the strip says that it is done. Total
+    // follows the marking panel, which counts the run's parts into it (showPartTotal).
     postMessage(tr("标刻完成"), kMarkDoneKey);
-    QTimer::singleShot(0, this, [this] {
-        ui->edit_Count->setText(QString::number(ZurParamMgr::instance()->getZurParam(0).partTotal));
-    });
+}
+
+void StatusDock::showPartTotal(int total)
+{
+    ui->edit_Count->setText(QString::number(total));
 }
 
 void StatusDock::on_btn_Reset_clicked()
@@ -125,8 +126,13 @@ void StatusDock::on_edit_Count_editingFinished()
         ui->edit_Count->setText(QStringLiteral("1"));
     }
     ZurParam param = ZurParamMgr::instance()->getZurParam(0);
+    if (param.partTotal == total)
+        return;
     param.partTotal = total;
     ZurParamMgr::instance()->setZurParam(param, 0);
+    // Kept over a restart as every other value of the set.
+    if (ZurParamMgr::instance()->save(0) != kErrSuccess)
+        postMessage(tr("The total could not be saved; it is kept until the program ends."));
 }
 
 void StatusDock::on_btn_login_clicked()

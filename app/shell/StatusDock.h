@@ -39,6 +39,8 @@ public:
 public slots:
     void onMousePositionChanged(QPointF pos);
     void slot_devMarkDataChanged(DevPar devPar, MarkDataType type);
+    // Total as the marking panel counted it after a run's parts.
+    void showPartTotal(int total);
     void on_btn_Reset_clicked();
     void on_edit_Count_editingFinished();
     void on_btn_login_clicked();

@@ -479,6 +479,11 @@ private slots:
         emit count->editingFinished();
         QCOMPARE(count->text(), stored == 1 ? QStringLiteral("1") : typed);
         QCOMPARE(ZurParamMgr::instance()->getZurParam(0).partTotal, stored);
+        // Written at once, as a restart reads it.
+        const ZurParam inMemory = ZurParamMgr::instance()->getZurParam(0);
+        QCOMPARE(ZurParamMgr::instance()->load(0), kErrSuccess);
+        QCOMPARE(ZurParamMgr::instance()->getZurParam(0).partTotal, stored);
+        ZurParamMgr::instance()->setZurParam(inMemory, 0);
     }
 
     void commandLineDocument_data()

@@ -722,6 +722,32 @@ private slots:
         QCOMPARE(total(), before + 9);
     }
 
+    // The counters reach the parameter file when a run has counted its parts: a restart (the file
+    // read again) finds them as the strip showed them, not as the last other save left them.
+    void countersLastOverARestart()
+    {
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl.count = 2;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        QCOMPARE(ZurParamMgr::instance()->save(0), kErrSuccess);
+        const int partsBefore = set.getParam("default").totalPartCount;
+        const int totalBefore = set.partTotal;
+        QSignalSpy shown(panel.get(), &MarkMgrDlgKEV::partTotalChanged);
+
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        panel->slot_btnMarkMainclick();
+        QVERIFY(status.seen());
+        QTRY_COMPARE(ZurParamMgr::instance()->getZurParam(0).partTotal, totalBefore + 2);
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        QTRY_VERIFY(!shown.isEmpty() && shown.last().at(0).toInt() == totalBefore + 2);
+        quorix::test::waitPast(20); // the run's end reaches the panel
+
+        ZurParamMgr::resetForTests(); // as a new start: the sets come from their files
+        const ZurParam read = ZurParamMgr::instance()->getZurParam(0);
+        QCOMPARE(read.partTotal, totalBefore + 2);
+        QCOMPARE(read.getParam("default").totalPartCount, partsBefore + 2);
+    }
+
     // ---- Pen switch and laser IO ---------------------------------------------------------------------
 
     void penSwitchEvents()

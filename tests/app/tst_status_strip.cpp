@@ -73,6 +73,21 @@ private slots:
         QVERIFY(window->statusDock()->isVisible());
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join('\n')));
 
+        // A run in a second document counts on the same Total, shown once the run is done.
+        DocSceneHandle second;
+        DocView* view = nullptr;
+        QVERIFY(newDocumentTab(window, second, view));
+        QVERIFY(second != scene);
+        second->doc()->setZurPenArray(pens);
+        auto r2 = std::make_shared<RectangleEntity>("r2");
+        r2->changeWidth(8);
+        r2->changeHeight(4);
+        second->doc()->addShape(ShapeList {r2});
+        QVERIFY(markByF2(window, sim));
+        QTRY_COMPARE(field("edit_Part")->text(), QStringLiteral("6"));
+        QTRY_COMPARE(ZurParamMgr::instance()->getZurParam(0).partTotal, total + 6);
+        QCOMPARE(field("edit_Count")->text(), QString::number(total + 6));
+
         // Its reset starts the count again.
         QTest::mouseClick(window->statusDock()->findChild<QPushButton*>(QStringLiteral("btn_Reset")), Qt::LeftButton);
         QCOMPARE(field("edit_Part")->text(), QStringLiteral("0"));

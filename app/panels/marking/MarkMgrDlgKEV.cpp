@@ -165,13 +165,29 @@ void MarkMgrDlgKEV::syncCtrlData(bool save)
 {
     if (!save) {
         const int outlineType = params()->getZurParam(0).getParam("default").r_Red.outlineType;
+
+    m_counterSave.setSingleShot(true);
+    m_counterSave.setInterval(1000);
+    connect(&m_counterSave, &QTimer::timeout, this, &MarkMgrDlgKEV::saveCounters);
         {
             const ScopedSignalBlock continuous(ui->ckB_Continuous);
             const ScopedSignalBlock select(ui->ckB_Select);
             ui->ckB_Continuous->setChecked(m_ctrlData.continuous);
+    m_counterSave.stop();
             ui->ckB_Select->setChecked(m_ctrlData.selectionOnly);
         }
         setOutlineChecked(outlineType);
+void MarkMgrDlgKEV::saveCounters()
+{
+    if (!m_counterSave.isActive())
+        return;
+    m_counterSave.stop();
+    // A lost count is not worth a box after every part; the log says why the file kept the old one.
+    if (const SdkError err = params()->save(0))
+        Logger::write(Logger::Error, "Mark", "the part counters could not be written (error 0x%x)",
+                      static_cast<unsigned>(err));
+}
+
         return;
     }
     m_ctrlData.continuous = ui->ckB_Continuous->isChecked();
@@ -463,6 +479,7 @@ void MarkMgrDlgKEV::takeCountBaseline()
     m_lastMarkCount = currentCountData().markCount;
 }
 
+    saveCounters();
 void MarkMgrDlgKEV::slot_devMarkDataChanged(DevPar devPar, MarkDataType type)
 {
     Q_UNUSED(devPar)
@@ -508,6 +525,9 @@ void showTip(const QString& text)
 {
     CMessageBox::show(nullptr, text, CMessageBox::titleTip(), CMessageBox::Ok);
 }
+        if (!m_counterSave.isActive())
+            m_counterSave.start();
+        emit partTotalChanged(set.partTotal);
 
 void showDeviceInvalid()
 {

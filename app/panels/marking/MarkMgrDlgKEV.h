@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -86,6 +87,14 @@ public:
     // The Mark button's text and the form's texts in the current language.
     void retranslate() override;
 
+    // Writes parameter set 0 now if a run's counters changed since it was last written.
+    void saveCounters();
+
+signals:
+    // The part total of set 0 after a run's parts were counted into it (and the set written).
+    void partTotalChanged(int total);
+
+public:
     // ---- Requests and notifications (connected in the constructor) ------------------------------
     // Named as the form's automatic connections would name them, but they are connected
     // explicitly: no widget of the form carries these names.
@@ -149,3 +158,6 @@ private:
     JobBuild m_jobBuild;
     bool m_buildingJob = false;
 };
+    // The counters reach the file a moment after they change, so that a run of many quick parts
+    // does not write the file for each one, and at once when a run ends.
+    QTimer m_counterSave;
