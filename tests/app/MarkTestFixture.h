@@ -70,6 +70,7 @@ struct Canvas : kit::DocumentTab {
 struct Boxes {
     QStringList seen;
     std::function<void(const BoxRequest&)> onBox; // runs inside the box's modal loop
+    int answerWith = 0; // the button a box that has it is answered with (0: its first)
 
     void install()
     {
@@ -77,6 +78,8 @@ struct Boxes {
             seen << r.title + QLatin1Char('|') + r.text;
             if (onBox)
                 onBox(r);
+            if (answerWith != 0 && (r.buttons & answerWith))
+                return answerWith;
             for (int code : {CMessageBox::Ok, CMessageBox::Yes, CMessageBox::No, CMessageBox::Cancel})
                 if (r.buttons & code)
                     return code;

@@ -26,6 +26,7 @@
 #include "panels/marking/MarkSet.h"
 #include "panels/pens/ALLPenPara.h"
 #include "panels/peripherals/SerialScreen.h"
+#include "shape/PathOps.h"
 #include "shell/CPenMgrDock.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
@@ -40,6 +41,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QMutex>
@@ -166,6 +168,7 @@ private slots:
         panel->on_currentDoc_changed(canvas->scene);
         boxes.seen.clear();
         boxes.onBox = nullptr;
+        boxes.answerWith = 0;
         screen.take();
         states = std::make_unique<StateLog>(relay);
     }
@@ -746,6 +749,52 @@ private slots:
         const ZurParam read = ZurParamMgr::instance()->getZurParam(0);
         QCOMPARE(read.partTotal, totalBefore + 2);
         QCOMPARE(read.getParam("default").totalPartCount, partsBefore + 2);
+    }
+
+    // An object whose fill cannot be made is named before the run, with why; the rest is marked only
+    // when the user says so, and nothing starts when nothing else is left to mark.
+    void objectsThatCannotBeMarkedAsSetAreNamed_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("alone");
+        QTest::newRow("mark the rest") << int(CMessageBox::Yes) << false;
+        QTest::newRow("keep the rest") << int(CMessageBox::No) << false;
+        QTest::newRow("nothing else to mark") << int(CMessageBox::Yes) << true;
+    }
+    void objectsThatCannotBeMarkedAsSetAreNamed()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, alone);
+        if (alone) {
+            canvas = std::make_unique<Canvas>();
+            panel->on_currentDoc_changed(canvas->scene);
+        }
+        FillParam fill;
+        fill.layers[0].enable = true;
+        fill.layers[0].count = 5000; // more sets of lines than a fill may have
+        const ShapePtr dense = canvas->addRect(20, -5, 10, 10);
+        dense->changeName("dense");
+        dense->changeFillParam(fill);
+        boxes.answerWith = answer;
+
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        panel->slot_btnMarkMainclick();
+        QCOMPARE(boxes.seen.size(), 1);
+        const QString said = boxes.seen.front();
+        QVERIFY2(said.contains(QLatin1String("dense: "))
+                     && said.contains(QLocale().toString(qulonglong(PathOps::kMaxHatchLines))),
+                 qPrintable(said));
+        QCOMPARE(said.startsWith(CMessageBox::titleQuestion()), !alone);
+        const bool marks = !alone && answer == CMessageBox::Yes;
+        QCOMPARE(status.seen(), marks);
+        if (marks) {
+            QTRY_VERIFY(markedAtAll());
+            QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+            QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4)); // the other rectangle alone
+        } else {
+            quorix::test::waitPast(100);
+            QVERIFY(!markedAtAll());
+        }
     }
 
     // ---- Pen switch and laser IO ---------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "panels/device/MarkStatusDlg.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "panels/vision/VisionClone.h"
+#include "shape/PathOps.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Logger.h"
 #include "widgets/controls/CMessageBox.h"
@@ -74,6 +75,35 @@ QString runFailureText(SdkError result)
                    .arg(JobBuilder::kMaxVectors / 1000000)
                + QLatin1Char('\n') + text;
     return text;
+}
+
+// The shapes a job cannot mark as asked, a line each with why (the first ten, then how many more).
+QString shortfallText(const std::vector<JobShortfall>& notes)
+{
+    constexpr size_t kListed = 10;
+    QStringList lines;
+    for (size_t i = 0; i < notes.size() && i < kListed; ++i) {
+        const JobShortfall& n = notes[i];
+        const QString name = n.name.empty() ? MarkMgrDlgKEV::tr("%1 (object %2)")
+                                                  .arg(Translate::shapeTypeName(static_cast<quint8>(n.kind)))
+                                                  .arg(n.shape + 1)
+                                            : QString::fromStdString(n.name);
+        QString why;
+        if (n.part == JobShortfall::Part::Fill && n.error == kErrOutOfRange)
+            why = MarkMgrDlgKEV::tr("its fill would need more than %L1 lines: widen its line spacing or fill fewer "
+                                    "shapes at once")
+                      .arg(static_cast<qulonglong>(PathOps::kMaxHatchLines));
+        else if (n.part == JobShortfall::Part::Fill)
+            why = MarkMgrDlgKEV::tr("its fill could not be made: %1").arg(Translate::sdkErrorText(int(n.error)));
+        else if (n.part == JobShortfall::Part::Array && n.error == kErrOutOfRange)
+            why = MarkMgrDlgKEV::tr("its array holds too many copies to be built");
+        else
+            why = MarkMgrDlgKEV::tr("its lines could not be made: %1").arg(Translate::sdkErrorText(int(n.error)));
+        lines << QStringLiteral("%1: %2").arg(name, why);
+    }
+    if (notes.size() > kListed)
+        lines << MarkMgrDlgKEV::tr("and %n more", nullptr, static_cast<int>(notes.size() - kListed));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The part count and the last part's time of the current device; zeros without one.
@@ -135,11 +165,27 @@ MarkMgrDlgKEV::MarkMgrDlgKEV(QWidget* parent)
     ui->pbtn_Focus->hide();
     ui->MarkMgrDlg_Content->hide();
     applyScaledLayout();
+
+    m_counterSave.setSingleShot(true);
+    m_counterSave.setInterval(1000);
+    connect(&m_counterSave, &QTimer::timeout, this, &MarkMgrDlgKEV::saveCounters);
 }
 
 MarkMgrDlgKEV::~MarkMgrDlgKEV()
 {
+    m_counterSave.stop();
     syncCtrlData(true);
+}
+
+void MarkMgrDlgKEV::saveCounters()
+{
+    if (!m_counterSave.isActive())
+        return;
+    m_counterSave.stop();
+    // A lost count is not worth a box after every part; the log says why the file kept the old one.
+    if (const SdkError err = params()->save(0))
+        Logger::write(Logger::Error, "Mark", "the part counters could not be written (error 0x%x)",
+                      static_cast<unsigned>(err));
 }
 
 void MarkMgrDlgKEV::retranslate()
@@ -165,29 +211,13 @@ void MarkMgrDlgKEV::syncCtrlData(bool save)
 {
     if (!save) {
         const int outlineType = params()->getZurParam(0).getParam("default").r_Red.outlineType;
-
-    m_counterSave.setSingleShot(true);
-    m_counterSave.setInterval(1000);
-    connect(&m_counterSave, &QTimer::timeout, this, &MarkMgrDlgKEV::saveCounters);
         {
             const ScopedSignalBlock continuous(ui->ckB_Continuous);
             const ScopedSignalBlock select(ui->ckB_Select);
             ui->ckB_Continuous->setChecked(m_ctrlData.continuous);
-    m_counterSave.stop();
             ui->ckB_Select->setChecked(m_ctrlData.selectionOnly);
         }
         setOutlineChecked(outlineType);
-void MarkMgrDlgKEV::saveCounters()
-{
-    if (!m_counterSave.isActive())
-        return;
-    m_counterSave.stop();
-    // A lost count is not worth a box after every part; the log says why the file kept the old one.
-    if (const SdkError err = params()->save(0))
-        Logger::write(Logger::Error, "Mark", "the part counters could not be written (error 0x%x)",
-                      static_cast<unsigned>(err));
-}
-
         return;
     }
     m_ctrlData.continuous = ui->ckB_Continuous->isChecked();
@@ -449,6 +479,7 @@ void MarkMgrDlgKEV::slot_signal_devMarkState(DevPar devPar, MarkState curState, 
     Q_UNUSED(str)
     if (curState != MarkStateReady || preState == MarkStateReady)
         return;
+    saveCounters();
     const DocSceneHandle scene = m_currentDoc;
     const ZurDocPtr doc = currentDocument();
     if (!scene || !doc || scene->isParameterTestArray())
@@ -479,7 +510,6 @@ void MarkMgrDlgKEV::takeCountBaseline()
     m_lastMarkCount = currentCountData().markCount;
 }
 
-    saveCounters();
 void MarkMgrDlgKEV::slot_devMarkDataChanged(DevPar devPar, MarkDataType type)
 {
     Q_UNUSED(devPar)
@@ -495,6 +525,9 @@ void MarkMgrDlgKEV::slot_devMarkDataChanged(DevPar devPar, MarkDataType type)
         set.partTotal += laser.totalPartCount - counted;
         set.setParam(laser);
         params()->setZurParam(set, 0);
+        if (!m_counterSave.isActive())
+            m_counterSave.start();
+        emit partTotalChanged(set.partTotal);
     }
     m_lastMarkCount = data.markCount;
 
@@ -525,9 +558,6 @@ void showTip(const QString& text)
 {
     CMessageBox::show(nullptr, text, CMessageBox::titleTip(), CMessageBox::Ok);
 }
-        if (!m_counterSave.isActive())
-            m_counterSave.start();
-        emit partTotalChanged(set.partTotal);
 
 void showDeviceInvalid()
 {
@@ -720,6 +750,25 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
         CMessageBox::showShared(runFailureText(result));
 }
 
+bool MarkMgrDlgKEV::confirmShortfalls(const PreparedMark& job)
+{
+    const std::vector<JobShortfall>& notes = job.job().shortfalls;
+    if (notes.empty())
+        return true;
+    if (job.result() == kErrNoShape) {
+        showTip(
+            tr("Nothing can be marked: these objects cannot be marked as they are set.\n%1").arg(shortfallText(notes)));
+        return false;
+    }
+    if (job.result() != kErrSuccess)
+        return true; // the failure itself is said
+    return CMessageBox::show(this,
+                             tr("These objects cannot be marked as they are set:\n%1\n\nMark the rest without them?")
+                                 .arg(shortfallText(notes)),
+                             CMessageBox::titleQuestion(), CMessageBox::Yes | CMessageBox::No)
+           == CMessageBox::Yes;
+}
+
 void MarkMgrDlgKEV::setJobBuild(JobBuild build)
 {
     m_jobBuild = std::move(build);
@@ -764,6 +813,8 @@ SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_p
         return built; // another request's job is being built, or the work failed
     if (job.result() == kErrMarkCancelled)
         return kErrSuccess; // the user gave the job up: nothing to start, nothing to say
+    if (!preview && !confirmShortfalls(job))
+        return kErrSuccess; // said, and nothing started
     if (simulated == kErrSuccess)
         dialog.setEstimate(state, m_ctrlData.count);
 

@@ -136,6 +136,10 @@ private:
     // behind the status dialog; the controller's refusal is returned for the caller to show.
     SdkError runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
                            const std::shared_ptr<ZurDev>& dev, const ZurDocPtr& doc, bool preview);
+    // A built job that leaves out what it cannot mark as asked (a fill too dense, say) names
+    // those objects and why: false when nothing is to start (nothing else to mark, or the user
+    // kept the rest from the laser).
+    bool confirmShortfalls(const PreparedMark& job);
     // Builds the run's job once, on a worker thread, behind a wait box with Cancel when it takes
     // long, and works out its estimate (`simulated`: 0 when `state` holds it) there as well. The
     // build's result; kErrMarkAgain (the job left unbuilt) while another request's job is being
@@ -157,7 +161,7 @@ private:
     int32_t m_laserIoState = 0;
     JobBuild m_jobBuild;
     bool m_buildingJob = false;
-};
     // The counters reach the file a moment after they change, so that a run of many quick parts
     // does not write the file for each one, and at once when a run ends.
     QTimer m_counterSave;
+};
