@@ -31,7 +31,6 @@
 
 namespace scenekit {
 
-
 // The object list as the scene reports to it.
 class RecordingDock : public ObjListDock {
 public:
