@@ -60,8 +60,6 @@ DocViewDock* g_dock = nullptr;
 // Names new documents "Untitle1.orzr", "Untitle2.orzr", ...; never reset during a run.
 unsigned g_newDocCounter = 1;
 
-constexpr int kPencilTool = 8;
-constexpr int kPickTool = 1;
 constexpr int kFileSaveRight = 11;
 constexpr int kSlideMs = 300;
 
@@ -353,7 +351,7 @@ bool DocViewDock::selectDoc(const QString& uuid)
             tab.title->setSelected(false);
         }
     }
-    DrawToolInteractive::instance()->setTool(kPickTool);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
     if (ObjListDock* list = ObjListDock::instance())
         list->rebuild();
     m_switching = false;
@@ -401,10 +399,10 @@ bool DocViewDock::closeDoc(const QString& uuid)
     }
     DocTab tab = m_tabs[index];
     DrawToolInteractive* tools = DrawToolInteractive::instance();
-    if (tab.view && tools->currentType() == kPencilTool) {
+    if (tab.view && tools->currentType() == Tool::Pencil) {
         if (PencilTool* pencil = pencilTool())
             pencil->reset();
-        tools->setTool(kPickTool);
+        tools->setTool(Tool::Pick);
     }
 
     ZurDocPtr doc = tab.scene ? tab.scene->doc() : nullptr;

@@ -1,6 +1,7 @@
 // The vertical draw tool bar at the main window's left edge, its mirror in "menu_draw", the
 // node-edit tool bar's slide, the two 3-D dialogs, and the built-in material names of the pens.
 
+#include "DrawBarIds.h"
 #include "MainWindowKEV.h"
 #include "core/users/UserPermission.h"
 #include "ui_MainWindow.h"
@@ -21,6 +22,7 @@
 #include "panels/mark3d/DlgInternalCarve.h"
 #include "panels/mark3d/Occ3DDialog.h"
 #include "panels/marking/MarkSet.h"
+#include "shape/ShapeEntity.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/UiPropertyObj.h"
@@ -38,6 +40,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -46,51 +49,51 @@ Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
 namespace {
 
 // One entry of the draw tool bar or of its pop-up menus: the picture "tool_<icon>.png", the text
-// (a shape type's name when shapeType is set, else the translated text), and the tool or command id.
+// (a shape type's name when shapeType is set, else the translated text), and the tool (Tool::) or
+// the entry's own id (DrawBar::); Tool::None for a separator.
 struct DrawEntry {
     const char* icon;
     const char* text;
-    int shapeType;
-    int id;
+    uint8_t shapeType;
+    ToolType id;
 };
 
+// The entry's text is its own, not a shape type's name.
+constexpr uint8_t kOwnText = 0;
+
 const DrawEntry kDrawEntries[] = {
-    {"pick", QT_TRANSLATE_NOOP("MainWindow", "Select"), 0, 1},
-    {"drag", QT_TRANSLATE_NOOP("MainWindow", "Hand"), 0, 31},
-    {"-", nullptr, 0, 0},
-    {"text", nullptr, 7, 11},
-    {"painting", QT_TRANSLATE_NOOP("MainWindow", "Paint"), 0, 24},
-    {"picture", nullptr, 11, 20},
-    {"barcode", QT_TRANSLATE_NOOP("MainWindow", "Code"), 0, 25},
-    {"material", QT_TRANSLATE_NOOP("MainWindow", "Gallery"), 0, 22},
-    {"dxf", QT_TRANSLATE_NOOP("MainWindow", "Vector"), 0, 19},
-    {"pdf", QT_TRANSLATE_NOOP("MainWindow", "PDF"), 0, 23},
-    {"ai", QT_TRANSLATE_NOOP("MainWindow", "AI"), 0, 26},
-    {"relief", QT_TRANSLATE_NOOP("MainWindow", "3D Relief"), 0, 28},
-    {"emboss", QT_TRANSLATE_NOOP("MainWindow", "3D Glass"), 0, 32},
+    {"pick", QT_TRANSLATE_NOOP("MainWindow", "Select"), kOwnText, Tool::Pick},
+    {"drag", QT_TRANSLATE_NOOP("MainWindow", "Hand"), kOwnText, Tool::Drag},
+    {"-", nullptr, kOwnText, Tool::None},
+    {"text", nullptr, kShapeText, Tool::Text},
+    {"painting", QT_TRANSLATE_NOOP("MainWindow", "Paint"), kOwnText, DrawBar::PaintingMenu},
+    {"picture", nullptr, kShapeImage, Tool::Picture},
+    {"barcode", QT_TRANSLATE_NOOP("MainWindow", "Code"), kOwnText, DrawBar::CodeMenu},
+    {"material", QT_TRANSLATE_NOOP("MainWindow", "Gallery"), kOwnText, Tool::Material},
+    {"dxf", QT_TRANSLATE_NOOP("MainWindow", "Vector"), kOwnText, Tool::File},
+    {"pdf", QT_TRANSLATE_NOOP("MainWindow", "PDF"), kOwnText, Tool::Pdf},
+    {"ai", QT_TRANSLATE_NOOP("MainWindow", "AI"), kOwnText, DrawBar::AiPainting},
+    {"relief", QT_TRANSLATE_NOOP("MainWindow", "3D Relief"), kOwnText, DrawBar::Relief},
+    {"emboss", QT_TRANSLATE_NOOP("MainWindow", "3D Glass"), kOwnText, DrawBar::InternalCarve},
     // Last, so that the places of the other buttons stay as they were.
-    {"node", QT_TRANSLATE_NOOP("MainWindow", "Node edit"), 0, 2},
+    {"node", QT_TRANSLATE_NOOP("MainWindow", "Node edit"), kOwnText, Tool::Edit},
 };
 
 const DrawEntry kPaintingEntries[] = {
-    {"point", nullptr, 20, 4},   {"line", nullptr, 4, 7},
-    {"bezier", nullptr, 2, 10},  {"rect", nullptr, 5, 3},
-    {"circle", nullptr, 1, 5},   {"ellipse", nullptr, 3, 6},
-    {"polygon", nullptr, 6, 14}, {"pencil", QT_TRANSLATE_NOOP("MainWindow", "pencil"), 0, 8},
+    {"point", nullptr, kShapePoint, Tool::Point},
+    {"line", nullptr, kShapePolyline, Tool::Polyline},
+    {"bezier", nullptr, kShapeBezier, Tool::Bezier},
+    {"rect", nullptr, kShapeRectangle, Tool::Rect},
+    {"circle", nullptr, kShapeCircle, Tool::Circle},
+    {"ellipse", nullptr, kShapeEllipse, Tool::Ellipse},
+    {"polygon", nullptr, kShapePolygon, Tool::Polygon},
+    {"pencil", QT_TRANSLATE_NOOP("MainWindow", "pencil"), kOwnText, Tool::Pencil},
 };
 
 const DrawEntry kCodeEntries[] = {
-    {"bar", nullptr, 8, 12},
-    {"qr", nullptr, 9, 13},
+    {"bar", nullptr, kShapeBarcode, Tool::Bar},
+    {"qr", nullptr, kShapeQRcode, Tool::QRBar},
 };
-
-constexpr int kPaintingMenu = 24;
-constexpr int kCodeMenu = 25;
-constexpr int kPdfTool = 23;
-constexpr int kAiPainting = 26;
-constexpr int kRelief = 28;
-constexpr int kInternalCarve = 32;
-constexpr int kEditTool = 2;
 
 // Built-in materials: the first sixteen pens take these names.
 struct Material {
@@ -119,7 +122,7 @@ const Material kMaterials[16] = {
 
 QString entryText(const DrawEntry& e)
 {
-    return e.shapeType ? Translate::shapeTypeName(quint8(e.shapeType)) : MainWindow::tr(e.text);
+    return e.shapeType != kOwnText ? Translate::shapeTypeName(quint8(e.shapeType)) : MainWindow::tr(e.text);
 }
 
 QString toolImage(const char* icon)
@@ -153,13 +156,13 @@ QToolBar* MainWindow::createDrawToolBar()
     const bool withPdf = editionSwitch("ToolSupportPdf");
     const bool withAi = editionSwitch("ToolSupportAI");
     for (const DrawEntry& e : kDrawEntries) {
-        if ((e.id == kPdfTool && !withPdf) || (e.id == kAiPainting && !withAi))
+        if ((e.id == Tool::Pdf && !withPdf) || (e.id == DrawBar::AiPainting && !withAi))
             continue;
-        if (e.id == kPaintingMenu || e.id == kCodeMenu) {
+        if (e.id == DrawBar::PaintingMenu || e.id == DrawBar::CodeMenu) {
             auto* menu = new QMenu(this);
             menu->setProperty("class", QStringLiteral("Tool_menu"));
             m_drawToolBarParts << menu;
-            const bool painting = e.id == kPaintingMenu;
+            const bool painting = e.id == DrawBar::PaintingMenu;
             const auto addItems = [&](const auto& items) {
                 for (const DrawEntry& item : items)
                     addActionWithSlot(menu, {toolImage(item.icon), entryText(item), QString(), item.id, s}, this,
@@ -182,14 +185,14 @@ QToolBar* MainWindow::createDrawToolBar()
             bar->addWidget(button);
             continue;
         }
-        if (e.id == 0) {
+        if (e.id == Tool::None) {
             bar->addSeparator();
             continue;
         }
         const ActionSet set {toolImage(e.icon), entryText(e), QString(), e.id, s};
         CAction* action = addToolActionWithSlot(bar, set, this, SLOT(slot_drawTool()), true);
         action->setCheckable(true);
-        if (e.id == kPdfTool) {
+        if (e.id == Tool::Pdf) {
             m_pdfToolAction = action;
             action->setVisible(false);
         }
@@ -270,15 +273,15 @@ void MainWindow::slot_drawTool()
         return;
     const int id = action->value().toInt();
     switch (id) {
-    case kAiPainting:
+    case DrawBar::AiPainting:
         AiDialog::instance()->showNormal();
         action->setChecked(false);
         return;
-    case kRelief:
-    case kInternalCarve:
+    case DrawBar::Relief:
+    case DrawBar::InternalCarve:
         // A dialog, not a tool: the current tool keeps its tick.
         action->setChecked(false);
-        if (id == kRelief)
+        if (id == DrawBar::Relief)
             openOcc3DDialog();
         else
             openInternalCarveDialog();
@@ -296,16 +299,16 @@ void MainWindow::slot_drawTool()
     if (id == tools->currentType())
         action->setChecked(true);
     tools->setTool(id);
-    emit signal_setMaterialDlgVisible(id == 22);
-    emit signal_setComponentDlgVisible(id == 29);
-    emit signal_setSealDlgVisible(id == 30);
-    emit signal_setPdfDlgVisible(id == 19 ? vectorImportTookPdf() : id == kPdfTool);
+    emit signal_setMaterialDlgVisible(id == Tool::Material);
+    emit signal_setComponentDlgVisible(id == Tool::Component);
+    emit signal_setSealDlgVisible(id == Tool::Seal);
+    emit signal_setPdfDlgVisible(id == Tool::File ? vectorImportTookPdf() : id == Tool::Pdf);
 }
 
 void MainWindow::slot_drawToolChanged(ToolType type)
 {
     updateDrawToolChecks(type);
-    showNodeToolBar(type == kEditTool);
+    showNodeToolBar(type == Tool::Edit);
 }
 
 void MainWindow::updateDrawToolChecks(int type)

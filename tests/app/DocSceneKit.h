@@ -50,9 +50,9 @@ public:
 // Selects like the pick tool on a click.
 class ClickTool : public DrawTool {
 public:
-    // Type 9 has no tool of the program, so this one is registered next to the real tools.
+    // Registered next to the real tools as kit::kTestTool.
     ClickTool()
-        : DrawTool(9)
+        : DrawTool(kit::kTestTool)
     {
     }
     bool mouseReleaseEvent(QGraphicsSceneMouseEvent* e, Scene* scene) override
@@ -67,7 +67,7 @@ public:
 inline void useClickTool()
 {
     new ClickTool;
-    DrawToolInteractive::instance()->setTool(9);
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
 }
 
 // The region the viewport was painted in since the last clear.

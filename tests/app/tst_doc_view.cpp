@@ -162,14 +162,14 @@ private slots:
 
 void TestDocView::initTestCase()
 {
-    new OtherTool(1);
-    new OtherTool(5);
-    new OtherTool(8);
+    new OtherTool(Tool::Pick);
+    new OtherTool(Tool::Circle);
+    new OtherTool(Tool::Pencil);
 }
 
 void TestDocView::init()
 {
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
 }
 
 // ---- Zoom ----------------------------------------------------------------------------------------
@@ -281,9 +281,9 @@ void TestDocView::zoomBarActions()
     QCOMPARE(qRound(view.zoomPercent()), 100);
 
     // A drawing tool in use is finished first.
-    DrawToolInteractive::instance()->setTool(5);
+    DrawToolInteractive::instance()->setTool(Tool::Circle);
     zoomIn->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 1);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
 
     // Back to the page: it fits and is centred.
     view.centerOn(300, 300);
@@ -704,7 +704,7 @@ void TestDocView::dropsLocalFiles()
     const PointF2d at = dropped.first().at(1).value<PointF2d>();
     const QPointF expected = f.view.mapToScene(pos);
     QVERIFY(near(at.x(), expected.x()) && near(at.y(), expected.y()));
-    QCOMPARE(f.view.toolType(), 1);
+    QCOMPARE(f.view.toolType(), int(Tool::Pick));
 }
 
 void TestDocView::dropsText()
@@ -749,7 +749,7 @@ void TestDocView::pencilEditing()
     QSignalSpy editing(&f.view, &DocView::signal_PencilEditing);
     f.view.centerOn(200, 200);
 
-    DrawToolInteractive::instance()->setTool(8);
+    DrawToolInteractive::instance()->setTool(Tool::Pencil);
     QCOMPARE(editing.count(), 1);
     QCOMPARE(editing.last().first().toBool(), true);
     QVERIFY(!panel->isHidden());
@@ -761,11 +761,11 @@ void TestDocView::pencilEditing()
     f.view.findChild<QPushButton*>(QStringLiteral("lineOkButton"))->click();
     QVERIFY(panel->isHidden());
     QCOMPARE(editing.last().first().toBool(), false);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 1);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
 
-    DrawToolInteractive::instance()->setTool(8);
+    DrawToolInteractive::instance()->setTool(Tool::Pencil);
     QVERIFY(!panel->isHidden());
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
     QVERIFY(panel->isHidden());
 }
 

@@ -221,7 +221,7 @@ private:
 void TestDrawnObjects::initTestCase()
 {
     m_tool = new DragTool; // owned by the registry
-    DrawToolInteractive::instance()->setTool(9);
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
     setAntialiasOff(true); // exact colours in grabbed pictures
 }
 

@@ -699,7 +699,7 @@ void TestImageScene::newView()
     QCOMPARE(view.zoomFactor(), 1.0f);
     QCOMPARE(view.zoomPercent(), 100.0f);
     QCOMPARE(view.backgroundColor(), QColor(235, 235, 241));
-    QCOMPARE(view.toolType(), 1);
+    QCOMPARE(view.toolType(), int(Tool::Pick));
     QVERIFY(std::abs(view.pixelsToScene(10) - 10 / s) < 1e-4);
 
     ImgView mouse(nullptr, true);
@@ -812,9 +812,9 @@ void TestImageScene::panning_data()
     QTest::addColumn<int>("tool");
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("pans");
-    QTest::newRow("middle button, pick tool") << 1 << int(Qt::MiddleButton) << true;
-    QTest::newRow("left button, hand tool") << 31 << int(Qt::LeftButton) << true;
-    QTest::newRow("left button, pick tool") << 1 << int(Qt::LeftButton) << false;
+    QTest::newRow("middle button, pick tool") << int(Tool::Pick) << int(Qt::MiddleButton) << true;
+    QTest::newRow("left button, hand tool") << int(Tool::Drag) << int(Qt::LeftButton) << true;
+    QTest::newRow("left button, pick tool") << int(Tool::Pick) << int(Qt::LeftButton) << false;
 }
 
 void TestImageScene::panning()
@@ -887,7 +887,7 @@ void TestImageScene::drops()
     QFETCH(QString, text);
     QFETCH(QString, reported);
     Canvas c;
-    c.view.setTool(31);
+    c.view.setTool(Tool::Drag);
     QSignalSpy dropped(&c.view, &ImgView::signal_dropFile);
     QMimeData data;
     if (!urls.isEmpty())
@@ -903,7 +903,7 @@ void TestImageScene::drops()
     QCOMPARE(e.isAccepted(), !reported.isEmpty());
     if (reported.isEmpty()) {
         QCOMPARE(dropped.count(), 0);
-        QCOMPARE(c.view.toolType(), 31);
+        QCOMPARE(c.view.toolType(), int(Tool::Drag));
         return;
     }
     QCOMPARE(dropped.count(), 1);
@@ -911,7 +911,7 @@ void TestImageScene::drops()
     const auto p = dropped.at(0).at(1).value<PointF2d>();
     QVERIFY(std::abs(p.x() - 10) < 0.5 && std::abs(p.y() + 5) < 0.5);
     // After a drop the pick tool is back.
-    QCOMPARE(c.view.toolType(), 1);
+    QCOMPARE(c.view.toolType(), int(Tool::Pick));
 }
 
 void TestImageScene::dropOfALocalPngImportsIt()
@@ -935,9 +935,9 @@ void TestImageScene::dropOfALocalPngImportsIt()
 void TestImageScene::toolCursor()
 {
     Canvas c;
-    c.view.setTool(31);
+    c.view.setTool(Tool::Drag);
     QCOMPARE(c.view.cursor().shape(), Qt::OpenHandCursor);
-    c.view.setTool(1);
+    c.view.setTool(Tool::Pick);
     QCOMPARE(c.view.cursor().shape(), Qt::ArrowCursor);
     // A scene with a view widget gives it the cursor of each new drawing tool.
     QWidget widget;

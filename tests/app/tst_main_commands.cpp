@@ -11,6 +11,7 @@
 #include "canvas/dialogs/MatrixDialog.h"
 #include "canvas/dialogs/MatrixPages.h"
 #include "canvas/items/DrawSettings.h"
+#include "canvas/items/NodeEditableObject.h"
 #include "canvas/picture_editor/Filerobot.h"
 #include "canvas/picture_editor/MyQGraphicsView.h"
 #include "canvas/scene/DocScene.h"
@@ -36,6 +37,7 @@
 #include "shell/CApp.h"
 #include "shell/CPenMgrDock.h"
 #include "shell/DocViewDock.h"
+#include "shell/DrawBarIds.h"
 #include "shell/MainWindowKEV.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CAction.h"
@@ -333,7 +335,7 @@ void TstMainCommands::cleanup()
     answerDialogs(nullptr);
     closeDocuments();
     DocScene::clearClipboard();
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
 }
 
 DocSceneHandle TstMainCommands::newDocument()
@@ -648,10 +650,10 @@ void TstMainCommands::languageRebuildsDrawToolBar()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_window->findChildren<QToolBar*>(QStringLiteral("DrawToolBar")).size(), 1);
     // The mirror in "menu_draw" is replaced, not doubled: one item per tool.
-    QCOMPARE(commandAction(menu("menu_draw")->actions(), 1) != nullptr, true);
+    QCOMPARE(commandAction(menu("menu_draw")->actions(), Tool::Pick) != nullptr, true);
     int picks = 0;
     for (QAction* a : menu("menu_draw")->actions())
-        picks += commandAction({a}, 1) ? 1 : 0;
+        picks += commandAction({a}, Tool::Pick) ? 1 : 0;
     QCOMPARE(picks, 1);
 
     // Hidden stays hidden (the home tab hides the bar).
@@ -738,10 +740,10 @@ void TstMainCommands::editionSwitches()
     QCOMPARE(separators, 1);
     QCOMPARE(popups, 2);
     QCOMPARE(tools, 9 + int(pdf) + int(ai));
-    QCOMPARE(commandAction(actions, 23) != nullptr, pdf);
-    QCOMPARE(commandAction(actions, 26) != nullptr, ai);
-    QCOMPARE(commandAction(menu("menu_draw")->actions(), 23) != nullptr, pdf);
-    QCOMPARE(commandAction(menu("menu_draw")->actions(), 26) != nullptr, ai);
+    QCOMPARE(commandAction(actions, Tool::Pdf) != nullptr, pdf);
+    QCOMPARE(commandAction(actions, DrawBar::AiPainting) != nullptr, ai);
+    QCOMPARE(commandAction(menu("menu_draw")->actions(), Tool::Pdf) != nullptr, pdf);
+    QCOMPARE(commandAction(menu("menu_draw")->actions(), DrawBar::AiPainting) != nullptr, ai);
     // The mirror has one item per tool action of the bar.
     QCOMPARE(menu("menu_draw")->actions().size(), tools);
 
@@ -807,31 +809,31 @@ void TstMainCommands::drawToolChoosesTool()
     QSignalSpy pdfPanel(m_window, &MainWindow::signal_setPdfDlgVisible);
     QSignalSpy seal(m_window, &MainWindow::signal_setSealDlgVisible);
 
-    CAction* text = commandAction(bar->actions(), 11);
-    CAction* pick = commandAction(bar->actions(), 1);
+    CAction* text = commandAction(bar->actions(), Tool::Text);
+    CAction* pick = commandAction(bar->actions(), Tool::Pick);
     QVERIFY(text && pick);
     QTest::mouseClick(bar->widgetForAction(text), Qt::LeftButton);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 11);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Text));
     QCOMPARE(material.count(), 1);
     QCOMPARE(material.last().first().toBool(), false);
     QCOMPARE(pdfPanel.last().first().toBool(), false);
     QCOMPARE(seal.last().first().toBool(), false);
     QVERIFY(text->isChecked());
     QVERIFY(!pick->isChecked());
-    QVERIFY(commandAction(menu("menu_draw")->actions(), 11)->isChecked());
-    QVERIFY(!commandAction(menu("menu_draw")->actions(), 1)->isChecked());
+    QVERIFY(commandAction(menu("menu_draw")->actions(), Tool::Text)->isChecked());
+    QVERIFY(!commandAction(menu("menu_draw")->actions(), Tool::Pick)->isChecked());
 
     // A second click keeps it ticked.
     QTest::mouseClick(bar->widgetForAction(text), Qt::LeftButton);
     QVERIFY(text->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 11);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Text));
 
     // A tool of the painting pop-up: only that item is ticked.
     auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
-    CAction* rect = commandAction(painting->menu()->actions(), 3);
-    CAction* circle = commandAction(painting->menu()->actions(), 5);
+    CAction* rect = commandAction(painting->menu()->actions(), Tool::Rect);
+    CAction* circle = commandAction(painting->menu()->actions(), Tool::Circle);
     rect->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 3);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Rect));
     QVERIFY(rect->isChecked());
     QVERIFY(!text->isChecked());
     circle->trigger();
@@ -840,8 +842,8 @@ void TstMainCommands::drawToolChoosesTool()
 
     // The seal tool's end hides the seal panel.
     seal.clear();
-    DrawToolInteractive::instance()->setTool(30);
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(Tool::Seal);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
     QVERIFY(!seal.isEmpty());
     QCOMPARE(seal.last().first().toBool(), false);
 }
@@ -851,7 +853,7 @@ void TstMainCommands::specialDrawEntries()
     useEdition(false, true);
     m_window->retranslate();
     newDocument();
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
     QToolBar* bar = m_window->drawToolBar();
 
     // The 3-D dialogs run modally and leave the current tool and its tick alone.
@@ -870,31 +872,31 @@ void TstMainCommands::specialDrawEntries()
     param0.getParam("default").laserPar.Street = 4;
     ZurParamMgr::instance()->setZurParam(param0, 0);
 
-    QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), 28)), Qt::LeftButton);
+    QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), DrawBar::Relief)), Qt::LeftButton);
     QCOMPARE(seen, QStringList {"Occ3DDialog"});
     QCOMPARE(laserType, 4);
-    QVERIFY(!commandAction(bar->actions(), 28)->isChecked());
-    QVERIFY(commandAction(bar->actions(), 1)->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 1);
+    QVERIFY(!commandAction(bar->actions(), DrawBar::Relief)->isChecked());
+    QVERIFY(commandAction(bar->actions(), Tool::Pick)->isChecked());
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
 
     // The carving dialog re-applies the language, which rebuilds this very bar while its button
     // is still being handled.
-    QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), 32)), Qt::LeftButton);
+    QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), DrawBar::InternalCarve)), Qt::LeftButton);
     QCOMPARE(seen, (QStringList {"Occ3DDialog", "DlgInternalCarve"}));
     QVERIFY(carvingFlag);
     QVERIFY(!UiParam::get().internalCarve);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     bar = m_window->drawToolBar();
-    QVERIFY(commandAction(bar->actions(), 1)->isChecked());
+    QVERIFY(commandAction(bar->actions(), Tool::Pick)->isChecked());
 
     // AI painting: its window, the button not ticked.
-    CAction* ai = commandAction(bar->actions(), 26);
+    CAction* ai = commandAction(bar->actions(), DrawBar::AiPainting);
     QVERIFY(ai);
     ai->trigger();
     QVERIFY(AiDialog::instance()->isVisible());
     QCOMPARE(AiDialog::instance()->parentWidget(), m_window);
     QVERIFY(!ai->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 1);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
     AiDialog::instance()->hide();
 
     useEdition(false, false);
@@ -906,16 +908,16 @@ void TstMainCommands::editToolShowsNodeBar()
     newDocument();
     QToolBar* nodeBar = m_window->nodeToolBar();
     QVERIFY(!nodeBar->isVisibleTo(m_window));
-    DrawToolInteractive::instance()->setTool(2);
+    DrawToolInteractive::instance()->setTool(Tool::Edit);
     QVERIFY(nodeBar->isVisibleTo(m_window));
     auto* slide = nodeBar->findChild<QPropertyAnimation*>();
     QVERIFY(slide);
     QCOMPARE(slide->state(), QAbstractAnimation::Running);
     QCOMPARE(slide->endValue().toRect().width(), 36);
     QCOMPARE(slide->startValue().toRect().width(), 0);
-    DrawToolInteractive::instance()->setTool(3);
+    DrawToolInteractive::instance()->setTool(Tool::Rect);
     QVERIFY(!nodeBar->isVisibleTo(m_window));
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
     QVERIFY(!nodeBar->isVisibleTo(m_window));
 }
 
@@ -931,17 +933,18 @@ void TstMainCommands::nodeBarMaskAndTransitions()
     emit DrawToolInteractive::instance()->signal_nodeEditMask_changed(0x1FFF);
     for (QAction* a : actions)
         QVERIFY(a->isEnabled());
-    emit DrawToolInteractive::instance()->signal_nodeEditMask_changed(128 | 2048);
+    emit DrawToolInteractive::instance()->signal_nodeEditMask_changed(NodeEditableObject::OpSharp
+                                                                      | NodeEditableObject::OpClosed);
     for (QAction* a : actions) {
         const int bit = qobject_cast<CAction*>(a)->value().toInt();
-        QCOMPARE(a->isEnabled(), bit == 128 || bit == 2048);
+        QCOMPARE(a->isEnabled(), bit == NodeEditableObject::OpSharp || bit == NodeEditableObject::OpClosed);
     }
 
     emit DrawToolInteractive::instance()->signal_nodeEditMask_changed(0x1FFF);
-    CAction* sharp = commandAction(actions, 128);
-    CAction* smooth = commandAction(actions, 256);
-    CAction* symmetry = commandAction(actions, 512);
-    CAction* add = commandAction(actions, 1);
+    CAction* sharp = commandAction(actions, NodeEditableObject::OpSharp);
+    CAction* smooth = commandAction(actions, NodeEditableObject::OpSmooth);
+    CAction* symmetry = commandAction(actions, NodeEditableObject::OpSymmetry);
+    CAction* add = commandAction(actions, NodeEditableObject::OpAdd);
     QCOMPARE(smooth->toolTip(), QStringLiteral("Smooth transition"));
     sharp->trigger();
     smooth->trigger();
@@ -989,8 +992,8 @@ void TstMainCommands::nodeEditOfDrawnCurveUndoes()
     // The pen tool from the painting pop-up: a click, then two presses that pull handles, one more
     // click, and "Finished" from the end menu.
     auto* painting = m_window->drawToolBar()->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
-    commandAction(painting->menu()->actions(), 10)->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 10);
+    commandAction(painting->menu()->actions(), Tool::Bezier)->trigger();
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Bezier));
     setEndMenuHookForTests([](QMenu& menu) -> QAction* {
         for (QAction* a : menu.actions())
             if (a->data().toInt() == EndFinished)
@@ -1028,13 +1031,13 @@ void TstMainCommands::nodeEditOfDrawnCurveUndoes()
 
     // The node tool from the draw tool bar takes the drawn curve.
     QToolBar* bar = m_window->drawToolBar();
-    CAction* nodeTool = commandAction(bar->actions(), 2);
+    CAction* nodeTool = commandAction(bar->actions(), Tool::Edit);
     QVERIFY(nodeTool);
     QCOMPARE(nodeTool->icon().isNull(), false);
     QTest::mouseClick(bar->widgetForAction(nodeTool), Qt::LeftButton);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), 2);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Edit));
     QVERIFY(m_window->nodeToolBar()->isVisibleTo(m_window));
-    CAction* toLine = commandAction(m_window->nodeToolBar()->actions(), 16);
+    CAction* toLine = commandAction(m_window->nodeToolBar()->actions(), NodeEditableObject::OpToLine);
     QVERIFY(!toLine->isEnabled());
 
     // The middle segment clicked: a cubic, so "Convert to line" is offered.
@@ -1871,7 +1874,7 @@ void TstMainCommands::screenshot()
     doc->addShape(ShapeList {a, b, c, t});
     doc->selectShape(ShapeList {a, b});
     QCoreApplication::processEvents();
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
     quorix::test::waitPast(50);
 
     QImage picture = m_window->grab().toImage();

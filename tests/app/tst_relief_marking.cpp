@@ -11,6 +11,7 @@
 #include "mark/Job.h"
 #include "panels/mark3d/Occ3DDialog.h"
 #include "panels/marking/MarkSet.h"
+#include "shell/DrawBarIds.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -28,8 +29,6 @@
 using namespace marktest;
 
 namespace {
-
-constexpr int kReliefTool = 28;
 
 // Four bands of 20 × 20 pixels: white (the surface), grey 200, 120 and 40.
 QString writeThreeSteps(const QTemporaryDir& dir)
@@ -126,7 +125,7 @@ private slots:
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_close")), Qt::LeftButton);
         });
         QToolBar* bar = window->drawToolBar();
-        QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), kReliefTool)), Qt::LeftButton);
+        QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), DrawBar::Relief)), Qt::LeftButton);
         QVERIFY(relief.seen());
         QCOMPARE(layers, 3);
         QVERIFY2(layerText.startsWith(QStringLiteral("1/3")), qPrintable(layerText));
@@ -227,7 +226,7 @@ private slots:
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_close")), Qt::LeftButton);
         });
         QToolBar* bar = window->drawToolBar();
-        QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), kReliefTool)), Qt::LeftButton);
+        QTest::mouseClick(bar->widgetForAction(commandAction(bar->actions(), DrawBar::Relief)), Qt::LeftButton);
         QVERIFY(relief.seen());
         QVERIFY(focusLinked);
         QVERIFY(zLinked);

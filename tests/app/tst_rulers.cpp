@@ -2,6 +2,7 @@
 // step table for the zoom, one-decimal labels, the fixed grid and its sub-grid, snapping of points
 // (also of the points a tool sees from mouse events), the grid on the page, the ruler bars'
 // painting, and the preview's texts and arcs.
+#include "CanvasTestKit.h"
 #include "Near.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -68,9 +69,9 @@ bool contains(const std::vector<double>& v, double x)
 // Records the press points a tool sees.
 class PointTool : public DrawTool {
 public:
-    // Type 9 has no tool of the program, so this one is registered next to the real tools.
+    // Registered next to the real tools as kit::kTestTool.
     PointTool()
-        : DrawTool(9)
+        : DrawTool(kit::kTestTool)
     {
     }
     bool mousePressEvent(QGraphicsSceneMouseEvent*, Scene*) override
@@ -215,7 +216,7 @@ private:
 void TestRulers::initTestCase()
 {
     m_tool = new PointTool; // owned by the registry
-    DrawToolInteractive::instance()->setTool(9);
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
 }
 
 void TestRulers::init()

@@ -102,12 +102,12 @@ private:
 void TestSelectionBox::initTestCase()
 {
     m_tool = new DragTool; // owned by the registry
-    DrawToolInteractive::instance()->setTool(9);
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
 }
 
 void TestSelectionBox::init()
 {
-    DrawToolInteractive::instance()->setTool(9);
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
 }
 
 void TestSelectionBox::typeAndEmptySetup()
@@ -274,9 +274,9 @@ void TestSelectionBox::nodeEditingShowsNoFrame()
     DocCanvas canvas;
     canvas.selectBoth();
     QVERIFY(canvas.scene->selectionBox());
-    DrawToolInteractive::instance()->setTool(2);
+    DrawToolInteractive::instance()->setTool(Tool::Edit);
     QVERIFY(!canvas.scene->selectionBox());
-    DrawToolInteractive::instance()->setTool(9);
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
     QVERIFY(canvas.scene->selectionBox());
 }
 
@@ -328,7 +328,7 @@ void TestSelectionBox::selectAllLeavesOutAGivenUpDrawing()
     c.moveHeld(QPointF(1, 1));
     c.moveHeld(QPointF(2, 2));
     c.moveHeld(QPointF(40, 40));
-    DrawToolInteractive::instance()->setTool(9);
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
     QCOMPARE(c.scene->objectCount(), size_t(2));
     // Edits the scene reads shape by shape.
     c.scene->setSelection(ObjectList {c.objectB}, true);

@@ -77,8 +77,8 @@ private slots:
     void importToolsAskForAFile_data()
     {
         QTest::addColumn<int>("id");
-        QTest::newRow("image") << 20;
-        QTest::newRow("vector") << 19;
+        QTest::newRow("image") << int(Tool::Picture);
+        QTest::newRow("vector") << int(Tool::File);
     }
 
     void importToolsAskForAFile()

@@ -28,6 +28,8 @@ namespace {
 // Types without a tool of the program; the test's own tools stand there.
 constexpr int kFakeA = 24;
 constexpr int kFakeB = 25;
+// A type no tool has, real or fake.
+constexpr int kUnregistered = 27;
 
 // Records every call the registry makes on it, with the buttons and pointer state it saw.
 class RecordingTool : public DrawTool {
@@ -146,7 +148,7 @@ void TestToolRegistry::createDrawToolsRegistersOnce()
         QCOMPARE(tools->tool(kFakeA), static_cast<DrawTool*>(s_fakeA));
     }
     QCOMPARE(tools->tool(kFakeA), static_cast<DrawTool*>(s_fakeA));
-    QVERIFY(!tools->tool(27));
+    QVERIFY(!tools->tool(kUnregistered));
 }
 
 void TestToolRegistry::settingTheCurrentToolDoesNothing()
@@ -231,9 +233,9 @@ void TestToolRegistry::unknownTypeDropsEvents()
     DocCanvas canvas;
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     QSignalSpy changed(tools, &DrawToolInteractive::signal_tool_changed);
-    tools->setTool(27);
+    tools->setTool(kUnregistered);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toInt(), 27);
+    QCOMPARE(changed.at(0).at(0).toInt(), kUnregistered);
     QVERIFY(!tools->currentTool());
 
     DrawTool::setPressPoint(QPointF(-3, -3));

@@ -31,6 +31,9 @@
 
 namespace kit {
 
+// The id of the tests' own tools, registered next to the real ones: no tool of the program has it.
+enum : ToolType { kTestTool = 9 };
+
 struct DocumentTab {
     // Makes the scene of a kind derived from the document scene (a preview's).
     using SceneMaker = std::function<DocScene*(ZurDocPtr, DocView*)>;
@@ -169,12 +172,11 @@ struct CanvasFixture : DocumentTab {
 
 // A tool of the tests that drags as the pick tool does: its press chooses the object and the handle
 // (`target` and `id`; no target, no drag), the moves are dragHandle steps from the press point
-// about `pivot`, the release commits. Type 9 has no tool of the program, so it is registered next
-// to the real tools.
+// about `pivot`, the release commits. Registered next to the real tools as kTestTool.
 class PreviewDragTool : public DrawTool {
 public:
     PreviewDragTool()
-        : DrawTool(9)
+        : DrawTool(kTestTool)
     {
     }
 

@@ -49,10 +49,6 @@
 
 namespace {
 
-constexpr int kPickTool = 1;
-constexpr int kPencilTool = 8;
-constexpr int kDragTool = 31;
-
 QColor themeColor(const char* name, const char* fallback)
 {
     return ostrivane::Style_ParseColor(
@@ -61,7 +57,7 @@ QColor themeColor(const char* name, const char* fallback)
 
 bool isPencilCurrent(const SceneToolHandler* tools)
 {
-    return tools && tools->isCurrentTool(kPencilTool);
+    return tools && tools->isCurrentTool(Tool::Pencil);
 }
 
 } // namespace
@@ -364,7 +360,7 @@ void DocView::slot_drawTool()
     auto* action = qobject_cast<CAction*>(sender());
     if (!action || !action->hasValue())
         return;
-    if (m_tools && m_tools->currentType() != kPickTool)
+    if (m_tools && m_tools->currentType() != Tool::Pick)
         m_tools->finishCurrentTool();
     const QPoint centre = viewport()->geometry().center();
     switch (action->value().toInt()) {
@@ -533,7 +529,7 @@ void DocView::setToolCursor(ToolType tool)
 
 void DocView::on_tool_changed(ToolType tool)
 {
-    if (tool == kPencilTool)
+    if (tool == Tool::Pencil)
         beginPencilEditing();
     else
         endPencilEditing();
@@ -574,7 +570,7 @@ void DocView::onPencilOk()
     if (isPencilCurrent(m_tools)) {
         // The pencil's quit turns its strokes into one picture shape.
         m_tools->quitCurrentTool();
-        m_tools->setTool(kPickTool);
+        m_tools->setTool(Tool::Pick);
     }
 }
 
@@ -583,7 +579,7 @@ void DocView::onPencilCancel()
     endPencilEditing();
     if (isPencilCurrent(m_tools)) {
         m_tools->resetPencil();
-        m_tools->setTool(kPickTool);
+        m_tools->setTool(Tool::Pick);
     }
 }
 
@@ -694,8 +690,8 @@ void DocView::keyPressEvent(QKeyEvent* event)
 
 void DocView::mousePressEvent(QMouseEvent* event)
 {
-    m_panning = m_toolType == kDragTool;
-    m_pencilActive = m_toolType == kPencilTool;
+    m_panning = m_toolType == Tool::Drag;
+    m_pencilActive = m_toolType == Tool::Pencil;
     if (event->button() == Qt::MiddleButton) {
         m_panAnchor = event->pos();
         m_panning = true;
@@ -810,7 +806,7 @@ void DocView::dropEvent(QDropEvent* event)
         if (url.isLocalFile())
             files << url.toLocalFile();
     const QString text = files.isEmpty() ? event->mimeData()->text() : files.join(QLatin1Char('\n'));
-    setToolCursor(kPickTool);
+    setToolCursor(Tool::Pick);
     const QPointF p = mapToScene(event->pos());
     emit signal_dropFile(text, PointF2d(p.x(), p.y()));
 }

@@ -104,7 +104,7 @@ void DrawTool::paintOverlay(QPainter*)
 void DrawTool::finish()
 {
     quit();
-    DrawToolInteractive::instance()->setTool(1);
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
 }
 
 void DrawTool::callQuit()
