@@ -32,6 +32,7 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -651,8 +652,6 @@ private slots:
         typeInto(child<QLineEdit>(&d, "lePulseWidth"), QStringLiteral("12"));
         typeInto(child<QLineEdit>(&d, "leLaserOnTime"), QStringLiteral("400"));
         const int shots = sim->laserShots();
-        QElapsedTimer clock;
-        clock.start();
         click(&d, "btnLaserOn");
         QCOMPARE(sim->laserShots(), shots + 1);
         ZurSimLaserShot shot;
@@ -676,9 +675,17 @@ private slots:
         auto* state = child<QLabel>(&d, "lblState");
         QVERIFY(state->isVisible());
         QCOMPARE(state->text(), LaserTestDlg::tr("激光开启中…"));
+        // The inputs wait for the shot's whole time: one precise single shot of the time the
+        // controller was sent (a coarse timer may end early, while the laser still fires).
+        QTimer* shotEnd = nullptr;
+        for (QTimer* timer : d.findChildren<QTimer*>())
+            if (timer->isActive() && timer->isSingleShot())
+                shotEnd = timer;
+        QVERIFY(shotEnd);
+        QCOMPARE(shotEnd->interval(), int(shot.ms));
+        QCOMPARE(shotEnd->timerType(), Qt::PreciseTimer);
         QTRY_VERIFY_WITH_TIMEOUT(child<QWidget>(&d, "btnLaserOn")->isEnabled(), 5000);
         QCOMPARE(state->text(), LaserTestDlg::tr("已出光 %1 ms").arg(400));
-        QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
         for (const char* name : {"leFreq", "lePower", "lePulseWidth"})
             QVERIFY2(child<QWidget>(&d, name)->isEnabled(), name);
         QVERIFY(boxes.isEmpty());

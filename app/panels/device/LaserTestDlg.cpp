@@ -90,9 +90,10 @@ void LaserTestDlg::on_btnLaserOn_clicked()
                           CMessageBox::Ok);
 
     // The inputs come back after the on-time, whatever the call answered; the timer dies with
-    // the dialog.
+    // the dialog. A precise one: a coarse timer may end up to 5 % early, while the laser still fires.
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, timer, fired, ms = onTimeMs] {
         laserOn = false;
         setInputsEnabled(true);
