@@ -4,10 +4,14 @@
 
 #include "executor/CalibFunc.h"
 
+#include <QByteArray>
+
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (quorix::fuzz::repeatsAKey(QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size))))
+        return -1; // Qt's reader would leak (FuzzSupport.h)
     const QString path = quorix::fuzz::writeInput(QStringLiteral("input.cor"), data, size);
     GalvoParam lens;
     lens.galvoSize = 123.5;

@@ -9,7 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), int(size)));
+    const QByteArray json(reinterpret_cast<const char*>(data), int(size));
+    if (quorix::fuzz::repeatsAKey(json))
+        return -1; // Qt's reader would leak (FuzzSupport.h)
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
     if (!doc.isObject())
         return 0;
     for (ParamJson::Form form : {ParamJson::DeviceDocument, ParamJson::ParameterFile}) {
