@@ -511,7 +511,7 @@ private slots:
         fill.layers[0].setSpace(0.5);
         filled->changeFillParam(fill);
         std::atomic<int> builds {0};
-        panel->setJobBuild([&builds](PreparedMark& job, const std::atomic<bool>* cancel) {
+        panel->setJobBuildForTests([&builds](PreparedMark& job, const std::atomic<bool>* cancel) {
             ++builds;
             return job.build(cancel);
         });
@@ -561,7 +561,7 @@ private slots:
         canvas->addRect(-10, -5, 20, 10);
         constexpr int kBuildMs = 1500; // as long as a job near its bound takes
         std::atomic<int> builds {0};
-        panel->setJobBuild([&builds](PreparedMark& job, const std::atomic<bool>* cancel) {
+        panel->setJobBuildForTests([&builds](PreparedMark& job, const std::atomic<bool>* cancel) {
             ++builds;
             QThread::msleep(kBuildMs);
             return job.build(cancel);
@@ -602,7 +602,7 @@ private slots:
         canvas->addRect(-10, -5, 20, 10);
         std::atomic<bool> cancelSeen {false};
         std::atomic<int> result {-1};
-        panel->setJobBuild([&](PreparedMark& job, const std::atomic<bool>* cancel) {
+        panel->setJobBuildForTests([&](PreparedMark& job, const std::atomic<bool>* cancel) {
             QElapsedTimer t;
             t.start();
             while (!cancel->load() && t.elapsed() < kWaitMs)

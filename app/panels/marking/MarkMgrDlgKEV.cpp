@@ -769,7 +769,7 @@ bool MarkMgrDlgKEV::confirmShortfalls(const PreparedMark& job)
            == CMessageBox::Yes;
 }
 
-void MarkMgrDlgKEV::setJobBuild(JobBuild build)
+void MarkMgrDlgKEV::setJobBuildForTests(JobBuild build)
 {
     m_jobBuild = std::move(build);
 }

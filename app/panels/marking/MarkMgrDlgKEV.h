@@ -79,10 +79,10 @@ public:
     // The low 32 bits of the last laser IO report.
     int32_t laserIoState() const { return m_laserIoState; }
 
-    // How a run's job is built, on a worker thread (PreparedMark::build unless set): `cancel` is
-    // set when the user gives up waiting. An empty function restores the default.
+    // How a run's job is built, on a worker thread (PreparedMark::build unless a test sets its own):
+    // `cancel` is set when the user gives up waiting. An empty function restores the default.
     using JobBuild = std::function<SdkError(PreparedMark& job, const std::atomic<bool>* cancel)>;
-    void setJobBuild(JobBuild build);
+    void setJobBuildForTests(JobBuild build);
 
     // The Mark button's text and the form's texts in the current language.
     void retranslate() override;
