@@ -6,7 +6,9 @@
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeList.h"
+#include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
+#include "utils/Cancel.h"
 #include "utils/Json.h"
 
 #include <QTest>
@@ -149,6 +151,32 @@ JobContext divisionContext(int direction, const std::vector<float>& widths, int 
         axis.axset.screwPitch = 20.0f;
     }
     return ctx;
+}
+
+// One long shape of a job: a 1200 x 1200 grey picture, a 60 mm square hatched at 0.005 mm
+// (12,000 lines) or a text of 3,000 letters.
+ShapePtr longShape(const QString& kind)
+{
+    if (kind == QLatin1String("picture")) {
+        QImage grey(1200, 1200, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = uchar((x * 7 + y * 3) % 250);
+        auto picture = std::make_shared<ImageEntity>("grey");
+        picture->changeOriginalImage(utils::Image::fromQImage(grey, 254, 254));
+        picture->changeMarkMode(kImageMarkGrey);
+        picture->changeFixDPI(false); // marked pixel by pixel
+        return picture;
+    }
+    if (kind == QLatin1String("hatch")) {
+        const auto hatch = square(0, 0, 60);
+        FillParam fill = hatch->getFillParam();
+        fill.layers[0].enable = true;
+        fill.layers[0].setSpace(0.005);
+        hatch->changeFillParam(fill);
+        return hatch;
+    }
+    return std::make_shared<TextEntity>("long", std::wstring(3000, L'M'));
 }
 
 } // namespace
@@ -1039,6 +1067,88 @@ private slots:
         QCOMPARE(job.count(JobKind::Dot), size_t(5));
     }
 
+    // A cancel that comes while the one long shape of a job is built ends the build at the next
+    // cancellation point, with kErrMarkCancelled and no vectors, also when it comes at the very
+    // last point: no job leaves the builder after the flag. The points lie close together in
+    // the builder's work (a point every picture row, every few hatch lines, every glyph), so
+    // Cancel takes effect within that much work, whatever the document holds.
+    void cancelInsideALongShape_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("pointsAtLeast"); // the granularity: points in an uncancelled build
+        QTest::addColumn<double>("at"); // where the flag is set, as a share of those points
+        // Rows are read twice (counted, then marked); hatch lines are swept and then chained.
+        for (double at : {0.01, 0.5, 1.0}) {
+            const QByteArray where = QByteArray::number(at);
+            QTest::newRow("picture " + where) << "picture" << 2 * 1200 << at;
+            QTest::newRow("hatch " + where) << "hatch" << 2 * 12000 / 64 << at;
+            QTest::newRow("text " + where) << "text" << 3000 << at;
+        }
+    }
+    void cancelInsideALongShape()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, pointsAtLeast);
+        QFETCH(double, at);
+        std::atomic<bool> cancel {false};
+        uint64_t points = 0;
+        utils::setCancellationProbe([&points](uint64_t passed) { points = passed; });
+        MarkJob whole;
+        const SdkError built = JobBuilder::build({longShape(kind)}, testPens(), JobContext(), whole, &cancel);
+        utils::setCancellationProbe(nullptr);
+        QCOMPARE(uint(built), uint(kErrSuccess));
+        QVERIFY(!whole.vectors.empty());
+        QVERIFY2(points >= uint64_t(pointsAtLeast), qPrintable(QString::number(points)));
+
+        // The same build of a fresh shape, cancelled from inside its work.
+        const ShapeList shapes {longShape(kind)};
+        const uint64_t flagAt = std::max<uint64_t>(1, uint64_t(double(points) * at));
+        uint64_t last = 0;
+        utils::setCancellationProbe([&](uint64_t passed) {
+            last = passed;
+            if (passed == flagAt)
+                cancel = true;
+        });
+        MarkJob job;
+        const SdkError e = JobBuilder::build(shapes, testPens(), JobContext(), job, &cancel);
+        utils::setCancellationProbe(nullptr);
+        QCOMPARE(uint(e), uint(kErrMarkCancelled));
+        QVERIFY(job.vectors.empty());
+        QCOMPARE(job.totalUs, uint64_t(0));
+        // Nothing of the work went on past the point where the flag was seen.
+        QCOMPARE(last, flagAt);
+    }
+
+    // A build given up inside a shape keeps nothing half made: the next build of the shape makes
+    // the same job as one never cancelled.
+    void aCancelledBuildLeavesTheShapesWhole()
+    {
+        const auto hatch = square(0, 0, 30);
+        FillParam fill = hatch->getFillParam();
+        fill.layers[0].enable = true;
+        fill.layers[0].setSpace(0.01);
+        hatch->changeFillParam(fill);
+        const auto reference = std::static_pointer_cast<ShapeEntity>(hatch->clone(false));
+        std::atomic<bool> cancel {false};
+        utils::setCancellationProbe([&cancel](uint64_t passed) {
+            if (passed == 20)
+                cancel = true;
+        });
+        MarkJob job;
+        const SdkError e = JobBuilder::build(ShapeList {hatch}, testPens(), JobContext(), job, &cancel);
+        utils::setCancellationProbe(nullptr);
+        QCOMPARE(uint(e), uint(kErrMarkCancelled));
+
+        cancel = false;
+        MarkJob again, expected;
+        QCOMPARE(uint(JobBuilder::build(ShapeList {hatch}, testPens(), JobContext(), again, &cancel)),
+                 uint(kErrSuccess));
+        QCOMPARE(uint(JobBuilder::build(ShapeList {reference}, testPens(), JobContext(), expected)), uint(kErrSuccess));
+        QCOMPARE(again.vectors.size(), expected.vectors.size());
+        QVERIFY(std::memcmp(again.vectors.data(), expected.vectors.data(), expected.vectors.size() * sizeof(JobVector))
+                == 0);
+    }
+
     // The bitmap's matrix turns the rows with it; an all-white bitmap marks nothing.
     // A job past its bound (kMaxVectors) is refused before its list is allocated, whatever makes
     // it large: a bitmap's dots and passes, a raster past the picture bounds, many line points.
@@ -1101,5 +1211,6 @@ private slots:
     }
 };
 
-QUORIX_TEST_GUILESS_MAIN(TestMarkJob)
+// A text's outline font is read through Qt's font engine, which needs the GUI application.
+QUORIX_TEST_MAIN(TestMarkJob)
 #include "tst_mark_job.moc"

@@ -6,6 +6,7 @@
 #include "shape/ShapeEntity.h"
 #include "shape/ShapeList.h"
 #include "shape/VirtualEntities.h"
+#include "utils/Cancel.h"
 #include "utils/Prefetch.h"
 
 #include <algorithm>
@@ -204,7 +205,10 @@ std::vector<std::vector<PointF2d>> MarkJob::markPaths() const
 {
     std::vector<std::vector<PointF2d>> paths;
     bool open = false;
+    size_t seen = 0;
     for (const JobVector& v : vectors) {
+        if ((++seen & 65535) == 0)
+            utils::cancellationPoint();
         if (v.kind == JobKind::Mark || v.kind == JobKind::LightTrace) {
             if (!open || (v.flags & JobVector::kFlagPathStart)) {
                 paths.emplace_back();
@@ -373,6 +377,8 @@ SdkError JobBuilder::addGroup(const PathsConcept& group, const Matrix2d& shift, 
     const size_t count = group.paths.size();
     for (int pass = 0; pass < passes; ++pass) {
         for (size_t k = 0; k < count; ++k) {
+            if ((k & 4095) == 0)
+                utils::cancellationPoint();
             // A hatch is many short paths, each with its points in a block of their own.
             if (k + 4 < count)
                 utils::prefetch(group.paths[k + 4].points.data());
@@ -493,6 +499,7 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
     // What the dots need, counted before any is added: a dot each and a jump at most per run.
     uint64_t perPass = 0;
     for (int r = 0; r < ph; ++r) {
+        utils::cancellationPoint();
         const uchar* row = img.constScanLine(r);
         bool inRun = false;
         for (int c = 0; c < pw; ++c) {
@@ -509,6 +516,7 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
         reserveVectors(m_job.vectors, std::min(std::max(total, m_job.vectors.capacity() * 2), kMaxVectors));
     for (int pass = 0; pass < passes; ++pass) {
         for (int r = 0; r < ph; ++r) {
+            utils::cancellationPoint();
             const uchar* row = img.constScanLine(r);
             const bool back = dual && (r % 2 == 1);
             const PointF2d rowStart = origin + down * static_cast<double>(r);
@@ -1178,7 +1186,10 @@ void cutIntoStrips(const StripPlan& plan, const ZurPenArray& pens, MarkJob& job)
     // Every geometric vector split at the strip borders; the others stay with the strip the galvo is in.
     std::vector<std::vector<JobVector>> byStrip(static_cast<size_t>(strips));
     int current = 0;
+    size_t seen = 0;
     for (const JobVector& v : job.vectors) {
+        if ((++seen & 65535) == 0)
+            utils::cancellationPoint();
         if (!isGeometric(v.kind)) {
             byStrip[static_cast<size_t>(current)].push_back(v);
             continue;
@@ -1377,8 +1388,14 @@ SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, con
 {
     // The bounds refuse what is too large before it is allocated; memory may still run out on a
     // machine that has little, and that fails the job, not the program.
+    // The long steps inside a shape (a picture's rows, a hatch's lines, a job's paths) stop at
+    // their next cancellation point: what they leave half made is dropped with the job.
+    const utils::CancelScope scope(cancel);
     try {
         return buildJob(shapes, pens, ctx, out, cancel);
+    } catch (const utils::Cancelled&) {
+        out.clear();
+        return kErrMarkCancelled;
     } catch (const std::bad_alloc&) {
         out.clear();
         out.vectors.shrink_to_fit();
@@ -1473,6 +1490,12 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
             out.clear();
         else if (anything)
             cutIntoStrips(plan, pens, out);
+    }
+    // A cancel that came while the last shape was built gives the job up as well: no job leaves
+    // the builder once it was asked to stop.
+    if (error == kErrSuccess && cancelled()) {
+        out.clear();
+        return kErrMarkCancelled;
     }
     return error;
 }

@@ -166,8 +166,10 @@ public:
     // than fresh pages, which cost more than building the vectors.
     // A job larger than kMaxVectors is refused (kErrTooMuchItems) before its list is allocated,
     // and memory running out gives kErrMemoryNotEnough, never an end of the program.
-    // `cancel`, when another thread sets it, ends the build at the next shape with
-    // kErrMarkCancelled (the job left empty).
+    // `cancel`, when another thread sets it, ends the build with kErrMarkCancelled (the job left
+    // empty), also when it comes during the last shape: the long steps inside a shape (a
+    // picture's rows, a hatch's lines, the job's paths) stop at their next cancellation point
+    // (utils::cancellationPoint).
     static SdkError build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out,
                           const std::atomic<bool>* cancel = nullptr);
 

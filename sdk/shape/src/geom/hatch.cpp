@@ -12,6 +12,7 @@
 #include "geom/clipper_util.h"
 #include "geom/segment_grid.h"
 #include "shape_private.h"
+#include "utils/Cancel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -284,6 +285,8 @@ private:
         size_t next = 0;
         m_rows.resize(ys.size());
         for (size_t r = 0; r < ys.size(); ++r) {
+            if ((r & 63) == 0)
+                utils::cancellationPoint();
             const double y = ys[r];
             Row& row = m_rows[r];
             row.y = y;
@@ -455,6 +458,8 @@ private:
         };
         std::vector<Tail> tails, nextTails;
         for (size_t r = 0; r < m_rows.size(); ++r) {
+            if ((r & 63) == 0)
+                utils::cancellationPoint();
             Row& row = m_rows[r];
             nextTails.clear();
             if (joined && r > 0) {
@@ -570,6 +575,7 @@ bool concentric(const ClipperLib::Paths& island, double space, std::vector<Polyl
     ClipperLib::Paths current = island;
     double step = space / 2.0;
     while (!current.empty()) {
+        utils::cancellationPoint();
         ClipperLib::Paths next;
         ClipperLib::ClipperOffset co(2.0);
         co.AddPaths(current, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);

@@ -1,6 +1,7 @@
 #include "image_proc.h"
 
 #include "../shape_private.h"
+#include "utils/Cancel.h"
 #include "utils/ImageScale.h"
 
 #include <QPainter>
@@ -32,6 +33,8 @@ QImage toGrey(const QImage& source)
 void applyLut(QImage& img, const uint8_t lut[256])
 {
     for (int y = 0; y < img.height(); ++y) {
+        if ((y & 15) == 0)
+            utils::cancellationPoint();
         uchar* row = img.scanLine(y);
         for (int x = 0; x < img.width(); ++x)
             row[x] = lut[row[x]];
@@ -109,6 +112,7 @@ void diffuse(QImage& img, int kernel, int threshold)
     // Three rows of accumulated error are enough for every kernel.
     std::vector<std::vector<int>> err(3, std::vector<int>(size_t(w) + 4, 0));
     for (int y = 0; y < h; ++y) {
+        utils::cancellationPoint();
         uchar* row = img.scanLine(y);
         for (int x = 0; x < w; ++x) {
             const int v = std::clamp(row[x] + err[0][size_t(x) + 2] / divisor, 0, 255);
@@ -143,13 +147,18 @@ QImage processImage(const QImage& source, const ImageProcessing& p)
 {
     if (source.isNull())
         return QImage();
+    // The steps are long for a large picture: a build given up stops between them and in their rows.
+    utils::cancellationPoint();
     QImage img = toGrey(source);
     img.detach();
+    utils::cancellationPoint();
     adjustLevels(img, p.brightness, p.contrast, p.gamma);
     if (p.adaptive)
         stretch(img);
+    utils::cancellationPoint();
     if (p.width > 0 && p.height > 0 && (p.width != img.width() || p.height != img.height()))
         img = utils::scaledSmooth(img, p.width, p.height).convertToFormat(QImage::Format_Grayscale8);
+    utils::cancellationPoint();
     if (p.segment.method == 7) {
         const int threshold = std::max(1, int(p.segment.errorDiffusionThreshold));
         diffuse(img, p.segment.errorDiffusionType, threshold);

@@ -1,6 +1,7 @@
 #include "text_layout.h"
 
 #include "font_face.h"
+#include "utils/Cancel.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -193,6 +194,7 @@ SdkError layoutText(const std::wstring& text, const TextParam& param, const Text
     // Emits one glyph: em-space contours -> glyph-local mm (origin at the pen position on the
     // baseline) -> the document through `place`.
     auto emitGlyph = [&](const Placed& p, auto&& place) {
+        utils::cancellationPoint(); // a long text is given up between its glyphs
         const Glyph* g = p.glyph;
         if (g->contours.empty())
             return;
