@@ -11,17 +11,21 @@
 #include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "mark/MarkControl.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "panels/device/MarkStatusDlg.h"
 #include "panels/marking/FcousStatusDlg.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkRequest.h"
 #include "panels/marking/VisionMarkStatusDlg.h"
+#include "shape/ImageEntity.h"
+#include "utils/Cancel.h"
 #include "widgets/controls/WaitingDialog.h"
 #include "zurDI/PreparedMark.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -76,6 +80,13 @@ class TestMarkRequest : public QObject, OnSimulator {
             return true;
         return ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr) == kErrSuccess
                && ZurDevMgr::instance()->getCurrentDev() != nullptr;
+    }
+    // The device's part count (the status strip's Parts).
+    static int currentParts()
+    {
+        MarkCountData data;
+        ZurDevMgr::instance()->getCurrentDev()->getMarkCtrl()->getMarkCountData(data);
+        return int(data.markCount);
     }
     // Runs that reached the controller since init: every run reports its states.
     int reportedStates() const { return states->count(); }
@@ -627,6 +638,115 @@ private slots:
         QCOMPARE(reportedStates(), 0);
         QCOMPARE(boxes.seen,
                  QStringList {WaitingDialog::trWaiting() + QLatin1Char('|') + panelText("正在生成打标数据，请稍候…")});
+    }
+
+    // Cancel in the wait box starts nothing, whenever it comes before the box ends: while a large
+    // picture is being built, or after the job was built (the box still up). Nothing runs, the
+    // start switch finds nothing armed, and the part counters do not move.
+    void cancelAtAnyMomentStartsNothing_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("afterTheBuild");
+        QTest::addColumn<bool>("safeMark");
+        QTest::newRow("mark, inside the picture's build") << false << false << false;
+        QTest::newRow("mark, after the build") << false << true << false;
+        QTest::newRow("red-light preview, after the build") << true << true << false;
+        QTest::newRow("mark with the start switch, after the build") << false << true << true;
+    }
+    void cancelAtAnyMomentStartsNothing()
+    {
+        QFETCH(bool, preview);
+        QFETCH(bool, afterTheBuild);
+        QFETCH(bool, safeMark);
+        if (safeMark) {
+            ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 1);
+            editDefaultSet([](ZurLaserSet& l) { l.startMarkGpi = {true, 3, true, 0}; });
+        }
+        if (afterTheBuild) {
+            canvas->addRect(-10, -5, 20, 10);
+        } else {
+            // A 2400 x 2400 grey picture, 60 mm wide.
+            QImage grey(2400, 2400, QImage::Format_Grayscale8);
+            for (int y = 0; y < grey.height(); ++y)
+                for (int x = 0; x < grey.width(); ++x)
+                    grey.scanLine(y)[x] = uchar((x + y) % 200);
+            auto picture = std::make_shared<ImageEntity>("picture");
+            QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(grey, 1016, 1016)), kErrSuccess);
+            picture->changeMarkMode(kImageMarkGrey);
+            picture->changeFixDPI(false);
+            canvas->doc->addShape({picture});
+            canvas->doc->notifyShapeChanged(ShapeList {picture});
+        }
+        std::atomic<int> built {-1};
+        std::atomic<bool> cancelSeenAfterTheBuild {false};
+        std::atomic<bool> cancelSeenInside {false};
+        panel->setJobBuildForTests([&](PreparedMark& job, const std::atomic<bool>* cancel) {
+            if (!afterTheBuild) {
+                // Deep in the picture's rows the user presses Cancel (the wait box is up by then).
+                utils::setCancellationProbe([cancel, &cancelSeenInside](uint64_t passed) {
+                    if (passed != 100)
+                        return;
+                    QElapsedTimer t;
+                    t.start();
+                    while (!cancel->load() && t.elapsed() < kWaitMs)
+                        QThread::msleep(5);
+                    cancelSeenInside = cancel->load();
+                });
+            }
+            const SdkError e = job.build(cancel);
+            utils::setCancellationProbe(nullptr);
+            built = int(e);
+            if (afterTheBuild) {
+                // The job is done; the user presses Cancel only now.
+                QElapsedTimer t;
+                t.start();
+                while (!cancel->load() && t.elapsed() < kWaitMs)
+                    QThread::msleep(5);
+                cancelSeenAfterTheBuild = cancel->load();
+            }
+            return e;
+        });
+        QStringList waitTexts;
+        boxes.onBox = [&waitTexts](const BoxRequest& r) {
+            if (r.kind != BoxRequest::Wait)
+                return;
+            auto* cancel = r.box->findChild<QPushButton*>(QStringLiteral("btn_cancel"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            waitTexts << r.box->findChild<QLabel*>(QStringLiteral("label_hint"))->text();
+        };
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+        const int partsBefore = currentParts();
+        const ZurParam setBefore = ZurParamMgr::instance()->getZurParam(0);
+        sim->clearRunJobs();
+
+        if (preview)
+            panel->on_btn_RedRight_clicked();
+        else
+            panel->slot_btnMarkMainclick();
+        if (safeMark) {
+            // The start switch: with nothing armed it asks for a Mark (a second wait box, given
+            // up the same way); an armed job would run at once.
+            sim->setInput(3, true);
+            quorix::test::waitPast(50);
+            sim->setInput(3, false);
+        }
+        quorix::test::waitPast(20);
+
+        QCOMPARE(built.load(), int(afterTheBuild ? kErrSuccess : kErrMarkCancelled));
+        QVERIFY(afterTheBuild ? cancelSeenAfterTheBuild : cancelSeenInside);
+        QVERIFY(!status.seen());
+        QCOMPARE(reportedStates(), 0);
+        QVERIFY(!markedAtAll());
+        QCOMPARE(sim->runJobs().size(), size_t(0));
+        QCOMPARE(currentParts(), partsBefore);
+        const ZurParam setAfter = ZurParamMgr::instance()->getZurParam(0);
+        QCOMPARE(setAfter.partTotal, setBefore.partTotal);
+        QCOMPARE(setAfter.getParam("default").totalPartCount, setBefore.getParam("default").totalPartCount);
+        const int requests = safeMark ? 2 : 1;
+        const QString box = WaitingDialog::trWaiting() + QLatin1Char('|') + panelText("正在生成打标数据，请稍候…");
+        QCOMPARE(boxes.seen, QVector<QString>(requests, box).toList());
+        const QString cancelling = QCoreApplication::translate("WaitingDialog", "Cancelling...");
+        QCOMPARE(waitTexts, QVector<QString>(requests, cancelling).toList());
     }
 
     // A job past its bound is refused with the message that names the bound, and nothing reaches

@@ -24,6 +24,7 @@
 #include "mark/MarkControl.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "panels/device/MarkStatusDlg.h"
+#include "panels/device/PreparedRun.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "panels/vision/VisionClone.h"
 #include "shape/PathOps.h"
@@ -31,9 +32,7 @@
 #include "utils/Logger.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FormUtils.h"
-#include "widgets/controls/WaitingDialog.h"
 #include "widgets/controls/WidgetUtils.h"
-#include "widgets/controls/Worker.h"
 #include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
@@ -62,9 +61,6 @@ std::shared_ptr<ZurClientProcess> deviceClient()
 {
     return AppContext::deviceClient();
 }
-
-// A job that takes longer to build than this shows a wait box with Cancel; a quick one none.
-constexpr int kJobWaitBoxAfterMs = 400;
 
 // What a run that could not start says; a job past its bound names the bound and the way out.
 QString runFailureText(SdkError result)
@@ -775,48 +771,34 @@ void MarkMgrDlgKEV::setJobBuildForTests(JobBuild build)
 }
 
 SdkError MarkMgrDlgKEV::buildRunJob(PreparedMark& job, const std::shared_ptr<ZurClientProcess>& client,
-                                    MarkStateData& state, SdkError& simulated)
+                                    PreparedRun::Estimate& estimate)
 {
-    simulated = kErrIllegalParam;
     if (m_buildingJob) {
         consoleLine(QStringLiteral("mark request while a job is being built"));
         return kErrMarkAgain;
     }
     const QScopedValueRollback<bool> building(m_buildingJob, true);
-    const JobBuild build
-        = m_jobBuild ? m_jobBuild : [](PreparedMark& j, const std::atomic<bool>* cancel) { return j.build(cancel); };
-    MarkPathGroup path;
-    Worker<SdkError> worker;
-    // The worker reads only the job's copies of the document; the estimate comes from the same
-    // vectors that the run then takes over.
-    worker.setFunction([&] {
-        const SdkError built = build(job, worker.cancelFlag());
-        if (built == kErrSuccess)
-            simulated = client->doSimulateMark(job, path, state);
-        return built;
-    });
-    WaitingDialog::execCancellableWorkerAfter(kJobWaitBoxAfterMs, &worker, tr("正在生成打标数据，请稍候…"),
-                                              WaitingDialog::trWaiting(), this);
-    if (worker.failed())
-        return worker.failure() == WorkerBase::Failure::OutOfMemory ? kErrMemoryNotEnough : kErrFailed;
-    return worker.result();
+    return PreparedRun::build(job, this, m_jobBuild, client, &estimate);
 }
 
 SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
                                       const std::shared_ptr<ZurDev>& dev, const ZurDocPtr& doc, bool preview)
 {
     PreparedMark job(m_ctrlData, doc);
-    MarkStateData state;
-    SdkError simulated = kErrIllegalParam;
-    const SdkError built = buildRunJob(job, client, state, simulated);
+    PreparedRun::Estimate estimate;
+    const SdkError built = buildRunJob(job, client, estimate);
+    if (built == kErrMarkCancelled)
+        return kErrSuccess; // the user gave the job up: nothing to start, nothing to say
     if (!job.isBuilt())
         return built; // another request's job is being built, or the work failed
-    if (job.result() == kErrMarkCancelled)
-        return kErrSuccess; // the user gave the job up: nothing to start, nothing to say
-    if (!preview && !confirmShortfalls(job))
-        return kErrSuccess; // said, and nothing started
-    if (simulated == kErrSuccess)
-        dialog.setEstimate(state, m_ctrlData.count);
+    if (!preview && !confirmShortfalls(job)) {
+        // Said, and nothing started: neither may the start switch start the job the estimate armed.
+        if (estimate.result == kErrSuccess)
+            client->dropArmedJob();
+        return kErrSuccess;
+    }
+    if (estimate.result == kErrSuccess)
+        dialog.setEstimate(estimate.state, m_ctrlData.count);
 
     if (!preview && ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
         && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0) {

@@ -2,6 +2,7 @@
 
 #include "mark/DevPar.h"
 #include "mark/MarkState.h"
+#include "panels/device/PreparedRun.h"
 #include "param/DeviceRecords.h"
 #include "widgets/controls/CWidget.h"
 
@@ -81,7 +82,7 @@ public:
 
     // How a run's job is built, on a worker thread (PreparedMark::build unless a test sets its own):
     // `cancel` is set when the user gives up waiting. An empty function restores the default.
-    using JobBuild = std::function<SdkError(PreparedMark& job, const std::atomic<bool>* cancel)>;
+    using JobBuild = PreparedRun::JobBuild;
     void setJobBuildForTests(JobBuild build);
 
     // The Mark button's text and the form's texts in the current language.
@@ -140,12 +141,10 @@ private:
     // those objects and why: false when nothing is to start (nothing else to mark, or the user
     // kept the rest from the laser).
     bool confirmShortfalls(const PreparedMark& job);
-    // Builds the run's job once, on a worker thread, behind a wait box with Cancel when it takes
-    // long, and works out its estimate (`simulated`: 0 when `state` holds it) there as well. The
-    // build's result; kErrMarkAgain (the job left unbuilt) while another request's job is being
-    // built, and for work that failed its failure (kErrMemoryNotEnough, kErrFailed).
-    SdkError buildRunJob(PreparedMark& job, const std::shared_ptr<ZurClientProcess>& client, MarkStateData& state,
-                         SdkError& simulated);
+    // Builds the run's job once and its estimate (PreparedRun::build). kErrMarkAgain (the job left
+    // unbuilt) while another request's job is being built.
+    SdkError buildRunJob(PreparedMark& job, const std::shared_ptr<ZurClientProcess>& client,
+                         PreparedRun::Estimate& estimate);
     // Messages and keys count only when they come from the current device.
     bool isCurrentDevice(const DevPar& devPar) const;
     // A marking request started by the controller (input port or key), 100 ms later by default.

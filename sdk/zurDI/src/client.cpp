@@ -6,6 +6,7 @@
 #include "sim/SimController.h"
 #include "sim/SimHub.h"
 #include "sim/VariableData.h"
+#include "utils/Cancel.h"
 #include "utils/Logger.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -244,7 +245,11 @@ void simulateJob(const MarkJob& job, MarkPathGroup& path, MarkStateData& state)
     state.simTime = job.totalUs;
     state.vectorCount = job.vectors.size();
     path.paths.clear();
+    size_t made = 0;
     for (const std::vector<PointF2d>& pts : job.markPaths()) {
+        // A large job's paths take long: a run given up meanwhile is not armed (utils::CancelScope).
+        if ((++made & 4095) == 0)
+            utils::cancellationPoint();
         MarkPath p;
         p.type = pts.size() == 1 ? MarkPath::Dots : MarkPath::Mark;
         for (const PointF2d& pt : pts) {
@@ -380,6 +385,16 @@ SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkPath
     if (prepared.result() != kErrSuccess)
         return prepared.result();
     simulateJob(prepared.job(), path, state);
+    return kErrSuccess;
+}
+
+SdkError ZurClientProcess::dropArmedJob(std::shared_ptr<ZurDev> dev)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError e = resolve(dev, c);
+    if (e != kErrSuccess)
+        return e;
+    c->disarm();
     return kErrSuccess;
 }
 

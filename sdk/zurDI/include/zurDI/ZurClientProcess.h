@@ -42,6 +42,9 @@ public:
     // The same from a job built beforehand, without building it again; any thread may call it.
     // A failed build gives its result.
     SdkError doSimulateMark(const PreparedMark& prepared, MarkPathGroup& path, MarkStateData& state);
+    // Forgets the job a simulation armed for the start input (a run given up before it began);
+    // a run in progress goes on.
+    SdkError dropArmedJob(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());
     // Act on the current run (idle: 0). A stop ends the run within one vector.
     SdkError stopMark(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());
     SdkError pauseMark(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());

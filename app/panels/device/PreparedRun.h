@@ -1,0 +1,44 @@
+#pragma once
+
+#include "mark/MarkRecords.h"
+#include "param/DeviceRecords.h"
+#include "utils/SdkError.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class PreparedMark;
+class QWidget;
+class ZurClientProcess;
+
+// Every run of a document builds its job the same way: from a copy of the document (PreparedMark),
+// on a worker thread, behind a wait box with Cancel, and a Cancel pressed at any moment before the
+// box ends starts nothing.
+namespace PreparedRun {
+
+// How the job is built on the worker (PreparedMark::build unless a test sets another); `cancel`
+// is set when the user gives the job up.
+using JobBuild = std::function<SdkError(PreparedMark& job, const std::atomic<bool>* cancel)>;
+
+// A run's estimate, simulated on the worker from the vectors the run then takes over (the
+// simulation arms the job for the device's start input).
+struct Estimate {
+    MarkStateData state;
+    MarkPathGroup paths;
+    SdkError result = kErrIllegalParam; // the simulation's; kErrIllegalParam when it did not run
+};
+
+// Builds `job` (and with `client` and `estimate` its estimate) on a worker behind the wait box,
+// which shows once the work has taken a moment. Returns the build's result; kErrMarkCancelled
+// when Cancel was pressed, even after the build was done: then no job of it stays armed on the
+// device and the caller starts nothing. kErrMemoryNotEnough or kErrFailed when the work failed.
+SdkError build(PreparedMark& job, QWidget* parent, const JobBuild& build = JobBuild(),
+               const std::shared_ptr<ZurClientProcess>& client = nullptr, Estimate* estimate = nullptr);
+
+// The wait box's text: "Preparing the marking data...".
+QString waitText();
+
+} // namespace PreparedRun
