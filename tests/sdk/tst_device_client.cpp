@@ -350,6 +350,69 @@ private slots:
         ZurDevMgr::instance()->setCurrentDev(dev);
     }
 
+    // A material test's runs are built once from a copy: one job per power group in the order
+    // the groups appear (cells without a power form a group of their own), marking even when the
+    // record asks for the red light; the estimate is their time, and the runs are those jobs.
+    // A cancelled build keeps no job and runs nothing.
+    void preparedMaterialTest()
+    {
+        QVERIFY(idle());
+        const ZurDocPtr doc = squareDoc(100.0f);
+        ShapeList cells;
+        for (double power : {30.0, 10.0, 30.0}) {
+            auto r = std::make_shared<RectangleEntity>();
+            r->translate(20.0 + 15.0 * double(cells.size()), 5);
+            r->getUserData().set("Power", power);
+            cells.push_back(r);
+        }
+        doc->addShape(cells);
+        ZurMarkCtrlData ctrl;
+        ctrl.flag = true;
+        ctrl.redLight = true;
+
+        std::atomic<bool> cancel {true};
+        PreparedMaterialTest cancelled(ctrl, doc);
+        QCOMPARE(uint(cancelled.build(&cancel)), uint(kErrMarkCancelled));
+        QVERIFY(cancelled.jobs().empty());
+        MarkStateData state;
+        QCOMPARE(uint(client->doSimulateMaterialTestMark(state, cancelled)), uint(kErrMarkCancelled));
+        sim->clearRunJobs();
+        QCOMPARE(uint(client->doMaterialTestMark(nullptr, cancelled)), uint(kErrMarkCancelled));
+        QVERIFY(sim->runJobs().empty());
+
+        PreparedMaterialTest test(ctrl, doc);
+        std::thread builder([&test] { test.build(); });
+        builder.join();
+        doc->delShape(doc->getShapeList()); // the runs are the document as it was
+        QCOMPARE(uint(test.result()), uint(kErrSuccess));
+        QCOMPARE(test.jobs().size(), size_t(3)); // the square (no power), 30, 10
+        const std::vector<size_t> marks {4, 8, 4};
+        uint64_t total = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            QVERIFY(!test.jobs()[i].redLight);
+            QCOMPARE(test.jobs()[i].count(JobKind::Mark), marks[i]);
+            total += test.jobs()[i].runUs();
+        }
+        QCOMPARE(client->doSimulateMaterialTestMark(state, test), kErrSuccess);
+        QCOMPARE(state.simTime, total);
+        const std::vector<MarkJob> expected = test.jobs();
+        sim->clearRunJobs();
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMaterialTestMark(nullptr, test), kErrSuccess);
+        // The last run's end report may follow the return.
+        QVERIFY(rec.waitCount(
+            from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::State && e.a == MarkStateReady; }, 3));
+        const std::vector<MarkJob> ran = sim->runJobs();
+        QCOMPARE(ran.size(), expected.size());
+        for (size_t i = 0; i < ran.size(); ++i) {
+            QCOMPARE(ran[i].vectors.size(), expected[i].vectors.size());
+            QVERIFY(!std::memcmp(ran[i].vectors.data(), expected[i].vectors.data(),
+                                 expected[i].vectors.size() * sizeof(JobVector)));
+        }
+        PreparedMaterialTest none(ctrl, nullptr);
+        QCOMPARE(uint(none.build()), uint(kErrNoDocument));
+    }
+
     // The simulated run returns one part's time and arms the job for the start input.
     void simulateAndStartInput()
     {

@@ -973,6 +973,7 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
     int64_t zPulses = 0; // where the shape has moved the axis so far
     Section3DMarkStep step;
     step.markPaths = [&](const MultiPathsConcept& paths) {
+        utils::cancellationPoint(); // a relief is given up between its layers
         if (!placement)
             return markGroups(st, shape, shape.getPenNo(), user, ShapeEntity::LogicView(paths), index);
         MultiPathsConcept placed = paths;
@@ -1431,10 +1432,7 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
             shapes[i + 16]->prefetch(0);
         if (i + 8 < shapes.size() && shapes[i + 8])
             shapes[i + 8]->prefetch(1);
-        if (cancelled()) {
-            out.clear();
-            return kErrMarkCancelled;
-        }
+        utils::cancellationPoint();
         const ShapePtr& shape = shapes[i];
         if (!shape)
             continue;
@@ -1456,10 +1454,7 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
 
     SdkError error = kErrSuccess;
     for (size_t i = 0; i < marked.list.size(); ++i) {
-        if (cancelled()) {
-            error = kErrMarkCancelled;
-            break;
-        }
+        utils::cancellationPoint();
         prefetchAhead(marked.list, i);
         const MarkedShape& m = marked.list[i];
         error = m.keptHatch ? addPlain(st, *m.shape, m.penNo, m.values, m.shape->logicView(), nullptr, m.index)

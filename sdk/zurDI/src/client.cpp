@@ -92,21 +92,13 @@ JobContext makeContext(const ZurMarkCtrlData& ctrl)
     return ctx;
 }
 
-// The job of a document's shapes (all, or those `keep` accepts), built on the caller's thread so
-// that the document may change as soon as the call returns.
-SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, MarkJob& job,
-                     const std::function<bool(const ShapePtr&)>& keep = nullptr)
+// The job of a document's shapes, built on the caller's thread so that the document may change
+// as soon as the call returns.
+SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, MarkJob& job)
 {
     if (!doc)
         return kErrNoDocument;
-    ShapeList shapes = doc->getShapeList();
-    if (keep) {
-        ShapeList kept;
-        for (const ShapePtr& s : shapes)
-            if (keep(s))
-                kept.push_back(s);
-        shapes.swap(kept);
-    }
+    const ShapeList shapes = doc->getShapeList();
     if (shapes.empty())
         return kErrNoShape;
     return JobBuilder::build(shapes, doc->getZurPenArray(), makeContext(ctrl), job);
@@ -121,10 +113,10 @@ bool doorBlocks(const std::shared_ptr<SimController>& c)
 }
 
 // Material test cells grouped by their power value, in the order the groups first appear.
-std::vector<double> powerGroups(const ZurDocPtr& doc)
+std::vector<double> powerGroups(const ShapeList& shapes)
 {
     std::vector<double> groups;
-    for (const ShapePtr& s : doc->getShapeList()) {
+    for (const ShapePtr& s : shapes) {
         if (!s)
             continue;
         double power = std::nan("");
@@ -295,6 +287,50 @@ SdkError PreparedMark::build(const std::atomic<bool>* cancel)
     return m_result;
 }
 
+namespace {
+
+// A material test is a real marking run: neither of the red-light flags that a preview request
+// sets may reach it.
+ZurMarkCtrlData markingRecord(ZurMarkCtrlData ctrl)
+{
+    ctrl.flag = false;
+    ctrl.redLight = false;
+    return ctrl;
+}
+
+} // namespace
+
+PreparedMaterialTest::PreparedMaterialTest(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
+    : m_copy(markingRecord(ctrl), doc)
+{
+}
+
+SdkError PreparedMaterialTest::build(const std::atomic<bool>* cancel)
+{
+    if (m_built)
+        return m_result;
+    m_built = true;
+    if (!m_copy.doc())
+        return m_result = kErrNoDocument;
+    const ShapeList& shapes = m_copy.shapes();
+    for (double group : powerGroups(shapes)) {
+        ShapeList cells;
+        for (const ShapePtr& s : shapes)
+            if (inGroup(s, group))
+                cells.push_back(s);
+        MarkJob job;
+        const SdkError e = JobBuilder::build(cells, m_copy.pens(), m_copy.context(), job, cancel);
+        if (e == kErrNoShape)
+            continue;
+        if (e != kErrSuccess) {
+            m_jobs.clear();
+            return m_result = e;
+        }
+        m_jobs.push_back(std::move(job));
+    }
+    return m_result = m_jobs.empty() ? kErrNoShape : kErrSuccess;
+}
+
 struct ZurClientProcess::Impl {
     std::shared_ptr<sdk::detail::ClientEntry> entry;
 };
@@ -424,24 +460,21 @@ SdkError ZurClientProcess::resumeMark(std::shared_ptr<ZurDev> dev)
 SdkError ZurClientProcess::doSimulateMaterialTestMark(MarkStateData& state, std::shared_ptr<ZurDev>,
                                                       ZurMarkCtrlData& ctrl, ZurDocPtr doc)
 {
-    if (!doc)
-        return kErrNoDocument;
+    PreparedMaterialTest test(ctrl, doc);
+    test.build();
+    return doSimulateMaterialTestMark(state, test);
+}
+
+SdkError ZurClientProcess::doSimulateMaterialTestMark(MarkStateData& state, const PreparedMaterialTest& test)
+{
+    if (test.result() != kErrSuccess)
+        return test.result();
     uint64_t total = 0;
     uint64_t vectors = 0;
-    bool any = false;
-    for (double group : powerGroups(doc)) {
-        MarkJob job;
-        const SdkError e = buildDocJob(ctrl, doc, job, [group](const ShapePtr& s) { return inGroup(s, group); });
-        if (e == kErrNoShape)
-            continue;
-        if (e != kErrSuccess)
-            return e;
+    for (const MarkJob& job : test.jobs()) {
         total += job.runUs();
         vectors += job.vectors.size();
-        any = true;
     }
-    if (!any)
-        return kErrNoShape;
     state.simTime = total;
     state.vectorCount = vectors;
     return kErrSuccess;
@@ -453,28 +486,33 @@ SdkError ZurClientProcess::doMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMa
     const SdkError found = resolve(dev, c);
     if (found != kErrSuccess)
         return found;
-    if (!doc)
-        return kErrNoDocument;
-    bool any = false;
-    for (double group : powerGroups(doc)) {
-        RunRequest r;
-        const SdkError e = buildDocJob(ctrl, doc, r.job, [group](const ShapePtr& s) { return inGroup(s, group); });
-        if (e == kErrNoShape)
-            continue;
-        if (e != kErrSuccess)
-            return e;
+    PreparedMaterialTest test(ctrl, doc);
+    test.build();
+    return doMaterialTestMark(dev, test);
+}
+
+SdkError ZurClientProcess::doMaterialTestMark(std::shared_ptr<ZurDev> dev, PreparedMaterialTest& test)
+{
+    std::shared_ptr<SimController> c;
+    const SdkError found = resolve(dev, c);
+    if (found != kErrSuccess)
+        return found;
+    if (test.result() != kErrSuccess)
+        return test.result();
+    for (MarkJob& job : test.takeJobs()) {
         if (doorBlocks(c))
             return doorRefusal(c);
+        RunRequest r;
+        r.job = std::move(job);
         uint64_t id = 0;
         const SdkError started = c->startRun(std::move(r), &id);
         if (started != kErrSuccess)
             return started;
-        any = true;
         c->waitRunEnd(id, -1);
         if (c->lastRunStopped())
             return kErrMarkCancelled;
     }
-    return any ? kErrSuccess : kErrNoShape;
+    return kErrSuccess;
 }
 
 SdkError ZurClientProcess::doLaserTemp(std::shared_ptr<ZurDev> dev, ZurLaserSet, ZurPenParam)

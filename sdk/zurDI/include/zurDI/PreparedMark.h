@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class ZurDoc;
 using ZurDocPtr = std::shared_ptr<ZurDoc>;
@@ -45,6 +46,33 @@ private:
     ZurPenArray m_pens;
     JobContext m_ctx;
     MarkJob m_job;
+    bool m_built = false;
+    SdkError m_result = kErrSuccess;
+};
+
+// The runs of a material test, built once for its estimate and its runs
+// (ZurClientProcess::doSimulateMaterialTestMark and doMaterialTestMark take it): the cells grouped
+// by their power value, one job per group in the order the groups first appear, all built from one
+// copy of the document (PreparedMark's), so that build() may run on any thread. The runs mark:
+// the record's red-light flags are cleared.
+class PreparedMaterialTest {
+public:
+    PreparedMaterialTest(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc);
+
+    // kErrNoDocument without a document, kErrNoShape when no group has anything to mark, else the
+    // first failing group's JobBuilder::build result (kErrMarkCancelled when `cancel` was set); no
+    // job is kept after a failure. One build: a second call returns the first one's result.
+    SdkError build(const std::atomic<bool>* cancel = nullptr);
+    bool isBuilt() const { return m_built; }
+    SdkError result() const { return m_built ? m_result : kErrIllegalParam; }
+
+    // The groups' jobs (empty until a build succeeded).
+    const std::vector<MarkJob>& jobs() const { return m_jobs; }
+    std::vector<MarkJob> takeJobs() { return std::move(m_jobs); }
+
+private:
+    PreparedMark m_copy;
+    std::vector<MarkJob> m_jobs;
     bool m_built = false;
     SdkError m_result = kErrSuccess;
 };

@@ -12,6 +12,7 @@ class ZurDev;
 class ZurDoc;
 class ZurMsg;
 class PreparedMark;
+class PreparedMaterialTest;
 using ZurDocPtr = std::shared_ptr<ZurDoc>;
 
 // The device client. Every call that takes a device accepts an empty pointer for the current
@@ -50,11 +51,16 @@ public:
     SdkError pauseMark(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());
     SdkError resumeMark(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());
 
-    // Material test: the cells grouped by their power value, one run per group.
+    // Material test: the cells grouped by their power value, one run per group (built on the
+    // caller's thread).
     SdkError doSimulateMaterialTestMark(MarkStateData& state, std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl,
                                         ZurDocPtr doc);
     // Blocking: the runs one after another; returns when they are over or stopped.
     SdkError doMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl, ZurDocPtr doc);
+    // The same with the runs built beforehand, which the test takes over; a failed build gives
+    // its result (after the device check when running).
+    SdkError doSimulateMaterialTestMark(MarkStateData& state, const PreparedMaterialTest& test);
+    SdkError doMaterialTestMark(std::shared_ptr<ZurDev> dev, PreparedMaterialTest& test);
 
     // Focusing run: devFocusStatus(1), the Z search, devFcousFailStatus(1 ok / 0 failed), devFocusStatus(0).
     SdkError doLaserTemp(std::shared_ptr<ZurDev> dev, ZurLaserSet set, ZurPenParam pen);
