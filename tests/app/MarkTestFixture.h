@@ -12,9 +12,11 @@
 #include "shape/Entities.h"
 #include "shell/CApp.h"
 #include "shell/MesObject.h"
+#include "utils/Cancel.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "widgets/controls/WaitingDialog.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -27,13 +29,17 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -273,6 +279,61 @@ private:
         return m_seen;
     }
     QList<QList<QVariant>> m_seen;
+};
+
+// Cancel pressed in a run's wait box while its job is being built: the builder waits at its first
+// cancellation point (utils::setCancellationProbe) until the box is up and its Cancel was
+// pressed, then goes on as a build does once the user gave up. The test's answer hook passes
+// every box to answer().
+class CancelWhileBuilding {
+public:
+    CancelWhileBuilding()
+    {
+        utils::setCancellationProbe([this](uint64_t passed) {
+            if (passed != 1)
+                return;
+            m_reached = true;
+            QElapsedTimer t;
+            t.start();
+            while (!m_pressed && t.elapsed() < kWaitMs)
+                QThread::msleep(5);
+        });
+    }
+    ~CancelWhileBuilding() { utils::setCancellationProbe(nullptr); }
+    CancelWhileBuilding(const CancelWhileBuilding&) = delete;
+    CancelWhileBuilding& operator=(const CancelWhileBuilding&) = delete;
+
+    // Presses Cancel in a wait box and records the box ("title|text", then its line afterwards);
+    // false for any other box.
+    bool answer(const BoxRequest& r)
+    {
+        if (r.kind != BoxRequest::Wait)
+            return false;
+        auto* cancel = r.box->findChild<QPushButton*>(QStringLiteral("btn_cancel"));
+        if (!cancel)
+            return false;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        m_boxes << r.title + QLatin1Char('|') + r.text + QLatin1Char('|')
+                       + r.box->findChild<QLabel*>(QStringLiteral("label_hint"))->text();
+        m_pressed = true;
+        return true;
+    }
+    // The wait boxes cancelled: "title|message|line after Cancel".
+    QStringList boxes() const { return m_boxes; }
+    // A build reached its first cancellation point.
+    bool reached() const { return m_reached; }
+    // What each cancelled box should have shown.
+    static QString expectedBox()
+    {
+        return WaitingDialog::trWaiting() + QLatin1Char('|')
+               + QCoreApplication::translate("MarkMgrDlgKEV", "正在生成打标数据，请稍候…") + QLatin1Char('|')
+               + QCoreApplication::translate("WaitingDialog", "Cancelling...");
+    }
+
+private:
+    std::atomic<bool> m_reached {false};
+    std::atomic<bool> m_pressed {false};
+    QStringList m_boxes;
 };
 
 } // namespace marktest

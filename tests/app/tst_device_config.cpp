@@ -481,6 +481,35 @@ private slots:
         QVERIFY(boxes.isEmpty());
     }
 
+    // The preview builds its job as the marking panel's, behind the wait box: Cancel there while
+    // the job is built starts nothing and opens no status window.
+    void previewCancelledInItsWaitBox()
+    {
+        Canvas canvas;
+        canvas.addRect(-10, -5, 20, 10);
+        CurrentDocScene::instance()->announce(canvas.scene);
+        CancelWhileBuilding cancel;
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+            if (!cancel.answer(r))
+                boxes.append(r);
+            return 0;
+        });
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+        sim->clearRunJobs();
+
+        ConfigRedLight page;
+        QTest::mouseClick(child<QPushButton>(&page, "btnRedLightPreView"), Qt::LeftButton);
+        quorix::test::waitPast(50);
+        installAnswers();
+
+        QVERIFY(cancel.reached());
+        QCOMPARE(cancel.boxes(), QStringList {CancelWhileBuilding::expectedBox()});
+        QVERIFY(boxes.isEmpty());
+        QVERIFY(!status.seen());
+        QCOMPARE(sim->runJobs().size(), size_t(0));
+        QCOMPARE(sim->markState(), int(MarkStateReady));
+    }
+
     // Without a document (the home tab) or without a controller the device client refuses; its
     // text shows in a Tip box and no status window opens.
     void previewRefused_data()

@@ -81,13 +81,27 @@ class TestMarkRequest : public QObject, OnSimulator {
         return ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr) == kErrSuccess
                && ZurDevMgr::instance()->getCurrentDev() != nullptr;
     }
-    // The device's part count (the status strip's Parts).
-    static int currentParts()
-    {
-        MarkCountData data;
-        ZurDevMgr::instance()->getCurrentDev()->getMarkCtrl()->getMarkCountData(data);
-        return int(data.markCount);
-    }
+    // The part counters: the device's count (the status strip's Parts) and the stored totals.
+    struct PartCounters {
+        int parts = 0;
+        int partTotal = 0;
+        int32_t total = 0;
+        static PartCounters now()
+        {
+            PartCounters c;
+            MarkCountData data;
+            ZurDevMgr::instance()->getCurrentDev()->getMarkCtrl()->getMarkCountData(data);
+            c.parts = int(data.markCount);
+            const ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+            c.partTotal = set.partTotal;
+            c.total = set.getParam("default").totalPartCount;
+            return c;
+        }
+        bool operator==(const PartCounters& o) const
+        {
+            return parts == o.parts && partTotal == o.partTotal && total == o.total;
+        }
+    };
     // Runs that reached the controller since init: every run reports its states.
     int reportedStates() const { return states->count(); }
     bool markedAtAll() const
@@ -715,8 +729,7 @@ private slots:
             waitTexts << r.box->findChild<QLabel*>(QStringLiteral("label_hint"))->text();
         };
         OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
-        const int partsBefore = currentParts();
-        const ZurParam setBefore = ZurParamMgr::instance()->getZurParam(0);
+        const PartCounters before = PartCounters::now();
         sim->clearRunJobs();
 
         if (preview)
@@ -738,15 +751,48 @@ private slots:
         QCOMPARE(reportedStates(), 0);
         QVERIFY(!markedAtAll());
         QCOMPARE(sim->runJobs().size(), size_t(0));
-        QCOMPARE(currentParts(), partsBefore);
-        const ZurParam setAfter = ZurParamMgr::instance()->getZurParam(0);
-        QCOMPARE(setAfter.partTotal, setBefore.partTotal);
-        QCOMPARE(setAfter.getParam("default").totalPartCount, setBefore.getParam("default").totalPartCount);
+        QVERIFY(PartCounters::now() == before);
         const int requests = safeMark ? 2 : 1;
         const QString box = WaitingDialog::trWaiting() + QLatin1Char('|') + panelText("正在生成打标数据，请稍候…");
         QCOMPARE(boxes.seen, QVector<QString>(requests, box).toList());
         const QString cancelling = QCoreApplication::translate("WaitingDialog", "Cancelling...");
         QCOMPARE(waitTexts, QVector<QString>(requests, cancelling).toList());
+    }
+
+    // The panel's other runs build their jobs the same way: a material test's runs and a vision
+    // part's job. Cancel in the wait box while the job is built starts nothing, says nothing
+    // more (a vision part counts as refused), and the part counters do not move.
+    void otherRunsCancelInTheirWaitBox_data()
+    {
+        QTest::addColumn<bool>("materialTest");
+        QTest::newRow("material test") << true;
+        QTest::newRow("vision part") << false;
+    }
+    void otherRunsCancelInTheirWaitBox()
+    {
+        QFETCH(bool, materialTest);
+        for (int i = 0; i < 2; ++i)
+            canvas->addRect(-20 + 15 * i, -5, 10, 10)->getUserData().set("Power", 20.0 * (i + 1));
+        canvas->scene->setParameterTestArray(materialTest);
+        CancelWhileBuilding cancel;
+        boxes.onBox = [&cancel](const BoxRequest& r) { cancel.answer(r); };
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+        const PartCounters before = PartCounters::now();
+        sim->clearRunJobs();
+
+        if (materialTest)
+            panel->slot_btnMarkMainclick();
+        else
+            QVERIFY(!panel->markDirect(1, false));
+        quorix::test::waitPast(20);
+
+        QVERIFY(cancel.reached());
+        QCOMPARE(cancel.boxes(), QStringList {CancelWhileBuilding::expectedBox()});
+        QCOMPARE(boxes.seen.size(), 1); // the wait box alone
+        QVERIFY(!status.seen());
+        QCOMPARE(reportedStates(), 0);
+        QCOMPARE(sim->runJobs().size(), size_t(0));
+        QVERIFY(PartCounters::now() == before);
     }
 
     // A job past its bound is refused with the message that names the bound, and nothing reaches

@@ -19,6 +19,7 @@
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -118,6 +119,14 @@ ZurDocPtr squaresDoc(int count, double side, float speed, bool powers)
     }
     doc->setZurPenArray(pens);
     return doc;
+}
+
+// The runs of a material test of `doc`, built as the marking panel builds them.
+std::shared_ptr<PreparedMaterialTest> builtTest(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
+{
+    auto test = std::make_shared<PreparedMaterialTest>(ctrl, doc);
+    test->build();
+    return test;
 }
 
 QList<QMessageBox*> visibleNotices()
@@ -750,7 +759,7 @@ private slots:
         ZurMarkCtrlData ctrl;
         ctrl.flag = true;
         ctrl.redLight = true; // a preview flag left over: the test marks all the same
-        dlg.startMaterialTestMark(dev, ctrl, doc);
+        dlg.startMaterialTestMark(dev, builtTest(ctrl, doc));
         QVERIFY(!label(&dlg, "label_need")->isHidden());
         dlg.open();
 
@@ -774,7 +783,7 @@ private slots:
         const ZurDocPtr doc = squaresDoc(3, 20.0, 2.0f, true); // 40 s simulated per group
         MarkStatusDlg dlg;
         ZurMarkCtrlData ctrl;
-        dlg.startMaterialTestMark(dev, ctrl, doc);
+        dlg.startMaterialTestMark(dev, builtTest(ctrl, doc));
         dlg.open();
         QVERIFY(waitForState(5));
         QTest::mouseClick(dlg.findChild<QPushButton*>("btn_stop"), Qt::LeftButton);
@@ -798,7 +807,7 @@ private slots:
         {
             MarkStatusDlg dlg;
             ZurMarkCtrlData ctrl;
-            dlg.startMaterialTestMark(dev, ctrl, doc);
+            dlg.startMaterialTestMark(dev, builtTest(ctrl, doc));
             dlg.show();
             QVERIFY(waitForState(5));
         }

@@ -160,6 +160,43 @@ private slots:
         QCOMPARE(sim->axisPosition(3), axisBefore - 200);
     }
 
+    // The relief's job is built as every run's, behind the wait box: Cancel there while it is
+    // built starts nothing, and the dialog stays ready to mark.
+    void markCancelledInItsWaitBox()
+    {
+        QTemporaryDir dir;
+        const QString picture = writeThreeSteps(dir);
+        QVERIFY(!picture.isEmpty());
+        Occ3DDialog d(CApp::instance()->client());
+        d.show();
+        QVERIFY(d.loadFile(picture));
+        QTRY_VERIFY_WITH_TIMEOUT(d.section() != nullptr, kWaitMs);
+        auto* mark = d.findChild<QPushButton*>(QStringLiteral("btn_mark"));
+        QTRY_VERIFY(mark->isEnabled());
+        auto* info = d.findChild<QLabel*>(QStringLiteral("label_info"));
+        const QString infoBefore = info->text();
+        CancelWhileBuilding cancel;
+        QStringList others;
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+            if (!cancel.answer(r))
+                others << r.text;
+            return 0;
+        });
+        sim->clearRunJobs();
+
+        QTest::mouseClick(mark, Qt::LeftButton);
+        quorix::test::waitPast(50);
+        DialogAnswerHook::setForTests(nullptr);
+
+        QVERIFY(cancel.reached());
+        QCOMPARE(cancel.boxes(), QStringList {CancelWhileBuilding::expectedBox()});
+        QCOMPARE(others, QStringList());
+        QCOMPARE(sim->runJobs().size(), size_t(0));
+        QCOMPARE(sim->markState(), int(MarkStateReady));
+        QVERIFY(mark->isEnabled());
+        QCOMPARE(info->text(), infoBefore);
+    }
+
     // A fine-grained height map is sliced on a worker: the dialog shows the layers done and stays
     // usable; Cancel stops the slicing, and a new count cancels the running one and slices again.
     void slicingRunsOnAWorkerAndCancels()

@@ -355,6 +355,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(d, "btn_RedLight")->isEnabled(), kWaitMs);
     }
 
+    // Both runs build their job as every run does, behind the wait box: Cancel there while the job
+    // is built starts nothing, and the buttons stay as they were.
+    void runsCancelInTheirWaitBox_data()
+    {
+        QTest::addColumn<bool>("redLight");
+        QTest::newRow("mark") << false;
+        QTest::newRow("red light") << true;
+    }
+    void runsCancelInTheirWaitBox()
+    {
+        QFETCH(bool, redLight);
+        Opened o;
+        CDlgAxisSplitMark* d = o.dialog.get();
+        typeInto(child<CNumberDoubleEdit>(d, "edit_Step"), QStringLiteral("10"));
+        click(d, "btn_Preview");
+        CancelWhileBuilding cancel;
+        m_boxes.onBox = [&cancel](const BoxRequest& r) { cancel.answer(r); };
+        sim->clearRunJobs();
+
+        click(d, redLight ? "btn_RedLight" : "btn_Mark");
+        quorix::test::waitPast(50);
+
+        QVERIFY(cancel.reached());
+        QCOMPARE(cancel.boxes(), QStringList {CancelWhileBuilding::expectedBox()});
+        QCOMPARE(m_boxes.seen.size(), 1); // the wait box alone: nothing else is said
+        QCOMPARE(sim->runJobs().size(), size_t(0));
+        QCOMPARE(sim->markState(), int(MarkStateReady));
+        QCOMPARE(child<QPushButton>(d, "btn_Mark")->text(), QStringLiteral("Marking(F2)"));
+        QCOMPARE(child<QPushButton>(d, "btn_RedLight")->text(), QStringLiteral("RedLight(F1)"));
+        QVERIFY(child<QPushButton>(d, "btn_Mark")->isEnabled());
+        QVERIFY(child<QPushButton>(d, "btn_RedLight")->isEnabled());
+    }
+
     // Red light: the preview's copy traced in strips until a second press stops it; with "return
     // after the red light" the axis turns back at the end of each trace.
     void redLightInStrips()

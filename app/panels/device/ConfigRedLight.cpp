@@ -2,10 +2,12 @@
 #include "ui_ConfigRedLight.h"
 
 #include "MarkStatusDlg.h"
+#include "PreparedRun.h"
 #include "canvas/scene/CurrentDocScene.h"
 #include "core/context/AppContext.h"
 #include "core/translations/Translate.h"
 #include "widgets/controls/CMessageBox.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurDoc.h"
@@ -93,8 +95,11 @@ void ConfigRedLight::on_btnRedLightPreView_clicked()
     const ZurDocPtr doc = scene ? scene->doc() : ZurDocPtr();
 
     MarkStatusDlg status(this);
-    const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient();
-    const SdkError result = client ? client->doMark(dev, ctrl, doc) : kErrDeviceInvalid;
+    // Built from a copy of the document behind the wait box, as the marking panel's preview.
+    PreparedMark job(ctrl, doc);
+    const SdkError result = PreparedRun::buildAndStart(job, this, AppContext::deviceClient(), dev);
+    if (result == kErrMarkCancelled)
+        return; // given up: nothing started
     if (result != kErrSuccess) {
         CMessageBox::show(this, Translate::sdkErrorText(static_cast<int>(result)), CMessageBox::titleTip(),
                           CMessageBox::Ok);

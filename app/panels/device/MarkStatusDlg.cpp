@@ -9,6 +9,7 @@
 #include "mark/MarkControl.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "widgets/controls/CMessageBox.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -100,7 +101,7 @@ MarkStatusDlg::~MarkStatusDlg()
     ui->label->setMovie(nullptr);
     m_movie.reset();
     m_dev.reset();
-    m_testDoc.reset();
+    m_test.reset();
 }
 
 qint64 MarkStatusDlg::displaySeconds(qint64 ms)
@@ -135,7 +136,7 @@ QString MarkStatusDlg::remainingCaption() const
 
 bool MarkStatusDlg::testRunning() const
 {
-    return m_testDoc && m_testWorkerRunning;
+    return m_test && m_testWorkerRunning;
 }
 
 void MarkStatusDlg::setTimeTexts(const QString& need, const QString& elapsed, const QString& remaining)
@@ -191,29 +192,23 @@ void MarkStatusDlg::onTimeout()
     ui->label_remaining->setText(timeText(remainingCaption(), std::max<qint64>(remaining, 1000)));
 }
 
-void MarkStatusDlg::startMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl,
-                                          std::shared_ptr<ZurDoc> doc)
+void MarkStatusDlg::startMaterialTestMark(std::shared_ptr<ZurDev> dev, std::shared_ptr<PreparedMaterialTest> test)
 {
     m_dev = std::move(dev);
-    m_ctrl = ctrl;
-    m_testDoc = std::move(doc);
+    m_test = std::move(test);
 
     const std::shared_ptr<ZurClientProcess> client = deviceClient();
     MarkStateData simulated;
-    if (client && client->doSimulateMaterialTestMark(simulated, m_dev, m_ctrl, m_testDoc) == kErrSuccess)
+    if (client && m_test && client->doSimulateMaterialTestMark(simulated, *m_test) == kErrSuccess)
         setEstimate(simulated, 1);
 
-    // The worker keeps its own copies, so the window may go while it runs. A material test is a
-    // real marking run: neither of the red-light flags that a preview request sets may reach it.
-    ZurMarkCtrlData workerCtrl = m_ctrl;
-    workerCtrl.flag = false;
-    workerCtrl.redLight = false;
-    QThread* worker = QThread::create([client, dev = m_dev, workerCtrl, doc = m_testDoc]() mutable {
-        if (!client)
+    // The worker keeps its own references, so the window may go while it runs.
+    QThread* worker = QThread::create([client, dev = m_dev, test = m_test]() mutable {
+        if (!client || !test)
             return;
         // What leaves a thread's function ends the program; a failed run is only logged.
         try {
-            const SdkError result = client->doMaterialTestMark(dev, workerCtrl, doc);
+            const SdkError result = client->doMaterialTestMark(dev, *test);
             qCDebug(lcMarkStatus, "material test returned 0x%x", unsigned(result));
         } catch (const std::exception& e) {
             qCWarning(lcMarkStatus, "material test failed: %s", e.what());
@@ -277,7 +272,7 @@ void MarkStatusDlg::slot_signal_devMarkState(DevPar devPar, MarkState curState, 
         ui->label_tip->setText(str);
         if (curState == MarkStateMarking)
             startLoadingAnimation();
-        if (runOver && !m_testDoc)
+        if (runOver && !m_test)
             accept();
         return;
     }
@@ -287,7 +282,7 @@ void MarkStatusDlg::slot_signal_devMarkState(DevPar devPar, MarkState curState, 
     case MarkStatePrepareExit:
         ui->label_tip->setText(Translate::markStateText(curState));
         // A material test is several runs; only its worker's return ends it.
-        if (!m_testDoc)
+        if (!m_test)
             accept();
         break;
     case MarkStateInvalid:

@@ -13,6 +13,7 @@
 
 class QKeyEvent;
 class QMovie;
+class PreparedMaterialTest;
 class QTimer;
 class ZurDev;
 class ZurDoc;
@@ -44,9 +45,9 @@ public:
     // of 0 hides the three time lines. A red-light preview repeats one part until it is stopped:
     // once the device reports it, the times are those of the part running at the moment.
     void setEstimate(const MarkStateData& state, int count);
-    // Keeps the device, a copy of the record and the document, shows the simulated time of the
-    // test and runs the test on a worker thread; the dialog closes when the worker returns.
-    void startMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMarkCtrlData& ctrl, std::shared_ptr<ZurDoc> doc);
+    // Keeps the device and the test's built runs, shows their simulated time and runs them on a
+    // worker thread; the dialog closes when the worker returns.
+    void startMaterialTestMark(std::shared_ptr<ZurDev> dev, std::shared_ptr<PreparedMaterialTest> test);
     // Focus mode (focus != 0): Stop only closes the window, it sends nothing to the device.
     void showFocusIndication(int focus);
     // Safe marking: the run waits for the machine's start switch.
@@ -94,8 +95,7 @@ private:
     std::unique_ptr<QMovie> m_movie;
     bool m_focusMode = false;
     std::shared_ptr<ZurDev> m_dev;
-    ZurMarkCtrlData m_ctrl;
-    std::shared_ptr<ZurDoc> m_testDoc;
+    std::shared_ptr<PreparedMaterialTest> m_test;
     bool m_preview = false;
     double m_shownTotal = 0.0;
 

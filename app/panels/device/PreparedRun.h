@@ -11,8 +11,10 @@
 #include <memory>
 
 class PreparedMark;
+class PreparedMaterialTest;
 class QWidget;
 class ZurClientProcess;
+class ZurDev;
 
 // Every run of a document builds its job the same way: from a copy of the document (PreparedMark),
 // on a worker thread, behind a wait box with Cancel, and a Cancel pressed at any moment before the
@@ -34,9 +36,19 @@ struct Estimate {
 // Builds `job` (and with `client` and `estimate` its estimate) on a worker behind the wait box,
 // which shows once the work has taken a moment. Returns the build's result; kErrMarkCancelled
 // when Cancel was pressed, even after the build was done: then no job of it stays armed on the
-// device and the caller starts nothing. kErrMemoryNotEnough or kErrFailed when the work failed.
+// device and the caller starts nothing. kErrMemoryNotEnough or kErrFailed when the work failed;
+// kErrMarkAgain (nothing built) while another run's job is being built.
 SdkError build(PreparedMark& job, QWidget* parent, const JobBuild& build = JobBuild(),
                const std::shared_ptr<ZurClientProcess>& client = nullptr, Estimate* estimate = nullptr);
+
+// Builds the runs of a material test the same way (no estimate).
+SdkError build(PreparedMaterialTest& test, QWidget* parent);
+
+// Builds `job` as build() does and starts it on `dev` (ZurClientProcess::doMark): the device and
+// door are checked before a failed build is reported, as when the run built its job.
+// kErrMarkCancelled when the user gave the job up: nothing was started, and nothing needs saying.
+SdkError buildAndStart(PreparedMark& job, QWidget* parent, const std::shared_ptr<ZurClientProcess>& client,
+                       const std::shared_ptr<ZurDev>& dev);
 
 // The wait box's text: "Preparing the marking data...".
 QString waitText();

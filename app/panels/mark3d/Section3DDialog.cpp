@@ -2,8 +2,10 @@
 #include "ui_Section3DDialog.h"
 
 #include "mark/Job.h"
+#include "panels/device/PreparedRun.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/FilePreviewDialog.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurDoc.h"
@@ -310,7 +312,12 @@ void Section3DDialog::on_btn_mark_clicked()
     doc->addShape(ShapeList {m_section->clone(false)});
     ZurMarkCtrlData ctrl;
     ctrl.count = 1;
-    const SdkError e = m_client->doMark(dev, ctrl, doc);
+    // Built on a worker behind the wait box: a relief of many layers takes long, and Cancel there
+    // starts nothing.
+    PreparedMark job(ctrl, doc);
+    const SdkError e = PreparedRun::buildAndStart(job, this, m_client, dev);
+    if (e == kErrMarkCancelled)
+        return;
     if (e != kErrSuccess) {
         showInfo(tr("标刻失败（错误码 0x%1）。").arg(e, 0, 16));
         return;

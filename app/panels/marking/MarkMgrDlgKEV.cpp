@@ -43,7 +43,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLayout>
 #include <QLoggingCategory>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -733,9 +732,18 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
     const ZurDocPtr doc = currentDocument();
 
     if (!preview && doc && m_currentDoc->isParameterTestArray()) {
+        // Its runs are built as every run's job, from a copy behind the wait box.
+        const auto test = std::make_shared<PreparedMaterialTest>(m_ctrlData, doc);
+        const SdkError built = PreparedRun::build(*test, this);
+        if (built == kErrMarkCancelled)
+            return;
+        if (built != kErrSuccess) {
+            CMessageBox::showShared(runFailureText(built));
+            return;
+        }
         MarkStatusDlg dialog(this);
         takeCountBaseline();
-        dialog.startMaterialTestMark(dev, m_ctrlData, doc);
+        dialog.startMaterialTestMark(dev, test);
         dialog.exec();
         return;
     }
@@ -770,27 +778,19 @@ void MarkMgrDlgKEV::setJobBuildForTests(JobBuild build)
     m_jobBuild = std::move(build);
 }
 
-SdkError MarkMgrDlgKEV::buildRunJob(PreparedMark& job, const std::shared_ptr<ZurClientProcess>& client,
-                                    PreparedRun::Estimate& estimate)
-{
-    if (m_buildingJob) {
-        consoleLine(QStringLiteral("mark request while a job is being built"));
-        return kErrMarkAgain;
-    }
-    const QScopedValueRollback<bool> building(m_buildingJob, true);
-    return PreparedRun::build(job, this, m_jobBuild, client, &estimate);
-}
-
 SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
                                       const std::shared_ptr<ZurDev>& dev, const ZurDocPtr& doc, bool preview)
 {
     PreparedMark job(m_ctrlData, doc);
     PreparedRun::Estimate estimate;
-    const SdkError built = buildRunJob(job, client, estimate);
+    const SdkError built = PreparedRun::build(job, this, m_jobBuild, client, &estimate);
     if (built == kErrMarkCancelled)
         return kErrSuccess; // the user gave the job up: nothing to start, nothing to say
-    if (!job.isBuilt())
+    if (!job.isBuilt()) {
+        if (built == kErrMarkAgain)
+            consoleLine(QStringLiteral("mark request while a job is being built"));
         return built; // another request's job is being built, or the work failed
+    }
     if (!preview && !confirmShortfalls(job)) {
         // Said, and nothing started: neither may the start switch start the job the estimate armed.
         if (estimate.result == kErrSuccess)
@@ -933,8 +933,9 @@ bool MarkMgrDlgKEV::markDirect(int mode, bool redLight)
     m_ctrlData.redLight = redLight;
     const bool selectionOnly = m_ctrlData.selectionOnly;
     m_ctrlData.selectionOnly = false;
-    takeCountBaseline();
-    const SdkError result = client->doMark(dev, m_ctrlData, currentDocument());
+    // The job of the part in view, built as every run's (a Cancel in the wait box is a refusal).
+    PreparedMark job(m_ctrlData, currentDocument());
     m_ctrlData.selectionOnly = selectionOnly;
-    return result == kErrSuccess;
+    takeCountBaseline();
+    return PreparedRun::buildAndStart(job, this, client, dev) == kErrSuccess;
 }

@@ -141,10 +141,6 @@ private:
     // those objects and why: false when nothing is to start (nothing else to mark, or the user
     // kept the rest from the laser).
     bool confirmShortfalls(const PreparedMark& job);
-    // Builds the run's job once and its estimate (PreparedRun::build). kErrMarkAgain (the job left
-    // unbuilt) while another request's job is being built.
-    SdkError buildRunJob(PreparedMark& job, const std::shared_ptr<ZurClientProcess>& client,
-                         PreparedRun::Estimate& estimate);
     // Messages and keys count only when they come from the current device.
     bool isCurrentDevice(const DevPar& devPar) const;
     // A marking request started by the controller (input port or key), 100 ms later by default.
@@ -159,7 +155,6 @@ private:
     int32_t m_lastMarkCount = 0;
     int32_t m_laserIoState = 0;
     JobBuild m_jobBuild;
-    bool m_buildingJob = false;
     // The counters reach the file a moment after they change, so that a run of many quick parts
     // does not write the file for each one, and at once when a run ends.
     QTimer m_counterSave;

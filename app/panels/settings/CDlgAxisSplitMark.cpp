@@ -10,11 +10,13 @@
 #include "core/context/MesSignals.h"
 #include "core/translations/Translate.h"
 #include "mark/MarkControl.h"
+#include "panels/device/PreparedRun.h"
 #include "panels/marking/AxisTurnDialog.h"
 #include "panels/marking/MarkRequest.h"
 #include "shape/ShapeEntity.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
@@ -370,10 +372,11 @@ void CDlgAxisSplitMark::on_btn_Mark_clicked()
     const DocSceneHandle current = CurrentDocScene::instance()->current();
     if (!current || !current->doc() || !client)
         return;
-    const SdkError result = client->doMark(currentDev(), ctrl, current->doc());
+    PreparedMark job(ctrl, current->doc());
+    const SdkError result = PreparedRun::buildAndStart(job, this, client, currentDev());
     qCInfo(lcSplitMark, "split marking requested: %zu strips, result 0x%x", m_record.segmentWidths.size(),
            unsigned(result));
-    if (result != kErrSuccess)
+    if (result != kErrSuccess && result != kErrMarkCancelled)
         showRequestError(result, true);
 }
 
@@ -390,8 +393,9 @@ void CDlgAxisSplitMark::on_btn_RedLight_clicked()
     computeStripWidths();
     if (!client || !m_doc)
         return;
-    const SdkError result = client->doMark(currentDev(), controlData(true), m_doc);
-    if (result != kErrSuccess)
+    PreparedMark job(controlData(true), m_doc);
+    const SdkError result = PreparedRun::buildAndStart(job, this, client, currentDev());
+    if (result != kErrSuccess && result != kErrMarkCancelled)
         showRequestError(result, false);
 }
 
