@@ -12,6 +12,7 @@ usage: e2e.py --bin BIN_DIR --program QUORIX_SCRIPTED --pictures DIR [--renew] S
 """
 
 import argparse
+import base64
 import json
 import os
 import select
@@ -1617,6 +1618,78 @@ def serial_text(s):
     current = sources[0].get("param", {}).get("currentIndex")
     if current != 4:
         raise Failure("the saved serial number stands at %s after three marks, not 4" % current)
+
+
+def grey_png(side):
+    """A square grey PNG, `side` pixels, grey levels falling across it from 240 to 0 (never
+    white: every pixel is a dot of a grey marking)."""
+    row = b"\x00" + bytes(240 - x * 240 // side for x in range(side))
+
+    def chunk(kind, body):
+        c = struct.pack(">I", len(body)) + kind + body
+        return c + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 0, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * side, 6)) + chunk(b"IEND", b""))
+
+
+def write_picture_document(path, side, mm):
+    """A document of one grey picture of side x side pixels, `mm` wide, about the page's centre,
+    marked in grey pixel by pixel."""
+    record = {"type": 11, "id": "{00000000-0000-4000-8000-000000000001}", "name": "picture", "pen": 0,
+              "matrix": [1.0, 0.0, 0.0, 1.0, 0.0, 0.0], "user": {},
+              "Image": base64.b64encode(grey_png(side)).decode(), "ImageDPIX": side * 25.4 / mm,
+              "ImageDPIY": side * 25.4 / mm, "MarkMode": 1, "FixDPI": False}
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump({"format": "quorix-document", "version": 1, "shapes": [record]}, f)
+
+
+@scenario
+def cancel_slow_mark(s):
+    """Mark (F2) of a large grey picture shows the wait box while its job is prepared; Cancel
+    there starts nothing: no marking window, the controller marks no part, Parts and Total stay.
+    The same Mark left alone then reaches the marking window (stopped at once)."""
+    doc = s.path("docs", "picture.orzr")
+    write_picture_document(doc, 2400, 80.0)
+    proc, _ = start_maximised(s, doc)
+    wait_for("the picture on the canvas", lambda: dark_pixels(s.grab(), CANVAS) > 1000, timeout=30)
+    s.move(*spare(s))
+    s.settle()
+    s.grab("cancel-picture")
+    parts, total = shown_text(s, "edit_Part"), shown_text(s, "edit_Count")
+    counted = parts_marked(s)
+
+    s.key("F2")
+    cancel = s.find("the wait box's Cancel", timeout=30, name="btn_cancel")
+    waiting = shown_text(s, "label_hint")
+    s.grab("cancel-wait-box")
+    if "Preparing the marking data" not in waiting:
+        raise Failure("the wait box says %r" % waiting)
+    s.click(*rect_centre(cancel))
+    s.grab("cancel-cancelling")
+    wait_for("the wait box to close", lambda: not s.matching({"name": "btn_cancel"}), timeout=30)
+    # A run would have opened its window and counted by now; the controller writes its state
+    # file at most once a second.
+    pause(3.0)
+    s.settle()
+    after = s.grab("cancel-after")
+    if s.matching({"name": "btn_stop"}):
+        raise Failure("a marking window opened after Cancel")
+    if parts_marked(s) != counted:
+        raise Failure("the controller marked %d parts after Cancel" % (parts_marked(s) - counted))
+    if (shown_text(s, "edit_Part"), shown_text(s, "edit_Count")) != (parts, total):
+        raise Failure("Parts/Total went from %s/%s to %s/%s" % (parts, total, shown_text(s, "edit_Part"),
+                                                                 shown_text(s, "edit_Count")))
+    if dark_pixels(after, CANVAS) < 1000:
+        raise Failure("the picture left the canvas")
+
+    # Without Cancel the same request marks: the wait box, then the marking window, stopped.
+    s.key("F2")
+    stop = s.find("the marking window's Stop", timeout=120, name="btn_stop")
+    s.grab("cancel-then-marking")
+    s.click(*rect_centre(stop))
+    wait_for("the marking window to close", lambda: not s.matching({"name": "btn_stop"}), timeout=30)
 
 
 # Where the caption of a thumbnail of the front page's recent documents is drawn, from the
