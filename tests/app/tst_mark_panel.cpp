@@ -797,6 +797,37 @@ private slots:
         }
     }
 
+    // With safe marking the estimate arms the job for the start switch: when the user keeps the
+    // rest from the laser, the switch must not run it (with nothing armed it asks for a new Mark,
+    // which is asked about again).
+    void keptFromTheLaserLeavesNothingArmed()
+    {
+        ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 1);
+        editDefaultSet([](ZurLaserSet& l) { l.startMarkGpi = {true, 3, true, 0}; });
+        const auto restore = qScopeGuard([] {
+            ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0);
+            editDefaultSet([](ZurLaserSet& l) { l.startMarkGpi = GpiPar(); });
+        });
+        FillParam fill;
+        fill.layers[0].enable = true;
+        fill.layers[0].count = 5000; // more sets of lines than a fill may have
+        canvas->addRect(20, -5, 10, 10)->changeFillParam(fill);
+        boxes.answerWith = int(CMessageBox::No);
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+        sim->clearRunJobs();
+
+        panel->slot_btnMarkMainclick();
+        QCOMPARE(boxes.seen.size(), 1);
+        sim->setInput(3, true);
+        QVERIFY(waitFor([this] { return boxes.seen.size() == 2; })); // the switch's own request
+        sim->setInput(3, false);
+        quorix::test::waitPast(100);
+
+        QVERIFY(!status.seen());
+        QVERIFY(!markedAtAll());
+        QCOMPARE(sim->runJobs().size(), size_t(0));
+    }
+
     // ---- Pen switch and laser IO ---------------------------------------------------------------------
 
     void penSwitchEvents()
