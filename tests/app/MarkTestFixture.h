@@ -149,6 +149,16 @@ inline bool waitFor(const std::function<bool()>& done, int ms = kWaitMs)
     return true;
 }
 
+// On a worker thread (no events turn): waits until another thread sets `flag`; its value then.
+inline bool waitForFlag(const std::atomic<bool>& flag, int ms = kWaitMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!flag.load() && t.elapsed() < ms)
+        QThread::msleep(5);
+    return flag.load();
+}
+
 // The "default" laser set of parameter set 0 changed in memory.
 inline void editDefaultSet(const std::function<void(ZurLaserSet&)>& edit)
 {
@@ -293,10 +303,7 @@ public:
             if (passed != 1)
                 return;
             m_reached = true;
-            QElapsedTimer t;
-            t.start();
-            while (!m_pressed && t.elapsed() < kWaitMs)
-                QThread::msleep(5);
+            waitForFlag(m_pressed);
         });
     }
     ~CancelWhileBuilding() { utils::setCancellationProbe(nullptr); }

@@ -628,11 +628,7 @@ private slots:
         std::atomic<bool> cancelSeen {false};
         std::atomic<int> result {-1};
         panel->setJobBuildForTests([&](PreparedMark& job, const std::atomic<bool>* cancel) {
-            QElapsedTimer t;
-            t.start();
-            while (!cancel->load() && t.elapsed() < kWaitMs)
-                QThread::msleep(5);
-            cancelSeen = cancel->load();
+            cancelSeen = waitForFlag(*cancel);
             const SdkError e = job.build(cancel);
             result = int(e);
             return e;
@@ -700,11 +696,7 @@ private slots:
                 utils::setCancellationProbe([cancel, &cancelSeenInside](uint64_t passed) {
                     if (passed != 100)
                         return;
-                    QElapsedTimer t;
-                    t.start();
-                    while (!cancel->load() && t.elapsed() < kWaitMs)
-                        QThread::msleep(5);
-                    cancelSeenInside = cancel->load();
+                    cancelSeenInside = waitForFlag(*cancel);
                 });
             }
             const SdkError e = job.build(cancel);
@@ -712,11 +704,7 @@ private slots:
             built = int(e);
             if (afterTheBuild) {
                 // The job is done; the user presses Cancel only now.
-                QElapsedTimer t;
-                t.start();
-                while (!cancel->load() && t.elapsed() < kWaitMs)
-                    QThread::msleep(5);
-                cancelSeenAfterTheBuild = cancel->load();
+                cancelSeenAfterTheBuild = waitForFlag(*cancel);
             }
             return e;
         });
