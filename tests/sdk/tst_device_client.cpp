@@ -380,6 +380,23 @@ private slots:
         QCOMPARE(uint(client->doMaterialTestMark(nullptr, cancelled)), uint(kErrMarkCancelled));
         QVERIFY(sim->runJobs().empty());
 
+        // Each group's job as the document itself gives it: the group's shapes alone, marked.
+        std::vector<MarkJob> plain;
+        ZurMarkCtrlData marking = ctrl;
+        marking.flag = marking.redLight = false;
+        for (const std::vector<size_t>& group : {std::vector<size_t> {0}, {1, 3}, {2}}) {
+            auto groupDoc = std::make_shared<ZurDoc>();
+            ShapeList shapes;
+            for (size_t i : group)
+                shapes.push_back(doc->getShapeList()[i]->clone(false));
+            groupDoc->addShape(shapes);
+            groupDoc->setZurPenArray(doc->getZurPenArray());
+            MarkPathGroup paths;
+            QCOMPARE(client->doSimulateMark(marking, groupDoc, paths, state), kErrSuccess);
+            plain.push_back(sim->lastJob());
+        }
+        client->dropArmedJob();
+
         PreparedMaterialTest test(ctrl, doc);
         std::thread builder([&test] { test.build(); });
         builder.join();
@@ -389,9 +406,13 @@ private slots:
         const std::vector<size_t> marks {4, 8, 4};
         uint64_t total = 0;
         for (size_t i = 0; i < 3; ++i) {
-            QVERIFY(!test.jobs()[i].redLight);
-            QCOMPARE(test.jobs()[i].count(JobKind::Mark), marks[i]);
-            total += test.jobs()[i].runUs();
+            const MarkJob& job = test.jobs()[i];
+            QVERIFY(!job.redLight);
+            QCOMPARE(job.count(JobKind::Mark), marks[i]);
+            QCOMPARE(job.vectors.size(), plain[i].vectors.size());
+            QVERIFY(!std::memcmp(job.vectors.data(), plain[i].vectors.data(), job.vectors.size() * sizeof(JobVector)));
+            QCOMPARE(job.totalUs, plain[i].totalUs);
+            total += job.runUs();
         }
         QCOMPARE(client->doSimulateMaterialTestMark(state, test), kErrSuccess);
         QCOMPARE(state.simTime, total);
