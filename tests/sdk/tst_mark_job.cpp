@@ -11,6 +11,7 @@
 #include "utils/Cancel.h"
 #include "utils/Json.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -1090,6 +1091,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, pointsAtLeast);
         QFETCH(double, at);
+        const auto noProbe = qScopeGuard([] { utils::setCancellationProbe(nullptr); }); // also on a failure
         std::atomic<bool> cancel {false};
         uint64_t points = 0;
         utils::setCancellationProbe([&points](uint64_t passed) { points = passed; });
@@ -1119,34 +1121,46 @@ private slots:
         QCOMPARE(last, flagAt);
     }
 
-    // A build given up inside a shape keeps nothing half made: the next build of the shape makes
-    // the same job as one never cancelled.
+    // A build given up inside a shape keeps nothing half made: cancelled at any of points spread
+    // over its work, the shape then builds the job of a shape never cancelled.
+    void aCancelledBuildLeavesTheShapesWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"picture", "hatch", "text"})
+            QTest::newRow(kind) << kind;
+    }
     void aCancelledBuildLeavesTheShapesWhole()
     {
-        const auto hatch = square(0, 0, 30);
-        FillParam fill = hatch->getFillParam();
-        fill.layers[0].enable = true;
-        fill.layers[0].setSpace(0.01);
-        hatch->changeFillParam(fill);
-        const auto reference = std::static_pointer_cast<ShapeEntity>(hatch->clone(false));
+        QFETCH(QString, kind);
+        const auto noProbe = qScopeGuard([] { utils::setCancellationProbe(nullptr); }); // also on a failure
         std::atomic<bool> cancel {false};
-        utils::setCancellationProbe([&cancel](uint64_t passed) {
-            if (passed == 20)
-                cancel = true;
-        });
-        MarkJob job;
-        const SdkError e = JobBuilder::build(ShapeList {hatch}, testPens(), JobContext(), job, &cancel);
-        utils::setCancellationProbe(nullptr);
-        QCOMPARE(uint(e), uint(kErrMarkCancelled));
-
-        cancel = false;
-        MarkJob again, expected;
-        QCOMPARE(uint(JobBuilder::build(ShapeList {hatch}, testPens(), JobContext(), again, &cancel)),
+        uint64_t points = 0;
+        utils::setCancellationProbe([&points](uint64_t passed) { points = passed; });
+        MarkJob expected;
+        QCOMPARE(uint(JobBuilder::build({longShape(kind)}, testPens(), JobContext(), expected, &cancel)),
                  uint(kErrSuccess));
-        QCOMPARE(uint(JobBuilder::build(ShapeList {reference}, testPens(), JobContext(), expected)), uint(kErrSuccess));
-        QCOMPARE(again.vectors.size(), expected.vectors.size());
-        QVERIFY(std::memcmp(again.vectors.data(), expected.vectors.data(), expected.vectors.size() * sizeof(JobVector))
+
+        for (uint64_t flagAt : {uint64_t(1), points / 7, points / 3, points / 2, points - 1}) {
+            const ShapePtr shape = longShape(kind);
+            utils::setCancellationProbe([&cancel, flagAt](uint64_t passed) {
+                if (passed == flagAt)
+                    cancel = true;
+            });
+            MarkJob job;
+            const SdkError e = JobBuilder::build({shape}, testPens(), JobContext(), job, &cancel);
+            utils::setCancellationProbe(nullptr);
+            QCOMPARE(uint(e), uint(kErrMarkCancelled));
+            QVERIFY(job.vectors.empty());
+
+            cancel = false;
+            MarkJob again;
+            QCOMPARE(uint(JobBuilder::build({shape}, testPens(), JobContext(), again, &cancel)), uint(kErrSuccess));
+            QCOMPARE(again.vectors.size(), expected.vectors.size());
+            QVERIFY(
+                std::memcmp(again.vectors.data(), expected.vectors.data(), expected.vectors.size() * sizeof(JobVector))
                 == 0);
+            QCOMPARE(again.totalUs, expected.totalUs);
+        }
     }
 
     // The bitmap's matrix turns the rows with it; an all-white bitmap marks nothing.
