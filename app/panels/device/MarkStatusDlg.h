@@ -27,9 +27,13 @@ class MarkStatusDlg;
 // marking), the estimate of a simulated run with a running clock, and Stop.
 //
 //     MarkStatusDlg dlg(this);
-//     if (client->doSimulateMark(ctrl, doc, paths, sim) == kErrSuccess)
-//         dlg.setEstimate(sim, ctrl.count);
-//     if (client->doMark(nullptr, ctrl, doc) == kErrSuccess)
+//     PreparedMark job(ctrl, doc);
+//     PreparedRun::Estimate estimate;
+//     if (PreparedRun::build(job, this, {}, client, &estimate) == kErrMarkCancelled)
+//         return; // given up in the wait box: nothing starts
+//     if (estimate.result == kErrSuccess)
+//         dlg.setEstimate(estimate.state, ctrl.count);
+//     if (client->doMark(nullptr, job) == kErrSuccess)
 //         dlg.exec();
 //
 // The dialog closes itself when the device reports state 0 or 1 (not during a material test, which
