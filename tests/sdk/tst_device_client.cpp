@@ -5,9 +5,12 @@
 #include "FirmwareFile.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "dataSource/DataSourceEntityList.h"
+#include "dataSource/Sources.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
+#include "shape/CodeEntities.h"
 #include "shape/Entities.h"
 #include "utils/Crc.h"
 #include "zurDI/PreparedMark.h"
@@ -98,6 +101,73 @@ MarkData tenMillimetreLine()
     figure.groups.push_back(g);
     return figure;
 }
+
+// A document with one 2-D code whose stored text is "x"; with a source, the source feeds it.
+ZurDocPtr codeDoc(const std::shared_ptr<DataSourceEntity>& source, const std::wstring& text = L"x")
+{
+    auto doc = std::make_shared<ZurDoc>();
+    auto code = std::make_shared<QRcodeEntity>("code", text);
+    doc->addShape(ShapeList {code});
+    doc->setZurPenArray(pensAt(1000.0f));
+    if (source) {
+        DataSourceEntityList list;
+        list.append(source->uuid(), source);
+        const auto copy = std::static_pointer_cast<QRcodeEntity>(code->clone(true));
+        copy->changeDataSources(list.getDsIdList());
+        copy->changeEnableDataSource(true);
+        QTest::qVerify(doc->editShape({code}, copy, list) == kErrSuccess, "editShape", "", __FILE__, __LINE__);
+    }
+    return doc;
+}
+
+// The variable data of a marked part: a serial number ("SN", 5 digits, from 123), the date
+// (year, month, day) or a line of a text file.
+std::shared_ptr<DataSourceEntity> variableSource(const QString& kind)
+{
+    if (kind == "serial") {
+        auto s = std::make_shared<SequenceDataEntity>();
+        SequenceDataParam p = s->getParam();
+        p.startIndex = p.currentIndex = 123;
+        p.endIndex = 99999;
+        p.digits = 5;
+        p.leadZero = true;
+        p.prefix = L"SN";
+        QTest::qVerify(s->changeParam(p) == kErrSuccess, "changeParam", "", __FILE__, __LINE__);
+        return s;
+    }
+    if (kind == "date") {
+        auto s = std::make_shared<DateDataEntity>();
+        DateDataParam p = s->getParam();
+        p.flags = DateDataParam::LeadingZeros;
+        p.elements = {{DateElement::Year}, {DateElement::Month}, {DateElement::Day}};
+        QTest::qVerify(s->changeParam(p) == kErrSuccess, "changeParam", "", __FILE__, __LINE__);
+        return s;
+    }
+    const QString path = quorix::test::tempFile("lines.txt");
+    quorix::test::writeAll(path, "LOT-A7\nLOT-B8\nLOT-C9\n");
+    auto s = std::make_shared<FileDataEntity>();
+    FileDataParam p = s->getParam();
+    p.filePath = path.toStdString();
+    QTest::qVerify(s->changeParam(p) == kErrSuccess, "changeParam", "", __FILE__, __LINE__);
+    return s;
+}
+
+bool sameVectors(const MarkJob& a, const MarkJob& b)
+{
+    return a.vectors.size() == b.vectors.size()
+           && std::equal(a.vectors.begin(), a.vectors.end(), b.vectors.begin(),
+                         [](const JobVector& x, const JobVector& y) { return !std::memcmp(&x, &y, sizeof x); });
+}
+
+// A fixed date for the sources while a test runs.
+class FixedClock {
+public:
+    FixedClock()
+    {
+        DataSourceEntity::setClock([] { return QDateTime(QDate(2026, 3, 7), QTime(9, 30)); });
+    }
+    ~FixedClock() { DataSourceEntity::setClock(nullptr); }
+};
 
 } // namespace
 
@@ -323,6 +393,101 @@ private slots:
         QCOMPARE(ran.vectors.size(), armed.vectors.size());
         QVERIFY(std::equal(ran.vectors.begin(), ran.vectors.end(), armed.vectors.begin(),
                            [](const JobVector& a, const JobVector& b) { return !std::memcmp(&a, &b, sizeof a); }));
+    }
+
+    // Every job built for a run from a prepared copy marks the values of the document's sources,
+    // as the document itself does: the estimate, the job the start input runs, the red-light
+    // preview and the run, part by part.
+    void preparedJobsMarkTheSourcesValues_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("serial number") << "serial";
+        QTest::newRow("date") << "date";
+        QTest::newRow("file") << "file";
+    }
+    void preparedJobsMarkTheSourcesValues()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(idle());
+        FixedClock clock;
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        const std::shared_ptr<DataSourceEntity> source = variableSource(kind);
+        const ZurDocPtr doc = codeDoc(source);
+        const std::wstring value = doc->resolve({source->uuid()});
+        QVERIFY(!value.empty() && value != L"x");
+        const auto builtOn = [](PreparedMark& prepared) {
+            std::thread builder([&prepared] { prepared.build(); });
+            builder.join();
+            return prepared.result();
+        };
+
+        // What the document marks: its code's value, not the stored text.
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), codeDoc(nullptr, value), path, state), kErrSuccess);
+        const MarkJob expected = sim->lastJob();
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), codeDoc(nullptr), path, state), kErrSuccess);
+        QVERIFY(!sameVectors(sim->lastJob(), expected));
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), doc, path, state), kErrSuccess);
+        QVERIFY(sameVectors(sim->lastJob(), expected));
+
+        // The estimate, and the job it arms for the start input.
+        {
+            PreparedMark prepared(ZurMarkCtrlData(), doc);
+            QCOMPARE(builtOn(prepared), kErrSuccess);
+            QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
+            QCOMPARE(state.vectorCount, uint64_t(expected.vectors.size()));
+            QVERIFY(sameVectors(sim->lastJob(), expected));
+            const size_t from = rec.mark();
+            sim->setInput(3, true);
+            QVERIFY(rec.waitState(from, MarkStateReady));
+            sim->setInput(3, false);
+            QVERIFY(sameVectors(sim->lastJob(), expected));
+        }
+
+        // The red-light preview traces the value.
+        ZurMarkCtrlData red;
+        red.redLight = true;
+        size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, red, codeDoc(nullptr, value)), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStatePreview));
+        const MarkJob trace = sim->lastJob();
+        client->stopMark(nullptr);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        {
+            PreparedMark prepared(red, doc);
+            QCOMPARE(builtOn(prepared), kErrSuccess);
+            from = rec.mark();
+            QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+            QVERIFY(rec.waitState(from, MarkStatePreview));
+            QVERIFY(sameVectors(sim->lastJob(), trace));
+            client->stopMark(nullptr);
+            QVERIFY(rec.waitState(from, MarkStateReady));
+        }
+
+        // Two parts from the document, then two from a prepared copy of a twin of it: each part
+        // marks its own value, and the sources step alike.
+        ZurMarkCtrlData two;
+        two.count = 2;
+        from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, two, doc), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        const MarkJob lastPart = sim->lastJob();
+        const std::wstring next = doc->resolve({source->uuid()});
+        const std::shared_ptr<DataSourceEntity> twinSource = variableSource(kind);
+        const ZurDocPtr twin = codeDoc(twinSource);
+        {
+            PreparedMark prepared(two, twin);
+            QCOMPARE(builtOn(prepared), kErrSuccess);
+            from = rec.mark();
+            QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+            QVERIFY(rec.waitState(from, MarkStateReady));
+            QCOMPARE(rec.count(from, DeviceEvent::Data), 2);
+        }
+        QVERIFY(sameVectors(sim->lastJob(), lastPart));
+        QCOMPARE(QString::fromStdWString(twin->resolve({twinSource->uuid()})), QString::fromStdWString(next));
+        if (kind != "date")
+            QVERIFY(next != value);
     }
 
     // A failed build is reported by the estimate and, after the device checks, by the run.

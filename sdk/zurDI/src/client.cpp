@@ -2,6 +2,7 @@
 #include "zurDI/ZurClientProcess.h"
 
 #include "mark/Job.h"
+#include "shape/DataSourceResolver.h"
 #include "shape/ShapeEntity.h"
 #include "sim/SimController.h"
 #include "sim/SimHub.h"
@@ -17,6 +18,7 @@
 #include "zurDI/ZurParamMgr.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -258,6 +260,48 @@ void simulateJob(const MarkJob& job, MarkPathGroup& path, MarkStateData& state)
 
 } // namespace
 
+namespace {
+
+void forEachShape(const ShapeList& shapes, const std::function<void(const ShapePtr&)>& visit)
+{
+    for (const ShapePtr& s : shapes) {
+        if (!s)
+            continue;
+        visit(s);
+        forEachShape(s->getSubShapeList(), visit);
+    }
+}
+
+// The values of a document's sources as they were when read, for copies of its shapes built on
+// another thread: they read neither the document nor a source the run steps meanwhile, and mark
+// what the document showed.
+class SourceValues : public DataSourceResolver {
+public:
+    SourceValues(const DocEntity& doc, const ShapeList& shapes)
+    {
+        forEachShape(shapes, [&](const ShapePtr& s) {
+            for (const std::string& id : s->getDataSources())
+                if (m_values.find(id) == m_values.end())
+                    m_values.emplace(id, doc.resolve({id}));
+        });
+    }
+    std::wstring resolve(const std::vector<std::string>& ids) const override
+    {
+        std::wstring text;
+        for (const std::string& id : ids) {
+            const auto it = m_values.find(id);
+            if (it != m_values.end())
+                text += it->second;
+        }
+        return text;
+    }
+
+private:
+    std::map<std::string, std::wstring> m_values;
+};
+
+} // namespace
+
 PreparedMark::PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
     : m_ctrl(ctrl)
     , m_doc(doc)
@@ -269,6 +313,14 @@ PreparedMark::PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
     m_shapes.reserve(shapes.size());
     for (const ShapePtr& s : shapes)
         m_shapes.push_back(s ? s->clone(true) : nullptr);
+    // Copies start without the document to resolve their sources: they resolve them to the
+    // values the document resolves them to now.
+    m_values = std::make_shared<SourceValues>(*doc, shapes);
+    const std::weak_ptr<const DataSourceResolver> values = m_values;
+    forEachShape(m_shapes, [&values](const ShapePtr& s) {
+        if (auto* reader = dynamic_cast<DataSourceReader*>(s.get()))
+            reader->setDataSourceResolver(values);
+    });
     m_pens = doc->getZurPenArray();
     m_ctx = makeContext(ctrl);
 }

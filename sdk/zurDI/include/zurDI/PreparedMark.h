@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class DataSourceResolver;
+
 class ZurDoc;
 using ZurDocPtr = std::shared_ptr<ZurDoc>;
 
@@ -16,11 +18,14 @@ using ZurDocPtr = std::shared_ptr<ZurDoc>;
 // (ZurClientProcess::doSimulateMark and doMark take it).
 //
 // The constructor copies what the job is made of (the document's shapes, its pens, the laser sets
-// of both parameter sets) on the thread that edits the document; build() may then run on any other
-// thread while the document goes on changing, since shapes are not thread-safe.
+// of both parameter sets, the current values of the sources its texts and codes read) on the
+// thread that edits the document; build() may then run on any other thread while the document
+// goes on changing, since shapes are not thread-safe.
 class PreparedMark {
 public:
     PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc);
+    PreparedMark(const PreparedMark&) = delete;
+    PreparedMark& operator=(const PreparedMark&) = delete;
 
     // Builds the job from the copies: the JobBuilder::build result, kErrNoDocument without a
     // document, kErrNoShape for one without shapes. `cancel`, set by another thread, ends it early
@@ -43,6 +48,8 @@ private:
     ZurMarkCtrlData m_ctrl;
     ZurDocPtr m_doc;
     ShapeList m_shapes;
+    // The values the copies' texts and codes resolve their sources to (read when copied).
+    std::shared_ptr<const DataSourceResolver> m_values;
     ZurPenArray m_pens;
     JobContext m_ctx;
     MarkJob m_job;
