@@ -23,7 +23,32 @@ using utils::JsonArray;
 using utils::JsonObject;
 using utils::JsonValue;
 
+// Threads: a cache that two shapes hold is frozen first (on the thread that owns the one shape
+// holding it until then) and is never written again: a copy handed to another thread (a job's
+// worker) shares it with the shape the interface thread edits and draws, and neither may change
+// what the other reads. Only a cache one shape holds, never frozen, is written in place (moved
+// points, ranges made on first need); a change of a frozen one makes a new cache.
 struct ShapeEntity::Cache {
+    // Set once, before the second holder gets it; a copy of the cache starts unfrozen.
+    struct Freeze {
+        mutable std::atomic<bool> on {false};
+        Freeze() = default;
+        Freeze(const Freeze&) { }
+        Freeze& operator=(const Freeze&) = delete;
+    } freeze;
+    bool frozen() const { return freeze.on.load(std::memory_order_relaxed); }
+    // Called with the cache held by one shape, on its thread (or frozen already: nothing is written).
+    void makeFrozen() const
+    {
+        if (!frozen())
+            freeze.on.store(true, std::memory_order_relaxed);
+    }
+    // Whether the shape holding the cache may write it: only it holds the cache, and only this
+    // cache holds the logic path (a logic path that is the local one is shared by design).
+    bool writable(const std::shared_ptr<const Cache>& held) const
+    {
+        return !frozen() && held.use_count() == 1 && logic && logic != local && logic.use_count() == 1;
+    }
     std::shared_ptr<const MultiPathsConcept> local;
     SdkError localError = kErrSuccess;
     // The hatch is kept apart from the logic path (see `hatch`): next to what every reader reads
@@ -203,8 +228,15 @@ ShapeEntity::ShapeEntity(const ShapeEntity& other)
     , m_placementRevision(other.m_placementRevision)
     , m_formRevision(other.m_formRevision)
     , m_userDataStamp(other.m_userDataStamp)
-    , m_cache(other.m_cache)
+    , m_cache(frozenCache(other.m_cache))
 {
+}
+
+const std::shared_ptr<const ShapeEntity::Cache>& ShapeEntity::frozenCache(const std::shared_ptr<const Cache>& cache)
+{
+    if (cache)
+        cache->makeFrozen();
+    return cache;
 }
 
 ShapeEntity::Rare& ShapeEntity::rare()
@@ -570,10 +602,10 @@ void ShapeEntity::ensureLogicPath() const
     if (localOk && c->logic && c->linear == linear && !c->arrayed && !m_array->enable
         && (c->filled ? c->hasHatch() && c->hatchFill == *m_fill : !fillWanted)) {
         // Only the translation changed: the outline and the hatch keep their shape, the points
-        // move. A cache nobody else holds is moved in place, without building anything.
+        // move. A cache only this shape holds is moved in place, without building anything.
         std::shared_ptr<Cache> copy;
         Cache* target = const_cast<Cache*>(c);
-        if (m_cache.use_count() != 1 || c->logic.use_count() != 1) {
+        if (!c->writable(m_cache)) {
             copy = std::make_shared<Cache>(*c);
             copy->logic = std::make_shared<MultiPathsConcept>(*c->logic);
             target = copy.get();
@@ -807,8 +839,9 @@ void ShapeEntity::prepareLogicPaths(const ShapeList& shapes)
         if (!s || !(s->m_type == kShapeRectangle || s->m_type == kShapeEllipse || s->m_type == kShapePolygon)
             || !s->supportFill() || !s->m_fill->isFillEnabled())
             continue;
+        // A frozen cache is only read; one that is not is held by this shape alone.
         const Cache* c = s->m_cache.get();
-        if (c && (s->m_cache.use_count() != 1 || (c->logic && c->logic.use_count() != 1)))
+        if (c && !c->frozen() && (s->m_cache.use_count() != 1 || (c->logic && c->logic.use_count() != 1)))
             continue;
         work.push_back(s.get());
     }
@@ -948,6 +981,34 @@ bool ShapeEntity::isLogicPathDirty() const
            || c->placementStamp != m_placementRevision;
 }
 
+size_t ShapeEntity::keepBuiltPaths(const ShapeEntity& copy)
+{
+    if (&copy == this || !isSameClass(copy))
+        return 0;
+    size_t kept = 0;
+    const ShapeList mine = getSubShapeList();
+    const ShapeList theirs = copy.getSubShapeList();
+    if (mine.size() == theirs.size())
+        for (size_t i = 0; i < mine.size(); ++i)
+            if (mine[i] && theirs[i])
+                kept += mine[i]->keepBuiltPaths(*theirs[i]);
+    // Only a cache the copy made for what this shape still is (the same stamps), where this
+    // shape's own is stale.
+    const Cache* c = copy.m_cache.get();
+    if (!c || c == m_cache.get() || c->rangeOnly || copy.isLogicPathDirty() || !isLogicPathDirty()
+        || m_placementRevision != copy.m_placementRevision || !(m_matrix == copy.m_matrix)
+        || localStamp() != copy.localStamp())
+        return kept;
+    m_cache = frozenCache(copy.m_cache);
+    m_lastError = copy.m_lastError;
+    return kept + 1;
+}
+
+bool ShapeEntity::logicPathShared() const
+{
+    return m_cache && m_cache->frozen();
+}
+
 void ShapeEntity::setLogicPathDirty()
 {
     m_geomRevision = nextStamp();
@@ -983,6 +1044,9 @@ const ShapeEntity::Cache* ShapeEntity::spannedCache() const
     if (c->filled ? !(c->hasHatch() && c->hatchFill == *m_fill) : fillWanted)
         return nullptr;
     if (!c->spansMade) {
+        // A frozen cache is not written: the range comes from the placed points instead.
+        if (c->frozen())
+            return nullptr;
         // The logic path's layout (placeLogic's): the hatch groups before or after the local
         // ones; kinds as the logic path has them (a kept border is a frame there).
         const LogicView logic = c->view(m_matrix);
@@ -1306,7 +1370,7 @@ void ShapeEntity::copyContent(const ShapeEntity& other)
     m_geomRevision = other.m_geomRevision;
     m_placementRevision = other.m_placementRevision;
     m_formRevision = other.m_formRevision;
-    m_cache = other.m_cache;
+    m_cache = frozenCache(other.m_cache);
     m_lastError = other.m_lastError;
     touch();
 }

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 
 using sdk::detail::RunKind;
 using sdk::detail::RunRequest;
@@ -305,14 +306,19 @@ private:
 PreparedMark::PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
     : m_ctrl(ctrl)
     , m_doc(doc)
+    , m_thread(std::this_thread::get_id())
 {
     if (!doc)
         return;
-    // Copies share the shapes' built paths and pictures: what the job reads is not made again.
+    // Copies share the shapes' built paths and pictures (read-only from now on): what the job
+    // reads is not made again.
     const ShapeList shapes = doc->getShapeList();
     m_shapes.reserve(shapes.size());
-    for (const ShapePtr& s : shapes)
+    m_originals.reserve(shapes.size());
+    for (const ShapePtr& s : shapes) {
         m_shapes.push_back(s ? s->clone(true) : nullptr);
+        m_originals.push_back(s);
+    }
     // Copies start without the document to resolve their sources: they resolve them to the
     // values the document resolves them to now.
     m_values = std::make_shared<SourceValues>(*doc, shapes);
@@ -323,6 +329,20 @@ PreparedMark::PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
     });
     m_pens = doc->getZurPenArray();
     m_ctx = makeContext(ctrl);
+}
+
+PreparedMark::~PreparedMark()
+{
+    // Hands what a whole build made back to the document's shapes. Only here, on the thread that
+    // edits them: elsewhere, before a build or after one that failed or was cancelled (a shape
+    // may have been left half made), the copies are simply let go.
+    if (!m_built || m_result != kErrSuccess || std::this_thread::get_id() != m_thread)
+        return;
+    for (size_t i = 0; i < m_shapes.size() && i < m_originals.size(); ++i) {
+        const ShapePtr original = m_originals[i].lock();
+        if (original && m_shapes[i])
+            original->keepBuiltPaths(*m_shapes[i]);
+    }
 }
 
 SdkError PreparedMark::build(const std::atomic<bool>* cancel)

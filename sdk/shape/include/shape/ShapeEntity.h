@@ -255,6 +255,16 @@ public:
     // for what getUserData() and getLogicPath() read first; stage 2 for the whole record, its
     // matrix and stamps (what a move reads and writes).
     void prefetch(int stage) const;
+    // Takes what a copy of this shape (clone()) built since it was made, when this shape is
+    // still as the copy was and has not built it itself, so that it is not built twice: a job
+    // built from copies on another thread hands back its paths and hatches. Members of a group
+    // take their copies'. The copy's cache is then shared, and never written again by either.
+    // Call it on this shape's thread once nothing builds the copy any more. Counts the shapes
+    // (members included) that took a cache.
+    size_t keepBuiltPaths(const ShapeEntity& copy);
+    // Whether another shape (a copy) may share the cached paths: they are then read-only, and a
+    // change of this shape builds or moves into a cache of its own.
+    bool logicPathShared() const;
     // True when the next getLogicPath() rebuilds.
     bool isLogicPathDirty() const;
     // Forces a rebuild on next use (after a change the shape cannot see, e.g. a font file).
@@ -302,8 +312,9 @@ public:
     // many shapes checks it once.
     static bool acceptsTransform(const Matrix2dConcept<double>& t);
 
-    // A deep copy of the same class: content, selection flag and caches; no owner. keepId false
-    // gives the copy (and the members of a group) new uuids.
+    // A deep copy of the same class: content, selection flag and caches (shared, and read-only
+    // from then on for both: the copy may go to another thread); no owner. keepId false gives the
+    // copy (and the members of a group) new uuids.
     virtual ShapePtr clone(bool keepId) const = 0;
 
     // Copies the content of a shape of the same class (see the class comment); a shape of another
@@ -420,8 +431,10 @@ private:
     uint64_t m_formRevision = 0;
     uint64_t m_userDataStamp = 0;
 
-    // Caches, shared between copies until one of them changes.
+    // Caches, shared between copies until one of them changes (frozen once shared).
     mutable std::shared_ptr<const Cache> m_cache;
+    // Freezes the cache (before it is shared) and gives it back.
+    static const std::shared_ptr<const Cache>& frozenCache(const std::shared_ptr<const Cache>& cache);
 };
 
 // Shapes with real geometry.

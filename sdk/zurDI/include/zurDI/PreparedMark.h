@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class DataSourceResolver;
@@ -20,10 +21,14 @@ using ZurDocPtr = std::shared_ptr<ZurDoc>;
 // The constructor copies what the job is made of (the document's shapes, its pens, the laser sets
 // of both parameter sets, the current values of the sources its texts and codes read) on the
 // thread that edits the document; build() may then run on any other thread while the document
-// goes on changing, since shapes are not thread-safe.
+// goes on changing, since shapes are not thread-safe. The copies share what the document's shapes
+// had built, read-only; what a successful build() made for them is handed back to the document's
+// shapes that are still as copied when the object ends on the thread that made it (once the build
+// is over), so the next job of an unchanged document builds nothing again.
 class PreparedMark {
 public:
     PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc);
+    ~PreparedMark();
     PreparedMark(const PreparedMark&) = delete;
     PreparedMark& operator=(const PreparedMark&) = delete;
 
@@ -48,6 +53,9 @@ private:
     ZurMarkCtrlData m_ctrl;
     ZurDocPtr m_doc;
     ShapeList m_shapes;
+    // The document's shapes the copies were made of, in their order, and the thread that made them.
+    std::vector<std::weak_ptr<ShapeEntity>> m_originals;
+    std::thread::id m_thread;
     // The values the copies' texts and codes resolve their sources to (read when copied).
     std::shared_ptr<const DataSourceResolver> m_values;
     ZurPenArray m_pens;
