@@ -266,11 +266,16 @@ private slots:
         const JobContext ctx = contextOf(ctrl);
         std::mt19937 random(115);
         int undoable = 0; // edits of this test the document can undo
-        for (int round = 0; round < 24; ++round) {
+        for (int round = 0; round < 40; ++round) {
             // The job of the document as copied: built here from its shapes while the worker
             // builds (both build what they share), or from copies of them after the worker
             // (the shapes then keep what the worker built).
             const bool alongside = round % 2 == 0;
+            // Shapes moved since drawn: the worker and this thread then both move their points.
+            if (round % 4 < 2) {
+                QCOMPARE(doc->translate(doc->getShapeList(), 0.5, -0.25), kErrSuccess);
+                ++undoable;
+            }
             auto prepared = std::make_unique<PreparedMark>(ctrl, doc);
             ShapeList asCopied;
             for (const ShapePtr& s : alongside ? ShapeList() : doc->getShapeList()) {
