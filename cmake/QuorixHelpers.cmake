@@ -47,6 +47,10 @@ endfunction()
 # before main() runs. Pictures the tests grab for people to look at go to build/tests/pictures.
 function(quorix_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;LABEL" "SOURCES;LIBS" ${ARGN})
+  # The ThreadSanitizer build makes only the programs of QUORIX_TSAN_TESTS.
+  if(QUORIX_SANITIZE STREQUAL "thread" AND NOT name IN_LIST QUORIX_TSAN_TESTS)
+    return()
+  endif()
   # A test's Q_OBJECT classes live in its own source, so moc reads that file alone: run by
   # AUTOMOC it would follow every include and run again whenever any header of the tree changed.
   set(_mocs)
@@ -96,7 +100,12 @@ function(quorix_add_test name)
     if(QUORIX_TEST_TMPDIR)
       set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "TMPDIR=${QUORIX_TEST_TMPDIR}")
     endif()
-    if(QUORIX_SANITIZE)
+    if(QUORIX_SANITIZE STREQUAL "thread")
+      # A data race fails the test, with both stacks. Qt is not instrumented: what it synchronises
+      # inside itself is suppressed (tests/sanitizer/tsan.supp).
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT
+        "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/tsan.supp")
+    elseif(QUORIX_SANITIZE)
       # Undefined behaviour fails the test like a memory error does, with the stack that led to it.
       set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1" "ASAN_OPTIONS=detect_leaks=1"

@@ -115,10 +115,14 @@ public:
     }
 
     // Called for every event on the thread that raised it, outside the recorder's lock.
+    // Returns once no call of the hook it replaces runs any more (on a device thread): what that
+    // one captured, often the test function's locals, may then end.
     void setHook(std::function<void(const DeviceEvent&)> hook)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         m_hook = std::move(hook);
+        if (!t_inHook)
+            m_cv.wait(lock, [this] { return m_hookCalls == 0; });
     }
     // The answer the operator gives to a keyboard source (none, or false: cancel).
     void setKeyboard(std::function<bool(const KeyboardDataParam&, std::wstring&)> answer)
@@ -183,11 +187,31 @@ private:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_events.push_back(e);
             hook = m_hook;
+            if (hook)
+                ++m_hookCalls;
         }
-        if (hook)
+        if (hook) {
+            struct Calling {
+                DeviceRecorder& rec;
+                explicit Calling(DeviceRecorder& r)
+                    : rec(r)
+                {
+                    t_inHook = true;
+                }
+                ~Calling()
+                {
+                    t_inHook = false;
+                    std::lock_guard<std::mutex> lock(rec.m_mutex);
+                    --rec.m_hookCalls;
+                }
+            } calling(*this);
             hook(e);
+        }
         m_cv.notify_all();
     }
+
+    static inline thread_local bool t_inHook = false;
+    int m_hookCalls = 0; // calls of a hook under way
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
