@@ -8,6 +8,7 @@
 // Every job's bytes are summed up ("checksum"): a faster builder must print the same sums as the old.
 
 #include "BenchCpuTimer.h"
+#include "BenchJobChecksum.h"
 #include "BenchScaleDoc.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
@@ -41,20 +42,6 @@ MultiPathsConcept makeDrawing(long segments, long paths)
     return m;
 }
 
-// FNV-1a over the job's vectors and its time: equal sums, equal jobs (to the odd collision).
-uint64_t checksum(const MarkJob& job)
-{
-    uint64_t h = 1469598103934665603ull;
-    const auto add = [&h](const void* data, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    };
-    add(job.vectors.data(), job.vectors.size() * sizeof(JobVector));
-    add(&job.totalUs, sizeof job.totalUs);
-    return h;
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -74,7 +61,7 @@ void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobCont
         times.push_back(t.ms());
         vectors = job.vectors.size();
         if (r + 1 == runs)
-            sum = checksum(job);
+            sum = jobChecksum(job);
     }
     firstMs = times.front();
     times.erase(times.begin());
@@ -118,7 +105,7 @@ int main(int argc, char** argv)
         vectors = job.vectors.size();
         totalUs = job.totalUs;
         if (r + 1 == runs)
-            sum = checksum(job);
+            sum = jobChecksum(job);
     }
 
     // 2. The whole build from a shape (logic path included) as a run prepares it.

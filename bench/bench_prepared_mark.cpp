@@ -7,6 +7,7 @@
 // from its shapes (the path without copies). Wall-clock times (the build runs on another thread);
 // every job's checksum must be the same. Then two moves of every shape, as the canvas draws them.
 
+#include "BenchJobChecksum.h"
 #include "BenchScaleDoc.h"
 #include "mark/Job.h"
 #include "param/DeviceRecords.h"
@@ -24,20 +25,6 @@
 #include <vector>
 
 namespace {
-
-// FNV-1a over the job's vectors and its time.
-uint64_t checksum(const MarkJob& job)
-{
-    uint64_t h = 1469598103934665603ull;
-    const auto add = [&h](const void* data, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ b[i]) * 1099511628211ull;
-    };
-    add(job.vectors.data(), job.vectors.size() * sizeof(JobVector));
-    add(&job.totalUs, sizeof job.totalUs);
-    return h;
-}
 
 ZurDocPtr hatchedDoc(int count)
 {
@@ -81,7 +68,7 @@ int main(int argc, char** argv)
             std::printf("%d hatched rectangles, job on this thread, mark %d: %.0f ms to the first vector "
                         "(%zu vectors, result %d, checksum %016llx)\n",
                         count, m + 1, total, job.vectors.size(), int(e),
-                        static_cast<unsigned long long>(checksum(job)));
+                        static_cast<unsigned long long>(jobChecksum(job)));
         }
     }
 
@@ -103,7 +90,7 @@ int main(int argc, char** argv)
             total = ms(t);
             e = prepared.result();
             vectors = prepared.job().vectors.size();
-            sum = checksum(prepared.job());
+            sum = jobChecksum(prepared.job());
             t.restart();
         }
         letGoMs = ms(t);

@@ -33,16 +33,6 @@ bool sameState(const DataSourceEntity& a, const DataSourceEntity& b)
     return x == y;
 }
 
-void forEachShape(const ShapeList& shapes, const std::function<void(const ShapePtr&)>& visit)
-{
-    for (const ShapePtr& s : shapes) {
-        if (!s)
-            continue;
-        visit(s);
-        forEachShape(s->getSubShapeList(), visit);
-    }
-}
-
 bool usesAnyKey(const ShapePtr& shape, const std::unordered_set<std::string>& keys)
 {
     bool found = false;

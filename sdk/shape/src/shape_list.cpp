@@ -29,3 +29,13 @@ bool ShapeList::contains(const ShapeEntity* shape) const
             return true;
     return false;
 }
+
+void forEachShape(const ShapeList& shapes, const std::function<void(const ShapePtr&)>& visit)
+{
+    for (const ShapePtr& s : shapes) {
+        if (!s)
+            continue;
+        visit(s);
+        forEachShape(s->getSubShapeList(), visit);
+    }
+}

@@ -259,20 +259,6 @@ void simulateJob(const MarkJob& job, MarkPathGroup& path, MarkStateData& state)
         c->arm(job);
 }
 
-} // namespace
-
-namespace {
-
-void forEachShape(const ShapeList& shapes, const std::function<void(const ShapePtr&)>& visit)
-{
-    for (const ShapePtr& s : shapes) {
-        if (!s)
-            continue;
-        visit(s);
-        forEachShape(s->getSubShapeList(), visit);
-    }
-}
-
 // The values of a document's sources as they were when read, for copies of its shapes built on
 // another thread: they read neither the document nor a source the run steps meanwhile, and mark
 // what the document showed.

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,5 +27,9 @@ struct ShapeList : std::vector<ShapePtr> {
 };
 
 extern const ShapeList s_emptyShapeList;
+
+// Calls `visit` for each shape of the list and, after a group, for its members, all the way down;
+// null entries are passed over.
+void forEachShape(const ShapeList& shapes, const std::function<void(const ShapePtr&)>& visit);
 
 Q_DECLARE_METATYPE(ShapeList)

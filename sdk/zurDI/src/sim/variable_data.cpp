@@ -38,16 +38,6 @@ private:
 
 namespace {
 
-void forEachShape(const ShapeList& shapes, const std::function<void(const ShapePtr&)>& visit)
-{
-    for (const ShapePtr& s : shapes) {
-        if (!s)
-            continue;
-        visit(s);
-        forEachShape(s->getSubShapeList(), visit);
-    }
-}
-
 using Step = SdkError (DataSourceEntity::*)();
 
 SdkError stepAll(const DataSourceEntityList& sources, Step step, std::string& failed)
