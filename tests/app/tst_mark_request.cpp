@@ -11,6 +11,8 @@
 #include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "dataSource/DataSourceEntityList.h"
+#include "dataSource/Sources.h"
 #include "mark/MarkControl.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "panels/device/MarkStatusDlg.h"
@@ -18,6 +20,7 @@
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkRequest.h"
 #include "panels/marking/VisionMarkStatusDlg.h"
+#include "shape/CodeEntities.h"
 #include "shape/ImageEntity.h"
 #include "utils/Cancel.h"
 #include "widgets/controls/WaitingDialog.h"
@@ -426,6 +429,61 @@ private slots:
         } else {
             QVERIFY(hint != QCoreApplication::translate("MarkStatusDlg", "请按下开关执行打标"));
         }
+        QCOMPARE(boxes.seen, QStringList());
+    }
+
+    // A 2-D code fed by a serial number, marked with safe marking: the job the start switch runs
+    // marks the number, as a code holding it marks, not the code's stored text.
+    void safeMarkOfASerialNumber()
+    {
+        ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 1);
+        editDefaultSet([](ZurLaserSet& l) {
+            l.startMarkGpi.bEnable = true;
+            l.startMarkGpi.index = 3;
+            l.startMarkGpi.bLevel = true;
+        });
+        const auto addCode = [](const ZurDocPtr& doc, const std::wstring& text) {
+            auto code = std::make_shared<QRcodeEntity>("code", text);
+            doc->addShape(ShapeList {code});
+            return code;
+        };
+        const auto code = addCode(canvas->doc, L"x");
+        auto serial = std::make_shared<SequenceDataEntity>();
+        SequenceDataParam p = serial->getParam();
+        p.startIndex = p.currentIndex = 123;
+        p.digits = 5;
+        p.leadZero = true;
+        p.prefix = L"SN";
+        QCOMPARE(serial->changeParam(p), kErrSuccess);
+        DataSourceEntityList sources;
+        sources.append(serial->uuid(), serial);
+        const auto fed = std::static_pointer_cast<QRcodeEntity>(code->clone(true));
+        fed->changeDataSources(sources.getDsIdList());
+        fed->changeEnableDataSource(true);
+        QCOMPARE(canvas->doc->editShape({code}, fed, sources), kErrSuccess);
+
+        // What a code holding the number marks (the simulated run arms it; the Mark arms its own).
+        Canvas plain;
+        addCode(plain.doc, L"SN00123");
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), plain.doc, path, state), kErrSuccess);
+        const MarkJob number = sim->lastJob();
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), canvas->doc, path, state), kErrSuccess);
+        QVERIFY(sim->lastJob().vectors.size() == number.vectors.size());
+
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg*) {
+            QVERIFY(waitFor([this] { return sim->lastJob().vectors.size() != 0; }));
+            sim->setInput(3, true);
+        });
+        panel->slot_btnMarkMainclick();
+        QVERIFY(status.seen());
+        QVERIFY(markedAtAll());
+        sim->setInput(3, false);
+        const MarkJob ran = sim->lastJob();
+        QCOMPARE(ran.vectors.size(), number.vectors.size());
+        QVERIFY(std::equal(ran.vectors.begin(), ran.vectors.end(), number.vectors.begin(),
+                           [](const JobVector& a, const JobVector& b) { return !std::memcmp(&a, &b, sizeof a); }));
         QCOMPARE(boxes.seen, QStringList());
     }
 
