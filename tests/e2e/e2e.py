@@ -1554,10 +1554,28 @@ def start_new_document(s):
     return proc
 
 
+def marked_jobs(s, proc):
+    """Every run the simulated controller started, as the test launcher lists them on SIGUSR1 (any
+    listing, also one asked for widgets): (mark vectors, hash of their ends) for each, oldest
+    first."""
+    log = s.path("program-%d.log" % s.procs.index(proc))
+    read = lambda: open(log, encoding="utf-8", errors="replace").read()
+    listed = read().count("test-texts:")
+    proc.send_signal(signal.SIGUSR1)
+    wait_for("the launcher's listing", lambda: read().count("test-texts:") > listed)
+    jobs = []
+    for line in read().splitlines():
+        if line.startswith("test-job: "):
+            marks, digest = line[len("test-job: "):].split()
+            jobs.append((int(marks), digest))
+    return jobs
+
+
 @scenario
 def serial_text(s):
     """A text gets a serial number through its property page; three marks count 1, 2, 3 on the
-    simulated controller; the saved file keeps the source and its count."""
+    simulated controller, and what the controller marks is each number, not the text typed before
+    the number took its place; the saved file keeps the source and its count."""
     proc = start_new_document(s)
     click_tool(s, "Text")
     pause(0.5)
@@ -1565,6 +1583,13 @@ def serial_text(s):
     s.move(*spare(s))
     s.settle()
     placed = red_box(s.grab("serial-placed"))
+    # The text as placed, marked once: what a job that lost the number would mark again.
+    s.key("F2")
+    wait_for("the placed text marked", lambda: parts_marked(s) >= 1, timeout=20)
+    typed = wait_for("the placed text's job", lambda: marked_jobs(s, proc), timeout=10)
+    if len(typed) != 1 or typed[0][0] == 0:
+        raise Failure("marking the placed text ran %s" % typed)
+    pause(1.1)  # the controller writes its state file at most once a second
 
     # "Enable variable text", then Add: the element dialog; Sequence (1 to 9999 by 1), Confirm.
     unticked = s.grab()
@@ -1592,7 +1617,7 @@ def serial_text(s):
     seen = [crop_image(s.grab(), area).data]
     for part in (1, 2, 3):
         s.key("F2")
-        wait_for("part %d on the controller" % part, lambda: parts_marked(s) >= part, timeout=20)
+        wait_for("part %d on the controller" % part, lambda: parts_marked(s) >= part + 1, timeout=20)
         wait_for("the next number on the canvas", lambda: crop_image(s.grab(), area).data != seen[-1], timeout=10)
         s.move(*spare(s))
         s.settle()
@@ -1602,8 +1627,13 @@ def serial_text(s):
         seen.append(crop_image(now, area).data)
         # The controller writes its state file at most once a second.
         pause(1.1)
-    if parts_marked(s) != 3:
+    if parts_marked(s) != 4:
         raise Failure("the controller marked %d parts" % parts_marked(s))
+    # Each run marked its own number: a single digit (fewer marks than the placed text), a
+    # different one every part.
+    numbers = marked_jobs(s, proc)[1:]
+    if len(numbers) != 3 or len(set(numbers)) != 3 or any(j[0] == 0 or j[0] >= typed[0][0] for j in numbers):
+        raise Failure("the three runs marked %s; the placed text %s" % (numbers, typed[0]))
 
     saved = s.path("docs", "serial.orzr")
     save_typed(s, saved)

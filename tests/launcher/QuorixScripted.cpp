@@ -25,7 +25,11 @@
 // objects the process has mapped and their file names, comma-separated (the start-up benchmark
 // reads the number).
 //
-// SIGUSR1 lists what the windows show now (the visible windows, open menus and dialogs among
+// SIGUSR1 first prints the runs the first simulated controller started since the last listing, a
+// line each, "test-job: <marks> <hash>": how many mark vectors the run's job holds and a hash of
+// their ends (to 0.001 mm), so that a scenario can tell which text a run marked.
+//
+// SIGUSR1 then lists what the windows show now (the visible windows, open menus and dialogs among
 // them) against the interface language: "test-foreign: "<word>" in <where>: <text>" for each text
 // with a part not of that language, then "test-texts: <number of texts> <language>".
 //
@@ -49,6 +53,7 @@
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/WaitingDialog.h"
+#include "zurDI/ZurSim.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -71,6 +76,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -266,6 +272,29 @@ void listTexts()
 
 void writeWidgets(const QString& path);
 
+void listJobs()
+{
+    const std::vector<std::shared_ptr<ZurSimController>> controllers = ZurSim::instance()->controllers();
+    if (controllers.empty())
+        return;
+    const std::shared_ptr<ZurSimController>& sim = controllers.front();
+    for (const MarkJob& job : sim->runJobs()) {
+        size_t marks = 0;
+        uint64_t hash = 1469598103934665603ull; // FNV-1a
+        for (const JobVector& v : job.vectors) {
+            if (v.kind != JobKind::Mark && v.kind != JobKind::Dot)
+                continue;
+            ++marks;
+            for (const float c : {v.x0, v.y0, v.x1, v.y1}) {
+                hash ^= static_cast<uint64_t>(static_cast<int64_t>(std::llround(c * 1000.0)));
+                hash *= 1099511628211ull;
+            }
+        }
+        print(QStringLiteral("test-job: %1 %2").arg(marks).arg(hash, 16, 16, QLatin1Char('0')));
+    }
+    sim->clearRunJobs();
+}
+
 // The signal only wakes the event loop; the lists are made from there.
 void installShownListing()
 {
@@ -276,6 +305,7 @@ void installShownListing()
     QObject::connect(notifier, &QSocketNotifier::activated, [widgetsPath] {
         char byte = 0;
         (void)!read(s_textPipe[0], &byte, 1);
+        listJobs();
         listTexts();
         if (!widgetsPath.isEmpty())
             writeWidgets(widgetsPath);
