@@ -148,6 +148,8 @@ private slots:
     void stylingChainsAndUndoesAsOne();
     void oneSelectedDoesNothing();
     void groupThenUngroupGivesTheMembersBack();
+    void ungroupReleasesEveryMember_data();
+    void ungroupReleasesEveryMember();
     void groupLeavesPicturesOut();
     void breakUpGivesTheFirstMarkValues();
     void contourBothSides();
@@ -345,6 +347,65 @@ void TestSceneEdits::groupThenUngroupGivesTheMembersBack()
     QCOMPARE(back->getRange().width(), 20.0);
     QVERIFY(std::dynamic_pointer_cast<RectangleEntity>(pieces.back()));
     QCOMPARE(int(pieces.back()->getRange().center().x()), 30);
+}
+
+// UnGroup releases every member of each selected group in one step, however large the group:
+// the members stand where their group stood, between its neighbours, and one Undo brings the
+// groups back.
+void TestSceneEdits::ungroupReleasesEveryMember_data()
+{
+    QTest::addColumn<QList<int>>("sizes"); // members of each selected group
+    QTest::newRow("two") << QList<int> {2};
+    QTest::newRow("199") << QList<int> {199};
+    QTest::newRow("200") << QList<int> {200};
+    QTest::newRow("201") << QList<int> {201};
+    QTest::newRow("1500") << QList<int> {1500};
+    QTest::newRow("two large groups") << QList<int> {450, 320};
+}
+
+void TestSceneEdits::ungroupReleasesEveryMember()
+{
+    QFETCH(QList<int>, sizes);
+    DocCanvas c;
+    const auto before = c.add(centredRect("before", -50, 0, 2, 2));
+    std::vector<ShapeList> memberLists;
+    ShapeList groups;
+    for (int g = 0; g < sizes.size(); ++g) {
+        ShapeList members;
+        for (int i = 0; i < sizes[g]; ++i)
+            members.push_back(centredRect("m" + std::to_string(g) + "_" + std::to_string(i), (i % 40) * 1.5,
+                                          (i / 40) * 1.5 + g * 100.0, 1, 1));
+        c.doc->addShape(members);
+        ShapePtr group;
+        QCOMPARE(c.doc->createShapeGroup(members, group), kErrSuccess);
+        QVERIFY(group);
+        memberLists.push_back(members);
+        groups.push_back(group);
+    }
+    const auto after = c.add(centredRect("after", 50, 0, 2, 2));
+    const ShapeList grouped = c.doc->getShapeList();
+    c.doc->selectShape(groups);
+    const int steps = c.undoSteps();
+
+    c.scene->breakUpShapes();
+    ShapeList want {before};
+    for (const ShapeList& members : memberLists)
+        want.insert(want.end(), members.begin(), members.end());
+    want.push_back(after);
+    const ShapeList released = c.doc->getShapeList();
+    QCOMPARE(released.size(), want.size());
+    QCOMPARE(c.undoSteps(), steps + 1);
+    for (size_t i = 0; i < released.size(); ++i) {
+        QVERIFY2(released[i]->type() != kShapeGroup, qPrintable(QString::number(i)));
+        QCOMPARE(QString::fromStdString(released[i]->getName()), QString::fromStdString(want[i]->getName()));
+        QVERIFY2(c.scene->objectOf(released[i].get()), qPrintable(QString::number(i)));
+    }
+    // The members kept their places on the page.
+    for (size_t i = 0; i < released.size(); ++i)
+        QVERIFY(near(centreOf({released[i]}), centreOf({want[i]})));
+
+    c.scene->undo();
+    QCOMPARE(c.doc->getShapeList(), grouped);
 }
 
 void TestSceneEdits::groupLeavesPicturesOut()

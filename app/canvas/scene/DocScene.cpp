@@ -403,9 +403,14 @@ void DocScene::readAll(const DocEntity::Changes& changes, const ObjectList& edit
                 attach(object, shape);
         } else {
             // A load numbers its objects by their positions as it makes them, while each is at
-            // hand, as setObjectListKeepingStack would number them in a pass after it.
-            object = makeObject(shape,
-                                allMade ? static_cast<qreal>(next.size()) : std::numeric_limits<qreal>::quiet_NaN());
+            // hand, as setObjectListKeepingStack would number them in a pass after it; a new
+            // object among kept ones comes just above the one before it, where that pass puts
+            // it, so that many new at once (an UnGroup) join their own layers once instead of
+            // one layer all, from which the pass would take them one by one.
+            const qreal stackAt = allMade        ? static_cast<qreal>(next.size())
+                                  : next.empty() ? 0.0
+                                                 : std::floor(next.back()->zValue()) + 1.0;
+            object = makeObject(shape, stackAt);
             if (!object)
                 continue;
         }
@@ -1098,7 +1103,9 @@ void DocScene::breakUpShapes()
     if (entities.empty())
         return;
     ShapeList pieces;
-    m_doc->breakUpShape(entities, pieces, 200);
+    // Every member of each group and every path at once (no count): a group of a large imported
+    // drawing is released in one step, not 199 members a press with the rest kept grouped.
+    m_doc->breakUpShape(entities, pieces, 0);
     for (const ShapePtr& piece : pieces) {
         if (!piece)
             continue;
