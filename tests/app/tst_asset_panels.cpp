@@ -575,6 +575,46 @@ private slots:
         QVERIFY(listOf(&panel)->displayFlags() & ImageListView::ShowText);
     }
 
+    // The pages of a PDF are listed in page order, whatever order the file system lists their
+    // files in, each with its whole name under its picture.
+    void pdfPagesInPageOrder_data()
+    {
+        QTest::addColumn<QList<int>>("written"); // the page files in the order they are written
+        QTest::newRow("two pages") << QList<int> {2, 1};
+        QList<int> seventeen;
+        for (int i = 0; i < 17; ++i)
+            seventeen << (i * 7) % 17 + 1; // 1, 8, 15, 5, 12, ...
+        QTest::newRow("seventeen pages") << seventeen;
+    }
+    void pdfPagesInPageOrder()
+    {
+        QFETCH(QList<int>, written);
+        PdfDlg* panel = dock->pdfDlg();
+        const QString pages = freshFolder(QStringLiteral("ordered"));
+        for (const int page : written)
+            QVERIFY(writePicture(pages + QStringLiteral("/pdf%1.png").arg(page)));
+        dock->onPdfOpen(int(written.size()), pages);
+        ImageListView* list = panel->imageList();
+        QStringList want;
+        for (int page = 1; page <= written.size(); ++page)
+            want << pages + QStringLiteral("/pdf%1.png").arg(page);
+        QCOMPARE(paths(list), want);
+
+        QTRY_VERIFY(list->isVisible());
+        QCoreApplication::processEvents();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            const QString caption = index.data(Qt::DisplayRole).toString();
+            QCOMPARE(caption, QStringLiteral("pdf%1.png").arg(row + 1));
+            const int needed = list->fontMetrics().horizontalAdvance(caption);
+            QVERIFY2(needed <= list->visualRect(index).width(), qPrintable(QStringLiteral("\"%1\" needs %2 px, has %3")
+                                                                               .arg(caption)
+                                                                               .arg(needed)
+                                                                               .arg(list->visualRect(index).width())));
+        }
+        dock->setPdfDlgVisible(false);
+    }
+
     // PDF pages: the page pictures with the count in the title; a further PDF shows its own pages
     // alone, whatever the earlier one listed.
     void pdfPages()

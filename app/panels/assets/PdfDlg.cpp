@@ -11,6 +11,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 PdfDlg::PdfDlg(QWidget* parent)
     : AssetPanel(parent, QStringLiteral("PdfDlg"), 200)
@@ -37,6 +42,8 @@ PdfDlg::PdfDlg(QWidget* parent)
     connectList(false);
     m_btnAddFile->hide();
     imageList()->setDisplayFlag(ImageListView::ShowText, true);
+    // The grid follows the captions only when the size is set: room for a page's whole name.
+    imageList()->setImageSize(imageList()->imageSize());
 }
 
 PdfDlg::~PdfDlg() = default;
@@ -58,8 +65,33 @@ void PdfDlg::loadPages(int count, const QString& folder)
     m_folder = folder;
     // The pages of this PDF alone: those of an earlier one are gone from the folder.
     imageList()->clear();
-    imageList()->addDirectory(folder, false);
+    for (const QString& page : pagesInOrder(folder))
+        imageList()->addImageFile(page, QString());
     showCount();
+}
+
+QStringList PdfDlg::pagesInOrder(const QString& folder)
+{
+    // The converter numbers the pages' files (pdf1.svg, pdf2.svg, ...); the file system lists
+    // them in an order of its own, and by name "pdf10" comes before "pdf2".
+    static const QRegularExpression number(QStringLiteral("(\\d+)\\.[^.]*$"));
+    struct Page {
+        qulonglong number;
+        QString path;
+    };
+    std::vector<Page> pages;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QRegularExpressionMatch m = number.match(file.fileName());
+        bool ok = false;
+        const qulonglong n = m.hasMatch() ? m.captured(1).toULongLong(&ok) : 0;
+        pages.push_back({ok ? n : std::numeric_limits<qulonglong>::max(), file.absoluteFilePath()});
+    }
+    std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.number < b.number; });
+    QStringList out;
+    for (const Page& page : pages)
+        out << page.path;
+    return out;
 }
 
 void PdfDlg::on_btnAddFile_clicked()

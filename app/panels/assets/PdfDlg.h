@@ -16,8 +16,12 @@ public:
     ~PdfDlg() override;
 
     void retranslate() override;
-    // The converted pages of one PDF: `count` page files in the folder replace the entries listed.
+    // The converted pages of one PDF: `count` page files in the folder replace the entries listed,
+    // in page order.
     void loadPages(int count, const QString& folder);
+    // The files of the folder by the number at the end of their names (the page number), files
+    // without one last, each group by name.
+    static QStringList pagesInOrder(const QString& folder);
     int pageCount() const { return m_count; }
     QString pageFolder() const { return m_folder; }
 
