@@ -575,24 +575,27 @@ private slots:
     // A preview repeats one part until it is stopped: from the device's preview report on, the total
     // is one part, whatever the repeat count, and the clock counts on from the preview's start. The
     // dialog's clock is the test's, so the times are read at known moments.
+    // A preview goes round its part until it is stopped: its clock goes round with it, in the
+    // whole seconds its total shows, and never passes the total (the ticks come a little early
+    // or late). A part shorter than a second shows 0 s gone and 1 s left throughout.
     void previewTimesFollowThePart_data()
     {
-        QTest::addColumn<int>("parts"); // whole parts run before the moment read
-        QTest::addColumn<int>("intoPartMs");
-        QTest::newRow("first part") << 0 << 500;
-        QTest::newRow("third part") << 2 << 1500;
-        QTest::newRow("long after") << 20 << 800;
+        QTest::addColumn<float>("redSpeed"); // mm/s
+        QTest::addColumn<qint64>("shortest"); // the part's simulated time, ms
+        QTest::addColumn<qint64>("longest");
+        QTest::newRow("part of some seconds") << 40.0f << qint64(2001) << qint64(5999);
+        QTest::newRow("part under a second") << 2000.0f << qint64(1) << qint64(999);
     }
     void previewTimesFollowThePart()
     {
-        QFETCH(int, parts);
-        QFETCH(int, intoPartMs);
+        QFETCH(float, redSpeed);
+        QFETCH(qint64, shortest);
+        QFETCH(qint64, longest);
         qint64 clock = 100000;
-        // The red light traces at 40 mm/s: a part of some seconds.
         const ZurParam before = ZurParamMgr::instance()->getZurParam(0);
-        ZurParam slow = before;
-        slow.getParam("default").r_Red.speed = 40.0f;
-        QCOMPARE(ZurParamMgr::instance()->setZurParam(slow, 0), kErrSuccess);
+        ZurParam traced = before;
+        traced.getParam("default").r_Red.speed = redSpeed;
+        QCOMPARE(ZurParamMgr::instance()->setZurParam(traced, 0), kErrSuccess);
         const auto restoreSpeed = qScopeGuard([before] { ZurParamMgr::instance()->setZurParam(before, 0); });
         {
             ClockedStatusDlg dlg(clock);
@@ -604,25 +607,35 @@ private slots:
             MarkPathGroup paths;
             QCOMPARE(client->doSimulateMark(ctrl, doc, paths, simulated), kErrSuccess);
             const qint64 part = qint64(simulated.simTime / 1000);
-            QVERIFY2(part > 2000 && part < 6000, qPrintable(QString::number(part)));
+            QVERIFY2(part >= shortest && part <= longest, qPrintable(QString::number(part)));
             dlg.setEstimate(simulated, ctrl.count);
-            QCOMPARE(label(&dlg, "label_need")->text(), MarkStatusDlg::timeText(dlgTr("加工总时间"), 3 * part));
+            QCOMPARE(label(&dlg, "label_need")->text(),
+                     MarkStatusDlg::timeText(dlgTr("加工总时间"), std::max<qint64>(1000, 3 * part)));
 
             clock += 700; // the device starts the preview a moment later
             QCOMPARE(client->doMark(nullptr, ctrl, doc), kErrSuccess);
             dlg.open();
             QVERIFY(waitForState(6));
             const qint64 started = clock;
-            QCOMPARE(label(&dlg, "label_need")->text(), MarkStatusDlg::timeText(dlgTr("预览总时间"), part));
+            const qint64 total = MarkStatusDlg::displaySeconds(std::max<qint64>(1000, part));
+            const QString totalText = MarkStatusDlg::timeText(dlgTr("预览总时间"), total * 1000);
+            QCOMPARE(label(&dlg, "label_need")->text(), totalText);
             QCOMPARE(label(&dlg, "label_elapsed")->text(), MarkStatusDlg::timeText(dlgTr("当前预览计时"), 0));
 
-            const qint64 elapsed = parts * part + intoPartMs;
-            clock = started + elapsed;
-            dlg.onTimeout();
-            QCOMPARE(label(&dlg, "label_need")->text(), MarkStatusDlg::timeText(dlgTr("预览总时间"), part));
-            QCOMPARE(label(&dlg, "label_elapsed")->text(), MarkStatusDlg::timeText(dlgTr("当前预览计时"), elapsed));
-            QCOMPARE(label(&dlg, "label_remaining")->text(),
-                     MarkStatusDlg::timeText(dlgTr("剩余预览计时"), std::max<qint64>(1000, part - elapsed)));
+            // Three rounds and more, tick by tick.
+            for (qint64 tick = 1; tick <= 3 * total + 2; ++tick) {
+                clock = started + tick * 1000 + (tick % 2 ? 40 : -40);
+                dlg.onTimeout();
+                const qint64 gone = tick % total;
+                const QString at = QStringLiteral("tick %1").arg(tick);
+                QCOMPARE(label(&dlg, "label_need")->text(), totalText);
+                QVERIFY2(label(&dlg, "label_elapsed")->text()
+                             == MarkStatusDlg::timeText(dlgTr("当前预览计时"), gone * 1000),
+                         qPrintable(at + ": " + label(&dlg, "label_elapsed")->text()));
+                QVERIFY2(label(&dlg, "label_remaining")->text()
+                             == MarkStatusDlg::timeText(dlgTr("剩余预览计时"), (total - gone) * 1000),
+                         qPrintable(at + ": " + label(&dlg, "label_remaining")->text()));
+            }
 
             QTest::mouseClick(dlg.findChild<QPushButton*>("btn_stop"), Qt::LeftButton);
             QVERIFY(waitForState(0));
