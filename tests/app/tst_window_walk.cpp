@@ -18,6 +18,7 @@
 #include "canvas/tools/PickTool.h"
 #include "core/utils/Theme.h"
 #include "panels/editstrip/TopEditTool.h"
+#include "panels/marking/MarkSet.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "shape/Entities.h"
 #include "shell/CApp.h"
@@ -319,6 +320,58 @@ private slots:
                                                                 .arg(room.width())));
         }
         window->resize(1400, 900);
+    }
+
+    // With the Z axis fitted, the marking panel's manual Z distance shows its whole value in the
+    // program's theme at the window widths of common screens.
+    void zDistanceShowsItsValue_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("1280 x 800") << QSize(1280, 800) << QStringLiteral("tr_chs");
+        QTest::newRow("1600 x 900") << QSize(1600, 900) << QStringLiteral("tr_chs");
+        QTest::newRow("1280 x 800, English") << QSize(1280, 800) << QStringLiteral("tr_en");
+        QTest::newRow("1600 x 900, English") << QSize(1600, 900) << QStringLiteral("tr_en");
+    }
+    void zDistanceShowsItsValue()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+        setLanguage(language);
+        auto* marking = window->findChild<MarkSet*>();
+        QVERIFY(marking);
+        marking->setZAxisPanelVisible(true);
+        const auto unfitted = qScopeGuard([marking] { marking->setZAxisPanelVisible(false); });
+        window->showNormal();
+        window->resize(size);
+        // Spaced as the program spaces the panel at its start on a screen of that size.
+        marking->applyScaledLayout();
+        const auto respaced = qScopeGuard([marking] { marking->applyScaledLayout(); });
+        QTRY_VERIFY(settled());
+        QCoreApplication::processEvents();
+        auto* edit = marking->findChild<QLineEdit*>(QStringLiteral("lineEdit_FocusDistance"));
+        QVERIFY(edit);
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(!edit->text().isEmpty());
+        // The field scrolls a value too wide for it to show its end, where the cursor stands
+        // after the value is set: the cursor there is then less than the value's width from
+        // where it stands at the value's start.
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
+        edit->setCursorPosition(edit->text().size());
+        edit->grab();
+        const int atEnd = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        edit->setCursorPosition(0);
+        edit->grab();
+        const int atStart = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        QVERIFY2(atEnd - atStart >= needed, qPrintable(QStringLiteral("\"%1\" needs %2 px, shows %3 (field %4 px)")
+                                                           .arg(edit->text())
+                                                           .arg(needed)
+                                                           .arg(atEnd - atStart)
+                                                           .arg(edit->width())));
+        window->resize(1400, 900);
+        QCoreApplication::processEvents();
     }
 
     // Restored at 1280 x 895 with an object selected, the property panel covers the right of the

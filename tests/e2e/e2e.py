@@ -2835,6 +2835,43 @@ def layouts_plain(s):
     wait_for("the split marking dialog to close", lambda: not window_titled(s, SPLIT_TITLE), timeout=15)
 
 
+def digit_columns(image, rect):
+    """The columns of rect (x, y, w, h) that hold dark pixels of a text."""
+    x0, y0, w, h = rect
+    return [x for x in range(x0, x0 + w) if any(max(image.pixel(x, y)) < 120 for y in range(y0, y0 + h))]
+
+
+@scenario
+def z_distance_field(s):
+    """On a 1600 x 900 screen, with the Z axis switched on in the device information, the marking
+    panel's manual Z distance shows its whole value "10.00", the field and its two buttons inside
+    the right-hand column."""
+    start_new_document(s)
+    open_device_settings(s)
+    flip_accessory(s, "Z axis")
+    close_device_settings(s)
+    column = s.find("the right-hand column", name="rightPanelScroll")
+    field = s.find("the manual Z distance", name="lineEdit_FocusDistance")
+    for name in ("lineEdit_FocusDistance", "btn_test_zheng_2", "btn_test_fan_2"):
+        expect_whole(s, "the Z row's " + name, column, name=name)
+    if shown_text(s, "lineEdit_FocusDistance") != "10.00":
+        raise Failure("the manual Z distance holds %r" % shown_text(s, "lineEdit_FocusDistance"))
+    picture = s.grab("z-distance")
+    x, y, w, h = field
+    unit = s.find("the field's unit", name="labelPostfix", inside=field)
+    columns = digit_columns(picture, (x + 1, y + 3, unit[0] - x - 1, h - 6))
+    # One run of dark columns a character: "10.00" has five; scrolled to its end in a field too
+    # narrow for it, the field showed ".00".
+    glyphs = sum(1 for i, c in enumerate(columns) if i == 0 or columns[i - 1] != c - 1)
+    if glyphs != 5:
+        raise Failure("the manual Z distance %s shows %d characters of \"10.00\"" % (field, glyphs))
+    s.expect_look("z-distance", picture, field)
+
+
+# Scenarios on a screen of another size than the usual 1280 x 800.
+SCREENS = {"z_distance_field": (1600, 900)}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--bin", required=True, help="the folder of the built program")
@@ -2844,6 +2881,8 @@ def main():
                         help="write the reference pictures instead of comparing (also QUORIX_E2E_RENEW=1)")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
+    global SCREEN_W, SCREEN_H
+    SCREEN_W, SCREEN_H = SCREENS.get(args.scenario, (SCREEN_W, SCREEN_H))
     for tool in ("Xvfb", "openbox", "xdotool"):
         if not shutil.which(tool):
             print("missing %s (scripts/packages.txt)" % tool, file=sys.stderr)

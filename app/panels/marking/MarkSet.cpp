@@ -27,10 +27,13 @@
 
 #include <QButtonGroup>
 #include <QDebug>
+#include <QLineEdit>
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QSlider>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 
 #include <algorithm>
@@ -148,6 +151,10 @@ MarkSet::MarkSet(QWidget* parent)
     }
     ui->lineEdit_FocusDistance->setRange(zMin, zMax, 2);
     ui->lineEdit_FocusDistance->setPostfix(QStringLiteral("mm"));
+    const QString zMinText = QString::number(zMin, 'f', 2), zMaxText = QString::number(zMax, 'f', 2);
+    zDistanceWidest = zMinText.size() >= zMaxText.size() ? zMinText : zMaxText;
+    // Its least width follows the field's font and style wherever they come from.
+    ui->lineEdit_FocusDistance->installEventFilter(this);
 
     if (MesSignals* relay = AppContext::relay()) {
         connect(relay, &MesSignals::signal_key_changed, this, &MarkSet::slot_key_changed);
@@ -918,6 +925,30 @@ void MarkSet::applyScaledLayout()
     Widget_SetScaledMargins(ui->widget_3, -1, SideRight);
     Widget_SetScaledMargins(ui->widget_panel, -1, SideLeft | SideRight);
     alignLabelWidths();
+    fitZDistanceField();
+}
+
+void MarkSet::fitZDistanceField()
+{
+    // Squeezed by the fixed-width picture buttons beside it, the field showed ".00" of "10.00"
+    // in the right-hand column of a 1600 px screen.
+    QLineEdit* edit = ui->lineEdit_FocusDistance;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QMargins text = edit->textMargins();
+    constexpr int kSideMargins = 2 * 2 + 1; // QLineEdit's own margin on each side, and the cursor
+    const QSize content(edit->fontMetrics().horizontalAdvance(zDistanceWidest) + text.left() + text.right()
+                            + kSideMargins,
+                        edit->fontMetrics().height());
+    const int least = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, content, edit).width();
+    if (edit->minimumWidth() != least)
+        edit->setMinimumWidth(least);
+    for (QPushButton* button : {ui->btn_test_zheng_2, ui->btn_test_fan_2})
+        button->setMinimumWidth(button->iconSize().width() + ostrivane::Style_OneEmSize());
 }
 
 void MarkSet::alignLabelWidths()

@@ -151,6 +151,9 @@ private:
     void fillMaterials(const ZurPenArray& pens);
     void setLightSource(int lightId);
     void alignLabelWidths();
+    // The manual Z distance keeps room for its widest value beside its unit; its two picture
+    // buttons give way first in a narrow column.
+    void fitZDistanceField();
     // Writes marking values to the selected unlocked objects of the bound scene as one document
     // edit; nothing without a bound document.
     void writeSelection(int kind, double value);
@@ -185,6 +188,7 @@ private:
     bool pendingParamVisible = false;
     bool paramVisible = true;
     bool zAxisFitted = false;
+    QString zDistanceWidest; // the widest value of the manual Z distance's range
     bool visionFitted = false;
     int heightAdjust = 0;
     float workpieceDiameter = 0.0f;

@@ -278,6 +278,12 @@ void MarkSet::on_lineEdit_FocusDistance_textEdited(QString)
 
 bool MarkSet::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->lineEdit_FocusDistance
+        && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
+            || event->type() == QEvent::StyleChange)) {
+        fitZDistanceField();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::ToolTip)
         return QObject::eventFilter(watched, event);
     struct Balloon {
