@@ -813,6 +813,21 @@ void DocView::dropEvent(QDropEvent* event)
 
 // ---- Painting ------------------------------------------------------------------------------------
 
+namespace {
+
+DocView::CameraPicture& cameraPictureSource()
+{
+    static DocView::CameraPicture source;
+    return source;
+}
+
+} // namespace
+
+void DocView::setCameraPicture(CameraPicture source)
+{
+    cameraPictureSource() = std::move(source);
+}
+
 void DocView::drawBackground(QPainter* painter, const QRectF& rect)
 {
     painter->save();
@@ -824,6 +839,22 @@ void DocView::drawBackground(QPainter* painter, const QRectF& rect)
     painter->setBrush(QBrush(m_pageColor, Qt::SolidPattern));
     painter->drawRect(m_workArea);
     painter->restore();
+    // The camera's picture over the page in the plane and batch vision modes, mirrored about
+    // the page's middle: its first row at the top of the y-up page, upright as the camera sees.
+    if (const CameraPicture& source = cameraPictureSource()) {
+        const QImage picture = source();
+        if (!picture.isNull()) {
+            const int markType = UiParam::get().markType;
+            if (markType == 0 || markType == 5) {
+                painter->save();
+                painter->translate(0.0, m_workArea.top() + m_workArea.bottom());
+                painter->scale(1.0, -1.0);
+                painter->setRenderHint(QPainter::SmoothPixmapTransform);
+                painter->drawImage(m_workArea, picture);
+                painter->restore();
+            }
+        }
+    }
     m_ruler->drawGrid(painter, m_workArea, loadCanvasThemeColors().axisLineFlags);
     // The items come next (the foreground closes the batch).
     if (auto* canvas = qobject_cast<Scene*>(scene()))

@@ -12,10 +12,12 @@
 
 #include <QColor>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPoint>
 #include <QRectF>
 
 #include <cstdint>
+#include <functional>
 
 class AxisDirection;
 class AxisPerview;
@@ -37,6 +39,12 @@ public:
     // Document tabs pass false (zoom about the view centre); previews pass true.
     explicit DocView(QWidget* parent = nullptr, bool anchorUnderMouse = false);
     ~DocView() override;
+
+    // The camera picture that every view draws stretched over its work area in the plane and
+    // batch vision modes (the vision module hands it; the canvas does not reach the camera).
+    // Empty, or a null picture: none is drawn.
+    using CameraPicture = std::function<QImage()>;
+    static void setCameraPicture(CameraPicture source);
 
     // ---- Zoom and placement --------------------------------------------------------------------
     // Applies a zoom factor (1.0 is 100 %) by scaling the current transform by the ratio of the

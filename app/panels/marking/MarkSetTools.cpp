@@ -18,6 +18,7 @@
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurParamMgr.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QTimer>
@@ -206,6 +207,11 @@ void MarkSet::on_pushButton_CameraLocate_Refresh_clicked()
         return;
     }
     CameraMgr& camera = CameraMgr::getInstance();
+    if (camera.cameraList().isEmpty()) {
+        // Said at once, as the vision settings say it, not as a still that failed seconds later.
+        CMessageBox::showShared(QCoreApplication::translate("DialogVisionParam", "未找到相机"));
+        return;
+    }
     camera.switchLightA(true);
     camera.switchLightB(false);
     camera.switchGalvoLight(false, false);

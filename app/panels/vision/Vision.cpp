@@ -3,6 +3,7 @@
 #include "DialogTemplateMarkingWindow.h"
 #include "VisionApi.h"
 #include "VisionMark.h"
+#include "canvas/scene/DocView.h"
 #include "core/translations/Translate.h"
 #include "core/utils/SideLibrary.h"
 #include "utils/Logger.h"
@@ -54,6 +55,20 @@ const ErrorText kErrorTexts[] = {
 };
 
 } // namespace
+
+Vision::Vision()
+{
+    DocView::setCameraPicture([this] {
+        QImage picture;
+        copyImage(picture);
+        return picture;
+    });
+}
+
+Vision::~Vision()
+{
+    DocView::setCameraPicture({});
+}
 
 Vision* Vision::getInstance()
 {

@@ -91,8 +91,9 @@ public:
     bool trainTemplate();
 
 private:
-    Vision() = default;
-    ~Vision() override = default;
+    // Hands the canvas views the work picture to draw over their pages.
+    Vision();
+    ~Vision() override;
     Vision(const Vision&) = delete;
     Vision& operator=(const Vision&) = delete;
 
