@@ -2868,6 +2868,59 @@ def z_distance_field(s):
     s.expect_look("z-distance", picture, field)
 
 
+def write_halves_picture(path, width=320, height=240):
+    """A camera still: the upper half red, the lower half blue, a green band down the left."""
+    data = bytearray()
+    for y in range(height):
+        for x in range(width):
+            data += bytes((0, 200, 0) if x < width // 8 else (220, 0, 0) if y < height // 2 else (0, 0, 220))
+    Image(width, height, bytes(data)).save_png(path)
+
+
+def is_colour(p, want):
+    return all(abs(a - b) < 60 for a, b in zip(p, want))
+
+
+@scenario
+def camera_picture(s):
+    """With the vision accessory switched on and a stand-in camera whose still is red above, blue
+    below and green at the left, the marking panel's photo-positioning Refresh shows the still
+    stretched over the page, upright: red in the page's upper half, blue in its lower half, the
+    green band at its left edge."""
+    still = s.path("docs", "still.png")
+    os.makedirs(os.path.dirname(still), exist_ok=True)
+    write_halves_picture(still)
+    s.env["QUORIX_TEST_CAMERA"] = still
+    s.env["QUORIX_TEST_VISION_MODULE"] = os.path.join(s.bin_dir, "VisionModule")
+    start_new_document(s)
+    open_device_settings(s)
+    flip_accessory(s, "Vision accessories")
+    close_device_settings(s)
+    view = canvas_area(s)
+    cx, cy = view[0] + view[2] // 2, view[1] + view[3] // 2
+    before = s.grab("before-refresh")
+    if any(is_colour(before.pixel(cx, cy + dy), c) for dy, c in ((-60, (220, 0, 0)), (60, (0, 0, 220)))):
+        raise Failure("the page shows the still before Refresh")
+
+    s.click_on("the photo-positioning Refresh", name="pushButton_CameraLocate_Refresh")
+    s.move(*spare(s))
+    # Points of the page off its grid's lines: above and below its middle, and near its left edge.
+    wait_for("the still in the page", lambda: is_colour(s.grab().pixel(cx + 7, cy - 57), (220, 0, 0)), timeout=20)
+    s.settle()
+    shown = s.grab("picture")
+    if not is_colour(shown.pixel(cx + 7, cy + 57), (0, 0, 220)):
+        raise Failure("the page's lower half shows %s, not the still's blue" % (shown.pixel(cx + 7, cy + 57),))
+    page = pixel_box(shown, view, lambda p: is_colour(p, (220, 0, 0)) or is_colour(p, (0, 0, 220))
+                     or is_colour(p, (0, 200, 0)))
+    if page is None:
+        raise Failure("no still shows in the page")
+    x0, y0, x1, y1 = page
+    if not is_colour(shown.pixel(x0 + 3, (y0 + y1) // 2 + 7), (0, 200, 0)):
+        raise Failure("the page's left edge %s shows %s, not the still's green band" %
+                      (page, shown.pixel(x0 + 3, (y0 + y1) // 2 + 7)))
+    s.expect_look("picture", shown, view)
+
+
 # Scenarios on a screen of another size than the usual 1280 x 800.
 SCREENS = {"z_distance_field": (1600, 900)}
 

@@ -33,11 +33,17 @@
 // them) against the interface language: "test-foreign: "<word>" in <where>: <text>" for each text
 // with a part not of that language, then "test-texts: <number of texts> <language>".
 //
+// QUORIX_TEST_CAMERA=<picture file>: the program finds one camera, a stand-in whose every still is
+// that picture, in place of the machine's cameras. QUORIX_TEST_VISION_MODULE=<library without
+// "lib" and suffix>: the vision module the program uses (it looks beside itself, and this program
+// is not in the program folder).
+//
 // QUORIX_TEST_WIDGETS=<path>: on SIGUSR1 the program also writes to <path> (whole, by a rename) a JSON
 // list of what it shows: every visible widget, each row of a visible menu, tab bar or item view,
 // with its class, object name, text, tool tip, window title, rectangle on the screen and whether it
 // is the active window. The end-to-end scenarios find what to click there instead of at fixed places.
 
+#include "FakeCamera.h"
 #include "LanguageCheck.h"
 #include "ShownTexts.h"
 #include "canvas/dialogs/DisclaimerDialog.h"
@@ -45,6 +51,7 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "core/users/UserPermission.h"
+#include "panels/vision/Vision.h"
 #include "shell/AppStartup.h"
 #include "shell/DocTitle.h"
 #include "shell/DocViewDock.h"
@@ -62,6 +69,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -406,10 +414,32 @@ public:
     }
 };
 
+// The stand-in camera of QUORIX_TEST_CAMERA, before the program looks for a camera.
+void installCamera()
+{
+    const QString file = qEnvironmentVariable("QUORIX_TEST_CAMERA");
+    if (file.isEmpty())
+        return;
+    const QImage picture(file);
+    if (picture.isNull()) {
+        std::fprintf(stderr, "QUORIX_TEST_CAMERA: no picture in %s\n", file.toLocal8Bit().constData());
+        return;
+    }
+    const QString module = qEnvironmentVariable("QUORIX_TEST_VISION_MODULE");
+    if (!module.isEmpty() && !Vision::getInstance()->initFrom(module))
+        std::fprintf(stderr, "QUORIX_TEST_VISION_MODULE: %s\n",
+                     Vision::getInstance()->getLastError().toLocal8Bit().constData());
+    auto state = std::make_shared<cameratest::FakeCameraState>();
+    state->names = QStringList {QStringLiteral("stand-in")};
+    state->picture = [picture](int) { return picture; };
+    CameraMgr::getInstance().setBackendForTests(std::make_unique<cameratest::FakeCameraBackend>(state));
+}
+
 int main(int argc, char* argv[])
 {
     StartupHooks hooks;
     hooks.beforeFirstBox = [] {
+        installCamera();
         installShownListing();
         installAnswers();
         qApp->installEventFilter(new WaitBoxWatch(qApp));
