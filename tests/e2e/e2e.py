@@ -2921,6 +2921,132 @@ def camera_picture(s):
     s.expect_look("picture", shown, view)
 
 
+def write_dxf_lines(path, count, columns=50):
+    """A DXF drawing of `count` short lines on a grid, 2 mm apart."""
+    out = ["0", "SECTION", "2", "ENTITIES"]
+    for i in range(count):
+        x, y = (i % columns) * 2.0 - columns, (i // columns) * 2.0 - 20.0
+        out += ["0", "LINE", "8", "0", "10", "%.3f" % x, "20", "%.3f" % y, "11", "%.3f" % (x + 1.5), "21",
+                "%.3f" % (y + 1.0)]
+    out += ["0", "ENDSEC", "0", "EOF"]
+    with open(path, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def listed_objects(s):
+    """The rectangles of the object list's rows that show."""
+    return [tuple(r["rect"]) for r in s.widgets() if r["class"] == "item" and r["name"] == "list_objList"
+            and r["rect"][2] > 0 and r["rect"][3] > 0]
+
+
+def choose_with_vector_tool(s, path):
+    """The Vector tool's file dialog answered with the path."""
+    click_tool(s, "Vector")
+    dialog = "^(Open File|打开文件)$"
+    wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
+    s.settle()
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", path)
+    s.key("Return")
+    wait_for("the file dialog to close",
+             lambda: not s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
+
+
+def save_as_typed(s, path):
+    """Ctrl+S on a new document: its file dialog answered with the path; waits for the file."""
+    s.key("ctrl+s")
+    wait_for("the save dialog", lambda: s.find("the save dialog", active=True), timeout=10)
+    pause(1.0)
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", path)
+    s.key("Return")
+    wait_for("the saved file", lambda: os.path.exists(path) and os.path.getsize(path) > 0, timeout=30)
+    pause(0.5)
+
+
+@scenario
+def ungroup_large_import(s):
+    """A DXF drawing of 1,500 lines chosen with the Vector tool comes in as one selected group;
+    one UnGroup (Ctrl+U) releases every line: the saved document holds 1,500 lines and no group;
+    one Undo brings the group back whole, one row of the object list."""
+    lines = 1500
+    dxf = s.path("docs", "lines.dxf")
+    os.makedirs(os.path.dirname(dxf), exist_ok=True)
+    write_dxf_lines(dxf, lines)
+    open_new_document(s)
+    empty = s.grab("ungroup-new-document")
+    choose_with_vector_tool(s, dxf)
+    s.move(*spare(s))
+    wait_for("the drawing on the canvas", lambda: diff_box(empty, s.grab(), canvas_area(s))[1] > 500, timeout=30)
+    s.settle()
+    imported = s.grab("imported")
+    group_rows = listed_objects(s)
+    if len(group_rows) != 1:
+        raise Failure("the imported drawing is listed as %s, not as one group" % (group_rows[:5],))
+
+    s.key("ctrl+u")
+    s.move(*spare(s))
+    s.settle(0.5)
+    released = s.grab("ungrouped")
+    if diff_box(imported, released, OBJECT_LIST_AREA)[1] < 50:
+        raise Failure("the object list did not change on UnGroup")
+    if len(listed_objects(s)) < 10:
+        raise Failure("after UnGroup the object list shows %d rows" % len(listed_objects(s)))
+    saved = s.path("docs", "released.orzr")
+    save_as_typed(s, saved)
+    with open(saved) as f:
+        shapes = json.load(f)["shapes"]
+    groups = [shape for shape in shapes if shape["type"] == 22]
+    if len(shapes) != lines or groups:
+        raise Failure("after one UnGroup the document holds %d shapes, %d of them groups (of %d lines; "
+                      "the object list showed %d rows before)" % (len(shapes), len(groups), lines, len(group_rows)))
+
+    s.key("ctrl+z")
+    s.move(*spare(s))
+    s.settle(0.5)
+    s.expect_look("undone", s.grab("undone"), canvas_area(s))
+    rows = listed_objects(s)
+    if rows != group_rows:
+        raise Failure("after Undo the object list shows the rows %s, not %s" % (rows[:5], group_rows))
+
+
+def pdf_list_rows(s):
+    """The PDF panel's list entries that show whole in its list: (caption, rect) in reading order,
+    row by row, left to right."""
+    shown = s.widgets()
+    lists = [r["rect"] for r in shown if r["class"] == "ImageListView" and r["name"] == "lvwImages"
+             and inside(r["rect"], LEFT_PANEL_AREA)]
+    if not lists:
+        return []
+    rows = [(r["text"], tuple(r["rect"])) for r in shown if r["class"] == "item" and r["name"] == "lvwImages"
+            and inside(r["rect"], lists[0])]
+    return sorted(rows, key=lambda row: (row[1][1] // 10, row[1][0]))
+
+
+@scenario
+def pdf_pages_in_order(s):
+    """A PDF of 12 pages chosen with the Vector tool: the PDF panel lists its pages in page order,
+    left to right and row by row (pdf10 after pdf9), each captioned with its whole file name."""
+    pages = 12
+    pdf = s.path("docs", "pages.pdf")
+    os.makedirs(os.path.dirname(pdf), exist_ok=True)
+    write_pdf(pdf, [b"0 0 0 rg 10 80 %d 40 re f\n" % (16 * n) for n in range(1, pages + 1)])
+    open_new_document(s)
+    empty = s.grab("pdf-new-document")
+    choose_with_vector_tool(s, pdf)
+    s.move(*spare(s))
+    wait_for("the PDF panel", lambda: diff_box(empty, s.grab(), LEFT_PANEL_AREA)[1] > 2000, timeout=30)
+    rows = wait_for("the PDF panel's %d pages" % pages,
+                    lambda: (lambda listed: listed if len(listed) >= pages else None)(pdf_list_rows(s)),
+                    timeout=30, step=0.3)
+    s.settle()
+    names = [caption for caption, _ in rows]
+    want = ["pdf%d.svg" % n for n in range(1, pages + 1)]
+    if names != want:
+        raise Failure("the PDF panel lists %s" % names)
+    s.expect_look("pdf-pages", s.grab("pdf-pages"), PDF_PAGE_LIST)
+
+
 # Scenarios on a screen of another size than the usual 1280 x 800.
 SCREENS = {"z_distance_field": (1600, 900)}
 
