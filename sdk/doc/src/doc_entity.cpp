@@ -375,6 +375,8 @@ void releasePlacements(DocStep& step)
 void DocEntity::addRecord(DocRecord&& record)
 {
     // Steps that were undone no longer apply once anything else changes.
+    if (!d->redo.empty())
+        ++d->releases;
     for (DocStep& step : d->redo)
         releasePlacements(step);
     d->redo.clear();
@@ -705,6 +707,7 @@ void DocEntity::commitOpenStep()
 void DocEntity::trimHistory()
 {
     while (static_cast<int>(d->undo.size()) > d->undoLimit) {
+        ++d->releases;
         d->basePos = d->undo.front().id;
         releasePlacements(d->undo.front());
         d->undo.pop_front();
@@ -842,6 +845,48 @@ std::vector<UndoInfo> DocEntity::getRedoList() const
     return out;
 }
 
+void DocEntity::keepRestorable(std::vector<const ShapeEntity*>& shapes) const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    std::sort(shapes.begin(), shapes.end());
+    shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+    std::vector<const ShapeEntity*> found;
+    for (const ShapeEntity* shape : shapes)
+        if (d->entries.count(shape) != 0)
+            found.push_back(shape);
+    const auto look = [&](const DocStep& step, DocRecord::Kind bringsBack) {
+        for (const DocRecord& r : step.records) {
+            if (r.kind != bringsBack)
+                continue;
+            for (const auto& p : r.placed)
+                if (std::binary_search(shapes.begin(), shapes.end(), p.second.get()))
+                    found.push_back(p.second.get());
+        }
+    };
+    // Undone, a removal puts its shapes back; redone, an insertion does. The step being built
+    // joins the undo steps.
+    for (const DocStep& step : d->undo)
+        look(step, DocRecord::Remove);
+    look(d->open, DocRecord::Remove);
+    for (const DocStep& step : d->redo)
+        look(step, DocRecord::Insert);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    shapes = std::move(found);
+}
+
+uint64_t DocEntity::historyReleases() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->releases;
+}
+
+bool DocEntity::historyEmpty() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->undo.empty() && d->redo.empty() && d->open.records.empty();
+}
+
 SdkError DocEntity::setUndoLimit(int steps)
 {
     if (steps < 0)
@@ -860,6 +905,7 @@ int DocEntity::undoLimit() const
 
 void DocEntity::clearHistory()
 {
+    ++d->releases;
     d->undo.clear();
     d->redo.clear();
     d->open = DocStep();
@@ -950,6 +996,8 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape, cons
     auto recordSources = [&](bool joinCommitted) {
         for (DocRecord& r : sourceRecords) {
             if (joinCommitted) {
+                if (!d->redo.empty())
+                    ++d->releases;
                 d->redo.clear();
                 d->undo.back().records.push_back(std::move(r));
             } else {

@@ -234,6 +234,7 @@ struct DocEntity::Impl {
     uint64_t nextStepId = 1;
     uint64_t basePos = 0;
     uint64_t savedPos = 0;
+    uint64_t releases = 0; // steps let go of (see DocEntity::historyReleases)
     bool modified = false; // a change outside the history since the last open or save
 
     sdk::detail::PendingNotice pending;

@@ -142,6 +142,16 @@ public:
     std::vector<UndoInfo> getRedoList() const; // next redo first
     SdkError setUndoLimit(int steps); // the oldest steps beyond the limit are dropped
     int undoLimit() const;
+    // Keeps those of the shapes that are in the list, or that an undo or a redo can put back into
+    // it (a removal the history can undo, or an insertion it can redo, names them). The order is
+    // lost.
+    void keepRestorable(std::vector<const ShapeEntity*>& shapes) const;
+    // Counts the times the history let go of steps (past the limit, undone steps after a new
+    // edit, the history cleared): a shape it could put back can leave its reach only when this
+    // changes.
+    uint64_t historyReleases() const;
+    // No step to undo, redo or finish: nothing can come back.
+    bool historyEmpty() const;
 
     // Announces shapes the caller changed directly (empty list: the structure) and marks the
     // document modified.
