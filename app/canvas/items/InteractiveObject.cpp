@@ -788,6 +788,8 @@ std::shared_ptr<ShapeEntity> InteractiveObject::sdk_shape() const
 
 std::shared_ptr<ZurDoc> InteractiveObject::document() const
 {
+    if (m_keptHidden)
+        return nullptr;
     const ItemHost* host = itemHostOf(this);
     return host ? host->doc() : nullptr;
 }

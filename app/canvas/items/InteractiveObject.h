@@ -108,7 +108,8 @@ public:
     virtual void updatePathArrows();
     virtual void sdk_setShape(std::shared_ptr<ShapeEntity> shape);
     virtual std::shared_ptr<ShapeEntity> sdk_shape() const;
-    // The document of the document scene holding the object; empty elsewhere.
+    // The document of the document scene holding the object; empty elsewhere, and while the
+    // scene keeps the object hidden for the history (nothing edits a deleted shape).
     virtual std::shared_ptr<ZurDoc> document() const;
     // Diameter of the dot drawn for a point path.
     virtual float pointMarkSize() const;
@@ -180,6 +181,10 @@ public:
     // A scene's mark of the object, for one pass over its list (which objects a re-read met).
     uint32_t sceneMark() const { return m_sceneMark; }
     void setSceneMark(uint32_t mark) { m_sceneMark = mark; }
+    // Out of the scene's list and hidden while the history may bring its shape back (see
+    // CanvasState): no tool, panel or command reaches it. Set by the scene's state alone.
+    bool isKeptHidden() const { return m_keptHidden; }
+    void setKeptHidden(bool kept) { m_keptHidden = kept; }
 
     // ---- Handles -------------------------------------------------------------------------------
     int handleState() const { return m_handleState; }
@@ -368,6 +373,7 @@ private:
     const TransformFrame& placedFrame() const;
     mutable TransformFrame m_frame;
     uint32_t m_sceneMark = 0;
+    bool m_keptHidden = false;
     int m_handleMask = 0xFFFF;
     PreviewRecord m_preview;
     bool m_altHandles = false;

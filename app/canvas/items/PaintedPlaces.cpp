@@ -92,4 +92,16 @@ int count()
     return static_cast<int>(places().size());
 }
 
+bool isNoted(const QGraphicsItem* item)
+{
+    if (!item)
+        return false;
+    if (places().count(item) != 0)
+        return true;
+    for (const QGraphicsItem* child : item->childItems())
+        if (isNoted(child))
+            return true;
+    return false;
+}
+
 } // namespace PaintedPlaces

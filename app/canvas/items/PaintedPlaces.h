@@ -27,5 +27,7 @@ void forget(const QWidget* viewport);
 void scrolled(const QWidget* viewport, int dx, int dy);
 // How many places are noted (for tests).
 int count();
+// Whether a place is noted for the item or one of its children (for checks).
+bool isNoted(const QGraphicsItem* item);
 
 } // namespace PaintedPlaces

@@ -179,3 +179,18 @@ void KeptSelection::follow(const ObjectList& left, const ObjectList& came, const
         return forget();
     m_turns = turns;
 }
+
+QString KeptSelection::check(const ObjectList& list) const
+{
+    if (!isCurrent())
+        return QString(); // read again at the next use
+    ObjectList selected;
+    for (const QSharedPointer<InteractiveObject>& object : list)
+        if (object && isSelectedObject(*object))
+            selected.push_back(object);
+    if (m_every)
+        return selected == list ? QString()
+                                : QStringLiteral("the kept selection says every object, and one is not selected");
+    return selected == *m_objects ? QString()
+                                  : QStringLiteral("the kept selection is not the selected objects in list order");
+}

@@ -8,6 +8,8 @@
 
 #include "canvas/items/InteractiveObject.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 
@@ -41,6 +43,9 @@ public:
     // When the flags that turned are not all among `touched` (a flag of an object that came is
     // never counted), the next use reads the list again.
     void follow(const ObjectList& left, const ObjectList& came, const ObjectList& touched);
+    // Empty when the kept objects, while current, are the selected objects of the list in list
+    // order; otherwise what is wrong. A pass over the list: for tests.
+    QString check(const ObjectList& list) const;
 
 private:
     // The position of the object among the kept ones by its stacking value, or where it would go.

@@ -43,33 +43,6 @@ bool isDegenerate(const QRectF& r)
     return r.width() <= 1e-5 || r.height() <= 1e-5;
 }
 
-// Objects' z values per layer: a few hundred children for the pass over a changed layer, a few
-// hundred layers at 100,000 objects (their values are their positions after each renumbering).
-constexpr qreal kLayerSpan = 256.0;
-
-// An item that draws nothing and holds a run of objects (see Scene::m_layers).
-class ObjectLayer final : public QGraphicsItem {
-public:
-    enum { Type = UserType + 0x4c59 };
-
-    explicit ObjectLayer(qreal z)
-    {
-        setFlag(ItemHasNoContents);
-        setAcceptedMouseButtons(Qt::NoButton);
-        setZValue(z);
-    }
-    int type() const override { return Type; }
-    QRectF boundingRect() const override { return QRectF(); }
-    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { }
-};
-
-int64_t layerKey(qreal z)
-{
-    // Far values (none a renumbering gives) share the end layers.
-    constexpr qreal kFar = 1e15;
-    return static_cast<int64_t>(std::floor(std::clamp(z, -kFar, kFar) / kLayerSpan));
-}
-
 // What the object list dock is told of an order move.
 int dockCode(OrderMove move)
 {
@@ -92,6 +65,7 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
     : SelectionScene(parent, true)
     , m_view(view)
     , m_tools(SceneToolHandler::installed())
+    , m_state(*this, m_objects)
 {
     registerItemHost(this, this);
     m_origin = new AxisOriginalCollisionItem(nullptr);
@@ -116,19 +90,11 @@ Scene::~Scene()
     for (const QSharedPointer<InteractiveObject>& object : m_objects)
         detachObject(object);
     m_objects.clear();
-    for (const QSharedPointer<InteractiveObject>& object : m_kept)
+    for (const QSharedPointer<InteractiveObject>& object : m_state.releaseAll())
         detachObject(object);
-    m_kept.clear();
     // Qt deletes what is left in the scene with it, a layer with its children: objects belong to
     // their owners, so none may be left under a layer.
-    for (const auto& entry : m_layers) {
-        QGraphicsItem* layer = entry.second;
-        for (QGraphicsItem* child : layer->childItems())
-            removeItem(child);
-        removeItem(layer);
-        delete layer;
-    }
-    m_layers.clear();
+    m_state.dropLayers();
     hideSelectionBox();
     if (m_selectionBox) {
         if (m_selectionBox->scene() == this)
@@ -148,14 +114,14 @@ Scene::~Scene()
 ObjectList Scene::selectedObjects(bool includeLocked) const
 {
     if (includeLocked)
-        return m_selection.of(m_objects);
+        return m_state.selection().of(m_objects);
     ObjectList store;
     return unlockedSelection(store);
 }
 
 QSharedPointer<InteractiveObject> Scene::firstSelectedObject() const
 {
-    const ObjectList& selected = m_selection.of(m_objects);
+    const ObjectList& selected = m_state.selection().of(m_objects);
     return selected.empty() ? nullptr : selected.front();
 }
 
@@ -169,7 +135,7 @@ QRectF Scene::selectionBoundingRect(bool* ok) const
 
 const ObjectList& Scene::unlockedSelection(ObjectList& store) const
 {
-    const ObjectList& selected = m_selection.of(m_objects);
+    const ObjectList& selected = m_state.selection().of(m_objects);
     if (!selectionExtent().anyLocked)
         return selected;
     store.clear();
@@ -184,15 +150,15 @@ void Scene::objectGeometryChanged(const InteractiveObject* object, const QRectF&
 {
     if (object != m_selectionBox.data()) {
         m_index.clear();
-        m_paintGrid.touch(const_cast<InteractiveObject*>(object));
+        m_state.paintGrid().touch(const_cast<InteractiveObject*>(object));
         ++m_geometryTurns;
     }
 }
 
 Scene::FactsKey Scene::factsKey() const
 {
-    m_selection.of(m_objects);
-    return FactsKey {m_selection.generation(), ShapeEntity::lastStamp(), InteractiveObject::flagTurns(),
+    m_state.selection().of(m_objects);
+    return FactsKey {m_state.selection().generation(), ShapeEntity::lastStamp(), InteractiveObject::flagTurns(),
                      m_geometryTurns};
 }
 
@@ -309,8 +275,8 @@ const Facts& selectionFacts(bool every, const ObjectList& selected, Facts& facts
 
 const Scene::SelectionExtent& Scene::selectionExtent() const
 {
-    const ObjectList& selected = m_selection.of(m_objects);
-    const bool every = m_selection.isEvery();
+    const ObjectList& selected = m_state.selection().of(m_objects);
+    const bool every = m_state.selection().isEvery();
     // Every object selected and the list's extent stale: the derived scene may know it without
     // a pass; a pass tells it what it found.
     const bool listStale = every && !(factsKey() == m_extentKey) && !(listFactsKey() == m_listExtentKey);
@@ -382,17 +348,18 @@ bool Scene::ExtentWalk::finish(SelectionExtent& extent)
 
 Scene::ExtentWalk Scene::extentWalk() const
 {
-    return ExtentWalk(m_selection, m_selection.isCurrent() ? &m_selection.of(m_objects) : nullptr);
+    return ExtentWalk(m_state.selection(),
+                      m_state.selection().isCurrent() ? &m_state.selection().of(m_objects) : nullptr);
 }
 
 void Scene::keepWalkedExtent(ExtentWalk& walk)
 {
     SelectionExtent extent;
-    if (!walk.finish(extent) || !m_selection.isCurrent())
+    if (!walk.finish(extent) || !m_state.selection().isCurrent())
         return;
     m_extent = extent;
     m_extentKey = factsKey();
-    if (m_selection.isEvery()) {
+    if (m_state.selection().isEvery()) {
         m_listExtent = extent;
         m_listExtentKey = listFactsKey();
     }
@@ -400,9 +367,9 @@ void Scene::keepWalkedExtent(ExtentWalk& walk)
 
 const Scene::SelectionKinds& Scene::selectionKinds() const
 {
-    const ObjectList& selected = m_selection.of(m_objects);
+    const ObjectList& selected = m_state.selection().of(m_objects);
     return selectionFacts(
-        m_selection.isEvery(), selected, m_kinds, m_kindsKey, m_listKinds, m_listKindsKey,
+        m_state.selection().isEvery(), selected, m_kinds, m_kindsKey, m_listKinds, m_listKindsKey,
         [this] { return factsKey(); }, [this] { return listFactsKey(); }, kindsOf);
 }
 
@@ -417,7 +384,7 @@ bool Scene::anyListedLocked() const
 
 void Scene::objectRebound(InteractiveObject*)
 {
-    m_selection.forget();
+    m_state.selection().forget();
 }
 
 void Scene::objectDecorated(InteractiveObject* object)
@@ -467,17 +434,17 @@ bool Scene::topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGra
         out->push_back(object);
     }
     // Hidden, they draw nothing: counted, not drawn.
-    for (const QSharedPointer<InteractiveObject>& object : m_kept)
+    for (const QSharedPointer<InteractiveObject>& object : m_state.kept())
         named += subtreeSize(object.data());
     // The layers draw nothing themselves.
-    named += m_layers.size();
+    named += m_state.layerCount();
     if (static_cast<size_t>(items().size()) != named) {
         out->resize(first);
         return false;
     }
     std::vector<InteractiveObject*> near;
     for (const QRectF& rect : sceneRects)
-        m_paintGrid.candidates(m_objects, rect, &near);
+        m_state.paintGrid().candidates(m_objects, rect, &near);
     for (InteractiveObject* object : near)
         if (object->scene() == this)
             out->push_back(object);
@@ -626,62 +593,26 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
     m_objects.push_back(object);
     addObjectItem(object.data());
     listChanged();
-    m_selection.forget();
+    m_state.selection().forget();
     if (object->handleState() != 0 || object->hasHandleItems())
         objectDecorated(object.data());
     notifyDocChanged();
 }
 
-QGraphicsItem* Scene::layerFor(qreal z)
-{
-    const int64_t key = layerKey(z);
-    auto it = m_layers.find(key);
-    if (it == m_layers.end()) {
-        auto* layer = new ObjectLayer(static_cast<qreal>(key) * kLayerSpan);
-        addItem(layer);
-        it = m_layers.emplace(key, layer).first;
-    }
-    return it->second;
-}
-
-void Scene::dropEmptyLayer(QGraphicsItem* layer)
-{
-    if (!layer || !layer->childItems().isEmpty())
-        return;
-    const auto it = m_layers.find(layerKey(layer->zValue()));
-    if (it == m_layers.end() || it->second != layer)
-        return;
-    m_layers.erase(it);
-    removeItem(layer);
-    delete layer;
-}
-
 void Scene::addObjectItem(InteractiveObject* object)
 {
-    if (!object || object->scene())
-        return;
-    // Under its layer the item comes into the scene as a child: it never joins the top-level
-    // items (Qt finds a top-level item in their list to take it out).
-    object->setParentItem(layerFor(object->zValue()));
+    m_state.hang(object);
 }
 
 void Scene::objectRestacked(InteractiveObject* object)
 {
-    QGraphicsItem* from = object ? object->parentItem() : nullptr;
-    // Only objects this scene put under a layer; other items stay where their owners put them.
-    if (!from || from->type() != ObjectLayer::Type || object->scene() != this)
-        return;
-    QGraphicsItem* to = layerFor(object->zValue());
-    if (to == from)
-        return;
-    object->setParentItem(to);
-    dropEmptyLayer(from);
+    m_state.restack(object);
 }
 
 void Scene::objectsRemoved()
 {
     listChanged();
-    m_selection.forget();
+    m_state.selection().forget();
     renumber();
 }
 
@@ -707,76 +638,52 @@ void Scene::dropOrderLinksOf(const InteractiveObject* object)
     }
 }
 
-namespace {
-
-// Kept objects past this many leave the scene, the oldest first: a history of single removals
-// keeps no unbounded set of hidden items.
-constexpr size_t kKeptObjects = 256;
-
-} // namespace
-
 void Scene::keepHidden(const QSharedPointer<InteractiveObject>& object)
 {
-    if (!object || object->scene() != this || !object->sdk_shape()) {
+    if (!object || object->scene() != this || !object->sdk_shape() || object->isKeptHidden()) {
         detachObject(object);
         return;
     }
     object->finishPreview();
     dropOrderLinksOf(object.data());
-    object->QGraphicsItem::setVisible(false);
-    m_kept.push_back(object);
-    if (m_kept.size() > kKeptObjects) {
-        detachObject(m_kept.front());
-        m_kept.erase(m_kept.begin());
+    // A document without history can bring nothing back.
+    const std::shared_ptr<ZurDoc> document = doc();
+    if (!document || document->historyEmpty()) {
+        detachObject(object);
+        return;
     }
+    if (const QSharedPointer<InteractiveObject> oldest = m_state.keep(object))
+        detachObject(oldest);
 }
 
 QSharedPointer<InteractiveObject> Scene::takeKept(const ShapeEntity* entity)
 {
-    if (!entity)
+    const QSharedPointer<InteractiveObject> object = m_state.take(entity);
+    if (!object || object->scene() != this)
         return nullptr;
-    // The latest kept for the entity first (an entity kept twice has its older object left over).
-    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
-        if ((*it)->builtEntity() != entity && (*it)->sdk_shape().get() != entity)
-            continue;
-        const QSharedPointer<InteractiveObject> object = *it;
-        m_kept.erase(std::next(it).base());
-        if (object->scene() != this)
-            return nullptr;
-        object->followVisibleFlag();
-        return object;
-    }
-    return nullptr;
+    object->followVisibleFlag();
+    return object;
 }
 
 void Scene::releaseForgottenKept()
 {
-    const auto forgotten = [this](const QSharedPointer<InteractiveObject>& object) {
-        // The object's own pointer and this copy: nothing else can bring the entity back.
-        const std::shared_ptr<ShapeEntity> entity = object->sdk_shape();
-        if (entity && entity.use_count() > 2)
-            return false;
+    const std::shared_ptr<ZurDoc> document = doc();
+    if (m_state.kept().empty() || !document)
+        return;
+    // What the history could bring back stays within its reach until it lets go of steps.
+    if (!m_state.weighNow(document->historyReleases()))
+        return;
+    const ObjectList gone
+        = m_state.release([&document](std::vector<const ShapeEntity*>& shapes) { document->keepRestorable(shapes); });
+    for (const QSharedPointer<InteractiveObject>& object : gone)
         detachObject(object);
-        return true;
-    };
-    m_kept.erase(std::remove_if(m_kept.begin(), m_kept.end(), forgotten), m_kept.end());
-}
-
-bool Scene::holdsShown(const InteractiveObject* object) const
-{
-    if (!object || object->scene() != this)
-        return false;
-    // Kept objects are hidden; a visible one needs no search.
-    return object->isVisible()
-           || std::none_of(m_kept.begin(), m_kept.end(),
-                           [object](const QSharedPointer<InteractiveObject>& kept) { return kept.data() == object; });
 }
 
 void Scene::setObjectList(ObjectList list)
 {
     m_objects = std::move(list);
     listChanged();
-    m_selection.forget();
+    m_state.selection().forget();
     renumber();
 }
 
@@ -785,7 +692,7 @@ void Scene::setObjectListKeepingStack(ObjectList list)
     const ObjectList old = std::move(m_objects);
     m_objects = std::move(list);
     listChanged();
-    m_selection.forget();
+    m_state.selection().forget();
     size_t j = 0; // the previous list in step with the new one
     qreal previous = -1;
     bool first = true;
@@ -815,7 +722,7 @@ void Scene::setNumberedObjectList(ObjectList list)
 {
     m_objects = std::move(list);
     listChanged();
-    m_selection.forget();
+    m_state.selection().forget();
 }
 
 size_t Scene::listPosition(const InteractiveObject* object) const
@@ -849,11 +756,11 @@ void Scene::insertListed(size_t position, const QSharedPointer<InteractiveObject
         z = previous + (next - previous) / 2;
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(position), object);
     listChanged(true);
-    m_paintGrid.touch(object.data());
+    m_state.paintGrid().touch(object.data());
     if ((hasPrevious && !(previous < z)) || (hasNext && !(z < next))) {
         // No room left between the neighbours: every object takes its position.
         renumber();
-        m_selection.forget();
+        m_state.selection().forget();
     } else {
         object->setZValue(z);
     }
@@ -887,12 +794,12 @@ void Scene::eraseListed(const ObjectList& objects)
     m_objects.resize(write);
     listChanged(true);
     for (const QSharedPointer<InteractiveObject>& object : objects)
-        m_paintGrid.remove(object.data());
+        m_state.paintGrid().remove(object.data());
 }
 
 void Scene::followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched)
 {
-    m_selection.follow(left, came, touched);
+    m_state.selection().follow(left, came, touched);
 }
 
 void Scene::renumber()
@@ -928,6 +835,10 @@ QRectF Scene::shownSelectionRect(bool* ok) const
 void Scene::notifyDocChanged()
 {
     SelectionScene::notifyDocChanged();
+    // The current tool follows what the objects and the selection are now (an object it edits
+    // may have left the list).
+    if (m_tools)
+        m_tools->objectsChanged(this);
 }
 
 void Scene::hideSelectionBox()
@@ -975,7 +886,7 @@ void Scene::updateSelectionBox()
             if (&sel == &store)
                 m_selectionBox->setup(r, sel);
             else
-                m_selectionBox->setup(r, m_selection.shared(m_objects));
+                m_selectionBox->setup(r, m_state.selection().shared(m_objects));
             m_selectionBox->setHandleState(1);
         } else {
             // Node editing shows no frame around a multiple selection.
@@ -1039,7 +950,7 @@ void Scene::reorder(size_t start, size_t middle, size_t end, OrderMove move)
     WaitCursorGuard busy(10, dock && dock->itemCount() > 100);
     m_objects = std::move(copy);
     listChanged();
-    m_selection.forget();
+    m_state.selection().forget();
     renumber();
     if (!commitOrder())
         notifyDocChanged();

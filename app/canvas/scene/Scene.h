@@ -9,9 +9,8 @@
 // to the current drawing tool. The document scene derives from it and turns these operations into
 // document edits; the base versions work object by object.
 
-#include "KeptSelection.h"
+#include "CanvasState.h"
 #include "SceneObjectIndex.h"
-#include "ScenePaintGrid.h"
 #include "SelectionScene.h"
 #include "ToolType.h"
 #include "canvas/items/ItemHost.h"
@@ -50,7 +49,7 @@ public:
     ObjectList selectedObjects(bool includeLocked = false) const override;
     // The same with locked ones, without a copy: for a reader that only looks (a select-all holds
     // every object). Good until the next change of the objects or their selection.
-    const ObjectList& keptSelection() const { return m_selection.of(m_objects); }
+    const ObjectList& keptSelection() const { return m_state.selection().of(m_objects); }
     // selectedObjects(false) without a copy while no selected object is locked (the usual case);
     // otherwise the unlocked ones are put in `store`, which is returned.
     const ObjectList& unlockedSelection(ObjectList& store) const;
@@ -113,16 +112,20 @@ public:
     // An object that left the list while the document's history may bring its entity back: its
     // item stays in the scene, hidden, for its return is then no new item to Qt (which sorts every
     // item of the scene again after an addition). A kept object is in no list, grid or walk of
-    // the objects; the oldest leave the scene past a limit.
+    // the objects and reaches no document (see CanvasState); the oldest leave the scene past a
+    // limit. The current tool lets go of it at the change notice that follows.
     void keepHidden(const QSharedPointer<InteractiveObject>& object);
     // The object kept for the entity, shown again (as its flag says) and kept no longer; null
     // when none is.
     QSharedPointer<InteractiveObject> takeKept(const ShapeEntity* entity);
-    // Kept objects whose entities nothing else holds any more (the history forgot them) leave.
+    // Kept objects whose entities the document's history can no longer bring back leave.
     void releaseForgottenKept();
     // In this scene and not kept hidden.
-    bool holdsShown(const InteractiveObject* object) const;
-    size_t keptCount() const { return m_kept.size(); }
+    bool holdsShown(const InteractiveObject* object) const { return m_state.holdsShown(object); }
+    // The layers, kept objects and caches of the list, and whether they agree with the list
+    // (empty when they do; see CanvasState::checkConsistency).
+    const CanvasState& canvasState() const { return m_state; }
+    QString checkConsistency() const { return m_state.checkConsistency(); }
     // The box while it is shown, else null.
     QSharedPointer<SelectionBoxObjcet> selectionBox() const;
     void hideSelectionBox();
@@ -209,11 +212,11 @@ protected:
     void followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched);
     // No selection flag turned since the kept selection was right (touched objects need not be
     // named to it).
-    bool selectionIsCurrent() const { return m_selection.isCurrent(); }
+    bool selectionIsCurrent() const { return m_state.selection().isCurrent(); }
     // Every listed object is selected now, as the caller knows without looking (the document
     // says so): the selection is the list itself, and its extent the list's, kept between
     // selections.
-    void keepEverySelected() { m_selection.keepEvery(); }
+    void keepEverySelected() { m_state.selection().keepEvery(); }
 
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
@@ -235,7 +238,7 @@ protected:
 
     // The selection box is not in the list; anything else moves the list's rectangles.
     void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) override;
-    // Adds the object's item to the scene, under the layer of its z value (see m_layers).
+    // Adds the object's item to the scene, under the layer of its z value (see CanvasState).
     void addObjectItem(InteractiveObject* object);
     // The object's item follows its z value to another layer.
     void objectRestacked(InteractiveObject* object) override;
@@ -261,28 +264,16 @@ private:
     // The order arrows go when one of them hangs on the object.
     void dropOrderLinksOf(const InteractiveObject* object);
 
-    // The layer for a z value, made when there is none yet.
-    QGraphicsItem* layerFor(qreal z);
-    void dropEmptyLayer(QGraphicsItem* layer);
-
-    // The objects' items hang under layers of the scene, one for each run of z values: after any
-    // change of an item Qt's pass over changed items visits every top-level item, which would be
-    // every object; with layers it visits the layers and the children of the changed ones. A
-    // layer's z value is its run's first, so the stacking of layers, then of their children, is
-    // that of the objects' values.
-    std::map<int64_t, QGraphicsItem*> m_layers;
     QGraphicsView* m_view;
     SceneToolHandler* m_tools;
     bool m_toolsEnabled = true;
     int m_mousePhase = 0;
-    mutable KeptSelection m_selection;
+    // The layers, the kept objects, the kept selection and the paint grid.
+    CanvasState m_state;
     std::vector<QPointer<InteractiveObject>> m_decorated;
     QSharedPointer<SelectionBoxObjcet> m_selectionBox;
     AxisOriginalCollisionItem* m_origin = nullptr;
     mutable SceneObjectIndex m_index;
-    mutable ScenePaintGrid m_paintGrid;
-    // The objects kept hidden, oldest first (few: a removal of many is one step of the history).
-    ObjectList m_kept;
     // The geometry stamps of the entities when the index was built: an entity changed in place
     // without a rebuild of its object still moves the index.
     mutable std::vector<uint64_t> m_indexStamps;
@@ -318,6 +309,6 @@ private:
         ++m_listTurns;
         m_index.clear();
         if (!paintGridTold)
-            m_paintGrid.invalidate();
+            m_state.paintGrid().invalidate();
     }
 };

@@ -3,6 +3,7 @@
 #include "canvas/items/InteractiveObject.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -84,4 +85,38 @@ void ScenePaintGrid::candidates(const ObjectList& list, const QRectF& r, std::ve
     }
     std::sort(out->begin() + static_cast<std::ptrdiff_t>(first), out->end());
     out->erase(std::unique(out->begin() + static_cast<std::ptrdiff_t>(first), out->end()), out->end());
+}
+
+QString ScenePaintGrid::check(const ObjectList& list) const
+{
+    if (!m_built)
+        return QString(); // built from the list when first asked
+    std::unordered_map<const InteractiveObject*, int> base;
+    for (size_t i = 0; i < m_baseObjects.size(); ++i)
+        base.emplace(m_baseObjects[i], static_cast<int>(i));
+    std::unordered_set<const InteractiveObject*> listed;
+    for (const QSharedPointer<InteractiveObject>& object : list) {
+        if (!object)
+            continue;
+        listed.insert(object.data());
+        const auto touched = m_touched.find(object.data());
+        if (touched != m_touched.end()) {
+            if (!touched->second)
+                return QStringLiteral("a listed object is touched in the paint grid after it was deleted");
+            continue; // looked at by its bounds now
+        }
+        const auto at = base.find(object.data());
+        if (at == base.end() || m_left.count(object.data()) != 0)
+            return QStringLiteral("a listed object is not in the paint grid");
+        const std::vector<int> near = m_base.candidatesIn(object->sceneBoundingRect());
+        if (!std::binary_search(near.begin(), near.end(), at->second))
+            return QStringLiteral("the paint grid holds a listed object away from its rectangle");
+    }
+    for (const auto& entry : base)
+        if (listed.count(entry.first) == 0 && m_left.count(entry.first) == 0)
+            return QStringLiteral("the paint grid finds an object that is not listed");
+    for (const auto& entry : m_touched)
+        if (listed.count(entry.first) == 0)
+            return QStringLiteral("the paint grid looks at an object that is not listed");
+    return QString();
 }

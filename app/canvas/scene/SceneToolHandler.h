@@ -37,6 +37,9 @@ public:
     virtual void mouseDoubleClick(QGraphicsSceneMouseEvent* event, Scene* scene) = 0;
     // A scene is going away: the current tool lets go of it.
     virtual void sceneClosing(Scene* scene) = 0;
+    // The scene's objects or its selection changed (after a re-read of its document): the current
+    // tool lets go of objects that left the list and may take up what is selected now.
+    virtual void objectsChanged(Scene* scene) = 0;
     // The event's scene position as the tools see it (adjusted and snapped).
     virtual QPointF toolScenePosition(QGraphicsSceneMouseEvent* event, Scene* scene) const = 0;
 

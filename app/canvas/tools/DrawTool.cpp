@@ -82,6 +82,10 @@ bool DrawTool::sceneClosing(Scene*)
     return false;
 }
 
+void DrawTool::objectsChanged(Scene*)
+{
+}
+
 QPointF DrawTool::adjustPoint(const QPointF& point)
 {
     return point;

@@ -34,6 +34,9 @@ public:
     virtual bool mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene);
     virtual bool mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event, Scene* scene);
     virtual bool sceneClosing(Scene* scene);
+    // The current scene's objects or selection changed (see SceneToolHandler::objectsChanged);
+    // the base does nothing.
+    virtual void objectsChanged(Scene* scene);
     // Applied to a mouse position before grid snapping.
     virtual QPointF adjustPoint(const QPointF& point);
     // The document's undo and redo in the scene while this tool is current: true when the tool

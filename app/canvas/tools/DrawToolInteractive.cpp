@@ -179,6 +179,13 @@ void DrawToolInteractive::sceneClosing(Scene* scene)
         current->sceneClosing(scene);
 }
 
+void DrawToolInteractive::objectsChanged(Scene* scene)
+{
+    DrawTool* current = currentTool();
+    if (current && scene && scene == currentScene())
+        current->objectsChanged(scene);
+}
+
 QPointF DrawToolInteractive::toolScenePosition(QGraphicsSceneMouseEvent* event, Scene* scene) const
 {
     return DrawTool::scenePosition(event, scene);

@@ -59,6 +59,7 @@ public:
 
     // A scene is going away: the current tool lets go of it.
     void sceneClosing(Scene* scene) override;
+    void objectsChanged(Scene* scene) override;
     QPointF toolScenePosition(QGraphicsSceneMouseEvent* event, Scene* scene) const override;
     bool undoInCurrentTool(Scene* scene) override;
     bool redoInCurrentTool(Scene* scene) override;
