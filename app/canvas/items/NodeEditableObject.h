@@ -74,6 +74,10 @@ public:
     void beginNodeDrag() { beginNodeEdit(); }
     void commitNodeDrag() { commitNodeEdit(); }
 
+    // Reads the nodes from the entity again: an object shown again shows the document's shape,
+    // whatever its node record held while it was away.
+    void rereadNodes() { beforeRebuild(); }
+
     // The number of segments (lines or curves between two nodes) in all paths of the shape.
     virtual int segmentCount() const { return 0; }
 

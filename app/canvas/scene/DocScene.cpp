@@ -298,8 +298,11 @@ QSharedPointer<InteractiveObject> DocScene::makeObject(const ShapePtr& shape, qr
         object = createObjectForShape(shape);
     if (!object)
         return nullptr; // a kind without object class stays in the document unseen
-    if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data()))
+    if (auto* nodes = qobject_cast<NodeEditableObject*>(object.data())) {
+        if (kept)
+            nodes->rereadNodes();
         nodes->setNodeEditMode(toolHandler() && toolHandler()->isNodeEditing());
+    }
     // At its place in the stack before it comes: a new object joins its layer once (a kept one
     // follows the value to its layer).
     if (!std::isnan(stackAt))

@@ -8,6 +8,7 @@
 #include "canvas/scene/Scene.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QScopedValueRollback>
 
 EditTool::EditTool()
     : DrawTool(Tool::Edit)
@@ -38,8 +39,10 @@ void EditTool::hideRubberBand()
 void EditTool::beginNodeEdit(Scene* scene)
 {
     endNodeEdit();
-    if (!scene)
+    if (!scene) {
+        DrawToolInteractive::instance()->setNodeEditMask(0);
         return;
+    }
     const ObjectList selected = scene->selectedObjects(false);
     if (selected.size() == 1)
         m_object = qobject_cast<NodeEditableObject*>(selected.front().data());
@@ -61,8 +64,16 @@ void EditTool::nodeOperation(int bit, quint64)
     if (!m_object)
         return;
     QPointer<Scene> scene = qobject_cast<Scene*>(m_object->scene());
+    if (!scene || !scene->holdsShown(m_object.data())) {
+        // Gone from the list: nothing to edit, and the tool bar says so.
+        beginNodeEdit(scene);
+        return;
+    }
     // "Add" puts the node where the current segment was clicked.
-    m_object->nodeOperation(bit, m_handleClicked ? &m_handleClickPoint : nullptr);
+    {
+        const QScopedValueRollback<bool> operating(m_operating, true);
+        m_object->nodeOperation(bit, m_handleClicked ? &m_handleClickPoint : nullptr);
+    }
     // A conversion replaces the object by a new, selected one: edit that one. The old one is gone,
     // or kept hidden while the history can bring its shape back.
     if (scene && (!m_object || !scene->holdsShown(m_object.data())))
@@ -106,6 +117,22 @@ bool EditTool::sceneClosing(Scene* scene)
     if ((m_object && m_object->scene() == scene) || (m_rubberBand && m_rubberBand->scene() == scene))
         quit();
     return false;
+}
+
+void EditTool::objectsChanged(Scene* scene)
+{
+    if (m_operating || !scene || (m_object && m_object->scene() && m_object->scene() != scene))
+        return;
+    // The one unlocked selected object, read without a copy of the selection.
+    ObjectList store;
+    const ObjectList& selected = scene->unlockedSelection(store);
+    NodeEditableObject* wanted
+        = selected.size() == 1 ? qobject_cast<NodeEditableObject*>(selected.front().data()) : nullptr;
+    if (m_object && wanted == m_object.data() && scene->holdsShown(m_object.data()))
+        return;
+    if (!m_object && !wanted)
+        return;
+    beginNodeEdit(scene);
 }
 
 bool EditTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, Scene*)

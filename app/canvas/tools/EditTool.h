@@ -26,6 +26,9 @@ public:
     bool mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene) override;
     bool mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event, Scene* scene) override;
     bool sceneClosing(Scene* scene) override;
+    // Lets go of an object that left the list (a deleted one stays hidden for the history, and
+    // nothing may edit it) and takes up the one selected node-editable object when it is another.
+    void objectsChanged(Scene* scene) override;
 
     // Holds the scene's only selected unlocked object when it is node-editable, switches its
     // node-edit mode on and announces its operations (0 when none is held).
@@ -50,6 +53,8 @@ private:
     void pickPressedHandle(const QPointF& point);
 
     QPointer<NodeEditableObject> m_object;
+    // An operation of the tool runs: it takes up the selection itself when it ends.
+    bool m_operating = false;
     // Null after a scene that held it deleted it, until the tool needs it again.
     QPointer<RubberCollisionItem> m_rubberBand;
     // Where the last press on a handle landed: the tool bar's "Add" inserts there.

@@ -256,11 +256,7 @@ void TopEditTool::setupFields()
     }
     for (const auto& f : plain)
         f.edit->setFixedWidth(fieldWidth);
-    ui->ledtX->setText(QStringLiteral("0"));
-    ui->ledtY->setText(QStringLiteral("0"));
-    ui->ledtWidth->setText(QStringLiteral("0.01"));
-    ui->ledtHeight->setText(QStringLiteral("0.01"));
-    ui->ledtRotate->setText(QStringLiteral("0"));
+    showStartValues();
 
     updateRangeTips();
 
@@ -328,14 +324,36 @@ QCheckBox* TopEditTool::fillCheck() const
                                                                           : ui->chkbFill;
 }
 
+void TopEditTool::showStartValues()
+{
+    const QSignalBlocker bx(ui->ledtX), by(ui->ledtY), bw(ui->ledtWidth), bh(ui->ledtHeight), br(ui->ledtRotate);
+    ui->ledtX->setText(QStringLiteral("0"));
+    ui->ledtY->setText(QStringLiteral("0"));
+    ui->ledtWidth->setText(QStringLiteral("0.01"));
+    ui->ledtHeight->setText(QStringLiteral("0.01"));
+    ui->ledtRotate->setText(QStringLiteral("0"));
+}
+
 void TopEditTool::refreshFields()
 {
     if (!currentScene())
         return;
     bool ok = false;
     const QRectF box = currentScene()->selectionBoundingRect(&ok);
-    if (!ok)
+    if (!ok) {
+        // Nothing selected: the fields keep what they showed, unless its shapes left the
+        // document (a deleted shape's values are no one's).
+        const std::shared_ptr<ZurDoc> doc = currentScene()->doc();
+        const auto gone = [&doc](const std::weak_ptr<ShapeEntity>& held) {
+            const std::shared_ptr<ShapeEntity> shape = held.lock();
+            return !shape || !doc || doc->indexOfShape(shape.get()) < 0;
+        };
+        if (m_fieldsOfShapes && (gone(m_fieldsFirst) || gone(m_fieldsLast))) {
+            showStartValues();
+            m_fieldsOfShapes = false;
+        }
         return;
+    }
     {
         const QSignalBlocker bx(ui->ledtX), by(ui->ledtY), bw(ui->ledtWidth), bh(ui->ledtHeight);
         ui->ledtX->setText(formatNumber(float(box.center().x()), 2));
@@ -346,6 +364,9 @@ void TopEditTool::refreshFields()
     const DocSceneHandle scene = currentScene();
     ObjectList store;
     const ObjectList& selected = scene->unlockedSelection(store);
+    m_fieldsFirst = selected.empty() ? nullptr : selected.front()->sdk_shape();
+    m_fieldsLast = selected.empty() ? nullptr : selected.back()->sdk_shape();
+    m_fieldsOfShapes = true;
     bool filled = !selected.empty();
     if (selected.size() == 1) {
         if (std::shared_ptr<ShapeEntity> shape = selected.front()->sdk_shape()) {

@@ -110,6 +110,8 @@ private:
     int buttonWidth(CMenuToolButton* button) const;
     bool isUserPartsInline() const;
     void refreshFields();
+    // The values of a window that showed no selection yet.
+    void showStartValues();
     void updateEnabledStates();
     QRectF fieldsRect() const;
     void applyPosition();
@@ -133,6 +135,10 @@ private:
     CDoubleValidator* m_valY = nullptr;
     // Weak: a closed document must not stay alive for the strip.
     QWeakPointer<DocScene> m_scene;
+    // The first and last shapes of the selection the fields show (none: the start values): a
+    // deselection leaves the fields as they are, a deletion of the shapes clears them.
+    std::weak_ptr<ShapeEntity> m_fieldsFirst, m_fieldsLast;
+    bool m_fieldsOfShapes = false;
     QMetaObject::Connection m_sceneConnection;
     QPointer<QMenu> m_groupMenu;
     CAction* m_groupAct = nullptr;
