@@ -118,6 +118,8 @@ private:
 void TestDocScene::initTestCase()
 {
     scenekit::useClickTool();
+    // Every step of every test leaves the canvas state in agreement with the object list.
+    kit::checkEveryChange();
 }
 
 void TestDocScene::init()

@@ -63,6 +63,8 @@ private:
 void TestDocSceneLarge::initTestCase()
 {
     scenekit::useClickTool();
+    // Every step of every test leaves the canvas state in agreement with the object list.
+    kit::checkEveryChange();
 }
 
 void TestDocSceneLarge::init()

@@ -60,6 +60,8 @@ private:
 void TestDocSceneRepaint::initTestCase()
 {
     scenekit::useClickTool();
+    // Every step of every test leaves the canvas state in agreement with the object list.
+    kit::checkEveryChange();
 }
 
 void TestDocSceneRepaint::init()

@@ -78,6 +78,8 @@ private:
 void TestDocSceneSelection::initTestCase()
 {
     scenekit::useClickTool();
+    // Every step of every test leaves the canvas state in agreement with the object list.
+    kit::checkEveryChange();
 }
 
 void TestDocSceneSelection::init()

@@ -5,8 +5,10 @@
 // context menu with its moves, locks and rename; the Delete key; the row toggles, down to the
 // saved file.
 
+#include "CanvasTestKit.h"
 #include "MainWindowStart.h"
 #include "Near.h"
+#include "ObjListRows.h"
 #include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -60,55 +62,6 @@ namespace {
 QString typeText(const char* source)
 {
     return QCoreApplication::translate("ObjListDock", source);
-}
-
-// The objects that get rows: the scene's objects with an entity, in order.
-ObjectList shownObjects(const Scene& scene)
-{
-    ObjectList out;
-    for (const QSharedPointer<InteractiveObject>& o : scene.objects())
-        if (o && o->sdk_shape())
-            out.push_back(o);
-    return out;
-}
-
-QString fullName(ShapeItemWidget* row)
-{
-    return row->findChild<QLabel*>(QStringLiteral("label_name"))->toolTip();
-}
-
-// Empty when the rows show exactly the scene's objects in order, with the scene's selection;
-// otherwise what differs.
-QString rowsDiffer(const ObjListDock& list, const Scene& scene)
-{
-    const ObjectList objects = shownObjects(scene);
-    QListWidget* widget = list.listWidget();
-    if (list.itemCount() != int(objects.size()))
-        return QStringLiteral("%1 rows for %2 objects").arg(list.itemCount()).arg(objects.size());
-    std::set<const InteractiveObject*> seen;
-    for (int i = 0; i < list.itemCount(); ++i) {
-        if (list.rowObject(i) != objects[size_t(i)])
-            return QStringLiteral("row %1 shows another object").arg(i);
-        if (!seen.insert(list.rowObject(i).data()).second)
-            return QStringLiteral("row %1 repeats an object").arg(i);
-        const bool selected = objects[size_t(i)]->sdk_shape()->isSelected();
-        if (widget->item(i)->isSelected() != selected)
-            return QStringLiteral("row %1 selection differs").arg(i);
-        // Rows far from the visible part have no widget; the visible ones must have theirs.
-        ShapeItemWidget* row = list.rowWidget(i);
-        const bool visible = widget->viewport()->rect().intersects(widget->visualItemRect(widget->item(i)));
-        if (!row && visible)
-            return QStringLiteral("visible row %1 has no widget").arg(i);
-        if (!row)
-            continue;
-        if (widget->itemWidget(widget->item(i)) != row || row->object() != objects[size_t(i)])
-            return QStringLiteral("the widget of row %1 shows another object").arg(i);
-        if (row->selected() != selected)
-            return QStringLiteral("the widget of row %1 shows another selection").arg(i);
-        if (fullName(row).isEmpty())
-            return QStringLiteral("the widget of row %1 shows no name").arg(i);
-    }
-    return QString();
 }
 
 // Stands in the place of the list for the canvas, hands every call on to the real list and
@@ -242,6 +195,8 @@ private:
 void TstObjList::initTestCase()
 {
     initApplication();
+    // Every step of every test leaves the canvas state in agreement with the object list.
+    kit::checkEveryChange();
     m_window = MainWindow::instance();
     QVERIFY(kit::startMainWindow(m_window));
     m_list = m_window->objListDock();

@@ -23,6 +23,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 #include <QSize>
+#include <QTest>
 #include <QTransform>
 
 #include <functional>
@@ -33,6 +34,17 @@ namespace kit {
 
 // The id of the tests' own tools, registered next to the real ones: no tool of the program has it.
 enum : ToolType { kTestTool = 9 };
+
+// After every change notice of every scene, from now on: the scene's state beside its list agrees
+// with the list (CanvasState::checkConsistency); a disagreement fails the running test.
+inline void checkEveryChange()
+{
+    Scene::setChangeCheckForTests([](const Scene& scene) {
+        const QString problem = scene.checkConsistency();
+        if (!problem.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("canvas state: ") + problem), __FILE__, __LINE__);
+    });
+}
 
 struct DocumentTab {
     // Makes the scene of a kind derived from the document scene (a preview's).

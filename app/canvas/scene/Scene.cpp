@@ -832,6 +832,21 @@ QRectF Scene::shownSelectionRect(bool* ok) const
 
 // ---- Display -------------------------------------------------------------------------------------
 
+namespace {
+
+Scene::ChangeCheck& changeCheck()
+{
+    static Scene::ChangeCheck check;
+    return check;
+}
+
+} // namespace
+
+void Scene::setChangeCheckForTests(ChangeCheck check)
+{
+    changeCheck() = std::move(check);
+}
+
 void Scene::notifyDocChanged()
 {
     SelectionScene::notifyDocChanged();
@@ -839,6 +854,8 @@ void Scene::notifyDocChanged()
     // may have left the list).
     if (m_tools)
         m_tools->objectsChanged(this);
+    if (changeCheck())
+        changeCheck()(*this);
 }
 
 void Scene::hideSelectionBox()

@@ -20,6 +20,7 @@
 #include <QSizeF>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -126,6 +127,10 @@ public:
     // (empty when they do; see CanvasState::checkConsistency).
     const CanvasState& canvasState() const { return m_state; }
     QString checkConsistency() const { return m_state.checkConsistency(); }
+    // Tests: called with the scene after each of its change notices, once the current tool
+    // followed the change (a test checks the scene's consistency there). Empty: none.
+    using ChangeCheck = std::function<void(const Scene&)>;
+    static void setChangeCheckForTests(ChangeCheck check);
     // The box while it is shown, else null.
     QSharedPointer<SelectionBoxObjcet> selectionBox() const;
     void hideSelectionBox();
