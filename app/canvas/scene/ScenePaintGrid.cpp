@@ -30,7 +30,8 @@ void ScenePaintGrid::invalidate()
 
 void ScenePaintGrid::touch(InteractiveObject* object)
 {
-    if (!m_built || !object)
+    // A kept object is out of the list, and no query may find it.
+    if (!m_built || !object || object->isKeptHidden())
         return;
     if (m_touched.size() + m_left.size() >= kTouchedBeforeRebuild) {
         invalidate();
@@ -115,8 +116,9 @@ QString ScenePaintGrid::check(const ObjectList& list) const
     for (const auto& entry : base)
         if (listed.count(entry.first) == 0 && m_left.count(entry.first) == 0)
             return QStringLiteral("the paint grid finds an object that is not listed");
+    // Others touched (a tool's preview object) are answers the caller filters; kept ones are not.
     for (const auto& entry : m_touched)
-        if (listed.count(entry.first) == 0)
-            return QStringLiteral("the paint grid looks at an object that is not listed");
+        if (listed.count(entry.first) == 0 && entry.second && entry.second->isKeptHidden())
+            return QStringLiteral("the paint grid looks at a kept object");
     return QString();
 }

@@ -27,8 +27,9 @@ public:
     void remove(const InteractiveObject* object);
     // Adds the listed objects whose scene bounding rectangle may meet r, each once, in no order.
     void candidates(const ObjectList& list, const QRectF& r, std::vector<InteractiveObject*>* out);
-    // Empty when the grid finds every listed object at its scene bounding rectangle and no other
-    // object at all; otherwise what is wrong. A pass over everything: for tests.
+    // Empty when the grid finds every listed object at its scene bounding rectangle, no object
+    // that left the list and no kept one; otherwise what is wrong. A pass over everything: for
+    // tests.
     QString check(const ObjectList& list) const;
 
 private:
