@@ -1512,6 +1512,87 @@ def node_toolbar(s):
     if abs(node[0]) > 0.5 or abs(node[1] - 25.0) > 0.5:
         raise Failure("the new node was saved at %s, the top of the arch is (0, 25)" % (node,))
 
+def node_buttons_enabled(s, tips):
+    """Whether each of the node tool bar's buttons with these tool tips is enabled, by tip."""
+    rows = [r for r in s.widgets() if r["class"] == "QToolButton" and r["tip"] in tips and r["rect"][2] > 0]
+    return {r["tip"]: r["enabled"] for r in rows}
+
+
+@scenario
+def node_delete_undo(s):
+    """Node tool on a polyline, Delete with no node picked: the node tool bar greys out and its
+    Reverse and Closed reach nothing. Undo shows the line as it was, and Closed then closes it in
+    its own point order: the saved file holds the three points as written, closed."""
+    doc = s.path("docs", "line.orzr")
+    points = [(-20, 10), (0, 25), (20, 10)]
+    write_polyline_document(doc, points)
+    open_in_node_tool(s, doc)
+    line = red_box(s.grab("node-tool"))
+    area = (line[0] - 20, line[1] - 20, line[2] - line[0] + 41, line[3] - line[1] + 41)
+    # A click on the line picks it for node editing, one away from it keeps it picked with no node.
+    s.click(line[0] + 3, line[3] - 3)
+    pause(0.7)
+    s.click(line[2] + 60, line[3] + 60)
+    pause(0.7)
+    s.move(*spare(s))
+    s.settle()
+    picked = look(s, "line-picked")
+    tips = ("Direction reverse", "Closed")
+    offered = wait_for("the node tool bar to offer Reverse and Closed",
+                       lambda: (lambda e: e if len(e) == 2 and all(e.values()) else None)(node_buttons_enabled(s, tips)))
+
+    s.key("Delete")
+    pause(0.7)
+    s.move(*spare(s))
+    s.settle()
+    deleted = look(s, "line-deleted")
+    if outline_pixels(deleted, area):
+        raise Failure("the deleted line is still drawn")
+    greyed = wait_for("the node tool bar to grey out",
+                      lambda: (lambda e: e if len(e) == 2 and not any(e.values()) else None)(node_buttons_enabled(s, tips)))
+    # Clicked while greyed, the buttons do nothing (and nothing shows).
+    for tip in tips:
+        s.click_on("the node tool bar's " + tip, cls="QToolButton", tip=tip)
+        pause(0.5)
+    s.move(*spare(s))
+    s.settle()
+    if outline_pixels(s.grab("greyed-clicked"), area):
+        raise Failure("a greyed node button brought the deleted line back")
+
+    # Undo: the line as it was, picked again, the tool bar on offer again.
+    s.key("ctrl+z")
+    pause(0.7)
+    s.move(*spare(s))
+    s.settle()
+    back = look(s, "undone")
+    if not near_box(outline_box(back, area), outline_box(picked, area), tol=3):
+        raise Failure("after Undo the line spans %s, before the delete %s"
+                      % (outline_box(back, area), outline_box(picked, area)))
+    wait_for("the node tool bar to offer Closed again",
+             lambda: node_buttons_enabled(s, ("Closed",)).get("Closed"))
+
+    s.click_on("the node tool bar's Closed", cls="QToolButton", tip="Closed")
+    pause(0.7)
+    s.move(*spare(s))
+    s.settle()
+    closed = look(s, "closed")
+    # The closing segment runs along the bottom, between the two ends.
+    bottom = (line[0] + (line[2] - line[0]) // 2 - 2, line[3] - 3, 5, 6)
+    if outline_pixels(closed, bottom) == 0:
+        raise Failure("Closed after Undo drew no closing segment")
+
+    before = open(doc, "rb").read()
+    s.key("ctrl+s")
+    wait_for("the saved file", lambda: open(doc, "rb").read() != before)
+    saved = json.load(open(doc))
+    lines = [r for r in saved["shapes"] if r.get("type") == 4]
+    if len(lines) != 1 or not lines[0].get("Closed"):
+        raise Failure("the saved file holds %s" % (lines,))
+    got = [p for path in lines[0]["Paths"] for p in path["points"]]
+    if len(got) != 3 or any(abs(a - b) > 1e-6 for p, q in zip(got, points) for a, b in zip(p, q)):
+        raise Failure("the saved line has the points %s, written %s (its direction must not turn)" % (got, points))
+
+
 SIM_STATE = ("data", "device", "5A-51-00-00-00-01", "state.json")
 
 

@@ -342,7 +342,8 @@ QJsonObject shown(const QString& kind, const QString& name, const QString& text,
                         {QStringLiteral("tip"), tip},
                         {QStringLiteral("window"), owner->window()->windowTitle()},
                         {QStringLiteral("rect"), QJsonArray {at.x(), at.y(), local.width(), local.height()}},
-                        {QStringLiteral("active"), owner->isWindow() && owner->isActiveWindow()}};
+                        {QStringLiteral("active"), owner->isWindow() && owner->isActiveWindow()},
+                        {QStringLiteral("enabled"), owner->isEnabled()}};
 }
 
 void writeWidgets(const QString& path)
