@@ -8,7 +8,9 @@
 // saved bytes equal those of a fresh load of the saved file.
 
 #include "CanvasTestKit.h"
+#include "MainWindowStart.h"
 #include "ObjListRows.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/items/NodeEditableObject.h"
@@ -20,6 +22,9 @@
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "shell/ObjListDock.h"
+#include "widgets/controls/BoxRequest.h"
+#include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QCoreApplication>
@@ -45,14 +50,8 @@ inline ShapeList gridOfShapes(int count)
         const double x = (i % 100) * 6.0, y = (i / 100) * 5.0;
         const std::string name = "s" + std::to_string(i);
         if (i % 7 == 3) {
-            auto p = std::make_shared<PolylineEntity>(name);
-            PathsConcept paths;
-            PathConcept<PointF2d> path;
-            path.points = {PointF2d(x, y), PointF2d(x + 2, y + 3), PointF2d(x + 4, y)};
-            paths.paths.push_back(path);
-            p->changePaths(paths);
-            p->changeClosed(false);
-            shapes.push_back(p);
+            shapes.push_back(
+                quorix::test::openPolyline(name, {PointF2d(x, y), PointF2d(x + 2, y + 3), PointF2d(x + 4, y)}));
         } else {
             auto r = std::make_shared<RectangleEntity>(name);
             r->changeWidth(4);
@@ -90,8 +89,8 @@ inline QString nameOf(const QGraphicsItem* item)
     return object && object->sdk_shape() ? object->name() : QString();
 }
 
-inline void show(const Window& w, const DocSceneHandle& scene, const std::vector<QPointF>& points,
-                 const QString& path, Shown& out)
+inline void show(const Window& w, const DocSceneHandle& scene, const std::vector<QPointF>& points, const QString& path,
+                 Shown& out)
 {
     QVERIFY(w.dock()->selectDoc(QString::fromStdString(scene->uuid())));
     QCoreApplication::processEvents();
@@ -119,6 +118,25 @@ inline void show(const Window& w, const DocSceneHandle& scene, const std::vector
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     out.bytes = file.readAll();
+}
+
+// The window the sequences run in, shown, with every change of a scene checked and "save
+// changes?" answered No; null when it did not show.
+inline MainWindow* startWindow()
+{
+    kit::checkEveryChange();
+    DialogAnswerHook::setForTests(
+        [](const BoxRequest& r) { return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok); });
+    MainWindow* window = MainWindow::instance();
+    return kit::startMainWindow(window) ? window : nullptr;
+}
+
+// After a sequence: the pick tool, no document, an empty clipboard.
+inline void cleanUp(MainWindow* window)
+{
+    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    kit::closeDocuments(window);
+    DocScene::clearClipboard();
 }
 
 // One random sequence of `steps` edits on a new document of `count` shapes.
@@ -220,8 +238,8 @@ inline void run(const Window& w, int count, quint32 seed, int steps)
             const bool deleteFirst = random.bounded(3) == 0;
             if (deleteFirst)
                 w.act(MainActionId::RemoveSelection);
-            const int ops[] = {NodeEditableObject::OpReverse, NodeEditableObject::OpClosed,
-                               NodeEditableObject::OpToBezier};
+            const int ops[]
+                = {NodeEditableObject::OpReverse, NodeEditableObject::OpClosed, NodeEditableObject::OpToBezier};
             tools->nodeOperation(ops[random.bounded(3)], 0);
             QCoreApplication::processEvents();
             tools->setTool(Tool::Pick);

@@ -7,7 +7,11 @@
 
 #include "TestRun.h"
 #include "panels/marking/MarkSet.h"
+#include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
+
+#include <QCoreApplication>
+#include <QStringList>
 
 #include <QSize>
 #include <QString>
@@ -25,6 +29,19 @@ inline bool startMainWindow(MainWindow* window, QSize size = QSize(1400, 900))
         return false;
     window->onFirstShow();
     return quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer"));
+}
+
+// Closes every document tab (a "save changes?" box is the caller's to answer) and lets the
+// window follow.
+inline void closeDocuments(MainWindow* window)
+{
+    QStringList ids;
+    for (const DocTab& tab : window->docViewDock()->tabs())
+        if (tab.scene && tab.scene->isDocument() == 1)
+            ids << QString::fromStdString(tab.scene->uuid());
+    for (const QString& id : ids)
+        window->docViewDock()->closeDoc(id);
+    QCoreApplication::processEvents();
 }
 
 } // namespace kit

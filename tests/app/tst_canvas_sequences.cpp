@@ -1,12 +1,8 @@
 // Random sequences of edits among 300 shapes on the real main window (see CanvasSequences.h).
 #include "CanvasSequences.h"
-#include "MainWindowStart.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "shell/CApp.h"
-#include "widgets/controls/BoxRequest.h"
-#include "widgets/controls/CMessageBox.h"
-#include "widgets/controls/DialogAnswerHook.h"
 
 class TestCanvasSequences : public QObject {
     Q_OBJECT
@@ -24,25 +20,13 @@ private:
 void TestCanvasSequences::initTestCase()
 {
     initApplication();
-    kit::checkEveryChange();
-    // "Save changes?" is answered No when a test closes its documents.
-    DialogAnswerHook::setForTests(
-        [](const BoxRequest& r) { return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok); });
-    m_window = MainWindow::instance();
-    QVERIFY(kit::startMainWindow(m_window));
+    m_window = sequences::startWindow();
+    QVERIFY(m_window);
 }
 
 void TestCanvasSequences::cleanup()
 {
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
-    QStringList ids;
-    for (const DocTab& tab : m_window->docViewDock()->tabs())
-        if (tab.scene && tab.scene->isDocument() == 1)
-            ids << QString::fromStdString(tab.scene->uuid());
-    for (const QString& id : ids)
-        m_window->docViewDock()->closeDoc(id);
-    QCoreApplication::processEvents();
-    DocScene::clearClipboard();
+    sequences::cleanUp(m_window);
 }
 
 void TestCanvasSequences::editsShowAFreshLoad_data()

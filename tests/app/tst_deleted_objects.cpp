@@ -7,6 +7,7 @@
 #include "CanvasTestKit.h"
 #include "CommandName.h"
 #include "MainWindowStart.h"
+#include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/NodeEditableObject.h"
@@ -44,28 +45,6 @@ namespace {
 DrawToolInteractive* tools()
 {
     return DrawToolInteractive::instance();
-}
-
-std::shared_ptr<PolylineEntity> polyline(const char* name, std::initializer_list<QPointF> points)
-{
-    auto e = std::make_shared<PolylineEntity>(name);
-    PathsConcept paths;
-    PathConcept<PointF2d> path;
-    for (const QPointF& p : points)
-        path.points.emplace_back(p.x(), p.y());
-    paths.paths.push_back(path);
-    e->changePaths(paths);
-    e->changeClosed(false);
-    return e;
-}
-
-std::shared_ptr<RectangleEntity> rectangle(const char* name, double x, double y)
-{
-    auto r = std::make_shared<RectangleEntity>(name);
-    r->changeWidth(8);
-    r->changeHeight(6);
-    r->translate(x, y);
-    return r;
 }
 
 // "x,y x,y ..." with a trailing "c" when closed.
@@ -165,13 +144,7 @@ void TestDeletedObjects::initTestCase()
 void TestDeletedObjects::cleanup()
 {
     tools()->setTool(Tool::Pick);
-    QStringList ids;
-    for (const DocTab& tab : m_window->docViewDock()->tabs())
-        if (tab.scene && tab.scene->isDocument() == 1)
-            ids << QString::fromStdString(tab.scene->uuid());
-    for (const QString& id : ids)
-        m_window->docViewDock()->closeDoc(id);
-    QCoreApplication::processEvents();
+    kit::closeDocuments(m_window);
     m_scene.reset();
     DocScene::clearClipboard();
 }
@@ -224,7 +197,7 @@ void TestDeletedObjects::nodeToolLetsGo()
     QFETCH(int, operation);
     newDocument();
     const ZurDocPtr doc = m_scene->doc();
-    const auto entity = polyline("line", {{0, 0}, {10, 0}, {20, 5}});
+    const auto entity = quorix::test::openPolyline("line", {{0, 0}, {10, 0}, {20, 5}});
     doc->addShape(ShapeList {entity});
     doc->selectShape(ShapeList {entity});
     QCoreApplication::processEvents();
@@ -304,8 +277,8 @@ void TestDeletedObjects::commandsAfterDelete()
     QFETCH(int, tool);
     newDocument();
     const ZurDocPtr doc = m_scene->doc();
-    const auto line = polyline("line", {{0, 0}, {10, 0}, {20, 5}});
-    const auto box = rectangle("box", 40, 0);
+    const auto line = quorix::test::openPolyline("line", {{0, 0}, {10, 0}, {20, 5}});
+    const auto box = quorix::test::centredRect("box", 40, 0, 8, 6);
     doc->addShape(ShapeList {line, box});
     doc->selectShape(ShapeList {line});
     QCoreApplication::processEvents();
@@ -355,7 +328,7 @@ void TestDeletedObjects::fieldsForgetDeletedShapes()
 {
     newDocument();
     const ZurDocPtr doc = m_scene->doc();
-    const auto box = rectangle("box", 40, 0);
+    const auto box = quorix::test::centredRect("box", 40, 0, 8, 6);
     doc->addShape(ShapeList {box});
     doc->selectShape(ShapeList {box});
     QCoreApplication::processEvents();

@@ -214,13 +214,7 @@ void TstObjList::init()
 void TstObjList::cleanup()
 {
     ObjListDock::setMenuHookForTests({});
-    QStringList ids;
-    for (const DocTab& tab : m_window->docViewDock()->tabs())
-        if (tab.scene && tab.scene->isDocument() == 1)
-            ids << QString::fromStdString(tab.scene->uuid());
-    for (const QString& id : ids)
-        m_window->docViewDock()->closeDoc(id);
-    QCoreApplication::processEvents();
+    kit::closeDocuments(m_window);
     m_scene.reset();
     DialogAnswerHook::setForTests({});
     DocScene::clearClipboard();

@@ -1333,6 +1333,14 @@ def home_and_material(s):
 
 
 
+def save_and_read(s, doc):
+    """Ctrl+S on the open document, which has a file: the file's content once it changed."""
+    before = open(doc, "rb").read()
+    s.key("ctrl+s")
+    wait_for("the saved file", lambda: open(doc, "rb").read() != before)
+    return json.load(open(doc))
+
+
 def write_polyline_document(path, points):
     """A document holding one open polyline through the points (mm), pen 0."""
     record = {"type": 4, "id": "{00000000-0000-4000-8000-000000000001}", "name": "line", "pen": 0,
@@ -1434,10 +1442,7 @@ def node_edit(s):
         raise Failure("%d red pixels of the removed outline stay above the line" % ghost)
 
     # Saved, the file holds the line's two nodes, none doubled.
-    before = open(doc, "rb").read()
-    s.key("ctrl+s")
-    wait_for("the saved file", lambda: open(doc, "rb").read() != before)
-    saved = json.load(open(doc))
+    saved = save_and_read(s, doc)
     lines = [r for r in saved["shapes"] if r.get("type") == 4]
     if len(lines) != 1:
         raise Failure("the saved file holds %d polylines" % len(lines))
@@ -1500,10 +1505,7 @@ def node_toolbar(s):
     if outline_box(straight, area)[2] < arch[2] - 3:
         raise Failure("the right half of the arch is gone")
 
-    before = open(doc, "rb").read()
-    s.key("ctrl+s")
-    wait_for("the saved file", lambda: open(doc, "rb").read() != before)
-    saved = json.load(open(doc))
+    saved = save_and_read(s, doc)
     curves = [r for r in saved["shapes"] if r.get("type") == 2]
     segments = [seg for path in curves[0]["BezierPaths"] for seg in path["segments"]] if len(curves) == 1 else []
     if [seg["degree"] for seg in segments] != [1, 3]:
@@ -1581,10 +1583,7 @@ def node_delete_undo(s):
     if outline_pixels(closed, bottom) == 0:
         raise Failure("Closed after Undo drew no closing segment")
 
-    before = open(doc, "rb").read()
-    s.key("ctrl+s")
-    wait_for("the saved file", lambda: open(doc, "rb").read() != before)
-    saved = json.load(open(doc))
+    saved = save_and_read(s, doc)
     lines = [r for r in saved["shapes"] if r.get("type") == 4]
     if len(lines) != 1 or not lines[0].get("Closed"):
         raise Failure("the saved file holds %s" % (lines,))

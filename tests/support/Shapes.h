@@ -7,6 +7,7 @@
 
 #include <QRectF>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,19 @@ inline std::shared_ptr<RectangleEntity> centredRect(const std::string& name, dou
 inline std::shared_ptr<RectangleEntity> centredRect(double cx, double cy, double w, double h)
 {
     return centredRect("r", cx, cy, w, h);
+}
+
+// An open polyline of one path through the points (mm).
+inline std::shared_ptr<PolylineEntity> openPolyline(const std::string& name, std::initializer_list<PointF2d> points)
+{
+    auto p = std::make_shared<PolylineEntity>(name);
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points.assign(points.begin(), points.end());
+    paths.paths.push_back(path);
+    p->changePaths(paths);
+    p->changeClosed(false);
+    return p;
 }
 
 // A w x h rectangle whose range starts at (left, bottom).
