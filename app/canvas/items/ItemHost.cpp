@@ -28,6 +28,11 @@ void ItemHost::objectStale(InteractiveObject*)
 {
 }
 
+PaintedPlaces* ItemHost::paintedPlaces()
+{
+    return nullptr;
+}
+
 namespace {
 
 // The registered hosts: a handful of scenes at most, read on the GUI thread for every object of a

@@ -11,6 +11,7 @@
 #include <vector>
 
 class InteractiveObject;
+class PaintedPlaces;
 class QGraphicsItem;
 class QGraphicsScene;
 class QGraphicsView;
@@ -59,6 +60,9 @@ public:
     // An object's entity was written through the object, which rebuilds later: the host's next
     // re-read of its document looks at it.
     virtual void objectStale(InteractiveObject* object);
+    // Where the views drew the host's items themselves (see PaintedPlaces); null where no view
+    // does.
+    virtual PaintedPlaces* paintedPlaces();
 };
 
 // The host of the scene the item is in; null outside a scene or in a scene that is no host.

@@ -1,56 +1,83 @@
 #include "PaintedPlaces.h"
 
+#include "ItemHost.h"
+
 #include <QGraphicsItem>
-#include <QPointer>
 #include <QWidget>
 
-#include <unordered_map>
+int PaintedPlaces::s_noted = 0;
 
-namespace {
-
-struct Place {
-    QPointer<QWidget> viewport;
-    QRect rect;
-};
-
-std::unordered_map<const QGraphicsItem*, Place>& places()
+PaintedPlaces::~PaintedPlaces()
 {
-    static std::unordered_map<const QGraphicsItem*, Place> noted;
-    return noted;
+    s_noted -= count();
 }
 
-void leave(const QGraphicsItem* item)
+void PaintedPlaces::drawn(const QGraphicsItem* item, QWidget* viewport, const QRect& rect)
 {
-    auto& noted = places();
-    const auto it = noted.find(item);
-    if (it != noted.end()) {
+    const auto it = m_places.find(item);
+    if (it == m_places.end()) {
+        m_places.emplace(item, Place {viewport, rect});
+        ++s_noted;
+        return;
+    }
+    it->second.viewport = viewport;
+    it->second.rect = rect;
+}
+
+void PaintedPlaces::leave(const QGraphicsItem* item)
+{
+    const auto it = m_places.find(item);
+    if (it != m_places.end()) {
         if (it->second.viewport)
             it->second.viewport->update(it->second.rect);
-        noted.erase(it);
+        m_places.erase(it);
+        --s_noted;
     }
     for (const QGraphicsItem* child : item->childItems())
         leave(child);
 }
 
-} // namespace
-
-namespace PaintedPlaces {
-
-void drawn(const QGraphicsItem* item, QWidget* viewport, const QRect& rect)
+void PaintedPlaces::forget(const QWidget* viewport)
 {
-    Place& place = places()[item];
-    place.viewport = viewport;
-    place.rect = rect;
+    for (auto it = m_places.begin(); it != m_places.end();) {
+        if (!it->second.viewport || it->second.viewport == viewport) {
+            it = m_places.erase(it);
+            --s_noted;
+        } else {
+            ++it;
+        }
+    }
 }
 
-void leaving(const QGraphicsItem* item)
+void PaintedPlaces::scrolled(const QWidget* viewport, int dx, int dy)
 {
-    // Most edits run while nothing is noted (the last repaint was Qt's).
-    if (!places().empty())
-        leave(item);
+    for (auto& entry : m_places)
+        if (entry.second.viewport == viewport)
+            entry.second.rect.translate(dx, dy);
 }
 
-void changing(const QGraphicsItem* item, int change)
+bool PaintedPlaces::isNoted(const QGraphicsItem* item) const
+{
+    if (!item)
+        return false;
+    if (m_places.count(item) != 0)
+        return true;
+    for (const QGraphicsItem* child : item->childItems())
+        if (isNoted(child))
+            return true;
+    return false;
+}
+
+void PaintedPlaces::leaving(const QGraphicsItem* item)
+{
+    if (s_noted == 0 || !item)
+        return;
+    if (ItemHost* host = itemHostOf(item))
+        if (PaintedPlaces* places = host->paintedPlaces())
+            places->leave(item);
+}
+
+void PaintedPlaces::changing(const QGraphicsItem* item, int change)
 {
     switch (change) {
     case QGraphicsItem::ItemPositionChange:
@@ -68,40 +95,3 @@ void changing(const QGraphicsItem* item, int change)
         break;
     }
 }
-
-void forget(const QWidget* viewport)
-{
-    auto& noted = places();
-    for (auto it = noted.begin(); it != noted.end();) {
-        if (!it->second.viewport || it->second.viewport == viewport)
-            it = noted.erase(it);
-        else
-            ++it;
-    }
-}
-
-void scrolled(const QWidget* viewport, int dx, int dy)
-{
-    for (auto& entry : places())
-        if (entry.second.viewport == viewport)
-            entry.second.rect.translate(dx, dy);
-}
-
-int count()
-{
-    return static_cast<int>(places().size());
-}
-
-bool isNoted(const QGraphicsItem* item)
-{
-    if (!item)
-        return false;
-    if (places().count(item) != 0)
-        return true;
-    for (const QGraphicsItem* child : item->childItems())
-        if (isNoted(child))
-            return true;
-    return false;
-}
-
-} // namespace PaintedPlaces

@@ -1,6 +1,5 @@
 #include "CanvasState.h"
 
-#include "canvas/items/PaintedPlaces.h"
 #include "shape/ShapeEntity.h"
 
 #include <QGraphicsItem>
@@ -240,7 +239,7 @@ QString CanvasState::checkConsistency() const
             return QStringLiteral("a kept object is visible");
         if (object->document())
             return QStringLiteral("a kept object reaches the document");
-        if (PaintedPlaces::isNoted(object.data()))
+        if (m_places.isNoted(object.data()))
             return QStringLiteral("a view keeps a painted place of a kept object");
         kept.insert(object.data());
     }

@@ -2,9 +2,10 @@
 
 // What a canvas scene keeps of its objects beside their list, under one owner: the layers their
 // items hang under, the objects kept hidden while the history may bring their shapes back, the
-// kept selection (with its copy of the whole list) and the paint grid. Each is a cache of the list
-// or a place of its items in the scene; checkConsistency says whether they all agree with the list
-// (the scene tests call it after every step).
+// kept selection (with its copy of the whole list), the paint grid and the places its views drew
+// items at themselves. Each is a cache of the list or a place of its items in the scene;
+// checkConsistency says whether they all agree with the list (the scene tests call it after every
+// step).
 //
 // An object is "shown" when it is in the list; a kept object is in the scene's items (hidden,
 // under its layer) and nowhere else: not in the list, the selection, the grid or a view's painted
@@ -14,6 +15,7 @@
 #include "KeptSelection.h"
 #include "ScenePaintGrid.h"
 #include "canvas/items/InteractiveObject.h"
+#include "canvas/items/PaintedPlaces.h"
 
 #include <QString>
 
@@ -76,6 +78,8 @@ public:
     // ---- Caches of the list --------------------------------------------------------------------
     KeptSelection& selection() const { return m_selection; }
     ScenePaintGrid& paintGrid() const { return m_paintGrid; }
+    // Where the views drew the scene's items themselves.
+    PaintedPlaces& paintedPlaces() { return m_places; }
 
     // ---- Checking ------------------------------------------------------------------------------
     // Empty when everything agrees: every listed object is in the scene, not kept, under exactly
@@ -105,4 +109,5 @@ private:
     bool m_keptSince = false;
     mutable KeptSelection m_selection;
     mutable ScenePaintGrid m_paintGrid;
+    PaintedPlaces m_places;
 };

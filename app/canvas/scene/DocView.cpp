@@ -739,7 +739,8 @@ void DocView::wheelEvent(QWheelEvent* event)
 void DocView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
-    PaintedPlaces::scrolled(viewport(), dx, dy);
+    if (auto* canvas = qobject_cast<Scene*>(scene()))
+        canvas->paintedPlaces()->scrolled(viewport(), dx, dy);
     m_ruler->layout();
 }
 
@@ -926,8 +927,9 @@ void DocView::paintEvent(QPaintEvent* event)
         return;
     QGraphicsView::paintEvent(event);
     // Qt's walk over an unindexed scene visits every item and notes where it drew each.
-    if (scene() && scene()->itemIndexMethod() == QGraphicsScene::NoIndex)
-        PaintedPlaces::forget(viewport());
+    auto* canvas = qobject_cast<Scene*>(scene());
+    if (canvas && canvas->itemIndexMethod() == QGraphicsScene::NoIndex)
+        canvas->paintedPlaces()->forget(viewport());
 }
 
 bool DocView::paintSmallRegion(const QRegion& region)
@@ -1023,7 +1025,7 @@ bool DocView::paintSmallRegion(const QRegion& region)
         item->paint(&painter, &option, viewport());
         if (saveState)
             painter.restore();
-        PaintedPlaces::drawn(item, viewport(), drawing.viewRect);
+        canvas->paintedPlaces()->drawn(item, viewport(), drawing.viewRect);
     }
     if (!saveState)
         painter.setOpacity(1.0);

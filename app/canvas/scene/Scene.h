@@ -127,6 +127,7 @@ public:
     // (empty when they do; see CanvasState::checkConsistency).
     const CanvasState& canvasState() const { return m_state; }
     QString checkConsistency() const { return m_state.checkConsistency(); }
+    PaintedPlaces* paintedPlaces() override { return &m_state.paintedPlaces(); }
     // Tests: called with the scene after each of its change notices, once the current tool
     // followed the change (a test checks the scene's consistency there). Empty: none.
     using ChangeCheck = std::function<void(const Scene&)>;
