@@ -1,20 +1,24 @@
 // What a user waits for after an edit of a large canvas in the real main window (object list,
 // panels and every listener connected): each step is the command as the window dispatches it, then
-// the events it posted and the repaint it caused, timed together. Canvases of N plain and N
+// everything it set going, timed together until the program is idle again: the events it posted,
+// the repaints, timers and animations (a panel's slide) up to the last of them. Idle is a stretch
+// of 100 ms in which nothing but the ticks of repeating timers reached any object; the step's cost
+// is the processor time up to the last thing done before that stretch. Canvases of N plain and N
 // hatched rectangles of the scale document, for a small and a large N, each in a tab of its own,
 // fitted whole into the view; the canvases take turns step by step (alternating rounds), medians of
 // the processor time of the GUI thread (and of the elapsed time). Steps: delete one, nudge one,
 // the undo and redo of each, a move of everything and its undo, select-all after each of these
-// (and once more, selecting all again), and 1,000 single removals one after another. The last line
+// (and once more, selecting all again), the selection of one object and its deselection (the
+// property panel slides in and out), and 100 single removals one after another. The last line
 // is the worst ratio between the large and the small size over the steps of one object: 1 when
 // their cost does not depend on the document's size.
 //
 // Run by hand (offscreen):
-//   bench/bench_edit_latency [sizes, default 1000,100000] [rounds, default 5] [removals, default 1000]
+//   bench/bench_edit_latency [sizes, default 1000,100000] [rounds, default 5] [removals, default 100]
 //                            [perf control fifo[,ack fifo] [steps to record, default "select all"]]
 // With perf's control fifos (perf record -D -1 --control=fifo:CTL,ACK ...), perf records only the
-// steps whose name contains the given text, the events and repaint they cause included; the
-// deselection before each select-all (not timed otherwise) is a step then, "deselect".
+// steps whose name contains the given text, everything they set going included; the deselection
+// before each select-all (not timed otherwise) is a step then, "deselect".
 #include "BenchApp.h"
 #include "BenchCpuTimer.h"
 #include "BenchScaleDoc.h"
@@ -27,9 +31,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,11 +63,71 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The events the step posted (the object list's, the panels') and the repaint they lead to.
+// Counts what reaches any object of the GUI thread but the ticks of repeating timers (a hover
+// watch, a status poll): a running animation ticks its driver, which is no repeating QTimer.
+class ActivityCounter : public QObject {
+public:
+    ActivityCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    quint64 count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            const auto* timer = qobject_cast<const QTimer*>(watched);
+            if (timer && !timer->isSingleShot())
+                return false;
+        }
+        ++m_count;
+        return false;
+    }
+
+private:
+    quint64 m_count = 0;
+};
+
+ActivityCounter* g_activity = nullptr;
+
+// Processor and elapsed time at the end of a step.
+struct StepEnd {
+    double cpu = 0.0;
+    qint64 ns = 0;
+};
+
+// Runs the event loop until the program is idle (nothing but repeating timers for kQuietMs) and
+// tells when the last thing before that was done.
+StepEnd settle(const QElapsedTimer& clock)
+{
+    constexpr qint64 kQuietNs = 100 * 1000 * 1000;
+    constexpr qint64 kLongestNs = qint64(10) * 1000 * 1000 * 1000;
+    StepEnd end {BenchCpuTimer::now(), clock.nsecsElapsed()};
+    quint64 seen = g_activity->count();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        const quint64 now = g_activity->count();
+        // The check's own timer ticks are not counted; anything else since the last check is.
+        if (now != seen) {
+            seen = now;
+            end = StepEnd {BenchCpuTimer::now(), clock.nsecsElapsed()};
+        } else if (clock.nsecsElapsed() - end.ns >= kQuietNs) {
+            loop.quit();
+        }
+        if (clock.nsecsElapsed() - end.ns >= kLongestNs)
+            loop.quit();
+    });
+    check.start();
+    QCoreApplication::processEvents();
+    loop.exec();
+    return end;
+}
+
 void settle()
 {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    settle(clock);
 }
 
 struct Canvas {
@@ -129,10 +196,12 @@ int main(int argc, char** argv)
     for (const QString& s : QString::fromLocal8Bit(argc > 1 ? argv[1] : "1000,100000").split(QLatin1Char(',')))
         sizes.push_back(std::max(1, s.toInt()));
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    const int removals = argc > 3 ? std::max(0, std::atoi(argv[3])) : 1000;
+    const int removals = argc > 3 ? std::max(0, std::atoi(argv[3])) : 100;
     PerfControl perf(QString::fromLocal8Bit(argc > 4 ? argv[4] : ""),
                      QString::fromLocal8Bit(argc > 5 ? argv[5] : "select all"));
 
+    ActivityCounter activity;
+    g_activity = &activity;
     MainWindow* window = MainWindow::instance();
     window->resize(1600, 900);
     window->initUi();
@@ -170,17 +239,16 @@ int main(int argc, char** argv)
         const double cpu = BenchCpuTimer::now();
         t.start();
         run();
-        settle();
+        const StepEnd end = settle(t);
         if (record)
             perf.enable(false);
         Sample& s = c.samples[step];
-        s.cpu.push_back(BenchCpuTimer::now() - cpu);
-        s.ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        s.cpu.push_back(end.cpu - cpu);
+        s.ms.push_back(static_cast<double>(end.ns) / 1e6);
     };
     const auto selectMiddle = [](Canvas& c) {
         const ZurDocPtr doc = c.scene->doc();
         doc->selectShape(ShapeList {doc->shapeAt(doc->shapeCount() / 2)});
-        settle();
     };
     const auto deselect = [&](Canvas& c) {
         const auto run = [&c] { c.scene->doc()->selectShape(ShapeList()); };
@@ -192,9 +260,12 @@ int main(int argc, char** argv)
         settle();
     };
 
-    const std::vector<std::string> single
-        = {"delete one", "undo delete", "redo delete", "nudge one", "undo nudge", "redo nudge"};
-    std::vector<std::string> order = {"delete one",
+    const std::vector<std::string> single = {"select one",  "deselect one", "delete one", "undo delete",
+                                             "redo delete", "nudge one",    "undo nudge", "redo nudge"};
+    std::vector<std::string> order = {"nothing (idle)",
+                                      "select one",
+                                      "deselect one",
+                                      "delete one",
                                       "undo delete",
                                       "redo delete",
                                       "select all after a delete",
@@ -212,13 +283,19 @@ int main(int argc, char** argv)
         for (Canvas& c : canvases) {
             dock->selectDoc(c.uuid);
             settle();
+            timed(c, "nothing (idle)", [] {});
+            // One object picked and let go: the property panel slides in and out.
+            timed(c, "select one", [&] { selectMiddle(c); });
+            timed(c, "deselect one", [&] { c.scene->doc()->selectShape(ShapeList()); });
             selectMiddle(c);
+            settle();
             timed(c, "delete one", [&] { dock->onMainAct(act(MainActionId::RemoveSelection)); });
             timed(c, "undo delete", [&] { dock->onMainAct(act(MainActionId::Undo)); });
             timed(c, "redo delete", [&] { dock->onMainAct(act(MainActionId::Redo)); });
             deselect(c);
             timed(c, "select all after a delete", [&] { dock->onMainAct(act(MainActionId::SelectAll)); });
             selectMiddle(c);
+            settle();
             timed(c, "nudge one", [&] { dock->onMainAct(act(MainActionId::KeyMoveRight)); });
             timed(c, "undo nudge", [&] { dock->onMainAct(act(MainActionId::Undo)); });
             timed(c, "redo nudge", [&] { dock->onMainAct(act(MainActionId::Redo)); });
@@ -235,21 +312,22 @@ int main(int argc, char** argv)
             deselect(c);
         }
     }
-    // Removals one after another, each with the repaint it causes (the selection is not timed).
+    // Removals one after another, each with all it sets going (the selection is not timed).
     for (Canvas& c : canvases) {
         dock->selectDoc(c.uuid);
         settle();
         for (int i = 0; i < removals; ++i) {
             selectMiddle(c);
+            settle();
             QElapsedTimer t;
             const double cpu = BenchCpuTimer::now();
             t.start();
             dock->onMainAct(act(MainActionId::RemoveSelection));
-            settle();
-            const double spent = BenchCpuTimer::now() - cpu;
+            const StepEnd end = settle(t);
+            const double spent = end.cpu - cpu;
             c.removalCpu.push_back(spent);
             c.removalsCpu += spent;
-            c.removalsMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+            c.removalsMs += static_cast<double>(end.ns) / 1e6;
         }
     }
 
