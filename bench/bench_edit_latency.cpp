@@ -3,8 +3,10 @@
 // everything it set going, timed together until the program is idle again: the events it posted,
 // the repaints, timers and animations (a panel's slide) up to the last of them. Idle is a stretch
 // of 100 ms in which nothing but the ticks of repeating timers reached any object; the step's cost
-// is the processor time up to the last thing done before that stretch. Canvases of N plain and N
-// hatched rectangles of the scale document, for a small and a large N, each in a tab of its own,
+// is the processor time up to the last thing done before that stretch, less what the idle program
+// spends over as long (its hover polls). Canvases of N plain and N
+// hatched rectangles of the scale document, for a small and a large N, each in a tab of its own
+// (the program's style sheet applied),
 // fitted whole into the view; the canvases take turns step by step (alternating rounds), medians of
 // the processor time of the GUI thread (and of the elapsed time). Steps: delete one, nudge one,
 // the undo and redo of each, a move of everything and its undo, select-all after each of these
@@ -24,11 +26,13 @@
 #include "BenchScaleDoc.h"
 #include "canvas/scene/DocScene.h"
 #include "core/context/MainActionId.h"
+#include "core/utils/Theme.h"
 #include "shell/CApp.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -130,6 +134,23 @@ void settle()
     settle(clock);
 }
 
+// The processor time per elapsed ms that the idle program spends on its repeating timers (the
+// tool buttons' hover poll every 50 ms): measured once over a second of idleness and taken off
+// each step for the time it ran, since the program spends it whatever the step.
+double g_idlePerMs = 0.0;
+
+double measureIdle()
+{
+    settle();
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = BenchCpuTimer::now();
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return (BenchCpuTimer::now() - cpu) / std::max(1.0, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+}
+
 struct Canvas {
     int count = 0;
     bool fill = false;
@@ -200,6 +221,8 @@ int main(int argc, char** argv)
     PerfControl perf(QString::fromLocal8Bit(argc > 4 ? argv[4] : ""),
                      QString::fromLocal8Bit(argc > 5 ? argv[5] : "select all"));
 
+    // The program's style sheet, as at start-up: what the panels draw depends on it.
+    qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
     ActivityCounter activity;
     g_activity = &activity;
     MainWindow* window = MainWindow::instance();
@@ -229,7 +252,10 @@ int main(int argc, char** argv)
             canvases.push_back(c);
         }
     }
+    g_idlePerMs = measureIdle();
     std::printf("rectangles of the scale document in the main window, medians of %d rounds\n", rounds);
+    std::printf("idle program: %.3f ms of processor time per second, taken off each step for its time\n",
+                g_idlePerMs * 1000.0);
 
     const auto timed = [&perf](Canvas& c, const char* step, const std::function<void()>& run) {
         const bool record = perf.records(step);
@@ -243,7 +269,7 @@ int main(int argc, char** argv)
         if (record)
             perf.enable(false);
         Sample& s = c.samples[step];
-        s.cpu.push_back(end.cpu - cpu);
+        s.cpu.push_back(end.cpu - cpu - g_idlePerMs * static_cast<double>(end.ns) / 1e6);
         s.ms.push_back(static_cast<double>(end.ns) / 1e6);
     };
     const auto selectMiddle = [](Canvas& c) {
@@ -324,7 +350,7 @@ int main(int argc, char** argv)
             t.start();
             dock->onMainAct(act(MainActionId::RemoveSelection));
             const StepEnd end = settle(t);
-            const double spent = end.cpu - cpu;
+            const double spent = end.cpu - cpu - g_idlePerMs * static_cast<double>(end.ns) / 1e6;
             c.removalCpu.push_back(spent);
             c.removalsCpu += spent;
             c.removalsMs += static_cast<double>(end.ns) / 1e6;
