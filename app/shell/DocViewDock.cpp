@@ -664,6 +664,7 @@ void DocViewDock::connectSignals()
     // Slid in, it takes its place at rest: the area may have changed size during the slide, whose
     // end was computed before it.
     connect(m_propAnimation, &QPropertyAnimation::finished, this, [this] {
+        m_propWidget->setSliding(false);
         if (!m_propShown)
             m_propWidget->hide();
         else
@@ -905,6 +906,7 @@ void DocViewDock::setPropWidgetVisible(bool visible)
 
     m_propAnimation->stop();
     if (!visible && (m_propWidget->isCollapsed() || m_switching)) {
+        m_propWidget->setSliding(false);
         m_propWidget->hide();
         return;
     }
@@ -912,6 +914,7 @@ void DocViewDock::setPropWidgetVisible(bool visible)
     m_propAnimation->setEndValue(visible ? target : hidden);
     if (visible)
         m_propWidget->show();
+    m_propWidget->setSliding(true);
     m_propAnimation->start();
 }
 

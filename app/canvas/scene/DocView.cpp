@@ -856,7 +856,7 @@ void DocView::drawBackground(QPainter* painter, const QRectF& rect)
             }
         }
     }
-    m_ruler->drawGrid(painter, m_workArea, loadCanvasThemeColors().axisLineFlags);
+    m_ruler->drawGrid(painter, m_workArea, canvasThemeColors().axisLineFlags);
     // The items come next (the foreground closes the batch).
     if (auto* canvas = qobject_cast<Scene*>(scene()))
         canvas->openDotBatch(painter);

@@ -129,6 +129,7 @@ ObjPropertyWidget::ObjPropertyWidget(QWidget* parent)
     const int em = ostrivane::Style_OneEmSize();
     ui->vsplit->setStyleSheet(QStringLiteral("min-width: %1px; max-width: %1px;").arg(em));
     ui->vsplit->setImage(ostrivane::Theme_ImagePath(QStringLiteral("dock_right_arrow.png")));
+    ui->vsplit->installEventFilter(this);
     // The array command stays out of the panel; the slot is kept for its callers.
     ui->arrayWidget->hide();
 
@@ -261,6 +262,46 @@ void ObjPropertyWidget::placeIn(const QRect& r, bool fixed)
 bool ObjPropertyWidget::isCollapsed() const
 {
     return ui->vsplit->isExpanded() == 0;
+}
+
+void ObjPropertyWidget::setSliding(bool sliding)
+{
+    if (sliding == m_sliding)
+        return;
+    m_sliding = sliding;
+    ui->vsplit->setPlainTab(sliding);
+    // Filled beneath its pages, so that every pixel of the shape is drawn whatever the style.
+    setAttribute(Qt::WA_NoSystemBackground, !sliding);
+    setAutoFillBackground(sliding);
+    if (sliding)
+        setMask(slidingShape());
+    else
+        clearMask();
+}
+
+QRegion ObjPropertyWidget::slidingShape() const
+{
+    const QRect handle = ui->vsplit->geometry();
+    const int seeThrough = ui->vsplit->dragRect().left();
+    QRegion shape(rect());
+    shape -= QRect(handle.left(), 0, seeThrough, height());
+    shape += ui->vsplit->plainTabRect().translated(handle.topLeft());
+    return shape;
+}
+
+void ObjPropertyWidget::resizeEvent(QResizeEvent* event)
+{
+    CWidget::resizeEvent(event);
+    if (m_sliding)
+        setMask(slidingShape());
+}
+
+bool ObjPropertyWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The handle's place comes from the layout, after the panel's own resize.
+    if (m_sliding && watched == ui->vsplit && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        setMask(slidingShape());
+    return CWidget::eventFilter(watched, event);
 }
 
 void ObjPropertyWidget::applyScaledMargins()

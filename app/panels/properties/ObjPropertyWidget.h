@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QWeakPointer>
 
 #include <functional>
@@ -37,6 +38,12 @@ public:
     void placeIn(const QRect& r, bool fixed);
     // True while the handle shows the collapsed state.
     bool isCollapsed() const;
+    // While it slides the panel is opaque but for the see-through column left of its handle's
+    // strip (the tab drawn plain): Qt then moves its picture and repaints of the canvas beneath
+    // only what the move uncovers and that column. Translucent, as it is at rest for its
+    // handle's rounded tab, it had the whole canvas under it drawn again for each frame.
+    void setSliding(bool sliding);
+    bool isSliding() const { return m_sliding; }
     void applyScaledMargins();
 
     void refresh();
@@ -67,14 +74,19 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <typename Page> void addPage(int itemType);
     void createPages();
     // Collapses to the handle or restores the last expanded width, keeping the right edge.
     void toggleCollapsed();
+    // The part the panel draws opaque while it slides.
+    QRegion slidingShape() const;
 
     int m_dragStartWidth = 0;
+    bool m_sliding = false;
     std::unique_ptr<Ui::ObjPropertyWidget> ui;
     QHBoxLayout* m_pageLayout = nullptr;
     // Weak: a closed tab's document is not kept alive by having been current.

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
 class QPixmap;
 class QTimer;
 
@@ -33,6 +34,11 @@ public:
     QRect buttonRect(bool global = false) const; // same as tabRect
     QRect iconRect(bool global = false) const;
 
+    // A plain tab fills its whole rectangle up to the strip, without the rounded corners that
+    // show what lies beneath: the handle is then opaque over the strip and plainTabRect().
+    void setPlainTab(bool plain);
+    QRect plainTabRect() const;
+
 signals:
     // 1 at the press, 2 for each move while dragging, 0 at the release; pt is global.
     void signal_mousemove(int flag, QPoint pt);
@@ -50,6 +56,7 @@ protected:
 
 private:
     QRect toGlobal(const QRect& r, bool global) const;
+    void drawIcon(QPainter& p) const;
 
     bool m_dragging = false;
     QPoint m_dragOffset;
@@ -57,6 +64,7 @@ private:
     bool m_ignoreRelease = false;
     int m_expanded = 1;
     bool m_overTab = false;
+    bool m_plainTab = false;
     QPixmap* m_icon = nullptr;
     QTimer* m_hoverTimer = nullptr;
 };
