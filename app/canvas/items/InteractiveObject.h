@@ -170,6 +170,14 @@ public:
         bool readable = false;
     };
     const BuiltKind& builtKind() const { return m_builtKind; }
+    // Asks for the memory of the flags, built entity and kind ahead of reading them: a walk
+    // over many objects, scattered in memory, waits on each in turn otherwise.
+    void prefetchFacts() const
+    {
+        __builtin_prefetch(&m_flags);
+        __builtin_prefetch(&m_builtKind);
+        __builtin_prefetch(&m_builtEntity);
+    }
 
     // ---- Dirty state ---------------------------------------------------------------------------
     int dirtyFlags() const { return m_dirty; }

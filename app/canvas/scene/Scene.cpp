@@ -201,7 +201,26 @@ Scene::SelectionKinds kindsOf(const ObjectList& objects)
     // asked once per run of one class (a cast through the class tree compares names).
     const std::type_info* lastClass = nullptr;
     bool lastReadable = false;
-    for (const QSharedPointer<InteractiveObject>& object : objects) {
+    // The objects' facts lie scattered in memory: those of the objects ahead are asked for while
+    // the current one is read (the object's own, then, while every object so far is filled, its
+    // entity and the entity's fill), so that the walk does not wait on each object in turn.
+    constexpr size_t kAhead = 8;
+    const size_t count = objects.size();
+    const auto entityAt = [&objects, count](size_t at) -> const ShapeEntity* {
+        const InteractiveObject* object = at < count ? objects[at].data() : nullptr;
+        return object ? object->builtEntity() : nullptr;
+    };
+    for (size_t at = 0; at < count; ++at) {
+        if (at + 4 * kAhead < count)
+            if (const InteractiveObject* ahead = objects[at + 4 * kAhead].data())
+                ahead->prefetchFacts();
+        if (kinds.allFilled) {
+            if (const ShapeEntity* ahead = entityAt(at + 2 * kAhead))
+                __builtin_prefetch(ahead);
+            if (const ShapeEntity* ahead = entityAt(at + kAhead))
+                __builtin_prefetch(&ahead->getFillParam());
+        }
+        const QSharedPointer<InteractiveObject>& object = objects[at];
         if (!object)
             continue;
         if (object->isLocked()) {
