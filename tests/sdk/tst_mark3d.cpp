@@ -280,6 +280,13 @@ private slots:
             QVERIFY2(std::abs(area - pixels[i] * size * size) < 1e-9,
                      qPrintable(QStringLiteral("layer %1: %2 mm²").arg(i).arg(area)));
             QCOMPARE(int(layer.paths.paths.size()), rings[i]);
+            // Outer borders counter-clockwise, holes clockwise (y up): the signed areas of the
+            // rings add up to the layer's area (reversed, to its opposite).
+            double signedSum = 0;
+            for (const PathF2d& ring : layer.paths.paths)
+                signedSum += polygonSignedArea(ring.points);
+            QVERIFY2(std::abs(signedSum - area) < 1e-9,
+                     qPrintable(QStringLiteral("layer %1: rings %2 mm², area %3 mm²").arg(i).arg(signedSum).arg(area)));
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x) {
                     const PointF2d centre((x + 0.5 - image.width() / 2.0) * size,

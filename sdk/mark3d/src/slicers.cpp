@@ -57,8 +57,10 @@ Paths unite(const Paths& rings, ClipperLib::PolyFillType rule)
 
 // The borders of a pixel mask, traced along the pixel edges: each ring is a closed loop of edges
 // between a pixel inside and one outside, with the corners only, so areas are exact pixel counts.
-// Walking a ring, the inside lies to the right on the picture (rows down): outer borders come out
-// with a positive area and holes with a negative one (y up), as a union gives them. At a corner
+// Walking a ring, the inside lies to the right on the picture (rows down), that is to the left
+// once y points up: each walked ring is kept reversed, so that outer borders come out
+// counter-clockwise (positive area, y up) and holes clockwise, as a union and the hatch and offset
+// code take them. At a corner
 // where two inside pixels meet only diagonally the walk turns to the inside, so they stay apart.
 // Each edge is walked once and a turn is a table look-up: the time is linear in the pixels and
 // the edges. Corners and pixels share one index: corner (x, y) has the index of the padded mask's
@@ -146,7 +148,7 @@ private:
             d = next;
         } while (c != c0 || d != 0);
         PathF2d ring;
-        ring.points.assign(m_ring.begin(), m_ring.end());
+        ring.points.assign(m_ring.rbegin(), m_ring.rend());
         return ring;
     }
 
