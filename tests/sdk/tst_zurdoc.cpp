@@ -728,6 +728,17 @@ private slots:
             << own("m", "Power", 1000) << R"(shape "m": "Power" is 1000, outside the range 0 to 100)";
         QTest::newRow("shape frequency 2000.5")
             << own("A", "Frequency", 2000.5) << R"(shape "A": "Frequency" is 2000.5, outside the range 0 to 2000)";
+        const auto grey = [](int level, float power) {
+            return Change([level, power](ZurDoc& d) {
+                PointPowerMap map;
+                map[level] = power;
+                d.addShape({picture("P", map)});
+            });
+        };
+        QTest::newRow("grey power 150") << grey(160, 150.0f)
+                                        << R"(shape "P": the power of grey 160 is 150, outside the range 0 to 100)";
+        QTest::newRow("grey power -1") << grey(0, -1.0f)
+                                       << R"(shape "P": the power of grey 0 is -1, outside the range 0 to 100)";
         const Change edges[] = {pen(3, [](ZurPenParam& p) { p.laserPower = 100; }),
                                 pen(0, [](ZurPenParam& p) { p.laserPower = 0; }), own("B", "Power", 100)};
         QTest::newRow("values at the edges") << Change([edges](ZurDoc& d) {
@@ -807,8 +818,10 @@ private slots:
             });
         };
         const float inf = std::numeric_limits<float>::infinity();
-        QTest::newRow("grey power infinite") << grey(inf) << uint(kErrWrite) << QString();
-        QTest::newRow("grey power NaN") << grey(std::nanf("")) << uint(kErrWrite) << QString();
+        QTest::newRow("grey power infinite") << grey(inf) << uint(kErrOutOfRange)
+                                             << R"(shape "P": the power of grey 7 is inf, outside the range 0 to 100)";
+        QTest::newRow("grey power NaN") << grey(std::nanf("")) << uint(kErrOutOfRange)
+                                        << R"(shape "P": the power of grey 7 is nan, outside the range 0 to 100)";
         QTest::newRow("user data infinite") << Change([](ZurDoc& d) {
             d.getShapeList().front()->getUserData().setValue("Depth", utils::JsonValue(HUGE_VAL));
         }) << uint(kErrWrite) << QString();
@@ -821,7 +834,14 @@ private slots:
             << Change([](ZurDoc& d) { d.getShapeList().front()->getUserData().set("Power", 1000); })
             << uint(kErrOutOfRange) << R"(shape "Rectangle1": "Power" is 1000, outside the range 0 to 100)";
         QTest::newRow("grey power at the float limits")
-            << grey(std::numeric_limits<float>::max()) << uint(kErrSuccess) << QString();
+            << grey(std::numeric_limits<float>::max()) << uint(kErrOutOfRange)
+            << R"(shape "P": the power of grey 7 is 3.40282e+38, outside the range 0 to 100)";
+        QTest::newRow("grey powers at the edges") << Change([](ZurDoc& d) {
+            PointPowerMap map;
+            map[7] = 100.0f;
+            map[200] = 0.0f;
+            d.addShape({picture("P", map)});
+        }) << uint(kErrSuccess) << QString();
         QTest::newRow("text led by U+FEFF") << Change([](ZurDoc& d) {
             d.addShape({std::make_shared<TextEntity>("T", std::wstring(L"\uFEFF标记 mark"))});
         }) << uint(kErrSuccess) << QString();
@@ -855,7 +875,7 @@ private slots:
         if (auto text = std::dynamic_pointer_cast<TextEntity>(byName(back, "T")))
             QVERIFY(text->getContent() == L"\uFEFF标记 mark");
         if (auto img = std::dynamic_pointer_cast<ImageEntity>(byName(back, "P")))
-            QCOMPARE(img->getPowerMap()[7], std::numeric_limits<float>::max());
+            QCOMPARE(img->getPowerMap()[7], 100.0f);
     }
 
     // A grey power no float holds is refused on open: it would read as infinity and the next save
@@ -865,7 +885,7 @@ private slots:
         const QString file = tempFile("grey_beyond.orzr");
         PointPowerMap map;
         map[9] = 1e38f;
-        auto doc = std::make_shared<ZurDoc>();
+        auto doc = std::make_shared<UncheckedDoc>(); // the program's own save refuses such a power
         doc->addShape({picture("P", map)});
         QCOMPARE(doc->saveAs(w(file)), kErrSuccess);
         char written[32];

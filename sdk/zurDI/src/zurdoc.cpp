@@ -334,6 +334,18 @@ SdkError checkMarkingValues(const ShapeEntity& shape)
             return kErrOutOfRange;
         }
     }
+    // A picture's grey powers are laser powers of the pen's range.
+    if (const auto* picture = dynamic_cast<const ImageEntity*>(&shape)) {
+        const PenRanges::Range range = PenRanges::ofPenKey("laserPower");
+        const PointPowerMap& map = picture->getPowerMap();
+        for (int grey = 0; grey < 256; ++grey)
+            if (!range.contains(map[grey])) {
+                Logger::write(Logger::Warning, "doc",
+                              "shape \"%s\": the power of grey %d is %g, outside the range %g to %g",
+                              shape.getName().c_str(), grey, double(map[grey]), range.min, range.max);
+                return kErrOutOfRange;
+            }
+    }
     for (const ShapePtr& m : shape.getSubShapeList())
         if (const SdkError err = checkMarkingValues(*m))
             return err;
