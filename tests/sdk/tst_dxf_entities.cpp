@@ -258,6 +258,32 @@ private slots:
             QVERIFY2(ratio >= 0.55 && ratio <= 1.15, qPrintable(QStringLiteral("width: ") + seen));
         }
     }
+
+    // An aligned text spans its two points (60 apart) and keeps its proportions: its height
+    // follows the stretch, its width factor stays. Its ink is the same text written left-aligned,
+    // scaled alike in both directions and narrowed by the width factor only.
+    void alignedText()
+    {
+        QJsonObject c, l;
+        const ShapeList aligned = readCase(QStringLiteral("text_aligned"), c);
+        const ShapeList left = readCase(QStringLiteral("text_left"), l);
+        QCOMPARE(aligned.size(), size_t(1));
+        QCOMPARE(left.size(), size_t(1));
+        const Rect2dConcept a = aligned.front()->getRange(), r = left.front()->getRange();
+        const double wf = c.value(QStringLiteral("width")).toDouble();
+        const QString seen = QStringLiteral("aligned %1, left %2")
+                                 .arg(boxText(a.left(), a.bottom(), a.right(), a.top()),
+                                      boxText(r.left(), r.bottom(), r.right(), r.top()));
+        // Within the points, up to the side bearings of the first and last glyph.
+        const double bearing = 0.05 * 60;
+        QVERIFY2(a.left() >= -bearing && a.left() <= bearing && a.right() >= 60 - bearing && a.right() <= 60 + bearing,
+                 qPrintable(QStringLiteral("span: ") + seen));
+        const double scale = a.height() / r.height();
+        QVERIFY2(std::abs(a.width() / (r.width() * scale * wf) - 1.0) <= 0.01,
+                 qPrintable(QStringLiteral("proportions: ") + seen));
+        QVERIFY2(std::abs(a.top() / (r.top() - 20.0) / scale - 1.0) <= 0.01, // the left text stands at y = 20
+                 qPrintable(QStringLiteral("baseline: ") + seen));
+    }
 };
 
 QUORIX_TEST_MAIN(TestDxfEntities)

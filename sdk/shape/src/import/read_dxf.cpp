@@ -689,14 +689,13 @@ SdkError Reader::singleLineText(const Record& r)
     double shiftY = 0;
     if (ha == 3 || ha == 5) {
         // Aligned and fit: the baseline runs from the first point to the second; aligned keeps
-        // the proportions, fit keeps the height.
+        // the proportions (the height takes the stretch), fit keeps the height (the width factor
+        // takes it).
         if (has2 && PointF2d(x2, y2) != anchor && natural > 0) {
             const double length = pointDistance2d(anchor, PointF2d(x2, y2));
             rot = std::atan2(y2 - y, x2 - x) * 180.0 / kGeomPi;
             const double stretch = length / (natural * h * wf);
-            wf *= stretch;
-            if (ha == 3)
-                h *= stretch;
+            (ha == 3 ? h : wf) *= stretch;
         }
     } else if (ha != 0 || va != 0) {
         if (has2)
