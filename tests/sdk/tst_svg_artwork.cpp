@@ -511,6 +511,17 @@ private slots:
         QTest::newRow("file outside the drawing's folder")
             << "<image x=\"50\" y=\"50\" width=\"8\" height=\"4\" href=\"../red.png\"/>" + line << true << kErrSuccess
             << QRectF() << "SVG import: the picture \"../red.png\" is not beside the drawing; left out";
+        // A link beside the drawing to a picture elsewhere is no picture beside it.
+        QTest::newRow("link beside the drawing to a file elsewhere")
+            << "<image x=\"50\" y=\"50\" width=\"8\" height=\"4\" href=\"linked.png\"/>" + line << true << kErrSuccess
+            << QRectF() << "SVG import: the picture \"linked.png\" is not beside the drawing; left out";
+        QTest::newRow("linked folder beside the drawing")
+            << "<image x=\"50\" y=\"50\" width=\"8\" height=\"4\" href=\"elsewhere/red.png\"/>" + line << true
+            << kErrSuccess << QRectF()
+            << "SVG import: the picture \"elsewhere/red.png\" is not beside the drawing; left out";
+        QTest::newRow("link within the drawing's folder")
+            << "<image x=\"50\" y=\"50\" width=\"8\" height=\"4\" href=\"inside.png\"/>" + line << true << kErrSuccess
+            << QRectF(50, 50, 8, 4) << QString();
         QTest::newRow("past the picture bounds") << "<image width=\"8\" height=\"4\" href=\"data:image/png;base64,"
                                                         + png(30001, 1).toBase64() + "\"/>" + line
                                                  << false << kErrOutOfRange << QRectF() << QString();
@@ -526,7 +537,16 @@ private slots:
         if (fromFile) {
             folder = quorix::test::tempFile(QStringLiteral("drawing folder"));
             QVERIFY(quorix::test::writeAll(folder + QStringLiteral("/pictures/red one.png"), png(4, 2)));
-            QVERIFY(quorix::test::writeAll(quorix::test::tempFile(QStringLiteral("red.png")), png(4, 2)));
+            const QString outside = quorix::test::tempFile(QStringLiteral("red.png"));
+            QVERIFY(quorix::test::writeAll(outside, png(4, 2)));
+            // Links beside the drawing: to a file elsewhere, to a folder elsewhere, to a picture of the folder.
+            const auto link = [&](const QString& target, const QString& name) {
+                const QString at = QDir(folder).filePath(name);
+                return QFileInfo(at).isSymLink() || QFile::link(target, at);
+            };
+            QVERIFY(link(outside, QStringLiteral("linked.png")));
+            QVERIFY(link(QFileInfo(outside).absolutePath(), QStringLiteral("elsewhere")));
+            QVERIFY(link(folder + QStringLiteral("/pictures/red one.png"), QStringLiteral("inside.png")));
         }
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));

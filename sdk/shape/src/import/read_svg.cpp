@@ -1117,13 +1117,22 @@ private:
             return header.endsWith(";base64") ? QByteArray::fromBase64(body) : QByteArray::fromPercentEncoding(body);
         }
         const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(ref));
-        if (m_out->folder.empty() || path.isEmpty() || path.contains(QLatin1Char(':')) || QDir::isAbsolutePath(path)
-            || QDir::cleanPath(path).startsWith(QLatin1String(".."))) {
+        // A link beside the drawing may lead anywhere: what it names must lie in the folder too.
+        const QString folder
+            = m_out->folder.empty() ? QString() : QFileInfo(QString::fromStdString(m_out->folder)).canonicalFilePath();
+        const bool named = !folder.isEmpty() && !path.isEmpty() && !path.contains(QLatin1Char(':'))
+                           && !QDir::isAbsolutePath(path) && !QDir::cleanPath(path).startsWith(QLatin1String(".."));
+        const QString target
+            = named ? QFileInfo(QDir(folder).filePath(QDir::cleanPath(path))).canonicalFilePath() : QString();
+        if (!named
+            || (!target.isEmpty()
+                && !target.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')))) {
             qWarning("SVG import: the picture \"%s\" is not beside the drawing; left out", ref.constData());
             return QByteArray();
         }
-        QFile file(QDir(QString::fromStdString(m_out->folder)).filePath(QDir::cleanPath(path)));
-        if (file.size() > qint64(ShapeMgr::kVectorMaxFileBytes) || !file.open(QIODevice::ReadOnly)) {
+        QFile file(target);
+        if (target.isEmpty() || file.size() > qint64(ShapeMgr::kVectorMaxFileBytes)
+            || !file.open(QIODevice::ReadOnly)) {
             qWarning("SVG import: the picture \"%s\" cannot be read; left out", ref.constData());
             return QByteArray();
         }
