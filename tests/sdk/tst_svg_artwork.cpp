@@ -17,6 +17,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
 #include <QTest>
 
@@ -173,6 +174,15 @@ QRectF qtText(const QString& family, double size, const QString& text, QPointF p
         advance = m.horizontalAdvance(text) * s;
     }
     return r.translated(pen.x() - (anchor == 1 ? advance / 2 : anchor == 2 ? advance : 0), pen.y());
+}
+
+// The advance of `text` in DejaVu Sans at size 10, as Qt lays it out.
+double advance(const QString& text)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(1000);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font).horizontalAdvance(text) / 100.0;
 }
 
 } // namespace
@@ -483,6 +493,90 @@ private slots:
         QCOMPARE(got.members.size(), 1); // one shape a text
         const QRectF want = qtText(family, size, text, pen, anchor);
         QVERIFY2(near(got.members.front(), want, 0.5),
+                 qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
+    }
+
+    // Per-character places (x, y, dx, dy lists, a character taking the values of the innermost
+    // element that has one for it; an absolute place starts a chunk of its own, anchored on its
+    // own) and spaces kept where xml:space or white-space keeps them. The text is laid out as the
+    // pieces it falls into, each at its pen; the pens come from Qt's advances of DejaVu Sans
+    // (a = "H", i = "I", s = " " at size 10).
+    void textPositions_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QPolygonF>("pens");
+        QTest::addColumn<int>("anchor");
+        const auto text = [](const QByteArray& attributes, const QByteArray& content) {
+            return "<text font-family=\"DejaVu Sans\" font-size=\"10\" " + attributes + ">" + content + "</text>";
+        };
+        const double a = advance("H"), s = advance(" ");
+        QTest::newRow("x for each glyph")
+            << text("x=\"10 20 30 40\" y=\"50\"", "ABCD") << QStringList {"A", "B", "C", "D"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {20, 50}, {30, 50}, {40, 50}}) << 0;
+        QTest::newRow("x list shorter than the text")
+            << text("x=\"10 30\" y=\"50\"", "ABCD") << QStringList {"A", "BCD"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {30, 50}}) << 0;
+        QTest::newRow("x list with commas") << text("x=\"10,20, 30\" y=\"50\"", "ABC") << QStringList {"A", "B", "C"}
+                                            << QPolygonF(QVector<QPointF> {{10, 50}, {20, 50}, {30, 50}}) << 0;
+        QTest::newRow("y for each glyph")
+            << text("x=\"10\" y=\"50 60 70\"", "HHH") << QStringList {"H", "H", "H"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {10 + a, 60}, {10 + 2 * a, 70}}) << 0;
+        QTest::newRow("dx for each glyph")
+            << text("x=\"10\" y=\"50\" dx=\"0 5 5\"", "HHH") << QStringList {"H", "H", "H"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {15 + a, 50}, {20 + 2 * a, 50}}) << 0;
+        QTest::newRow("dy for each glyph")
+            << text("x=\"10\" y=\"50\" dy=\"2 -5 -5\"", "HHH") << QStringList {"H", "H", "H"}
+            << QPolygonF(QVector<QPointF> {{10, 52}, {10 + a, 47}, {10 + 2 * a, 42}}) << 0;
+        QTest::newRow("a tspan takes its text's places")
+            << text("x=\"10 20 30\" y=\"50\"", "A<tspan>BC</tspan>") << QStringList {"A", "B", "C"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {20, 50}, {30, 50}}) << 0;
+        QTest::newRow("a tspan's own place wins")
+            << text("x=\"10 20 30\" y=\"50\"", "A<tspan x=\"50\">B</tspan>C") << QStringList {"A", "B", "C"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {50, 50}, {30, 50}}) << 0;
+        QTest::newRow("a space before a placed tspan")
+            << text("x=\"10\" y=\"50\"", "H <tspan x=\"50\">I</tspan>") << QStringList {"H", "I"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {50, 50}}) << 0;
+        QTest::newRow("each placed glyph anchored")
+            << text("x=\"20 40\" y=\"50\" text-anchor=\"middle\"", "HI") << QStringList {"H", "I"}
+            << QPolygonF(QVector<QPointF> {{20, 50}, {40, 50}}) << 1;
+        QTest::newRow("spaces collapse by default") << text("x=\"10\" y=\"50\"", "H   I") << QStringList {"H", "I"}
+                                                    << QPolygonF(QVector<QPointF> {{10, 50}, {10 + a + s, 50}}) << 0;
+        QTest::newRow("xml:space preserve")
+            << text("xml:space=\"preserve\" x=\"10\" y=\"50\"", "  H   I") << QStringList {"H", "I"}
+            << QPolygonF(QVector<QPointF> {{10 + 2 * s, 50}, {10 + a + 5 * s, 50}}) << 0;
+        QTest::newRow("white-space pre") << text("style=\"white-space:pre\" x=\"10\" y=\"50\"", "H   I")
+                                         << QStringList {"H", "I"}
+                                         << QPolygonF(QVector<QPointF> {{10, 50}, {10 + a + 3 * s, 50}}) << 0;
+        QTest::newRow("kept line breaks and tabs are spaces")
+            << text("xml:space=\"preserve\" x=\"10\" y=\"50\"", "H\n\tI") << QStringList {"H", "I"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {10 + a + 2 * s, 50}}) << 0;
+        QTest::newRow("xml:space of a group")
+            << "<g xml:space=\"preserve\">" + text("x=\"10\" y=\"50\"", "H   I") + "</g>" << QStringList {"H", "I"}
+            << QPolygonF(QVector<QPointF> {{10, 50}, {10 + a + 3 * s, 50}}) << 0;
+        QTest::newRow("a used text keeps its spaces")
+            << "<defs>" + text("id=\"t\" xml:space=\"preserve\" x=\"10\" y=\"50\"", "H   I")
+                   + "</defs><use href=\"#t\"/>"
+            << QStringList {"H", "I"} << QPolygonF(QVector<QPointF> {{10, 50}, {10 + a + 3 * s, 50}}) << 0;
+        QTest::newRow("white-space normal over xml:space")
+            << text("xml:space=\"preserve\" style=\"white-space:normal\" x=\"10\" y=\"50\"", "H   I")
+            << QStringList {"H", "I"} << QPolygonF(QVector<QPointF> {{10, 50}, {10 + a + s, 50}}) << 0;
+    }
+    void textPositions()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, pieces);
+        QFETCH(QPolygonF, pens);
+        QFETCH(int, anchor);
+        const Imported got = importFramed(body);
+        QCOMPARE(got.err, kErrSuccess);
+        QCOMPARE(got.members.size(), 1);
+        QRectF want;
+        for (int i = 0; i < pieces.size(); ++i) {
+            const QRectF piece = qtText(QStringLiteral("DejaVu Sans"), 10, pieces[i], pens[i], anchor);
+            want = want.isNull() ? piece : want.united(piece);
+        }
+        QVERIFY2(near(got.members.front(), want, 0.05),
                  qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
     }
 

@@ -693,7 +693,7 @@ public:
             return image(at);
         if (f.inText) {
             if (name.is("tspan") || name.is("textPath") || name.is("a"))
-                return textPosition(at, false);
+                return textPosition(at);
             m_stack.pop_back();
             m_skipDepth = 1; // nothing else draws inside a text
             return true;
@@ -727,6 +727,8 @@ public:
             return;
         if (m_stack.back().kind == Text)
             endText(m_stack.back());
+        if (!m_text.places.empty() && m_text.places.back().depth == m_stack.size())
+            m_text.places.pop_back();
         m_stack.pop_back();
     }
 
@@ -740,21 +742,19 @@ public:
             m_noFontNoted = true;
             return;
         }
-        const double size = f.style.fontSize;
-        const bool shown = f.style.visible && (m_inClip || f.style.fill || f.style.stroke);
         for (const char* p = text.p; p < text.e;) {
-            const char32_t c = nextCodePoint(p, text.e);
-            // White space as browsers lay it out: runs are one space, none at the text's start.
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            char32_t c = nextCodePoint(p, text.e);
+            const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            if (blank && !f.style.preserveSpace) {
+                // White space as browsers lay it out: runs are one space, none at the text's start.
                 m_text.space = m_text.started;
                 continue;
             }
-            if (m_text.space) {
-                place(*font, ' ', size, f.m, shown);
-                m_text.space = false;
-            }
-            place(*faceFor(font, f.style, c), c, size, f.m, shown);
-            m_text.started = true;
+            flushSpace(f);
+            // Kept white space: every blank is a space of its own.
+            if (blank)
+                c = ' ';
+            addCharacter(*(blank ? font.get() : faceFor(font, f.style, c)), c, f);
         }
     }
     bool wantsText() const override { return m_skipDepth == 0 && !m_stack.empty() && m_stack.back().inText; }
@@ -791,6 +791,14 @@ private:
         bool space = false; // a space is due before the next character
         const TextFont* font = nullptr; // of the previous character, for kerning
         char32_t previous = 0;
+        // The x, y, dx and dy lists of the open elements of the text that have any, innermost last.
+        struct Places {
+            size_t depth = 0; // of the element's frame
+            size_t first = 0; // the count at its first character
+            std::vector<double> list[4];
+        };
+        std::vector<Places> places;
+        size_t count = 0; // characters placed
     };
 
     bool malformed()
@@ -804,6 +812,10 @@ private:
     {
         const auto apply
             = [&](Bytes property, Bytes value) { applyProperty(property, value, parent, style, own, m_strings); };
+        // The XML way of keeping spaces, which the white-space property overrides.
+        const Bytes space = at.utf8("xml:space");
+        if (space.is("preserve") || space.is("default"))
+            style.preserveSpace = space.is("preserve");
         for (size_t i = 0; i < kPresentationAttributeCount; ++i) {
             const Bytes v = at.utf8(kPresentationAttributes[i]);
             // As written: a presentation attribute is one value, no declaration to trim.
@@ -1190,15 +1202,24 @@ private:
         return !m_out->failed();
     }
 
-    // The first length of a list attribute ("x", "dx" ...) into out; false when there is none.
-    bool firstLength(AttributeSource& at, const char* key, double& out)
+    // The lengths of a list attribute ("x", "dx" ...) into out, up to the first that is none
+    // (at most as many as a drawing's segments: no text holds more characters).
+    static void lengthList(AttributeSource& at, const char* key, std::vector<double>& out)
     {
         const Bytes v = at.value(key);
-        const char* p = skipBlanks(v.p, v.e);
-        const char* q = p;
-        while (q < v.e && !isBlank(*q) && *q != ',')
-            ++q;
-        return q > p && parseLength(Bytes {p, q}, out);
+        const char* p = v.p;
+        while (out.size() < ShapeMgr::kVectorMaxSegments) {
+            while (p < v.e && (isBlank(*p) || *p == ','))
+                ++p;
+            const char* q = p;
+            while (q < v.e && !isBlank(*q) && *q != ',')
+                ++q;
+            double length = 0;
+            if (q == p || !parseLength(Bytes {p, q}, length))
+                return;
+            out.push_back(length);
+            p = q;
+        }
     }
 
     bool startText(AttributeSource& at)
@@ -1208,27 +1229,73 @@ private:
         f.inText = true;
         m_text = TextState();
         m_text.anchor = f.style.anchor;
-        return textPosition(at, true);
+        return textPosition(at);
     }
 
-    // The pen of a text or tspan: absolute places start a new chunk (aligned on its own).
-    bool textPosition(AttributeSource& at, bool text)
+    // The places a text or tspan gives its characters, one value a character in each list: the
+    // first character of the element takes the first values, the next the next ones. A
+    // character takes the values of the innermost element that has one for it.
+    bool textPosition(AttributeSource& at)
     {
         Frame& f = m_stack.back();
         f.inText = true;
+        if (m_stack.size() >= 2 && m_stack[m_stack.size() - 2].inText)
+            flushSpace(m_stack[m_stack.size() - 2]); // a space before a tspan is its parent's
+        TextState::Places places;
+        places.depth = m_stack.size();
+        places.first = m_text.count;
+        lengthList(at, "x", places.list[0]);
+        lengthList(at, "y", places.list[1]);
+        lengthList(at, "dx", places.list[2]);
+        lengthList(at, "dy", places.list[3]);
+        if (!places.list[0].empty() || !places.list[1].empty() || !places.list[2].empty() || !places.list[3].empty())
+            m_text.places.push_back(std::move(places));
+        return true;
+    }
+
+    // The value for the next character of list k (x, y, dx, dy), if an element gives one.
+    bool placeValue(int k, double& out) const
+    {
+        for (auto it = m_text.places.rbegin(); it != m_text.places.rend(); ++it) {
+            const std::vector<double>& list = it->list[k];
+            const size_t i = m_text.count - it->first;
+            if (i < list.size()) {
+                out = list[i];
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The space due before the next character, placed now.
+    void flushSpace(const Frame& f)
+    {
+        if (!m_text.space)
+            return;
+        m_text.space = false;
+        if (const std::shared_ptr<TextFont> font = fontOf(f.style))
+            addCharacter(*font, ' ', f);
+    }
+
+    // The next character of the text at its place: an absolute x or y starts a new chunk
+    // (aligned on its own).
+    void addCharacter(TextFont& font, char32_t c, const Frame& f)
+    {
         double x = 0, y = 0, dx = 0, dy = 0;
-        const bool hasX = firstLength(at, "x", x), hasY = firstLength(at, "y", y);
-        if (text || hasX || hasY) {
+        const bool hasX = placeValue(0, x), hasY = placeValue(1, y);
+        if (hasX || hasY) {
             endChunk();
-            m_text.pen = PointF2d(hasX ? x : text ? 0.0 : m_text.pen.x(), hasY ? y : text ? 0.0 : m_text.pen.y());
+            m_text.pen = PointF2d(hasX ? x : m_text.pen.x(), hasY ? y : m_text.pen.y());
             m_text.chunkX = m_text.pen.x();
             m_text.anchor = f.style.anchor;
-            m_text.space = false;
         }
-        const bool hasDx = firstLength(at, "dx", dx), hasDy = firstLength(at, "dy", dy);
+        const bool hasDx = placeValue(2, dx), hasDy = placeValue(3, dy);
         if (hasDx || hasDy)
             m_text.pen = m_text.pen + PointF2d(dx, dy);
-        return true;
+        ++m_text.count;
+        const bool shown = f.style.visible && (m_inClip || f.style.fill || f.style.stroke);
+        place(font, c, f.style.fontSize, f.m, shown);
+        m_text.started = true;
     }
 
     void place(TextFont& font, char32_t c, double size, const Matrix& m, bool shown)

@@ -47,7 +47,8 @@ inline const char* const kKeptAttributes[] = {"id",
                                               "refY",
                                               "orient",
                                               "dx",
-                                              "dy"};
+                                              "dy",
+                                              "xml:space"};
 
 // An element kept, with its subtree, for the elements that use it (use, clip-path, markers). A
 // node without a name is character data.

@@ -59,8 +59,9 @@ bool fontSize(Bytes v, double parent, double& out)
 } // namespace
 
 const char* const kPresentationAttributes[]
-    = {"display",     "visibility", "fill",        "stroke",    "stroke-width", "font-family", "font-size",
-       "font-weight", "font-style", "text-anchor", "clip-path", "marker-start", "marker-mid",  "marker-end"};
+    = {"display",     "visibility",   "fill",        "stroke",     "stroke-width",
+       "font-family", "font-size",    "font-weight", "font-style", "text-anchor",
+       "clip-path",   "marker-start", "marker-mid",  "marker-end", "white-space"};
 const size_t kPresentationAttributeCount = sizeof kPresentationAttributes / sizeof *kPresentationAttributes;
 
 Bytes trimValue(Bytes v)
@@ -129,6 +130,13 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
         style.italic = value.is("italic") || value.is("oblique");
     } else if (name.is("text-anchor")) {
         style.anchor = value.is("middle") ? 1 : value.is("end") ? 2 : value.is("start") ? 0 : style.anchor;
+    } else if (name.is("white-space")) {
+        // Spaces kept as written (pre-line keeps line breaks only, which a text without lines
+        // has no use for).
+        if (value.is("pre") || value.is("pre-wrap") || value.is("break-spaces"))
+            style.preserveSpace = true;
+        else if (value.is("normal") || value.is("nowrap") || value.is("pre-line"))
+            style.preserveSpace = false;
     } else if (name.is("clip-path")) {
         own.clip = value.is("none") ? 0 : strings.add(urlId(value));
     } else if (name.is("marker-start")) {

@@ -41,6 +41,7 @@ struct SvgStyle {
     bool stroke = false;
     bool visible = true;
     uint8_t anchor = 0; // text-anchor: start, middle, end
+    bool preserveSpace = false; // xml:space="preserve" or white-space: pre and the like
     bool italic = false;
     int weight = 400;
     double strokeWidth = 1.0; // user units
