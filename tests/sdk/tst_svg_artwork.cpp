@@ -5,9 +5,11 @@
 #include "TestRun.h"
 
 #include "TestEnvironment.h"
+#include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
+#include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QBuffer>
@@ -494,6 +496,60 @@ private slots:
         const QRectF want = qtText(family, size, text, pen, anchor);
         QVERIFY2(near(got.members.front(), want, 0.5),
                  qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
+    }
+
+    // An SVG text and a text object of the same family draw with the same font: the one lookup
+    // gives both the same file, and their outlines (size 10, "Marking 42") agree in size and
+    // length. Families not installed take the same stand-in (Times New Roman a serif font, as
+    // fontconfig has it), and so do weights.
+    void sameFontAsTextObjects_data()
+    {
+        QTest::addColumn<QString>("family"); // of the SVG text
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("font"); // the text object's font name
+        QTest::newRow("installed") << "DejaVu Sans" << 400 << "DejaVu Sans[Book]";
+        QTest::newRow("installed, bold") << "DejaVu Sans" << 700 << "DejaVu Sans[Bold]";
+        QTest::newRow("serif, not installed") << "Times New Roman" << 400 << "Times New Roman[Regular]";
+        QTest::newRow("sans, not installed") << "Arial" << 400 << "Arial[Regular]";
+        QTest::newRow("bold, not installed") << "Arial" << 700 << "Arial[Bold]";
+    }
+    void sameFontAsTextObjects()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, weight);
+        QFETCH(QString, font);
+        const QString content = QStringLiteral("Marking 42");
+        const Imported svg
+            = importFramed("<text x=\"10\" y=\"50\" font-size=\"10\" font-family=\"" + family.toUtf8()
+                           + "\" font-weight=\"" + QByteArray::number(weight) + "\">" + content.toUtf8() + "</text>");
+        QCOMPARE(svg.err, kErrSuccess);
+        QCOMPARE(svg.members.size(), 1);
+
+        // A text object that names the font, as a document read from elsewhere does.
+        const FontPtr named = FontMgr::instance()->resolveFont(font.toStdString(), kFontTrueType);
+        QVERIFY(named);
+        const FontPtr matched = FontMgr::instance()->matchFont(family.toStdString(), weight, false);
+        QVERIFY(matched);
+        QCOMPARE(QString::fromStdString(named->filePath()), QString::fromStdString(matched->filePath()));
+        auto text = std::make_shared<TextEntity>("t", content.toStdWString());
+        TextParam param;
+        param.changeFont(named);
+        param.changeFontSize(10.0f);
+        text->changeTextParam(param);
+        double length = 0;
+        const QRectF object = inkOf(text, QPointF(), &length);
+        const QRectF imported = svg.members.front();
+        const QString seen = QStringLiteral("SVG %1 x %2, length %3; text object %4 x %5, length %6")
+                                 .arg(imported.width())
+                                 .arg(imported.height())
+                                 .arg(svg.length)
+                                 .arg(object.width())
+                                 .arg(object.height())
+                                 .arg(length);
+        QVERIFY2(std::abs(imported.width() - object.width()) < 0.01
+                     && std::abs(imported.height() - object.height()) < 0.01
+                     && std::abs(svg.length - length) < 0.002 * length,
+                 qPrintable(seen));
     }
 
     // Per-character places (x, y, dx, dy lists, a character taking the values of the innermost

@@ -377,7 +377,7 @@ void TstText::emptyTextAndMissingFont()
     QCOMPARE(empty.generateLogicPath(), kErrSuccess);
     QVERIFY(empty.getLogicPath().empty());
 
-    // A font that is not installed: drawn with the default font, its name kept for the file.
+    // A font that is not installed: drawn with a stand-in, its name kept for the file.
     utils::JsonObject rec;
     TextEntity t("t", L"Missing");
     t.changeTextParam(styled(dejaVu(), 5.0f));

@@ -37,7 +37,7 @@ public:
     // True when the font can draw the character (a substitute answers for the font it draws with).
     bool hasGlyph(char32_t c) const;
     // A font read from a document that is not installed: it keeps the stored name and type and
-    // draws with the default font.
+    // draws with the font FontMgr::resolveFont puts in its place.
     bool isSubstitute() const { return m_substitute; }
 
     bool sameFont(const FontEntity& other) const { return m_type == other.m_type && m_name == other.m_name; }
@@ -83,9 +83,18 @@ public:
 
     // The installed font of that name and type, or null.
     FontPtr findFont(const std::string& name, int type);
-    // The installed font, or a substitute that keeps the name and type and draws with the default
-    // font; null only when no font at all is installed.
+    // The installed font, or a substitute that keeps the name and type and draws with the outline
+    // font matchFont() gives for its family and style (a single-line name: the first single-line
+    // font); null only when no font at all is installed.
     FontPtr resolveFont(const std::string& name, int type);
+    // The one lookup of an outline font by family, which every text that names a family goes
+    // through (imported SVG text, substitutes of fonts a document names): the installed font of
+    // the first family of the CSS font-family list `families` ("'Arial', sans-serif"; empty asks
+    // for sans-serif) that is installed, nearest to the CSS weight and slant; else the installed
+    // font fontconfig puts first for the list (aliases such as Arial for Liberation Sans, generic
+    // families), else the default font. With `cover`, only a font that has that character (a
+    // Chinese one for Chinese text) unless none has. Null only when no outline font is installed.
+    FontPtr matchFont(const std::string& families, int weight, bool italic, char32_t cover = 0);
     // The bold face of the font's family, or null when the family has none.
     FontPtr boldVariant(const FontEntity& font);
 
@@ -101,6 +110,7 @@ private:
     void ensureScanned();
     void scanLocked();
     FontPtr defaultLocked();
+    FontPtr matchLocked(const std::vector<std::string>& names, int weight, bool italic, char32_t cover);
 
     std::recursive_mutex m_mutex;
     bool m_scanned = false;

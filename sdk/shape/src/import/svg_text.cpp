@@ -1,49 +1,17 @@
 #include "import/svg_text.h"
 
-#include <fontconfig/fontconfig.h>
+#include "shape/Fonts.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <map>
-#include <tuple>
 #include <utility>
 
 namespace sdk::vecimport {
 
 namespace {
-
-// The family names of a CSS list, without quotes and blanks.
-std::vector<std::string> familyList(const std::string& css)
-{
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i <= css.size()) {
-        size_t end = i;
-        char quote = 0;
-        for (; end < css.size(); ++end) {
-            const char c = css[end];
-            if (quote)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == ',')
-                break;
-        }
-        std::string name = css.substr(i, end - i);
-        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-        while (!name.empty() && blank(name.front()))
-            name.erase(0, 1);
-        while (!name.empty() && blank(name.back()))
-            name.pop_back();
-        if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
-            name = name.substr(1, name.size() - 2);
-        if (!name.empty())
-            out.push_back(name);
-        i = end + 1;
-    }
-    return out;
-}
 
 FT_Library freeType()
 {
@@ -74,9 +42,10 @@ struct TextFont::Face {
     }
 };
 
-TextFont::TextFont(std::unique_ptr<Face> face, std::string family)
+TextFont::TextFont(std::unique_ptr<Face> face, std::string family, std::string file)
     : m_face(std::move(face))
     , m_family(std::move(family))
+    , m_file(std::move(file))
 {
 }
 
@@ -84,60 +53,30 @@ TextFont::~TextFont() = default;
 
 std::shared_ptr<TextFont> TextFont::find(const std::string& families, int weight, bool italic, char32_t cover)
 {
+    // The font is the one every text of the program takes for the family; its file gives the
+    // outlines here.
+    const FontPtr entity = FontMgr::instance()->matchFont(families, weight, italic, cover);
     std::lock_guard<std::mutex> lock(fontsMutex());
-    static std::map<std::tuple<std::string, int, bool, char32_t>, std::shared_ptr<TextFont>> cache;
     // One font a face file, however it was asked for.
-    static std::map<std::pair<std::string, int>, std::shared_ptr<TextFont>> faces;
-    const auto key = std::make_tuple(families, weight, italic, cover);
-    const auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
+    static std::map<std::string, std::shared_ptr<TextFont>> faces;
+    if (!entity || entity->filePath().empty() || !freeType())
+        return nullptr;
+    const std::string& file = entity->filePath();
+    const auto known = faces.find(file);
+    if (known != faces.end())
+        return known->second;
     std::shared_ptr<TextFont> font;
-    FcPattern* pattern = FcPatternCreate();
-    std::vector<std::string> names = familyList(families);
-    if (names.empty())
-        names.emplace_back("sans-serif");
-    for (const std::string& n : names)
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(n.c_str()));
-    // CSS weights onto fontconfig's scale.
-    FcPatternAddInteger(pattern, FC_WEIGHT,
-                        weight >= 600   ? FC_WEIGHT_BOLD
-                        : weight <= 300 ? FC_WEIGHT_LIGHT
-                                        : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    if (cover != 0) {
-        FcCharSet* characters = FcCharSetCreate();
-        FcCharSetAddChar(characters, FcChar32(cover));
-        FcPatternAddCharSet(pattern, FC_CHARSET, characters);
-        FcCharSetDestroy(characters);
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    FcChar8* file = nullptr;
-    FcChar8* family = nullptr;
-    int index = 0;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && freeType()) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        FcPatternGetString(match, FC_FAMILY, 0, &family);
-        const auto where = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
-        const auto known = faces.find(where);
-        if (known != faces.end()) {
-            font = known->second;
-        } else {
+    FT_Face raw = nullptr;
+    if (FT_New_Face(freeType(), file.c_str(), 0, &raw) == 0) {
+        if (FT_IS_SCALABLE(raw)) {
             auto face = std::make_unique<Face>();
-            if (FT_New_Face(freeType(), where.first.c_str(), index, &face->face) == 0 && FT_IS_SCALABLE(face->face))
-                font.reset(new TextFont(std::move(face),
-                                        family ? std::string(reinterpret_cast<const char*>(family)) : std::string()));
-            faces[where] = font;
+            face->face = raw;
+            font.reset(new TextFont(std::move(face), entity->family(), file));
+        } else {
+            FT_Done_Face(raw); // under the lock already: not through Face
         }
     }
-    if (match)
-        FcPatternDestroy(match);
-    cache[key] = font;
+    faces[file] = font;
     return font;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The outlines of SVG text: faces found through fontconfig by the family list, weight and slant
-// the text asks for (the nearest installed face when the family is not installed), read with
-// FreeType as they are in the font file.
+// The outlines of SVG text: the font FontMgr::matchFont gives for the family list, weight and slant
+// the text asks for (the one every text of the program takes), read with FreeType as they are in
+// its file.
 
 #include "param/Geometry.h"
 
@@ -29,8 +29,9 @@ public:
     TextFont(const TextFont&) = delete;
     TextFont& operator=(const TextFont&) = delete;
 
-    // The family of the face found.
+    // The family of the face found, and its file.
     const std::string& family() const { return m_family; }
+    const std::string& file() const { return m_file; }
     // The glyph of a character (the face's missing-glyph outline when it has none). Thread-safe;
     // the outline stays valid for the life of the font.
     const GlyphOutline& glyph(char32_t c);
@@ -38,18 +39,18 @@ public:
     double kerning(char32_t left, char32_t right);
     bool hasGlyph(char32_t c);
 
-    // `families` is a CSS font-family list ("'Arial', sans-serif"); empty asks for the default
-    // sans-serif face. With `cover`, the face found has that character (the nearest face that
-    // does, a Chinese one for Chinese text). Null when no face can be read. Fonts are kept for
-    // the life of the process.
+    // The font FontMgr::matchFont gives for a CSS font-family list ("'Arial', sans-serif"; empty
+    // asks for sans-serif), weight, slant and character. Null when no face can be read. Fonts are
+    // kept for the life of the process.
     static std::shared_ptr<TextFont> find(const std::string& families, int weight, bool italic, char32_t cover = 0);
 
 private:
     struct Face;
-    TextFont(std::unique_ptr<Face> face, std::string family);
+    TextFont(std::unique_ptr<Face> face, std::string family, std::string file);
 
     std::unique_ptr<Face> m_face;
     std::string m_family;
+    std::string m_file;
     std::mutex m_mutex;
     std::unordered_map<char32_t, GlyphOutline> m_glyphs;
 };

@@ -11,7 +11,10 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 using namespace sdk::detail;
@@ -60,6 +63,118 @@ int regularRank(const std::string& style)
     if (!isBoldStyle(style) && !isItalicStyle(style))
         return 10;
     return isBoldStyle(style) && isItalicStyle(style) ? 30 : 20;
+}
+
+// The CSS weight a style name stands for.
+int styleWeight(const std::string& style)
+{
+    const QString s = QString::fromStdString(style).toLower().remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    static const std::pair<const char*, int> kWeights[] = {
+        {"thin", 100},      {"hairline", 100}, {"extralight", 200}, {"ultralight", 200}, {"semilight", 350},
+        {"light", 300},     {"medium", 500},   {"semibold", 600},   {"demibold", 600},   {"extrabold", 800},
+        {"ultrabold", 800}, {"black", 900},    {"heavy", 900},      {"bold", 700},       {"demi", 600},
+    };
+    for (const auto& w : kWeights)
+        if (s.contains(QLatin1String(w.first)))
+            return w.second;
+    return 400;
+}
+
+// How far a style lies from the weight and slant asked for: a slant or a narrower or wider cut
+// counts above any weight.
+int styleDistance(const std::string& style, int weight, bool italic)
+{
+    const QString s = QString::fromStdString(style).toLower();
+    const bool cut = s.contains(QLatin1String("condensed")) || s.contains(QLatin1String("narrow"))
+                     || s.contains(QLatin1String("expanded")) || s.contains(QLatin1String("extended"));
+    return (isItalicStyle(style) != italic ? 100000 : 0) + (cut ? 10000 : 0)
+           + std::abs(styleWeight(style) - weight) * 10 + regularRank(style);
+}
+
+// The family names of a CSS font-family list, without quotes and blanks.
+std::vector<std::string> familyList(const std::string& css)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i <= css.size()) {
+        size_t end = i;
+        char quote = 0;
+        for (; end < css.size(); ++end) {
+            const char c = css[end];
+            if (quote)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == ',')
+                break;
+        }
+        std::string name = css.substr(i, end - i);
+        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+        while (!name.empty() && blank(name.front()))
+            name.erase(0, 1);
+        while (!name.empty() && blank(name.back()))
+            name.pop_back();
+        if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
+            name = name.substr(1, name.size() - 2);
+        if (!name.empty())
+            out.push_back(name);
+        i = end + 1;
+    }
+    return out;
+}
+
+// Whether the font draws the character; a font whose outlines cannot be read here (no GUI
+// application) is taken at its word.
+bool covers(const FontEntity& font, char32_t c)
+{
+    return c == 0 || !font.face() || !font.face()->valid() || font.face()->hasGlyph(c);
+}
+
+// The files fontconfig orders for the family list, weight and slant (and character), best first,
+// each with whether it has the character.
+std::vector<std::pair<QString, bool>> fontconfigOrder(const std::vector<std::string>& names, int weight, bool italic,
+                                                      char32_t cover)
+{
+    std::vector<std::pair<QString, bool>> out;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return out;
+    for (const std::string& n : names)
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(n.c_str()));
+    if (names.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    // CSS weights onto fontconfig's scale.
+    FcPatternAddInteger(pattern, FC_WEIGHT,
+                        weight >= 600   ? FC_WEIGHT_BOLD
+                        : weight <= 300 ? FC_WEIGHT_LIGHT
+                                        : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (cover != 0) {
+        FcCharSet* characters = FcCharSetCreate();
+        FcCharSetAddChar(characters, FcChar32(cover));
+        FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+        FcCharSetDestroy(characters);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!set)
+        return out;
+    for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        FcCharSet* characters = nullptr;
+        const bool has = cover == 0
+                         || (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch
+                             && FcCharSetHasChar(characters, FcChar32(cover)));
+        out.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(file)), has);
+    }
+    FcFontSetDestroy(set);
+    return out;
 }
 
 QStringList systemFontFolders()
@@ -308,16 +423,23 @@ FontPtr FontMgr::resolveFont(const std::string& name, int type)
     for (const FontPtr& s : m_substitutes)
         if (s->m_name == name && int(s->m_type) == type)
             return s;
-    FontPtr drawWith = type == kFontSingleLine && !m_singleLine.empty() ? m_singleLine.front() : defaultLocked();
+    const size_t bracket = name.find('[');
+    const std::string family = name.substr(0, bracket);
+    const std::string style
+        = bracket == std::string::npos ? std::string() : name.substr(bracket + 1, name.size() - bracket - 2);
+    // An outline font not installed draws as a text that names its family does (a family
+    // fontconfig stands another in for draws with that one: Times New Roman with a serif).
+    FontPtr drawWith = type == kFontSingleLine ? (m_singleLine.empty() ? defaultLocked() : m_singleLine.front())
+                                               : matchLocked({family}, styleWeight(style), isItalicStyle(style), 0);
     if (!drawWith)
         return nullptr;
     auto sub = std::shared_ptr<FontEntity>(new FontEntity);
     sub->m_type = type >= 0 && type <= kFontCustom ? FontType(type) : kFontTrueType;
     sub->m_name = name;
-    const size_t bracket = name.find('[');
-    sub->m_family = name.substr(0, bracket);
-    sub->m_style = bracket == std::string::npos ? std::string() : name.substr(bracket + 1, name.size() - bracket - 2);
+    sub->m_family = family;
+    sub->m_style = style;
     sub->m_substitute = true;
+    sub->m_filePath = drawWith->m_filePath;
     sub->m_face = drawWith->m_face;
     m_substitutes.push_back(sub);
     return sub;
@@ -338,4 +460,46 @@ FontPtr FontMgr::boldVariant(const FontEntity& font)
             best = f;
     }
     return best;
+}
+
+FontPtr FontMgr::matchFont(const std::string& families, int weight, bool italic, char32_t cover)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return matchLocked(familyList(families), weight, italic, cover);
+}
+
+FontPtr FontMgr::matchLocked(const std::vector<std::string>& names, int weight, bool italic, char32_t cover)
+{
+    ensureScanned();
+    // A family of the list installed, the nearest style first.
+    for (const std::string& n : names) {
+        const QString family = QString::fromStdString(n);
+        FontPtr best;
+        int bestDistance = INT_MAX;
+        for (const FontPtr& f : m_trueType) {
+            if (QString::fromStdString(f->m_family).compare(family, Qt::CaseInsensitive) != 0 || !covers(*f, cover))
+                continue;
+            const int distance = styleDistance(f->m_style, weight, italic);
+            if (distance < bestDistance) {
+                best = f;
+                bestDistance = distance;
+            }
+        }
+        if (best)
+            return best;
+    }
+    // Else fontconfig's order of the files, down to one of the installed fonts.
+    const auto order = fontconfigOrder(names, weight, italic, cover);
+    for (const bool mustCover : {true, false})
+        for (const auto& candidate : order) {
+            if (mustCover && !candidate.second)
+                continue;
+            const QString canonical = QFileInfo(candidate.first).canonicalFilePath();
+            for (const FontPtr& f : m_trueType) {
+                const QString file = QString::fromStdString(f->m_filePath);
+                if (file == candidate.first || (!canonical.isEmpty() && file == canonical))
+                    return f;
+            }
+        }
+    return defaultLocked();
 }
