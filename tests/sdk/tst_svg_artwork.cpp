@@ -45,6 +45,7 @@ struct Imported {
     QList<QRectF> members; // in the drawing's coordinates (y down), the frame left out
     double length = 0; // the outline length of those members
     QList<bool> pictures; // which members are pictures
+    ShapeMgr::LeftOut leftOut; // what the import told it left out
 };
 
 // The members' ink, from the paths that are marked, in the source's coordinates (y down) less
@@ -72,11 +73,11 @@ Imported importFramed(const QByteArray& body, const QString& folder = QString())
     Imported out;
     std::shared_ptr<GroupEntity> group;
     if (folder.isEmpty()) {
-        group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", out.err);
+        group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", out.err, nullptr, &out.leftOut);
     } else {
         const QString path = QDir(folder).filePath(QStringLiteral("drawing.svg"));
         quorix::test::writeAll(path, svg);
-        group = ShapeMgr::importVectorFile(path.toStdString(), out.err);
+        group = ShapeMgr::importVectorFile(path.toStdString(), out.err, nullptr, &out.leftOut);
     }
     if (!group)
         return out;
@@ -714,15 +715,149 @@ private slots:
                  qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(picture)));
     }
 
-    // The frames a flowed text flows into are no shapes.
-    void flowedTextFrames()
+    // Flowed text is laid out in the first rectangle of its region: white space collapsed, lines
+    // broken at the last space before a word that would pass the right edge, each paragraph on
+    // lines of its own, each line box line-height times the font size high (1.25 when not set)
+    // with the baseline half the room left over below the box's top plus the font's ascent.
+    // Lines below the rectangle are left out and told. Qt lays out each line the same font at its
+    // baseline: the measure of the outlines (DejaVu Sans 10, "Laser marks" 61.4 wide, "marks
+    // metal" 62.9).
+    void flowedText_data()
     {
-        const Imported got
-            = importFramed("<flowRoot><flowRegion><rect x=\"10\" y=\"10\" width=\"50\" height=\"50\"/></flowRegion>"
-                           "<flowPara>words</flowPara></flowRoot><rect x=\"70\" y=\"70\" width=\"5\" height=\"5\"/>");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QPointF>("corner"); // of the region, where the first line box starts
+        QTest::addColumn<double>("lineHeight"); // times the font size
+        QTest::addColumn<QString>("leftOut"); // the kind told, empty for none
+        const auto flow = [](const QByteArray& region, const QByteArray& paras, const QByteArray& style = {},
+                             const QByteArray& attributes = {}) {
+            return "<flowRoot " + attributes + " style=\"font-family:'DejaVu Sans';font-size:10px" + style
+                   + "\"><flowRegion><rect " + region + "/></flowRegion>" + paras + "</flowRoot>";
+        };
+        const QByteArray wide = "x=\"10\" y=\"10\" width=\"70\" height=\"50\"";
+        QTest::newRow("wrapped at the edge")
+            << flow(wide, "<flowPara>Laser marks metal</flowPara>") << QStringList {"Laser marks", "metal"}
+            << QPointF(10, 10) << 1.25 << QString();
+        QTest::newRow("narrower: a word a line")
+            << flow("x=\"10\" y=\"10\" width=\"50\" height=\"50\"", "<flowPara>Laser marks metal</flowPara>")
+            << QStringList {"Laser", "marks", "metal"} << QPointF(10, 10) << 1.25 << QString();
+        QTest::newRow("paragraphs and spans")
+            << flow(wide, "<flowPara>Laser\n   <flowSpan>marks</flowSpan></flowPara><flowPara>metal</flowPara>")
+            << QStringList {"Laser marks", "metal"} << QPointF(10, 10) << 1.25 << QString();
+        QTest::newRow("line height") << flow(wide, "<flowPara>Laser marks metal</flowPara>", ";line-height:2")
+                                     << QStringList {"Laser marks", "metal"} << QPointF(10, 10) << 2.0 << QString();
+        QTest::newRow("line height in percent")
+            << flow(wide, "<flowPara>Laser marks metal</flowPara>", ";line-height:150%")
+            << QStringList {"Laser marks", "metal"} << QPointF(10, 10) << 1.5 << QString();
+        QTest::newRow("placed by its transform")
+            << flow(wide, "<flowPara>Laser marks metal</flowPara>", QByteArray(), "transform=\"translate(5 20)\"")
+            << QStringList {"Laser marks", "metal"} << QPointF(15, 30) << 1.25 << QString();
+        QTest::newRow("lines below the region")
+            << flow("x=\"10\" y=\"10\" width=\"70\" height=\"15\"", "<flowPara>Laser marks metal</flowPara>")
+            << QStringList {"Laser marks"} << QPointF(10, 10) << 1.25 << "flowRoot text past its region";
+    }
+    void flowedText()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, lines);
+        QFETCH(QPointF, corner);
+        QFETCH(double, lineHeight);
+        QFETCH(QString, leftOut);
+        const Imported got = importFramed(body + "<rect x=\"90\" y=\"90\" width=\"5\" height=\"5\"/>");
         QCOMPARE(got.err, kErrSuccess);
-        QCOMPARE(got.members.size(), 1);
-        QVERIFY(near(got.members.front(), QRectF(70, 70, 5, 5), 1e-3));
+        QCOMPARE(got.members.size(), 2); // the text, the square after it
+        QVERIFY(near(got.members.back(), QRectF(90, 90, 5, 5), 1e-3));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(1000);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF metrics(font);
+        const double size = 10, box = lineHeight * size;
+        const double ascent = metrics.ascent() / 1000 * size, descent = metrics.descent() / 1000 * size;
+        QRectF want;
+        for (int i = 0; i < lines.size(); ++i) {
+            const double baseline = corner.y() + i * box + (box - ascent - descent) / 2 + ascent;
+            const QRectF line = qtText(QStringLiteral("DejaVu Sans"), size, lines[i], QPointF(corner.x(), baseline));
+            want = want.isNull() ? line : want.united(line);
+        }
+        QVERIFY2(near(got.members.front(), want, 0.05),
+                 qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
+        const ShapeMgr::LeftOut told
+            = leftOut.isEmpty() ? ShapeMgr::LeftOut() : ShapeMgr::LeftOut {{leftOut.toStdString(), 1}};
+        QCOMPARE(got.leftOut, told);
+    }
+
+    // A flowed text without a rectangle to flow into is left out, and told; one of white space
+    // only is nothing.
+    void flowedTextWithoutRegion()
+    {
+        const Imported none = importFramed("<flowRoot><flowRegion><path d=\"M0 0h50v50z\"/></flowRegion>"
+                                           "<flowPara>words</flowPara></flowRoot><rect x=\"70\" y=\"70\" "
+                                           "width=\"5\" height=\"5\"/>");
+        QCOMPARE(none.err, kErrSuccess);
+        QCOMPARE(none.members.size(), 1);
+        QCOMPARE(none.leftOut, (ShapeMgr::LeftOut {{"flowRoot", 1}}));
+        const Imported blank = importFramed("<flowRoot><flowRegion><rect width=\"50\" height=\"50\"/></flowRegion>"
+                                            "<flowPara> </flowPara></flowRoot><rect x=\"70\" y=\"70\" width=\"5\" "
+                                            "height=\"5\"/>");
+        QCOMPARE(blank.members.size(), 1);
+        QVERIFY(blank.leftOut.empty());
+    }
+
+    // What the import does not draw as the file draws it is told by kind, with how many; a
+    // drawing it reads whole tells nothing.
+    void leftOutTold_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("kinds"); // "kind count"
+        const QByteArray square = "<rect x=\"70\" y=\"70\" width=\"5\" height=\"5\"";
+        QTest::newRow("nothing") << "<g>" + square + "/></g>" << QStringList {};
+        QTest::newRow("masks and filters")
+            << "<defs><mask id=\"m\"/><filter id=\"f\"/></defs>" + square + " mask=\"url(#m)\"/>" + square
+                   + " style=\"filter:url(#f)\"/>" + square + " mask=\"url(#m)\" filter=\"url(#f)\"/>"
+            << QStringList {"mask 2", "filter 2"};
+        QTest::newRow("pattern paint, not gradient")
+            << "<defs><pattern id=\"p\" width=\"2\" height=\"2\"><rect width=\"1\" height=\"1\"/></pattern>"
+               "<linearGradient id=\"g\"/></defs>"
+                   + square + " fill=\"url(#p)\"/>" + square + " fill=\"url(#g)\"/>"
+            << QStringList {"pattern 1"};
+        QTest::newRow("text on a path") << QByteArray(
+            "<defs><path id=\"c\" d=\"M0 50h90\"/></defs><text font-size=\"5\">"
+            "<textPath href=\"#c\">along</textPath></text>")
+                                        << QStringList {"textPath 1"};
+        QTest::newRow("foreign object") << "<foreignObject width=\"10\" height=\"10\"><p>html</p></foreignObject>"
+                                               + square + "/>"
+                                        << QStringList {"foreignObject 1"};
+        QTest::newRow("missing use") << "<use href=\"#gone\"/>" + square + "/>" << QStringList {"use 1"};
+        QTest::newRow("clip path in bounding-box units")
+            << "<clipPath id=\"b\" clipPathUnits=\"objectBoundingBox\"><rect width=\".5\" height=\".5\"/>"
+               "</clipPath>"
+                   + square + " clip-path=\"url(#b)\"/>"
+            << QStringList {"clipPath 1"};
+        QTest::newRow("clipped picture")
+            << "<clipPath id=\"c\"><rect width=\"20\" height=\"20\"/></clipPath><image clip-path=\"url(#c)\" "
+               "width=\"40\" height=\"20\" href=\"data:image/png;base64,"
+                   + png(4, 2).toBase64() + "\"/>" + square + "/>"
+            << QStringList {"clip-path on image 1"};
+        QTest::newRow("picture that cannot be read")
+            << "<image width=\"40\" height=\"20\" href=\"data:image/png;base64,AAAA\"/>" + square + "/>"
+            << QStringList {"image 1"};
+    }
+    void leftOutTold()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, kinds);
+        if (body.contains("#gone"))
+            QTest::ignoreMessage(QtWarningMsg, "SVG import: the element used \"#gone\" does not exist; left out");
+        if (body.contains("objectBoundingBox"))
+            QTest::ignoreMessage(QtWarningMsg, "SVG import: the clip path \"#b\" in bounding-box units is left out");
+        if (body.contains("base64,AAAA\""))
+            QTest::ignoreMessage(QtWarningMsg, "SVG import: a picture cannot be decoded; left out");
+        const Imported got = importFramed(body);
+        QCOMPARE(got.err, kErrSuccess);
+        QStringList told;
+        for (const auto& kind : got.leftOut)
+            told << QStringLiteral("%1 %2").arg(QString::fromStdString(kind.first)).arg(kind.second);
+        QCOMPARE(told, kinds);
     }
 };
 

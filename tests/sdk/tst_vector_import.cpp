@@ -918,6 +918,53 @@ private slots:
         QVERIFY(bezier->getBezierPaths().front().closed);
     }
 
+    // A DXF's entities that are not drawn are told by their names, with how many; meshes, paper
+    // space and entities past the number of kinds told count too. Attribute definitions inside a
+    // block are no drawing of its copies.
+    void dxfLeftOutTold_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("kinds"); // "kind count"
+        const QByteArray line = dxfLine(0, 0, 10, 0);
+        QTest::newRow("nothing") << dxf(line) << QStringList {};
+        QTest::newRow("dimensions, leaders, traces")
+            << dxf(line + "0\nDIMENSION\n10\n0\n20\n0\n0\nLEADER\n0\nDIMENSION\n0\nTRACE\n")
+            << QStringList {"DIMENSION 2", "LEADER 1", "TRACE 1"};
+        QTest::newRow("attributes of an insert")
+            << dxf("0\nINSERT\n2\nB\n66\n1\n10\n0\n20\n0\n0\nATTRIB\n1\nvalue\n0\nATTRIB\n1\nother\n0\nSEQEND\n",
+                   "0\nBLOCK\n2\nB\n0\nATTDEF\n2\nTAG\n" + line + "0\nENDBLK\n")
+            << QStringList {"ATTRIB 2"};
+        QTest::newRow("polyface mesh") << dxf(
+            line + "0\nPOLYLINE\n66\n1\n70\n64\n0\nVERTEX\n10\n0\n20\n0\n70\n192\n0\nSEQEND\n")
+                                       << QStringList {"POLYLINE mesh 1"};
+        QTest::newRow("paper space") << dxf(
+            line + "0\nLINE\n67\n1\n10\n0\n20\n0\n11\n1\n21\n0\n0\nCIRCLE\n67\n1\n10\n0\n20\n0\n40\n1\n")
+                                     << QStringList {"paper space 2"};
+        QByteArray many = line;
+        QStringList kinds;
+        for (int i = 0; i < 40; ++i)
+            many += "0\nKIND" + QByteArray::number(i) + "\n";
+        for (int i = 0; i < 32; ++i)
+            kinds << QStringLiteral("KIND%1 1").arg(i);
+        kinds << QStringLiteral("other 8");
+        QTest::newRow("more kinds than are told") << dxf(many) << kinds;
+    }
+    void dxfLeftOutTold()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, kinds);
+        SdkError err = kErrFailed;
+        ShapeMgr::LeftOut leftOut {{"stale", 1}};
+        const auto group
+            = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), "dxf", err, nullptr, &leftOut);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QStringList told;
+        for (const auto& kind : leftOut)
+            told << QStringLiteral("%1 %2").arg(QString::fromStdString(kind.first)).arg(kind.second);
+        QCOMPARE(told, kinds);
+    }
+
     // Bad files: a clear code, no shape.
     void refused_data()
     {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GroupEntity;
@@ -37,10 +38,16 @@ public:
     // drawable), and for a drawing past the bounds below kErrTooMuchItems (more elements or
     // segments), kErrOutOfRange (a point not finite or too far out) or kErrIllegalLength (a file
     // too large). Setting `*cancel` (from any thread) stops the import soon with kErrUserCancel.
+    // With `leftOut`, a successful import also tells what of the file it does not draw as the file
+    // draws it, by kind (the element or entity name as the file writes it: "mask", "DIMENSION"
+    // ...) with how many of each, in the order first met; empty when nothing was.
+    using LeftOut = std::vector<std::pair<std::string, size_t>>;
     static std::shared_ptr<GroupEntity> importVectorFile(const std::string& path, SdkError& err,
-                                                         const std::atomic<bool>* cancel = nullptr);
+                                                         const std::atomic<bool>* cancel = nullptr,
+                                                         LeftOut* leftOut = nullptr);
     static std::shared_ptr<GroupEntity> importVectorData(const char* data, size_t size, const std::string& suffix,
-                                                         SdkError& err, const std::atomic<bool>* cancel = nullptr);
+                                                         SdkError& err, const std::atomic<bool>* cancel = nullptr,
+                                                         LeftOut* leftOut = nullptr);
     // The suffixes importVectorData takes, lower case.
     static std::vector<std::string> vectorSuffixes();
 

@@ -906,6 +906,8 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
             // Meshes (16, 64) are surfaces, not lines.
             if (paper == 0 && !(flags & (16 | 64)))
                 polyline(pts, bulges, flags & 1);
+            else if (paper == 0)
+                m_b.leaveOut("POLYLINE mesh");
         } else if (r.type == "SPLINE") {
             if (paper == 0) {
                 const SdkError e = spline(r);
@@ -999,7 +1001,13 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
                     if (m_b.failed())
                         return m_b.error();
                 }
+        } else if (paper == 0 && r.type != "SEQEND" && r.type != "VERTEX" && !(r.type == "ATTDEF" && depth > 0)) {
+            // An entity not read is told by its name (a block's attribute definitions are not
+            // drawn where it is inserted).
+            m_b.leaveOut(r.type.c_str());
         }
+        if (paper != 0 && r.type != "SEQEND" && r.type != "VERTEX" && r.type != "INSERT")
+            m_b.leaveOut("paper space");
         if (!ok)
             return kErrParser;
         m_b.endElement();

@@ -640,9 +640,8 @@ public:
             return false;
         }
         static const char* const skipped[]
-            = {"defs",           "symbol",         "clipPath", "mask",          "pattern", "marker",
-               "metadata",       "style",          "script",   "foreignObject", "title",   "desc",
-               "linearGradient", "radialGradient", "filter",   "flowRegion"};
+            = {"defs",   "symbol",        "clipPath", "mask", "pattern",        "marker",         "metadata", "style",
+               "script", "foreignObject", "title",    "desc", "linearGradient", "radialGradient", "filter"};
         // The common elements first: a drawing of many paths asks one question per path.
         static const char* const taken[]
             = {"path", "g", "rect", "circle", "ellipse", "line", "polyline", "polygon", "svg"};
@@ -654,6 +653,8 @@ public:
             }
         for (size_t i = 0; !common && i < sizeof skipped / sizeof *skipped; ++i)
             if (name.is(skipped[i])) {
+                if (name.is("foreignObject"))
+                    m_out->leaveOut("foreignObject"); // the others draw only where used
                 m_skipDepth = 1;
                 return true;
             }
@@ -666,6 +667,10 @@ public:
             m_skipDepth = 1;
             return true;
         }
+        if (own.mask)
+            m_out->leaveOut("mask");
+        if (own.filter)
+            m_out->leaveOut("filter");
         Matrix local;
         const Bytes t = at.transform();
         if (!t.empty() && !parseTransform(t, local))
@@ -691,7 +696,13 @@ public:
             return startText(at);
         if (name.is("image"))
             return image(at);
+        if (name.is("flowRoot") && !f.inFlow)
+            return startFlow();
+        if (f.inFlow)
+            return flowElement(name, at);
         if (f.inText) {
+            if (name.is("textPath"))
+                m_out->leaveOut("textPath"); // its text is laid out straight
             if (name.is("tspan") || name.is("textPath") || name.is("a"))
                 return textPosition(at);
             m_stack.pop_back();
@@ -703,6 +714,7 @@ public:
             return true; // nothing of it shows
         const bool path = name.is("path") || name.is("line") || name.is("polyline") || name.is("polygon");
         const bool marked = path && !m_inClip && (top.style.markerStart || top.style.markerMid || top.style.markerEnd);
+        notePatterns(top.style);
         m_vertices.clear();
         m_out->vertices = marked ? &m_vertices : nullptr;
         m_out->matrix = top.m;
@@ -727,6 +739,10 @@ public:
             return;
         if (m_stack.back().kind == Text)
             endText(m_stack.back());
+        if (m_stack.back().kind == FlowRegion)
+            m_flow.inRegion = false;
+        if (m_stack.back().kind == Flow)
+            endFlow(m_stack.back());
         if (!m_text.places.empty() && m_text.places.back().depth == m_stack.size())
             m_text.places.pop_back();
         m_stack.pop_back();
@@ -735,11 +751,19 @@ public:
     void characters(Bytes text) override
     {
         const Frame& f = m_stack.back();
+        if (f.inFlow) {
+            if (f.inPara && !m_flow.paras.empty())
+                m_flow.paras.back().push_back(FlowRun {f.style, f.m, std::string(text.p, text.e)});
+            return;
+        }
         const std::shared_ptr<TextFont> font = fontOf(f.style);
         if (!font) {
             if (!m_noFontNoted)
                 qWarning("SVG import: no font can draw the text; it is left out");
             m_noFontNoted = true;
+            if (!m_text.unfonted)
+                m_out->leaveOut("text");
+            m_text.unfonted = true;
             return;
         }
         for (const char* p = text.p; p < text.e;) {
@@ -757,19 +781,38 @@ public:
             addCharacter(*(blank ? font.get() : faceFor(font, f.style, c)), c, f);
         }
     }
-    bool wantsText() const override { return m_skipDepth == 0 && !m_stack.empty() && m_stack.back().inText; }
+    bool wantsText() const override
+    {
+        return m_skipDepth == 0 && !m_stack.empty() && (m_stack.back().inText || m_stack.back().inPara);
+    }
 
     bool sawRoot() const { return m_sawRoot; }
     bool malformedSeen() const { return m_malformed; }
 
 private:
-    enum Kind : uint8_t { Other, Text };
+    enum Kind : uint8_t { Other, Text, Flow, FlowRegion };
     struct Frame {
         Matrix m; // the placement of the element's own coordinates
         SvgStyle style;
         int clip = -1; // the region in force (m_clips), -1 for none
         Kind kind = Other;
         bool inText = false;
+        bool inFlow = false; // in a flowed text
+        bool inPara = false; // in one of its paragraphs
+    };
+    // A flowed text: the rectangle its words flow into (in the flowRoot's coordinates) and its
+    // paragraphs, each the runs of characters as they came with their style.
+    struct FlowRun {
+        SvgStyle style;
+        Matrix m;
+        std::string text; // UTF-8
+    };
+    struct FlowState {
+        Matrix rootM;
+        bool inRegion = false;
+        bool hasRegion = false;
+        double x = 0, y = 0, w = 0, h = 0;
+        std::vector<std::vector<FlowRun>> paras;
     };
     static constexpr int kClipRefused = -2;
 
@@ -799,12 +842,22 @@ private:
         };
         std::vector<Places> places;
         size_t count = 0; // characters placed
+        bool unfonted = false; // characters without a font were left out
     };
 
     bool malformed()
     {
         m_malformed = true;
         return false;
+    }
+
+    // A paint of a pattern is drawn as a plain fill or line: its tiles are left out.
+    void notePatterns(const SvgStyle& s)
+    {
+        const auto pattern
+            = [&](bool on, uint32_t url) { return on && url != 0 && m_defs.patterns.count(m_strings.at(url)) > 0; };
+        if (pattern(s.fill, s.fillUrl) || pattern(s.stroke, s.strokeUrl))
+            m_out->leaveOut("pattern");
     }
 
     // The cascade: presentation attributes, then the sheets' rules, then the style attribute.
@@ -885,12 +938,14 @@ private:
     }
 
     // The kept element of an id, or null (and a note) when there is none or it is in use above.
-    const Node* referred(const std::string& id, const char* what, bool& cycle)
+    // `kind` names what refers to it among what was left out.
+    const Node* referred(const std::string& id, const char* what, const char* kind, bool& cycle)
     {
         cycle = false;
         const Node* node = m_defs.find(id);
         if (!node) {
             qWarning("SVG import: the %s \"#%s\" does not exist; left out", what, id.c_str());
+            m_out->leaveOut(kind);
             return nullptr;
         }
         if (std::find(m_using.begin(), m_using.end(), node) != m_using.end() || m_using.size() >= kMostReferenceDepth) {
@@ -910,7 +965,7 @@ private:
         if (href.size() < 2 || *href.p != '#')
             return true; // another file's elements are not read
         bool cycle = false;
-        const Node* target = referred(std::string(href.p + 1, href.e), "element used", cycle);
+        const Node* target = referred(std::string(href.p + 1, href.e), "element used", "use", cycle);
         if (cycle)
             return malformed();
         if (!target)
@@ -969,13 +1024,14 @@ private:
     {
         const std::string& name = m_strings.at(id);
         bool cycle = false;
-        const Node* node = referred(name, "clip path", cycle);
+        const Node* node = referred(name, "clip path", "clip-path", cycle);
         if (cycle)
             return malformed(), kClipRefused;
         if (!node || node->name != "clipPath")
             return f.clip;
         if (const_cast<Node*>(node)->value("clipPathUnits").is("objectBoundingBox")) {
             qWarning("SVG import: the clip path \"#%s\" in bounding-box units is left out", name.c_str());
+            m_out->leaveOut("clipPath");
             return f.clip;
         }
         ClipKey key {id, f.clip, {}};
@@ -1039,7 +1095,7 @@ private:
             if (id == 0)
                 continue;
             bool cycle = false;
-            const Node* marker = referred(m_strings.at(id), "marker", cycle);
+            const Node* marker = referred(m_strings.at(id), "marker", "marker", cycle);
             if (cycle)
                 return malformed();
             if (!marker || marker->name != "marker")
@@ -1163,8 +1219,10 @@ private:
         if (href.empty())
             return true;
         const QByteArray bytes = pictureBytes(href);
-        if (bytes.isEmpty())
+        if (bytes.isEmpty()) {
+            m_out->leaveOut("image");
             return true;
+        }
         QImage picture;
         const SdkError read = sdk::detail::readBoundedPicture(bytes, picture);
         if (read == kErrOutOfRange) {
@@ -1174,6 +1232,7 @@ private:
         }
         if (read != kErrSuccess) {
             qWarning("SVG import: a picture cannot be decoded; left out");
+            m_out->leaveOut("image");
             return true;
         }
         double x = 0, y = 0, w = picture.width(), h = picture.height();
@@ -1198,6 +1257,8 @@ private:
             = Matrix::fromScale(sx, -sy) * Matrix::fromTranslate(picture.width() / 2.0, picture.height() / 2.0);
         if (entity->changeMatrix(local * pixels) != kErrSuccess)
             return true;
+        if (f.clip >= 0)
+            m_out->leaveOut("clip-path on image"); // the picture comes in whole
         m_out->addPicture(std::move(entity));
         return !m_out->failed();
     }
@@ -1225,6 +1286,7 @@ private:
     bool startText(AttributeSource& at)
     {
         Frame& f = m_stack.back();
+        notePatterns(f.style);
         f.kind = Text;
         f.inText = true;
         m_text = TextState();
@@ -1319,6 +1381,150 @@ private:
         m_text.chunk = m_text.glyphs.size();
         m_text.font = nullptr;
         m_text.previous = 0;
+    }
+
+    bool startFlow()
+    {
+        Frame& f = m_stack.back();
+        f.kind = Flow;
+        f.inFlow = true;
+        m_flow = FlowState();
+        m_flow.rootM = f.m;
+        return true;
+    }
+
+    // An element inside a flowed text: its region (the first rectangle of flowRegion), its
+    // paragraphs and spans. Anything else there draws nothing.
+    bool flowElement(Bytes name, AttributeSource& at)
+    {
+        Frame& f = m_stack.back();
+        if (m_flow.inRegion) {
+            if (name.is("rect") && !m_flow.hasRegion) {
+                double x = 0, y = 0, w = 0, h = 0;
+                const Bytes xs = at.value("x"), ys = at.value("y");
+                if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y))
+                    || !parseLength(at.value("width"), w) || !parseLength(at.value("height"), h))
+                    return malformed();
+                bool invertible = false;
+                const Matrix toRoot = f.m * m_flow.rootM.inverted(&invertible);
+                if (invertible && w > 0 && h > 0) {
+                    const PointF2d a = toRoot.map(PointF2d(x, y)), b = toRoot.map(PointF2d(x + w, y + h));
+                    m_flow.x = std::min(a.x(), b.x());
+                    m_flow.y = std::min(a.y(), b.y());
+                    m_flow.w = std::abs(b.x() - a.x());
+                    m_flow.h = std::abs(b.y() - a.y());
+                    m_flow.hasRegion = true;
+                }
+            }
+        } else if (name.is("flowRegion")) {
+            f.kind = FlowRegion;
+            m_flow.inRegion = true;
+            return true;
+        } else if (name.is("flowPara") || name.is("flowDiv")) {
+            f.inPara = true;
+            m_flow.paras.emplace_back();
+            return true;
+        } else if (name.is("flowSpan") && f.inPara) {
+            return true;
+        }
+        m_stack.pop_back();
+        m_skipDepth = 1;
+        return true;
+    }
+
+    // The paragraphs of a flowed text laid out in its rectangle: white space collapsed, lines
+    // broken at spaces where the next word would pass the right edge, each line as high as
+    // line-height times the font size (1.25 when normal) with the baseline where CSS puts it
+    // (half the room left over above the font's ascent); lines below the rectangle are left out.
+    void endFlow(const Frame& root)
+    {
+        bool any = false;
+        for (const auto& para : m_flow.paras)
+            for (const FlowRun& run : para)
+                any = any || run.text.find_first_not_of(" \t\r\n") != std::string::npos;
+        if (!any)
+            return;
+        if (!m_flow.hasRegion) {
+            m_out->leaveOut("flowRoot");
+            return;
+        }
+        struct Character {
+            char32_t c;
+            const FlowRun* run;
+        };
+        m_text = TextState();
+        double top = m_flow.y;
+        const double bottom = m_flow.y + m_flow.h;
+        bool past = false;
+        std::vector<Character> line;
+        for (size_t pi = 0; pi < m_flow.paras.size() && !past; ++pi) {
+            const std::vector<FlowRun>& para = m_flow.paras[pi];
+            std::vector<Character> chars;
+            bool space = false;
+            for (const FlowRun& run : para)
+                for (const char *p = run.text.data(), *e = p + run.text.size(); p < e;) {
+                    const char32_t c = nextCodePoint(p, e);
+                    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                        space = !chars.empty();
+                        continue;
+                    }
+                    if (space)
+                        chars.push_back(Character {' ', &run});
+                    space = false;
+                    chars.push_back(Character {c, &run});
+                }
+            const SvgStyle& style = para.empty() ? root.style : para.front().style;
+            const std::shared_ptr<TextFont> font = fontOf(style);
+            if (!font) {
+                m_out->leaveOut("text");
+                continue;
+            }
+            const double size = style.fontSize;
+            const double lineBox = (style.lineHeight > 0 ? style.lineHeight : 1.25) * size;
+            const double ascent = font->ascent() * size, descent = font->descent() * size;
+            const auto advance = [&](const Character& ch) {
+                const std::shared_ptr<TextFont> own = fontOf(ch.run->style);
+                return own ? faceFor(own, ch.run->style, ch.c)->glyph(ch.c).advance * ch.run->style.fontSize : 0.0;
+            };
+            size_t i = 0;
+            do {
+                // The line: up to the last space before the character that passes the edge.
+                size_t j = i, lastSpace = i;
+                double width = 0;
+                for (; j < chars.size(); ++j) {
+                    if (chars[j].c == ' ')
+                        lastSpace = j;
+                    const double a = advance(chars[j]);
+                    if (chars[j].c != ' ' && width + a > m_flow.w && lastSpace > i) {
+                        j = lastSpace;
+                        break;
+                    }
+                    width += a;
+                }
+                if (top + lineBox > bottom + 1e-9) {
+                    past = true;
+                    break;
+                }
+                const double baseline = top + (lineBox - (ascent + descent)) / 2 + ascent;
+                endChunk();
+                m_text.pen = PointF2d(m_flow.x, baseline);
+                m_text.chunkX = m_flow.x;
+                m_text.anchor = 0;
+                for (size_t k = i; k < j; ++k) {
+                    const FlowRun& run = *chars[k].run;
+                    const std::shared_ptr<TextFont> own = fontOf(run.style);
+                    if (!own)
+                        continue;
+                    const bool shown = run.style.visible && (run.style.fill || run.style.stroke);
+                    place(*faceFor(own, run.style, chars[k].c), chars[k].c, run.style.fontSize, run.m, shown);
+                }
+                top += lineBox;
+                i = j < chars.size() && chars[j].c == ' ' ? j + 1 : j;
+            } while (i < chars.size());
+        }
+        if (past)
+            m_out->leaveOut("flowRoot text past its region");
+        endText(root);
     }
 
     // The glyphs of the text become one element.
@@ -1440,6 +1646,7 @@ private:
     int m_skipDepth = 0; // inside definitions, hidden elements and the like
     bool m_inClip = false; // reading a clip path's shapes
     bool m_noFontNoted = false;
+    FlowState m_flow; // the flowed text being read
     bool m_sawRoot = false;
     bool m_malformed = false;
 };
@@ -1561,6 +1768,7 @@ template <class Pass> bool collectDefs(const char* data, size_t size, SvgDefs& d
     if (!pass(prescan))
         return false;
     defs.sheet.parse(prescan.css);
+    defs.patterns = std::move(prescan.patterns);
     for (const std::string& id : defs.sheet.references())
         prescan.ids.insert(id);
     if (prescan.ids.empty())

@@ -101,6 +101,7 @@ struct SvgDefs {
     std::vector<std::unique_ptr<Node>> roots;
     std::unordered_map<std::string, const Node*> byId;
     StyleSheet sheet;
+    std::unordered_set<std::string> patterns; // ids of the pattern elements
 
     const Node* find(const std::string& id) const
     {
@@ -114,11 +115,17 @@ struct SvgDefs {
 class Prescan final : public XmlHandler {
 public:
     std::unordered_set<std::string> ids;
+    std::unordered_set<std::string> patterns; // which are not drawn: a paint of one is told
     std::string css;
 
     bool startElement(Bytes name, AttributeSource& at) override
     {
         ++m_depth;
+        if (name.is("pattern")) {
+            const Bytes id = at.utf8("id");
+            if (!id.empty())
+                patterns.emplace(id.p, id.e);
+        }
         if (name.is("style") && m_style == 0) {
             const Bytes type = at.utf8("type");
             if (type.empty() || type.is("text/css"))

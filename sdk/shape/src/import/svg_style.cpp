@@ -59,9 +59,9 @@ bool fontSize(Bytes v, double parent, double& out)
 } // namespace
 
 const char* const kPresentationAttributes[]
-    = {"display",     "visibility",   "fill",        "stroke",     "stroke-width",
-       "font-family", "font-size",    "font-weight", "font-style", "text-anchor",
-       "clip-path",   "marker-start", "marker-mid",  "marker-end", "white-space"};
+    = {"display",    "visibility",  "fill",        "stroke",      "stroke-width", "font-family",
+       "font-size",  "font-weight", "font-style",  "text-anchor", "clip-path",    "marker-start",
+       "marker-mid", "marker-end",  "white-space", "mask",        "filter"};
 const size_t kPresentationAttributeCount = sizeof kPresentationAttributes / sizeof *kPresentationAttributes;
 
 Bytes trimValue(Bytes v)
@@ -98,16 +98,19 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
 {
     if (value.is("inherit"))
         return; // the inherited ones are the parent's already; the others are not worth it
-    const auto paint = [&](bool& on) { on = !value.is("none"); };
+    const auto paint = [&](bool& on, uint32_t& url) {
+        on = !value.is("none");
+        url = on ? strings.add(urlId(value)) : 0;
+    };
     const auto marker = [&](uint32_t& id) { id = value.is("none") ? 0 : strings.add(urlId(value)); };
     if (name.is("display")) {
         own.displayNone = value.is("none");
     } else if (name.is("visibility")) {
         style.visible = value.is("visible") ? true : value.is("hidden") || value.is("collapse") ? false : style.visible;
     } else if (name.is("fill")) {
-        paint(style.fill);
+        paint(style.fill, style.fillUrl);
     } else if (name.is("stroke")) {
-        paint(style.stroke);
+        paint(style.stroke, style.strokeUrl);
     } else if (name.is("stroke-width")) {
         double w = 0;
         if (parseSvgLength(value, w, 0.0) && w >= 0)
@@ -118,6 +121,18 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
         double size = 0;
         if (fontSize(value, parent.fontSize, size))
             style.fontSize = size;
+    } else if (name.is("line-height")) {
+        // A number or a percentage of the font size, or a length.
+        double h = 0;
+        if (value.is("normal")) {
+            style.lineHeight = 0;
+        } else if (value.endsWith('%') && parseNumber(value.p, value.e - 1, h) && h > 0) {
+            style.lineHeight = h / 100;
+        } else if (parseNumber(value.p, value.e, h) && h > 0) {
+            style.lineHeight = h;
+        } else if (parseSvgLength(value, h, style.fontSize) && h > 0 && style.fontSize > 0) {
+            style.lineHeight = h / style.fontSize;
+        }
     } else if (name.is("font-weight")) {
         double w = 0;
         if (value.is("bold") || value.is("bolder"))
@@ -137,6 +152,10 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
             style.preserveSpace = true;
         else if (value.is("normal") || value.is("nowrap") || value.is("pre-line"))
             style.preserveSpace = false;
+    } else if (name.is("mask")) {
+        own.mask = !value.is("none");
+    } else if (name.is("filter")) {
+        own.filter = !value.is("none");
     } else if (name.is("clip-path")) {
         own.clip = value.is("none") ? 0 : strings.add(urlId(value));
     } else if (name.is("marker-start")) {

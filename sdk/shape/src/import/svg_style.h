@@ -46,14 +46,18 @@ struct SvgStyle {
     int weight = 400;
     double strokeWidth = 1.0; // user units
     double fontSize = 16.0; // user units
+    double lineHeight = 0.0; // times the font size; 0 for normal
     uint32_t family = 0; // the font-family list as written
     uint32_t markerStart = 0, markerMid = 0, markerEnd = 0; // ids
+    uint32_t fillUrl = 0, strokeUrl = 0; // ids of url() paints (gradients, patterns)
 };
 
 // The properties that are not inherited.
 struct SvgOwn {
     bool displayNone = false;
     uint32_t clip = 0; // id of the clipPath
+    bool mask = false; // a mask or filter applies (neither is drawn)
+    bool filter = false;
 };
 
 // "url(#id)" (blanks and quotes allowed) gives id; anything else gives an empty string.

@@ -167,6 +167,18 @@ bool TextFont::hasGlyph(char32_t c)
     return FT_Get_Char_Index(m_face->face, FT_ULong(c)) != 0;
 }
 
+double TextFont::ascent() const
+{
+    const FT_Face face = m_face->face;
+    return double(face->ascender) / double(face->units_per_EM ? face->units_per_EM : 1000);
+}
+
+double TextFont::descent() const
+{
+    const FT_Face face = m_face->face;
+    return -double(face->descender) / double(face->units_per_EM ? face->units_per_EM : 1000);
+}
+
 double TextFont::kerning(char32_t left, char32_t right)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -35,6 +35,9 @@ public:
     // The glyph of a character (the face's missing-glyph outline when it has none). Thread-safe;
     // the outline stays valid for the life of the font.
     const GlyphOutline& glyph(char32_t c);
+    // The face's ascent and descent (both positive below and above the baseline), em units.
+    double ascent() const;
+    double descent() const;
     // The advance correction between two neighbours, em units.
     double kerning(char32_t left, char32_t right);
     bool hasGlyph(char32_t c);

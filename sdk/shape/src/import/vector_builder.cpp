@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -621,6 +622,24 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
     group->translate(-range.center().x(), -range.center().y());
     err = kErrSuccess;
     return group;
+}
+
+void Builder::leaveOut(const char* kind)
+{
+    // A file may name any number of kinds of its own: past a few, and for long names, the rest
+    // count together.
+    constexpr size_t kMostKinds = 32, kLongestKind = 64;
+    const bool listed = std::strlen(kind) <= kLongestKind
+                        && (m_leftOut.size() < kMostKinds
+                            || std::any_of(m_leftOut.begin(), m_leftOut.end(),
+                                           [&](const std::pair<std::string, size_t>& k) { return k.first == kind; }));
+    const char* const name = listed ? kind : "other";
+    for (auto& k : m_leftOut)
+        if (k.first == name) {
+            ++k.second;
+            return;
+        }
+    m_leftOut.emplace_back(name, 1);
 }
 
 } // namespace sdk::vecimport

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GroupEntity;
@@ -84,6 +85,12 @@ public:
 
     // Refuses the drawing with `err` from now on (a bound the reader keeps).
     void refuse(SdkError err) { fail(err); }
+
+    // Notes one thing of the file of `kind` that is not drawn as the file draws it (the element
+    // or entity name as the file writes it); the import tells the user.
+    void leaveOut(const char* kind);
+    // What was noted, by kind in the order first noted.
+    const std::vector<std::pair<std::string, size_t>>& leftOut() const { return m_leftOut; }
 
     // A picture placed in the drawing after the elements so far; it counts as an element.
     void addPicture(std::shared_ptr<ImageEntity> picture);
@@ -214,6 +221,7 @@ private:
     size_t m_elementPoints = 0; // ... and in m_points
     size_t m_segments = 0;
     SdkError m_error = kErrSuccess;
+    std::vector<std::pair<std::string, size_t>> m_leftOut;
     PointF2d m_current;
     PointF2d m_start;
     bool m_hasCurrent = false;

@@ -47,19 +47,27 @@ SdkError readVector(const char* data, size_t size, const std::string& suffix, sd
 } // namespace
 
 std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t size, const std::string& suffix,
-                                                        SdkError& err, const std::atomic<bool>* cancel)
+                                                        SdkError& err, const std::atomic<bool>* cancel,
+                                                        LeftOut* leftOut)
 {
+    if (leftOut)
+        leftOut->clear();
     sdk::vecimport::Builder builder;
     builder.cancel = cancel;
     err = readVector(data, size, suffix, builder);
     if (err != kErrSuccess)
         return nullptr;
-    return builder.toGroup(std::string(), err);
+    auto group = builder.toGroup(std::string(), err);
+    if (group && leftOut)
+        *leftOut = builder.leftOut();
+    return group;
 }
 
 std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path, SdkError& err,
-                                                        const std::atomic<bool>* cancel)
+                                                        const std::atomic<bool>* cancel, LeftOut* leftOut)
 {
+    if (leftOut)
+        leftOut->clear();
     const QString name = QString::fromStdString(path);
     const QFileInfo info(name);
     if (!info.isFile()) {
@@ -91,5 +99,7 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path,
     auto group = builder.toGroup(std::string(), err);
     if (group)
         group->changeName(info.completeBaseName().toStdString());
+    if (group && leftOut)
+        *leftOut = builder.leftOut();
     return group;
 }
