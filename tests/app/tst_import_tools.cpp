@@ -26,6 +26,7 @@
 #include "zurDI/ZurDirMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
+#include <QAbstractButton>
 #include <QByteArrayList>
 #include <QCheckBox>
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
@@ -249,6 +251,69 @@ private slots:
         QCOMPARE(f.undoSteps(), 1);
         QVERIFY(answers.messages().isEmpty());
         QVERIFY(!FileTool::pdfImported());
+    }
+
+    // A drawing that holds what the import does not draw comes in, and then one message box
+    // (the real one, read back as it shows) names every kind left out with how many; a drawing
+    // read whole shows none.
+    void leftOutToldAfterImport_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("told"); // empty: no message
+        const QByteArray svg = svgRect(10, 5);
+        QTest::newRow("svg with a mask and filters")
+            << "masked.svg"
+            << QByteArray(svg).replace("<rect ", "<rect mask=\"url(#m)\" filter=\"url(#f)\"/><rect filter=\"url(#f)\" ")
+            << QStringList {"mask (1)", "filter (2)"};
+        QTest::newRow("dxf with dimensions")
+            << "dimensioned.dxf"
+            << QByteArray(dxfRect(10, 5)).replace("0\nENDSEC", "0\nDIMENSION\n0\nDIMENSION\n0\nENDSEC")
+            << QStringList {"DIMENSION (2)"};
+        QTest::newRow("drawing read whole") << "whole.svg" << svg << QStringList {};
+    }
+    void leftOutToldAfterImport()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, told);
+        kit::CanvasFixture f;
+        const QString path = tempPath(name);
+        writeAll(path, content);
+        QStringList shown; // what each message box showed
+        size_t shapesThen = 0, selectedThen = 0;
+        DialogAnswerHook::setForTests([&](const BoxRequest& r) {
+            if (r.kind != BoxRequest::Message)
+                return 0;
+            QStringList labels;
+            for (QLabel* label : r.box->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    labels << label->text();
+            shown << (r.box->isVisible() ? labels.join(QLatin1Char('\n')) : QString());
+            shapesThen = f.shapes().size();
+            selectedThen = selected(f).size();
+            // Closed through its own button, as a user closes it.
+            for (QAbstractButton* button : r.box->findChildren<QAbstractButton*>())
+                if (button->isVisible() && button->isEnabled()) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    break;
+                }
+            return int(CMessageBox::Ok);
+        });
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        answers.install();
+        QCOMPARE(f.shapes().size(), size_t(1)); // the drawing came in
+        QCOMPARE(f.undoSteps(), 1);
+        if (told.isEmpty()) {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('|'))));
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shapesThen, size_t(1)); // told once the drawing is in and chosen
+        QCOMPARE(selectedThen, size_t(1));
+        for (const QString& kind : told)
+            QVERIFY2(shown.first().contains(kind), qPrintable(shown.first()));
     }
 
     void cancelledDialogChangesNothing()

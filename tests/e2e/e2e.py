@@ -2005,6 +2005,45 @@ def pdf_page(s):
 
 
 @scenario
+def import_left_out(s):
+    """An SVG drawing with a masked and a filtered square, chosen with the Vector tool: the drawing
+    comes in, then one message box names what the import left out with how many; OK closes it and
+    the drawing stays on the canvas."""
+    svg = s.path("docs", "masked.svg")
+    with open(svg, "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="40mm" height="20mm" viewBox="0 0 40 20">'
+                '<defs><mask id="m"/><filter id="f"/></defs><rect width="15" height="20" mask="url(#m)"/>'
+                '<rect x="25" width="15" height="20" filter="url(#f)"/></svg>')
+    open_new_document(s)
+    empty = s.grab("left-out-new-document")
+    click_tool(s, "Vector")
+    dialog = "^(Open File|打开文件)$"
+    wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
+    s.settle()
+    s.key("ctrl+a")
+    s.xdo("type", "--delay", "20", svg)
+    s.key("Return")
+    wait_for("the file dialog to close",
+             lambda: not s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
+    message = ("The drawing was imported, but this program does not draw everything in it as the file does. "
+               "Left out or drawn plainer: mask (1), filter (1).")
+    s.find("the message naming what was left out", text=message, timeout=20)
+    s.settle()
+    s.grab("left-out-message")
+    # The drawing is in before the message is closed.
+    if diff_box(empty, s.grab(), CANVAS)[1] < 500:
+        raise Failure("the drawing is not on the canvas while the message shows")
+    answer_box(s, "btn_ok", "OK to the message")
+    wait_for("the message to close", lambda: not s.matching({"text": message}), timeout=10)
+    if s.matching({"text": message}):
+        raise Failure("the message shows twice")
+    s.move(*spare(s))
+    s.settle()
+    if diff_box(empty, s.grab("left-out-placed"), CANVAS)[1] < 500:
+        raise Failure("the drawing is not on the canvas")
+
+
+@scenario
 def pdf_text(s):
     """A PDF page with text over a filled rule, placed as in pdf_page: the PDF panel's thumbnail
     shows the rule with the letters, and on the canvas the letters stand apart above the rule."""

@@ -32,6 +32,7 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QSaveFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -106,12 +107,25 @@ bool isVectorSuffix(const QString& suffix)
 VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel)
 {
     VectorParse out;
-    out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error, cancel);
+    out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error, cancel, &out.leftOut);
     // The import leaves the members' marking geometry to be made on first use; the drawing is
     // placed and shown next, so make it here on the worker rather than on the GUI thread.
     if (out.group)
         out.group->getLogicPath();
     return out;
+}
+
+QString leftOutText(const ShapeMgr::LeftOut& leftOut)
+{
+    QStringList kinds;
+    for (const auto& kind : leftOut)
+        kinds << QCoreApplication::translate("ImportTools", "%1 (%2)")
+                     .arg(QString::fromStdString(kind.first))
+                     .arg(kind.second);
+    return QCoreApplication::translate("ImportTools",
+                                       "The drawing was imported, but this program does not draw everything in it "
+                                       "as the file does. Left out or drawn plainer: %1.")
+        .arg(kinds.join(QStringLiteral(", ")));
 }
 
 ShapePtr addVectorDrawing(const ZurDocPtr& doc, const std::shared_ptr<GroupEntity>& group, PointF2d point)
@@ -144,6 +158,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     SdkError err = kErrFailed;
     ShapePtr added;
     bool refused = false; // told the user why already
+    ShapeMgr::LeftOut leftOut;
     if (isPdf(path)) {
         setVectorImportTookPdf(true);
         Worker<bool, QString> worker;
@@ -174,6 +189,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
             ok = added != nullptr;
             if (!ok)
                 err = ZurDoc::lastImportError();
+            leftOut = ok ? parsed.leftOut : ShapeMgr::LeftOut();
         }
     }
     if (addedOut)
@@ -194,6 +210,9 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
         if (ObjectListLink* list = ObjectListLink::instance())
             list->syncItems(1);
     }
+    // The drawing is in and chosen; what it lacks is told once, after it shows.
+    if (!leftOut.empty())
+        CMessageBox::show(AppShell::widgetOrNull(), leftOutText(leftOut), CMessageBox::titleTip(), CMessageBox::Ok);
     return ok;
 }
 

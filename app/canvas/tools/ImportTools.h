@@ -7,6 +7,7 @@
 
 #include "DrawTool.h"
 #include "param/Geometry.h"
+#include "shape/ShapeMgr.h"
 #include "utils/SdkError.h"
 
 #include <QByteArray>
@@ -30,7 +31,10 @@ bool isVectorSuffix(const QString& suffix);
 struct VectorParse {
     std::shared_ptr<GroupEntity> group;
     SdkError error = kErrFailed;
+    ShapeMgr::LeftOut leftOut; // what the drawing holds that is not drawn as the file draws it
 };
+// The message after an import that left something out: every kind, with how many.
+QString leftOutText(const ShapeMgr::LeftOut& leftOut);
 // Reads the file; touches no document, so it is safe on a worker. Setting `*cancel` stops it
 // with kErrUserCancel.
 VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel = nullptr);
