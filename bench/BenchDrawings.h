@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 inline QByteArray bigDxf(qint64 target)
 {
     QByteArray out;
@@ -66,4 +68,63 @@ inline QByteArray manyPathsSvg(int paths)
         out += "</g>\n";
     out += "</svg>\n";
     return out;
+}
+
+// Small files that draw far more than their size: copies of a block in a DXF, uses of a use in
+// an SVG, curves far larger than the place they are drawn at. Each is within the import's counts
+// of elements and segments; what they cost once they are shapes, drawn, is what the import must
+// weigh. The benchmark of imported drawings' memory and the import's tests read them.
+struct ExpandingDrawing {
+    const char* name;
+    const char* suffix;
+    QByteArray data;
+};
+
+// A DXF whose entities place block `block` (given whole) in a grid.
+inline QByteArray dxfGridOf(const QByteArray& block, int columns, int rows, double spacing)
+{
+    const QByteArray s = QByteArray::number(spacing);
+    return "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n" + block
+           + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n10\n0\n20\n0\n70\n"
+           + QByteArray::number(columns) + "\n71\n" + QByteArray::number(rows) + "\n44\n" + s + "\n45\n" + s
+           + "\n0\nENDSEC\n0\nEOF\n";
+}
+
+inline std::vector<ExpandingDrawing> expandingDrawings()
+{
+    const QByteArray circle100 = "0\nCIRCLE\n10\n0\n20\n0\n40\n100\n";
+    const QByteArray circle10m = "0\nCIRCLE\n10\n0\n20\n0\n40\n10000\n";
+    const QByteArray line = "0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n";
+    // Block A: a circle; block G: A in a row of 316; the drawing: G in a column of 316.
+    const QByteArray nested = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nCIRCLE\n10\n0\n20\n0\n40\n5\n0\nENDBLK\n"
+                              "0\nBLOCK\n2\nG\n0\nINSERT\n2\nA\n70\n316\n44\n20\n0\nENDBLK\n0\nENDSEC\n"
+                              "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nG\n71\n316\n45\n20\n0\nENDSEC\n0\nEOF\n";
+    // A circle used 10 times, that 10 times, ... : 50,000 circles on top of one another.
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                     "width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 200\"><defs><g id=\"g0\"><circle cx=\"100\" "
+                     "cy=\"100\" r=\"100\"/></g>";
+    for (int level = 1; level <= 5; ++level) {
+        svg += "<g id=\"g" + QByteArray::number(level) + "\">";
+        for (int i = 0; i < (level == 5 ? 5 : 10); ++i)
+            svg += "<use xlink:href=\"#g" + QByteArray::number(level - 1) + "\"/>";
+        svg += "</g>";
+    }
+    svg += "</defs><use xlink:href=\"#g5\"/></svg>";
+    // Plotter circles of 100 mm on one centre, 12 bytes each.
+    const QByteArray plt = "IN;SP1;" + QByteArray("PU0,0;CI4000;").repeated(100000) + "PU;SP0;";
+    // PostScript curves reaching 1e9 points out: each a curve of the most pieces a curve is drawn in.
+    QByteArray ai = "%!PS-Adobe-3.0\n%%Creator: bench\n%%BoundingBox: 0 0 200 200\n%%BeginProlog\n%%EndProlog\n"
+                    "%%BeginSetup\n%%EndSetup\n0 G\n";
+    for (int i = 0; i < 2000; ++i)
+        ai += "0 0 m\n1e9 0 1e9 1e9 0 1e9 c\nS\n";
+    ai += "%%PageTrailer\n%%Trailer\n%%EOF\n";
+    return {
+        {"dxf 200,000 circles r 100 mm", "dxf", dxfGridOf(circle100, 500, 400, 250)},
+        {"dxf 100,000 circles r 10 m", "dxf", dxfGridOf(circle10m, 400, 250, 25000)},
+        {"dxf 200,000 lines", "dxf", dxfGridOf(line, 500, 400, 150)},
+        {"dxf 316 x 316 nested inserts", "dxf", nested},
+        {"svg 50,000 uses of a circle", "svg", svg},
+        {"plt 100,000 circles r 100 mm", "plt", plt},
+        {"ai 2,000 curves 1e9 pt out", "ai", ai},
+    };
 }

@@ -375,6 +375,13 @@ private slots:
             << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLEAF\n0\nENDBLK\n0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid
                    + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n" + grid + "0\nENDSEC\n0\nEOF\n"
             << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
+        // 200,000 circles of 100 mm in 162 bytes: within every count, gigabytes once drawn and saved.
+        QTest::newRow("dxf 200,000 circles")
+            << "circles.dxf"
+            << QByteArray("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nCIRCLE\n10\n0\n20\n0\n40\n100\n0\nENDBLK\n"
+                          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n500\n71\n400\n44\n250\n45\n250\n"
+                          "0\nENDSEC\n0\nEOF\n")
+            << kErrMemoryNotEnough << QString::number(ShapeMgr::kVectorMaxCostBytes >> 20);
         QTest::newRow("svg coordinates of 1e308")
             << "far.svg"
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>")
@@ -409,9 +416,10 @@ private slots:
         f.doc->addShape({std::make_shared<RectangleEntity>("keep")});
         const int steps = f.undoSteps();
         const QString path = tempPath(QStringLiteral("many.dxf"));
-        // 200,000 copies of a line: a moment's work that the press stops.
+        // 100,000 copies of a line (within what a drawing may cost): a moment's work that the
+        // press stops.
         writeAll(path, "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
-                       "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n400\n71\n500\n44\n2\n45\n2\n"
+                       "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n400\n71\n250\n44\n2\n45\n2\n"
                        "0\nENDSEC\n0\nEOF\n");
         answers.codes << int(CMessageBox::Cancel);
         answers.files << path;

@@ -1037,8 +1037,13 @@ private slots:
                                                      << dxf("0\nINSERT\n2\nB\n70\n500\n71\n500\n44\n1\n45\n1\n",
                                                             "0\nBLOCK\n2\nB\n" + dxfLine(0, 0, 1, 0) + "0\nENDBLK\n")
                                                      << elements << kErrTooMuchItems;
+        // Every stroke a shape of its own: the shapes' cost refuses them long before their count.
+        const QString cost = QStringLiteral("%1 MB placed, drawn and saved").arg(ShapeMgr::kVectorMaxCostBytes >> 20);
         QTest::newRow("plt one stroke more than the bound")
-            << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << elements << kErrTooMuchItems;
+            << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << cost << kErrMemoryNotEnough;
+        // A few bytes that become gigabytes of shapes, all within the counts above.
+        for (const ExpandingDrawing& d : expandingDrawings())
+            QTest::newRow(d.name) << d.suffix << d.data << cost << kErrMemoryNotEnough;
         QTest::newRow("dxf segments past the bound")
             << "dxf" << dxfPolylineCopies(1000, int(ShapeMgr::kVectorMaxSegments / 1000) + 1)
             << QStringLiteral("%1 segments").arg(ShapeMgr::kVectorMaxSegments) << kErrTooMuchItems;
@@ -1097,9 +1102,10 @@ private slots:
         QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
     }
 
-    // Copies of a block up to the segment bound read whole, and one copy more is refused before
-    // any is made: the importer's own heap stays within a small multiple of the drawing it makes
-    // (no copy of every segment in a larger form), and nothing at all for a refused one.
+    // Copies of a block up to the cost bound read whole, and one copy more is refused before any
+    // shape is made (past the segment count, before any copy is made): the importer's own heap
+    // stays within a small multiple of the drawing it makes (no copy of every segment in a larger
+    // form), and holds no shape of a refused one.
     void dxfCopiesAtTheBound_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -1107,16 +1113,24 @@ private slots:
         QTest::addColumn<int>("members");
         const int bound = int(ShapeMgr::kVectorMaxSegments);
         const QByteArray polyline = dxfPolylineBlock(1000);
-        QTest::newRow("5,000 copies of 1,000 segments")
-            << dxf(dxfInsert("P", bound / 1000), polyline) << kErrSuccess << bound / 1000;
+        // A copy is a shape of 1,001 points (the start and 1,000 segments), each kept and drawn.
+        const double copyCost
+            = ShapeMgr::kVectorShapeBytes + 1001 * (ShapeMgr::kVectorLinePointBytes + ShapeMgr::kVectorDrawnPointBytes);
+        const int withinCost = int(double(ShapeMgr::kVectorMaxCostBytes) / copyCost);
+        QTest::newRow("copies of 1,000 segments up to the cost bound")
+            << dxf(dxfInsert("P", withinCost), polyline) << kErrSuccess << withinCost;
+        QTest::newRow("one copy more than the cost bound")
+            << dxf(dxfInsert("P", withinCost + 1), polyline) << kErrMemoryNotEnough << 0;
         QTest::newRow("5,001 copies of 1,000 segments")
             << dxf(dxfInsert("P", bound / 1000 + 1), polyline) << kErrTooMuchItems << 0;
         QTest::newRow("a grid of 71 x 71 copies") << dxf(dxfInsert("P", 71, 71), polyline) << kErrTooMuchItems << 0;
         QTest::newRow("a line before 5,000 copies")
             << dxf(dxfLine(0, 0, 1, 0) + dxfInsert("P", bound / 1000), polyline) << kErrTooMuchItems << 0;
         const QByteArray grid = "0\nBLOCK\n2\nG\n" + dxfInsert("P", 100) + "0\nENDBLK\n";
-        QTest::newRow("50 copies of a block of 100 copies")
-            << dxf(dxfInsert("G", 1, 50), polyline + grid) << kErrSuccess << bound / 1000;
+        QTest::newRow("copies of a block of 100 copies within the cost bound")
+            << dxf(dxfInsert("G", 1, withinCost / 100), polyline + grid) << kErrSuccess << withinCost / 100 * 100;
+        QTest::newRow("copies of a block of 100 copies past the cost bound")
+            << dxf(dxfInsert("G", 1, withinCost / 100 + 1), polyline + grid) << kErrMemoryNotEnough << 0;
         QTest::newRow("51 copies of a block of 100 copies")
             << dxf(dxfInsert("G", 1, 51), polyline + grid) << kErrTooMuchItems << 0;
     }
@@ -1133,8 +1147,10 @@ private slots:
         QCOMPARE(err, error);
         if (error != kErrSuccess) {
             QVERIFY(!group);
-            // The file's own pairs and records: no segment was kept.
-            QVERIFY2(peakMb < 1, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
+            // Past a count, the file's own pairs and records: no segment was kept. Past the cost,
+            // the segments up to it (17 bytes a point) and no shape.
+            const double allowedMb = error == kErrMemoryNotEnough ? 24 : 1;
+            QVERIFY2(peakMb < allowedMb, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
             return;
         }
         QVERIFY(group);
@@ -1147,7 +1163,7 @@ private slots:
             for (const PathF2d& p : poly->getPaths().paths)
                 segments += p.points.size();
         }
-        QCOMPARE(segments, ShapeMgr::kVectorMaxSegments);
+        QCOMPARE(segments, size_t(members) * 1000);
         // The drawing itself holds 16 bytes a point; the segments kept until its shapes are made
         // go as they come, and take no more than that themselves.
         const double drawingMb = double(segments) * sizeof(PointF2d) / (1 << 20);

@@ -73,6 +73,11 @@ QString vectorBoundText(SdkError err)
     if (err == kErrIllegalLength)
         return QCoreApplication::translate("ImportTools", "The file is larger than %1 MB; it was not imported.")
             .arg(ShapeMgr::kVectorMaxFileBytes >> 20);
+    if (err == kErrMemoryNotEnough)
+        return QCoreApplication::translate("ImportTools",
+                                           "Placed, drawn and saved, the drawing would take more than %1 MB of "
+                                           "memory; it was not imported.")
+            .arg(ShapeMgr::kVectorMaxCostBytes >> 20);
     return QString();
 }
 

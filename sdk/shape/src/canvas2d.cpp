@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double kTolerances[] = {0.1, 0.05, 0.02, 0.01, 0.005};
+constexpr double kTolerances[] = {0.1, 0.05, 0.02, 0.01, Canvas2d::kFinestTolerance};
 
 std::atomic<int> g_level {Canvas2d::kDefaultSmoothLevel};
 std::atomic<uint64_t> g_generation {1};

@@ -12,6 +12,8 @@ public:
     static void setSmoothLevel(int level);
     static int smoothLevel();
     static double smoothTolerance();
+    // The tolerance of the finest level: the most points any curve is drawn in.
+    static constexpr double kFinestTolerance = 0.005;
     // Grows on every effective change of the level.
     static uint64_t smoothGeneration();
 };

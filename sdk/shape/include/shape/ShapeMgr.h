@@ -36,8 +36,9 @@ public:
     // suffix without importer), kErrParser (malformed), kErrReachEof (cut short),
     // kErrContentNotSupported (an AI file of the PDF kind, a binary DXF), kErrNoValidShape (nothing
     // drawable), and for a drawing past the bounds below kErrTooMuchItems (more elements or
-    // segments), kErrOutOfRange (a point not finite or too far out) or kErrIllegalLength (a file
-    // too large). Setting `*cancel` (from any thread) stops the import soon with kErrUserCancel.
+    // segments), kErrOutOfRange (a point not finite or too far out), kErrIllegalLength (a file
+    // too large) or kErrMemoryNotEnough (a drawing past kVectorMaxCostBytes once drawn and saved).
+    // Setting `*cancel` (from any thread) stops the import soon with kErrUserCancel.
     // With `leftOut`, a successful import also tells what of the file it does not draw as the file
     // draws it, by kind (the element or entity name as the file writes it: "mask", "DIMENSION"
     // ...) with how many of each, in the order first met; empty when nothing was.
@@ -60,6 +61,18 @@ public:
     // Millimetres from the origin: beyond any place on earth, and far from where a range or a
     // scale of the drawing would stop being finite.
     static constexpr double kVectorMaxCoordinate = 1e12;
+    // What a drawing may cost once it is shapes in a document, drawn and saved: the shapes, the
+    // points they keep and the points they are drawn in (at the finest smoothing, and at the
+    // drawing's own size: a shape flattens its curves before its placement scales them), each at
+    // what it was measured to take through import, placing, drawing, saving and opening again
+    // (bench/bench_import_cost). A drawing within it stays within some 1 GiB on that road; the
+    // bounds above are counts, and a few bytes of a file (copies of copies, large circles) can
+    // stay within them and still ask for gigabytes.
+    static constexpr size_t kVectorMaxCostBytes = size_t(768) << 20;
+    static constexpr double kVectorShapeBytes = 6144; // a shape
+    static constexpr double kVectorLinePointBytes = 700; // a point of a straight path kept
+    static constexpr double kVectorCurvePointBytes = 1400; // a point of a curve kept (control points too)
+    static constexpr double kVectorDrawnPointBytes = 128; // a point a shape is drawn in
     // A file this large would hold more than the elements allowed; the readers' own tables of a
     // larger one (a DXF's group codes take some ten times its text) could pass the memory first.
     static constexpr size_t kVectorMaxFileBytes = size_t(128) << 20;

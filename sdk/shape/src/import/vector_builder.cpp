@@ -169,6 +169,7 @@ void Builder::addPicture(std::shared_ptr<ImageEntity> picture)
         return;
     }
     m_pictures.emplace_back(m_elements, std::move(picture));
+    keptCostTooHigh();
 }
 
 bool Builder::cancelled()
@@ -223,12 +224,52 @@ void Builder::addSegment(int degree, const PointF2d* points)
         m_paths.push(Path {m_points.size(), m_degrees.size(), 0, false, false});
         m_points.push(p[0]);
         m_open = true;
+        m_cost.linePoints += 1; // the start, kept and drawn
     }
     m_degrees.push(uint8_t(degree));
     for (int i = 1; i <= degree; ++i)
         m_points.push(p[i]);
     ++m_paths.back().count;
     m_current = points[degree - 1];
+    countCost(degree, p);
+    keptCostTooHigh();
+}
+
+void Builder::countCost(int degree, const PointF2d* p)
+{
+    Cost& c = m_cost;
+    if (degree <= 1) {
+        c.linePoints += 1;
+        return;
+    }
+    c.curvePoints += degree;
+    // A curve is halved until its control points lie within the tolerance of its chord: some
+    // sqrt(d n (n - 1) / (8 tolerance)) pieces for second differences of size d, up to twice that
+    // as the halving goes by powers of two, and at most 2^18 (the depth it stops at).
+    double d = 0;
+    for (int i = 0; i + 2 <= degree; ++i)
+        d = std::max(d, pointDistance2d(p[i] - p[i + 1], p[i + 1] - p[i + 2]));
+    const double pieces = 2.0 * std::sqrt(d * degree * (degree - 1) / (8.0 * Canvas2d::kFinestTolerance));
+    c.curvePieces += std::min(std::max(pieces, 1.0), double(1 << 18));
+}
+
+double Builder::costBytes(bool drawn) const
+{
+    const Cost& c = m_cost;
+    const double shapes = double(m_elements + m_pictures.size());
+    const double points = c.linePoints + (drawn ? c.curvePieces : 0.0);
+    return shapes * ShapeMgr::kVectorShapeBytes + c.linePoints * ShapeMgr::kVectorLinePointBytes
+           + c.curvePoints * ShapeMgr::kVectorCurvePointBytes + points * ShapeMgr::kVectorDrawnPointBytes;
+}
+
+bool Builder::keptCostTooHigh()
+{
+    if (failed())
+        return true;
+    if (costBytes() <= double(ShapeMgr::kVectorMaxCostBytes))
+        return false;
+    fail(kErrMemoryNotEnough);
+    return true;
 }
 
 void Builder::lineTo(PointF2d p)
@@ -311,6 +352,8 @@ void Builder::point(PointF2d p)
     m_points.push(at);
     m_open = false;
     m_hasCurrent = false;
+    countCost(0, &at);
+    keptCostTooHigh();
 }
 
 void Builder::close()
@@ -388,6 +431,9 @@ void Builder::addFinalPolyline(const std::vector<PointF2d>& points, bool closed)
         m_points.push(points.front());
     }
     m_paths.push(Path {firstPoint, first, uint32_t(m_degrees.size() - first), closed, false});
+    for (size_t i = 0; i < points.size(); ++i)
+        countCost(0, &points[i]);
+    keptCostTooHigh();
 }
 
 namespace {
@@ -466,6 +512,7 @@ void Builder::clipElement(const ClipperLib::Paths& clip, bool area)
 
 void Builder::truncateElement()
 {
+    m_cost = m_elementCost;
     m_paths.truncate(m_elementPaths);
     m_degrees.truncate(m_elementSegs);
     m_points.truncate(m_elementPoints);
@@ -493,6 +540,8 @@ void Builder::endElement()
     m_elementPaths = m_paths.size();
     m_elementSegs = m_degrees.size();
     m_elementPoints = m_points.size();
+    m_elementCost = m_cost;
+    keptCostTooHigh();
 }
 
 void Builder::dropElement()

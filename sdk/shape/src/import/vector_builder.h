@@ -103,8 +103,13 @@ public:
     // True (and the builder failed) once the import was cancelled.
     bool cancelled();
 
+    // What the drawing would cost once it is shapes, drawn and saved (ShapeMgr::kVectorMaxCostBytes
+    // and the rates beside it); without `drawn`, leaving out the pieces its curves are drawn in.
+    double costBytes(bool drawn = true) const;
+
     // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
-    // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate;
+    // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate,
+    // kErrMemoryNotEnough once it would cost more than ShapeMgr::kVectorMaxCostBytes;
     // from then on the builder takes nothing more,
     // and a reader may stop early on seeing it.
     SdkError error() const { return m_error; }
@@ -206,6 +211,20 @@ private:
     // The element of paths [first, last) as a polyline (straight segments only, all paths closed
     // or all open) or a Bezier shape; an element the entity refuses is left out.
     void addMember(size_t first, size_t last, ShapeList& members) const;
+
+    // What the kept segments cost: the points kept, and for the curves the pieces they will be
+    // drawn in (halving a curve until it is within the finest smoothing). Taken back with the
+    // element being built when it is dropped.
+    struct Cost {
+        double linePoints = 0; // points of straight segments and of points of their own
+        double curvePoints = 0; // points of curves, control points included
+        double curvePieces = 0;
+    };
+    void countCost(int degree, const PointF2d* p);
+    // Fails with kErrMemoryNotEnough once what is kept costs too much.
+    bool keptCostTooHigh();
+    Cost m_cost;
+    Cost m_elementCost; // at the start of the element being built
 
     // Kept as segments until toGroup (a refused drawing never pays for its shapes), all in one
     // list: an element is a run of paths, a path a run of segments. A segment takes a byte and
