@@ -2,6 +2,7 @@
 // width and selected, failures reported without touching the document, the drop's suffix table,
 // PDF pages converted into the page folder, and the material/PDF tools' placing of a file.
 
+#include "BenchDrawings.h"
 #include "CanvasTestKit.h"
 #include "MainWindowTestKit.h"
 #include "Near.h"
@@ -42,9 +43,50 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+#include <thread>
 
 Q_DECLARE_METATYPE(SdkError)
+
+// One failing allocation. Armed, the C++ allocations of 256 KiB or more on the chosen thread are
+// counted, and the one after `skip` of them throws std::bad_alloc, as when the address space runs
+// out (large blocks fail first); then it disarms. Qt's own containers take no part (malloc).
+namespace failing {
+std::atomic<int> armed {0}; // 0 off, 1 the GUI thread, 2 any other thread
+std::atomic<int> skip {0};
+std::atomic<bool> failed {false};
+std::thread::id gui;
+} // namespace failing
+
+void* operator new(size_t n)
+{
+    const int armed = failing::armed.load(std::memory_order_relaxed);
+    if (armed != 0 && n >= 262144 && (std::this_thread::get_id() == failing::gui) == (armed == 1)
+        && failing::skip.fetch_sub(1) <= 0) {
+        int expected = armed;
+        if (failing::armed.compare_exchange_strong(expected, 0)) {
+            failing::failed = true;
+            throw std::bad_alloc();
+        }
+    }
+    void* p = std::malloc(n ? n : 1);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -407,6 +449,51 @@ private slots:
         QVERIFY2(shown.contains(bound), qPrintable(shown));
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.undoSteps(), steps);
+    }
+
+    // Memory running out anywhere on an import's road (parsing on the worker, placing or
+    // showing on the GUI thread) gives the out-of-memory message and leaves the document as it
+    // was; the program goes on, and the same file imports afterwards.
+    void importOutOfMemory_data()
+    {
+        QTest::addColumn<int>("thread"); // 1 the GUI thread, 2 the worker
+        QTest::addColumn<int>("skip"); // large blocks that come first
+        QTest::newRow("making the shapes") << 2 << 0;
+        QTest::newRow("drawing them on the worker") << 2 << 1;
+        QTest::newRow("adding them to the document") << 1 << 0;
+        QTest::newRow("adding them, a later block") << 1 << 1;
+    }
+    void importOutOfMemory()
+    {
+        QFETCH(int, thread);
+        QFETCH(int, skip);
+        kit::CanvasFixture f;
+        f.doc->addShape({std::make_shared<RectangleEntity>("keep")});
+        const int steps = f.undoSteps();
+        const QString path = tempPath(QStringLiteral("circles.dxf"));
+        writeAll(path, dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n5\n21\n0\n", 250, 200, 12));
+        answers.files << path;
+        failing::gui = std::this_thread::get_id();
+        failing::failed = false;
+        failing::skip = skip;
+        if (thread == 2)
+            QTest::ignoreMessage(QtWarningMsg, "Background work failed: std::bad_alloc");
+        failing::armed = thread;
+        tools()->setTool(Tool::File);
+        failing::armed = 0;
+        QVERIFY(failing::failed);
+        QCOMPARE(answers.messages().size(), 1);
+        const QString shown = answers.messages().first();
+        QVERIFY2(shown.contains(Translate::sdkErrorText(int(kErrMemoryNotEnough))), qPrintable(shown));
+        QCOMPARE(f.shapes().size(), size_t(1));
+        QCOMPARE(f.undoSteps(), steps);
+        QCOMPARE(f.scene->objects().size(), size_t(1));
+
+        answers.reset();
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
+        QCOMPARE(f.shapes().size(), size_t(2));
     }
 
     // The wait box's Cancel stops a drawing's import: nothing added, no step, no message.

@@ -38,6 +38,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -137,16 +138,26 @@ ShapePtr addVectorDrawing(const ZurDocPtr& doc, const std::shared_ptr<GroupEntit
 {
     if (!doc || !group)
         return nullptr;
+    const size_t shapesBefore = doc->getShapeList().size();
     doc->startActionGroup();
-    ShapePtr shape = doc->addImportedGroup(group, ShapePtr(), &point);
-    if (shape) {
-        const Rect2dConcept range = shape->getRange();
-        const double work = UiParam::get().workAreaWidth;
-        const double sx = range.width() != 0.0 ? work / range.width() : 1.0;
-        const double sy = range.height() != 0.0 ? work / range.height() : 1.0;
-        const double f = std::min(sx, sy);
-        if (f > 0.0 && std::isfinite(f) && f != 1.0)
-            doc->scale({shape}, f, f, range.center());
+    ShapePtr shape;
+    try {
+        shape = doc->addImportedGroup(group, ShapePtr(), &point);
+        if (shape) {
+            const Rect2dConcept range = shape->getRange();
+            const double work = UiParam::get().workAreaWidth;
+            const double sx = range.width() != 0.0 ? work / range.width() : 1.0;
+            const double sy = range.height() != 0.0 ? work / range.height() : 1.0;
+            const double f = std::min(sx, sy);
+            if (f > 0.0 && std::isfinite(f) && f != 1.0)
+                doc->scale({shape}, f, f, range.center());
+        }
+    } catch (const std::bad_alloc&) {
+        // The step, whatever of it was taken, goes again.
+        doc->finishActionGroup();
+        if (shape || doc->getShapeList().size() > shapesBefore)
+            doc->undo();
+        throw;
     }
     doc->finishActionGroup();
     return shape;
@@ -164,6 +175,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     ShapePtr added;
     bool refused = false; // told the user why already
     ShapeMgr::LeftOut leftOut;
+    bool outOfMemory = false; // an allocation failed on the way
     if (isPdf(path)) {
         setVectorImportTookPdf(true);
         Worker<bool, QString> worker;
@@ -184,25 +196,48 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
         Worker<VectorParse, QString, const std::atomic<bool>*> worker;
         worker.setFunction(&parseVectorFile, path, worker.cancelFlag());
         WaitingDialog::execCancellableWorker(&worker, message, WaitingDialog::trWaiting(), parent);
-        const VectorParse parsed = worker.result();
-        err = worker.failure() == WorkerBase::Failure::OutOfMemory ? kErrMemoryNotEnough : parsed.error;
+        VectorParse parsed = worker.result();
+        outOfMemory = worker.failure() == WorkerBase::Failure::OutOfMemory;
+        err = outOfMemory ? kErrMemoryNotEnough : parsed.error;
         // The user stopped it: nothing is added and nothing to tell, even when the parse had
         // just finished.
         refused = worker.cancelRequested();
         if (parsed.group && !refused) {
-            added = addVectorDrawing(doc, parsed.group, point);
-            ok = added != nullptr;
-            if (!ok)
-                err = ZurDoc::lastImportError();
-            leftOut = ok ? parsed.leftOut : ShapeMgr::LeftOut();
+            try {
+                added = addVectorDrawing(doc, parsed.group, point);
+                ok = added != nullptr;
+                if (!ok)
+                    err = ZurDoc::lastImportError();
+                leftOut = ok ? parsed.leftOut : ShapeMgr::LeftOut();
+            } catch (const std::bad_alloc&) {
+                parsed = VectorParse();
+                outOfMemory = true;
+                err = kErrMemoryNotEnough;
+            }
+        }
+    }
+    if (ok) {
+        // Shown at once: running out of memory there takes the drawing out again.
+        try {
+            scene->blockSignals(false);
+            scene->syncFromDoc({});
+        } catch (const std::bad_alloc&) {
+            doc->undo();
+            added.reset();
+            ok = false;
+            outOfMemory = true;
+            err = kErrMemoryNotEnough;
+            leftOut.clear();
         }
     }
     if (addedOut)
         *addedOut = added;
     if (!ok && !refused)
-        showFailed(err, isPdf(path) ? QString() : vectorBoundText(err));
-    scene->blockSignals(false);
-    scene->syncFromDoc({});
+        showFailed(err, isPdf(path) || outOfMemory ? QString() : vectorBoundText(err));
+    if (!ok) {
+        scene->blockSignals(false);
+        scene->syncFromDoc({});
+    }
     if (ok && added && select) {
         const ObjectList objects = scene->objects();
         ObjectList chosen;

@@ -40,7 +40,9 @@ QString leftOutText(const ShapeMgr::LeftOut& leftOut);
 VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel = nullptr);
 
 // Adds the parsed drawing to the document centred on `point`, enlarged or reduced about its centre
-// so that it just fits a square of the work-area width; one undo step. Null on failure.
+// so that it just fits a square of the work-area width; one undo step. Null on failure. Memory
+// running out on the way (std::bad_alloc) leaves the document's shapes as they were and passes
+// the exception on.
 std::shared_ptr<class ShapeEntity> addVectorDrawing(const std::shared_ptr<ZurDoc>& doc,
                                                     const std::shared_ptr<GroupEntity>& group, PointF2d point);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <unordered_set>
 
 using sdk::detail::DocRecord;
@@ -389,11 +390,17 @@ void DocEntity::insertShapesAt(const PlacedShapes& placed)
 {
     if (placed.empty())
         return;
-    applyInsert(placed);
-    DocRecord r;
-    r.kind = DocRecord::Insert;
-    r.placed = placed;
-    addRecord(std::move(r));
+    // Memory running out half-way takes the shapes out again: the document stays as it was.
+    try {
+        applyInsert(placed);
+        DocRecord r;
+        r.kind = DocRecord::Insert;
+        r.placed = placed;
+        addRecord(std::move(r));
+    } catch (const std::bad_alloc&) {
+        applyRemove(placed);
+        throw;
+    }
 }
 
 void DocEntity::removeDocumentShapes(const ShapeList& shapes)
