@@ -128,3 +128,34 @@ inline std::vector<ExpandingDrawing> expandingDrawings()
         {"ai 2,000 curves 1e9 pt out", "ai", ai},
     };
 }
+
+// A one-page PDF of `strokes` strokes of a line each, its content deflated: some 14 bytes a stroke
+// packed into about one (5,000,000 strokes in some 140 KB).
+inline QByteArray deflatedStrokesPdf(int strokes)
+{
+    QByteArray content;
+    content.reserve(strokes * 14);
+    for (int i = 0; i < strokes; ++i)
+        content += "0 0 m 9 9 l S\n";
+    // qCompress puts the length before the zlib stream that FlateDecode reads.
+    const QByteArray packed = qCompress(content, 9).mid(4);
+    content.clear();
+    QByteArray out = "%PDF-1.4\n";
+    std::vector<int> offsets;
+    const auto object = [&](const QByteArray& body) {
+        offsets.push_back(out.size());
+        out += QByteArray::number(int(offsets.size())) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+    object("<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed
+           + "\nendstream");
+    const int xref = out.size();
+    out += "xref\n0 " + QByteArray::number(int(offsets.size()) + 1) + "\n0000000000 65535 f \n";
+    for (int o : offsets)
+        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(int(offsets.size()) + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}

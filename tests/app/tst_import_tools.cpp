@@ -138,6 +138,17 @@ void writePdf(const QString& path, int pages)
 
 // A PDF written by hand: one page per content stream, each 300 x 200 pt, and the form /X that
 // the contents may draw with "/X Do".
+// A figure of this process's /proc/self/status in kB ("VmRSS:", "VmHWM:").
+long statusKb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = f.readAll();
+    const int at = text.indexOf(key);
+    return at < 0 ? 0 : text.mid(at + int(qstrlen(key))).trimmed().split(' ').first().toLong();
+}
+
 QByteArray handPdf(const QList<QByteArray>& pages, const QByteArray& form = "0 0 1 1 re f\n")
 {
     QByteArray out = "%PDF-1.4\n";
@@ -734,6 +745,34 @@ private slots:
         QVERIFY(written <= limit);
         // Refused at the bound, not after converting everything.
         QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A page is stopped as what it writes passes the bound, not after the whole page was held in
+    // memory (MuPDF's SVG device keeps a page until it ends): the conversion of a small file of
+    // 1,500,000 strokes (some 100 MB of page) takes little more memory than the bound.
+    void pdfPageStoppedAtTheBound()
+    {
+        const QString pdf = tempPath(QStringLiteral("strokes.pdf"));
+        writeAll(pdf, deflatedStrokesPdf(1500000));
+        const QString folder = tempPath(QStringLiteral("strokes pages"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        const long long limit = 16 * 1024 * 1024;
+        // The peak of the resident set starts again from here.
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+            QSKIP("the peak of the resident set cannot be reset here");
+        reset.close();
+        const long before = statusKb("VmRSS:");
+        bool tooLarge = false;
+        const int got = convertPdfToSvg(QFile::encodeName(pdf).constData(),
+                                        QFile::encodeName(QDir(folder).filePath(QStringLiteral("pdf.svg"))).constData(),
+                                        limit, &tooLarge);
+        const double addedMb = double(statusKb("VmHWM:") - before) / 1024.0;
+        QCOMPARE(got, 0);
+        QVERIFY(tooLarge);
+        QVERIFY(filesIn(folder).isEmpty());
+        QVERIFY2(addedMb < 4.0 * double(limit >> 20), qPrintable(QStringLiteral("%1 MB").arg(addedMb)));
     }
 
     // The scene refuses a PDF over the bound: the reason for the user, no page file, no page

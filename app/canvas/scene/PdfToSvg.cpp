@@ -32,7 +32,24 @@ struct PageFiles {
     size_t matched = 0;
     bool dropping = false;
     std::string filtered; // scratch
+    // The SVG device holds a page in memory until the page ends: what the page will write is
+    // counted from what the device is given, at most what it writes for that, and the page is
+    // stopped once that passes the limit.
+    long long estimate = 0;
+    // The device's own functions, called after counting.
+    fz_device counted = {};
 };
+
+// What the SVG device writes at most: an element's tag, transform and style; a move or line and
+// a curve of a path, each number as "%g" (13 characters at most); a glyph's use of its outline
+// (the outline written once, with the first); an image's tag and header.
+constexpr long long kElementBytes = 400;
+constexpr long long kLineBytes = 34;
+constexpr long long kCurveBytes = 100;
+constexpr long long kGlyphBytes = 200;
+
+// The conversion under way (one at a time: convertPdfToSvg holds its lock).
+PageFiles* g_counting = nullptr;
 
 // The SVG device notes each glyph's character in this attribute, and writes "<" and control
 // characters there as they are: the page would not be XML. The import has no use for it.
@@ -55,10 +72,187 @@ void writeBytes(fz_context* ctx, PageFiles* page, const char* data, size_t n)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write a page file");
 }
 
+// Counts what the device will write for `bytes` more; stops the page once the page files would
+// pass the limit.
+void charge(fz_context* ctx, PageFiles* page, long long bytes)
+{
+    if (!page->over) {
+        page->estimate += bytes;
+        if (page->estimate <= page->limit - page->used)
+            return;
+    }
+    page->over = true;
+    page->cookie.abort = 1;
+    fz_throw(ctx, FZ_ERROR_ABORT, "the page files pass the size limit");
+}
+
+void countMove(fz_context*, void* arg, float, float)
+{
+    *static_cast<long long*>(arg) += kLineBytes;
+}
+
+void countCurve(fz_context*, void* arg, float, float, float, float, float, float)
+{
+    *static_cast<long long*>(arg) += kCurveBytes;
+}
+
+void countClose(fz_context*, void* arg)
+{
+    *static_cast<long long*>(arg) += 2;
+}
+
+void countQuad(fz_context*, void* arg, float, float, float, float)
+{
+    *static_cast<long long*>(arg) += kCurveBytes;
+}
+
+void countRect(fz_context*, void* arg, float, float, float, float)
+{
+    *static_cast<long long*>(arg) += 4 * kLineBytes;
+}
+
+void chargePath(fz_context* ctx, const fz_path* path)
+{
+    static const fz_path_walker walker
+        = {countMove, countMove, countCurve, countClose, countQuad, countQuad, countQuad, countRect};
+    long long bytes = kElementBytes;
+    if (!g_counting->over)
+        fz_walk_path(ctx, path, &walker, &bytes);
+    charge(ctx, g_counting, bytes);
+}
+
+void chargeText(fz_context* ctx, const fz_text* text)
+{
+    long long bytes = kElementBytes;
+    for (const fz_text_span* span = text ? text->head : nullptr; span; span = span->next)
+        bytes += (long long)std::max(0, span->len) * kGlyphBytes;
+    charge(ctx, g_counting, bytes);
+}
+
+// Written base64, 4 bytes for 3, unpacked at most.
+void chargeImage(fz_context* ctx, const fz_image* image)
+{
+    const long long raw = image ? (long long)image->w * image->h * std::max<int>(1, image->n) : 0;
+    charge(ctx, g_counting, kElementBytes + raw / 3 * 4 + 4);
+}
+
+void countedFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
+                     fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    chargePath(ctx, path);
+    g_counting->counted.fill_path(ctx, dev, path, evenOdd, ctm, cs, color, alpha, cp);
+}
+
+void countedStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                       fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    chargePath(ctx, path);
+    g_counting->counted.stroke_path(ctx, dev, path, stroke, ctm, cs, color, alpha, cp);
+}
+
+void countedClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm, fz_rect scissor)
+{
+    chargePath(ctx, path);
+    g_counting->counted.clip_path(ctx, dev, path, evenOdd, ctm, scissor);
+}
+
+void countedClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                           fz_matrix ctm, fz_rect scissor)
+{
+    chargePath(ctx, path);
+    g_counting->counted.clip_stroke_path(ctx, dev, path, stroke, ctm, scissor);
+}
+
+void countedFillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
+                     const float* color, float alpha, fz_color_params cp)
+{
+    chargeText(ctx, text);
+    g_counting->counted.fill_text(ctx, dev, text, ctm, cs, color, alpha, cp);
+}
+
+void countedStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                       fz_matrix ctm, fz_colorspace* cs, const float* color, float alpha, fz_color_params cp)
+{
+    chargeText(ctx, text);
+    g_counting->counted.stroke_text(ctx, dev, text, stroke, ctm, cs, color, alpha, cp);
+}
+
+void countedClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect scissor)
+{
+    chargeText(ctx, text);
+    g_counting->counted.clip_text(ctx, dev, text, ctm, scissor);
+}
+
+void countedClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                           fz_matrix ctm, fz_rect scissor)
+{
+    chargeText(ctx, text);
+    g_counting->counted.clip_stroke_text(ctx, dev, text, stroke, ctm, scissor);
+}
+
+void countedFillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha, fz_color_params cp)
+{
+    chargeImage(ctx, image);
+    g_counting->counted.fill_image(ctx, dev, image, ctm, alpha, cp);
+}
+
+void countedFillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_colorspace* cs,
+                          const float* color, float alpha, fz_color_params cp)
+{
+    chargeImage(ctx, image);
+    g_counting->counted.fill_image_mask(ctx, dev, image, ctm, cs, color, alpha, cp);
+}
+
+void countedClipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect scissor)
+{
+    chargeImage(ctx, image);
+    g_counting->counted.clip_image_mask(ctx, dev, image, ctm, scissor);
+}
+
+// A shading is written as a picture of its area at the page's resolution at most.
+void countedFillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, float alpha, fz_color_params cp)
+{
+    const fz_rect area = fz_bound_shade(ctx, shade, ctm);
+    const double pixels = fz_is_infinite_rect(area) || fz_is_empty_rect(area)
+                              ? 0.0
+                              : std::min(1e12, double(area.x1 - area.x0) * double(area.y1 - area.y0));
+    charge(ctx, g_counting, kElementBytes + (long long)(pixels * 4 / 3 * 4));
+    g_counting->counted.fill_shade(ctx, dev, shade, ctm, alpha, cp);
+}
+
+// Puts the counting functions in front of the device's own, those it has.
+void countThrough(fz_device* dev, PageFiles* page)
+{
+    page->counted = *dev;
+#define QUORIX_COUNT(field, fn)                                                                                        \
+    if (dev->field)                                                                                                    \
+        dev->field = fn;
+    QUORIX_COUNT(fill_path, countedFillPath)
+    QUORIX_COUNT(stroke_path, countedStrokePath)
+    QUORIX_COUNT(clip_path, countedClipPath)
+    QUORIX_COUNT(clip_stroke_path, countedClipStrokePath)
+    QUORIX_COUNT(fill_text, countedFillText)
+    QUORIX_COUNT(stroke_text, countedStrokeText)
+    QUORIX_COUNT(clip_text, countedClipText)
+    QUORIX_COUNT(clip_stroke_text, countedClipStrokeText)
+    QUORIX_COUNT(fill_image, countedFillImage)
+    QUORIX_COUNT(fill_image_mask, countedFillImageMask)
+    QUORIX_COUNT(clip_image_mask, countedClipImageMask)
+    QUORIX_COUNT(fill_shade, countedFillShade)
+#undef QUORIX_COUNT
+}
+
 // The page's bytes without the glyphs' character attributes. The device writes a quote of the
-// text as "&quot;", so a value ends at the next quote.
+// text as "&quot;", so a value ends at the next quote. The device hands a page over whole when
+// it ends: it goes on in pieces, never copied whole.
 void filterBytes(fz_context* ctx, PageFiles* page, const char* data, size_t n)
 {
+    constexpr size_t kPiece = 64 * 1024;
+    while (n > kPiece) {
+        filterBytes(ctx, page, data, kPiece);
+        data += kPiece;
+        n -= kPiece;
+    }
     std::string& out = page->filtered;
     out.clear();
     for (const char* p = data; p < data + n; ++p) {
@@ -147,6 +341,7 @@ int convertPdfToSvg(const char* input, const char* output, long long maxBytes, b
     PageFiles files;
     PageFiles* const sink = &files;
     sink->limit = std::max(0LL, maxBytes);
+    g_counting = sink;
 
     fz_document* volatile doc = nullptr;
     fz_page* volatile page = nullptr;
@@ -171,11 +366,15 @@ int convertPdfToSvg(const char* input, const char* output, long long maxBytes, b
                 fz_throw(ctx, FZ_ERROR_GENERIC, "cannot create %s", name);
             sink->written.emplace_back(name);
             sink->bytes = 0;
+            sink->estimate = 0;
             sink->matched = 0;
             sink->dropping = false;
             out = fz_new_output(ctx, 8192, sink, pageWrite, pageClose, pageDrop);
             dev = fz_new_svg_device(ctx, out, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0, FZ_SVG_TEXT_AS_PATH, 1);
+            countThrough(dev, sink);
             fz_run_page(ctx, page, dev, fz_identity, &sink->cookie);
+            if (sink->over)
+                fz_throw(ctx, FZ_ERROR_ABORT, "the page files pass the size limit");
             fz_close_device(ctx, dev);
             fz_drop_device(ctx, dev);
             dev = nullptr;
@@ -207,6 +406,7 @@ int convertPdfToSvg(const char* input, const char* output, long long maxBytes, b
         failed = true;
     }
     fz_drop_context(ctx);
+    g_counting = nullptr;
     if (failed || sink->over) {
         for (const std::string& name : sink->written)
             std::remove(name.c_str());
