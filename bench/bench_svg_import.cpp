@@ -13,9 +13,13 @@
 // symbols); the stream pass and the import are therefore measured once more, each after the same
 // step on a drawing of 100 paths, to give the memory the drawing itself adds.
 //
+// The same for a drawing of as many paths of curves alone (curvesSvg), as traced or freehand
+// drawings are.
+//
 // Then a PDF page of as many stroked paths, imported as the program does it (MuPDF writes the
 // page as SVG, the SVG import reads that), against MuPDF's conversion alone: `mutool convert -F svg`
-// as a process of its own where mutool is installed, else the same conversion in a child process.
+// as a process of its own where mutool is installed, else the same conversion in a child process;
+// and a page of 6,000 characters of text, whose glyphs go through the page's SVG too.
 //
 // Run by hand: bench/bench_svg_import [folder [paths...]]   (the files are written in the folder,
 // default the temp folder; the path counts default to 10000 100000)
@@ -138,11 +142,11 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void run(const QString& folder, int paths)
+void run(const QString& folder, int paths, bool curves)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("bench_svg_import_%1.svg").arg(paths));
     {
-        const QByteArray data = manyPathsSvg(paths);
+        const QByteArray data = curves ? curvesSvg(paths) : manyPathsSvg(paths);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
             std::printf("cannot write %s\n", qPrintable(path));
@@ -206,8 +210,10 @@ void run(const QString& folder, int paths)
             SdkError err = kErrSuccess;
             group = ShapeMgr::importVectorFile(path.toStdString(), err);
         });
-    std::printf("%6d paths %6.1f MB: %ld elements, %ld path nodes, %ld members, %ld shape added\n", paths,
-                double(QFileInfo(path).size()) / 1e6, elements, nodes, members, shapes);
+    std::printf("%6d %s paths %6.1f MB: %ld elements, %ld path nodes, %ld members, %ld shape added\n", paths,
+                curves ? "curve" : "styled", double(QFileInfo(path).size()) / 1e6, elements, nodes, members, shapes);
+    if (members < 0)
+        std::printf("  the import refused it: error 0x%lx (past a bound, the figures are of the refusal)\n", -members);
     const auto line = [](const char* name, const Figures& f) {
         std::printf("  %-6s %8.1f ms (processor %8.1f ms) %7.1f MB\n", name, f.ms, f.cpuMs, f.addedMb);
     };
@@ -230,10 +236,25 @@ void run(const QString& folder, int paths)
 }
 
 // A one-page PDF of `paths` stroked paths (a curve, a line and a close each, as the SVG above).
-QByteArray generatedPdf(int paths)
+// With `text`, a page of `paths` characters of text instead (Helvetica, 6 points, lines of 100),
+// as a dense page of a manual.
+QByteArray generatedPdf(int paths, bool text = false)
 {
     QByteArray content = "0.75 w 0.1 0.1 0.1 RG\n";
     const auto n = [](double v) { return QByteArray::number(v, 'f', 2); };
+    if (text) {
+        content = "BT /F1 6 Tf 7 TL 10 510 Td\n";
+        const QByteArray words
+            = "The quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs. ";
+        for (int i = 0; i < paths; i += 100) {
+            QByteArray line;
+            for (int k = 0; k < 100; ++k)
+                line += words.at((i + k) % words.size());
+            content += "(" + line + ") Tj T*\n";
+        }
+        content += "ET\n";
+        paths = 0;
+    }
     for (int i = 0; i < paths; ++i) {
         const double x = i % 400 * 1.25, y = i / 400 % 400 * 1.25;
         content += n(x) + " " + n(y) + " m " + n(x + 0.3) + " " + n(y - 0.6) + " " + n(x + 0.9) + " " + n(y - 0.6) + " "
@@ -247,8 +268,10 @@ QByteArray generatedPdf(int paths)
     };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 520 520] /Contents 4 0 R >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 520 520] /Contents 4 0 R /Resources << /Font << /F1 5 0 R "
+           ">> >> >>");
     object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     const int xref = out.size();
     out += "xref\n0 " + QByteArray::number(int(offsets.size()) + 1) + "\n0000000000 65535 f \n";
     for (int o : offsets)
@@ -259,12 +282,12 @@ QByteArray generatedPdf(int paths)
 }
 
 // The PDF page: MuPDF's conversion alone against the program's import of the page.
-void runPdf(const QString& folder, int paths)
+void runPdf(const QString& folder, int paths, bool text = false)
 {
     const QDir dir(folder);
     const QString pdf = dir.filePath(QStringLiteral("bench_svg_import_%1.pdf").arg(paths));
     {
-        const QByteArray data = generatedPdf(paths);
+        const QByteArray data = generatedPdf(paths, text);
         QFile f(pdf);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
             std::printf("cannot write %s\n", qPrintable(pdf));
@@ -310,8 +333,11 @@ void runPdf(const QString& folder, int paths)
             return group ? long(group->getSubShapeList().size()) : -long(err);
         },
         members);
-    std::printf("%6d paths on a PDF page %6.1f MB, page SVG %6.1f MB: %ld page, %ld members\n", paths,
-                double(QFileInfo(pdf).size()) / 1e6, double(QFileInfo(page).size()) / 1e6, pages, members);
+    std::printf("%6d %s on a PDF page %6.1f MB, page SVG %6.1f MB: %ld page, %ld members\n", paths,
+                text ? "characters" : "paths", double(QFileInfo(pdf).size()) / 1e6,
+                double(QFileInfo(page).size()) / 1e6, pages, members);
+    if (members < 0)
+        std::printf("  the import refused the page: error 0x%lx\n", -members);
     std::printf("  %-6s %8.1f ms (processor %8.1f ms) %7.1f MB  (%s)\n", "mupdf", convert.ms, convert.cpuMs,
                 convert.addedMb,
                 mutool.isEmpty() ? "MuPDF's conversion in a child process: no mutool here"
@@ -335,8 +361,12 @@ int main(int argc, char** argv)
     if (sizes.empty())
         sizes = {10000, 100000};
     for (int paths : sizes)
-        run(folder, paths);
+        run(folder, paths, false);
+    for (int paths : sizes)
+        run(folder, paths, true);
     for (int paths : sizes)
         runPdf(folder, paths);
+    // A page of text: its glyphs go through the page's SVG.
+    runPdf(folder, 6000, true);
     return 0;
 }
