@@ -131,12 +131,14 @@ SdkError GroupEntity::buildLocalPath(MultiPathsConcept& out) const
 void GroupEntity::saveFields(JsonObject& obj) const
 {
     JsonArray children;
+    children.reserve(m_members.size());
     for (const ShapePtr& m : m_members) {
         JsonObject child;
         m->save(child);
         children.append(JsonValue(std::move(child)));
     }
-    obj.set("children", children);
+    // Moved in, not copied: the members' records are the most of a large drawing's save.
+    obj.setValue("children", JsonValue(std::move(children)));
 }
 
 SdkError GroupEntity::loadFields(const JsonObject& obj)
