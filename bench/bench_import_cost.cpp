@@ -4,7 +4,8 @@
 // in a fresh document and painted. Each drawing runs in a process of its own (this program run
 // again with the drawing's number), so every one starts from the same heap; it prints the file's
 // size and, after each step, the time the step took and the peak resident set of the process so
-// far (VmHWM), or the error that refused the drawing. Last, a PDF page of 5,000,000 strokes
+// far (VmHWM; for the reopening, since the first document was dropped), or the error that refused
+// the drawing. Last, a PDF page of 5,000,000 strokes
 // (deflated, some 140 KB) converted into its page file as the PDF import does; then, the same road
 // as the drawings, drawings just within the import's bound of what a drawing may cost.
 //
@@ -72,9 +73,8 @@ int runPdf(const QString& folder)
     const QString pattern = QDir(folder).filePath(QStringLiteral("bench_import_cost_page.svg"));
     Step step;
     bool tooLarge = false;
-    const int pages
-        = convertPdfToSvg(QFile::encodeName(path).constData(), QFile::encodeName(pattern).constData(),
-                          kPdfPagesMaxBytes, &tooLarge);
+    const int pages = convertPdfToSvg(QFile::encodeName(path).constData(), QFile::encodeName(pattern).constData(),
+                                      kPdfPagesMaxBytes, &tooLarge);
     step.done(pages > 0 ? "convert" : "refused");
     if (pages <= 0)
         std::printf("  %s\n", tooLarge ? "page files past the limit" : "not converted");
@@ -91,12 +91,14 @@ std::vector<ExpandingDrawing> drawingsAtTheBound()
     for (int i = 0; i < 1000; ++i)
         poly += "10\n" + QByteArray::number(i % 2) + "\n20\n" + QByteArray::number(i) + "\n";
     return {
-        {"dxf 103,200 lines (at the bound)", "dxf", dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n", 400, 258, 150)},
-        {"dxf 960 polylines of 1,000 points (at the bound)", "dxf", dxfGridOf(poly, 960, 1, 2000)},
-        {"dxf 7,400 circles r 100 mm (at the bound)", "dxf",
-         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n100\n", 100, 74, 250)},
-        {"dxf 18,600 circles r 5 mm (at the bound)", "dxf",
-         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n5\n", 150, 124, 12)},
+        {"dxf 116,800 lines (at the bound)", "dxf",
+         dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n", 400, 292, 150)},
+        {"dxf 1,260 polylines of 1,000 points (at the bound)", "dxf", dxfGridOf(poly, 1260, 1, 2000)},
+        {"dxf 8,000 circles r 100 mm (at the bound)", "dxf",
+         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n100\n", 100, 80, 250)},
+        {"dxf 23,800 circles r 5 mm (at the bound)", "dxf",
+         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n5\n", 200, 119, 12)},
+        {"svg 27,000 outlines of 8 curves (at the bound)", "svg", curvesSvg(27000)},
     };
 }
 
@@ -159,6 +161,11 @@ int runOne(const QString& folder, int index)
         step.done("save");
         view.setScene(nullptr);
     }
+    // The document opened again starts a peak of its own: what opening and showing it take.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    reset.close();
     step.timer.restart();
     auto doc = std::make_shared<ZurDoc>();
     const SdkError err = doc->open(saved.toStdWString());
