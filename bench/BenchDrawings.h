@@ -129,17 +129,13 @@ inline std::vector<ExpandingDrawing> expandingDrawings()
     };
 }
 
-// A one-page PDF of `strokes` strokes of a line each, its content deflated: some 14 bytes a stroke
-// packed into about one (5,000,000 strokes in some 140 KB).
-inline QByteArray deflatedStrokesPdf(int strokes)
+// A PDF of one page of `width` x `height` points drawn by `content`, its stream deflated when
+// `deflate`; `resources` is the page's resource dictionary (fonts), empty for none.
+inline QByteArray onePagePdf(const QByteArray& content, int width, int height, bool deflate = false,
+                             const QByteArray& resources = QByteArray())
 {
-    QByteArray content;
-    content.reserve(strokes * 14);
-    for (int i = 0; i < strokes; ++i)
-        content += "0 0 m 9 9 l S\n";
     // qCompress puts the length before the zlib stream that FlateDecode reads.
-    const QByteArray packed = qCompress(content, 9).mid(4);
-    content.clear();
+    const QByteArray stream = deflate ? qCompress(content, 9).mid(4) : content;
     QByteArray out = "%PDF-1.4\n";
     std::vector<int> offsets;
     const auto object = [&](const QByteArray& body) {
@@ -148,9 +144,10 @@ inline QByteArray deflatedStrokesPdf(int strokes)
     };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
-    object("<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed
-           + "\nendstream");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(width) + " " + QByteArray::number(height)
+           + "] /Contents 4 0 R" + (resources.isEmpty() ? QByteArray() : " /Resources " + resources) + " >>");
+    object("<< /Length " + QByteArray::number(stream.size()) + (deflate ? " /Filter /FlateDecode" : "")
+           + " >>\nstream\n" + stream + "\nendstream");
     const int xref = out.size();
     out += "xref\n0 " + QByteArray::number(int(offsets.size()) + 1) + "\n0000000000 65535 f \n";
     for (int o : offsets)
@@ -158,6 +155,17 @@ inline QByteArray deflatedStrokesPdf(int strokes)
     out += "trailer\n<< /Size " + QByteArray::number(int(offsets.size()) + 1) + " /Root 1 0 R >>\nstartxref\n"
            + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
+}
+
+// A one-page PDF of `strokes` strokes of a line each, its content deflated: some 14 bytes a stroke
+// packed into about one (5,000,000 strokes in some 140 KB).
+inline QByteArray deflatedStrokesPdf(int strokes)
+{
+    QByteArray content;
+    content.reserve(strokes * 14);
+    for (int i = 0; i < strokes; ++i)
+        content += "0 0 m 9 9 l S\n";
+    return onePagePdf(content, 200, 200, true);
 }
 
 // An SVG of `paths` paths of curves alone, as drawings traced or drawn freehand are: each a closed

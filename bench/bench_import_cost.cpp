@@ -43,6 +43,27 @@ long peakKb()
     return at < 0 ? 0 : std::atol(text.constData() + at + 6);
 }
 
+// A document shown in an offscreen view as the program's canvas shows it.
+struct Shown {
+    DocView view;
+    DocScene scene;
+    explicit Shown(const std::shared_ptr<ZurDoc>& doc)
+        : scene(doc, &view)
+    {
+        view.resize(1200, 900);
+        view.setScene(&scene);
+        view.show();
+        scene.syncFromDoc({});
+    }
+    ~Shown() { view.setScene(nullptr); }
+    // Reads the document again and paints it whole.
+    void draw()
+    {
+        scene.syncFromDoc({});
+        view.grab();
+    }
+};
+
 struct Step {
     QElapsedTimer timer;
     Step() { timer.start(); }
@@ -136,12 +157,7 @@ int runOne(const QString& folder, int index)
     step.done("parse");
     {
         auto doc = std::make_shared<ZurDoc>();
-        DocView view;
-        view.resize(1200, 900);
-        DocScene scene(doc, &view);
-        view.setScene(&scene);
-        view.show();
-        scene.syncFromDoc({});
+        Shown shown(doc);
         step.timer.restart();
         const ShapePtr shape = addVectorDrawing(doc, parsed.group, PointF2d());
         parsed = VectorParse();
@@ -150,8 +166,7 @@ int runOne(const QString& folder, int index)
             return 0;
         }
         step.done("place");
-        scene.syncFromDoc({});
-        view.grab();
+        shown.draw();
         step.done("draw");
         const SdkError err = doc->saveAs(saved.toStdWString());
         if (err != kErrSuccess) {
@@ -159,7 +174,6 @@ int runOne(const QString& folder, int index)
             return 0;
         }
         step.done("save");
-        view.setScene(nullptr);
     }
     // The document opened again starts a peak of its own: what opening and showing it take.
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
@@ -174,15 +188,8 @@ int runOne(const QString& folder, int index)
         std::printf("  not opened again: error 0x%x\n", unsigned(err));
         return 0;
     }
-    DocView view;
-    view.resize(1200, 900);
-    DocScene scene(doc, &view);
-    view.setScene(&scene);
-    view.show();
-    scene.syncFromDoc({});
-    view.grab();
+    Shown(doc).draw();
     step.done("reopen");
-    view.setScene(nullptr);
     return 0;
 }
 

@@ -260,25 +260,10 @@ QByteArray generatedPdf(int paths, bool text = false)
         content += n(x) + " " + n(y) + " m " + n(x + 0.3) + " " + n(y - 0.6) + " " + n(x + 0.9) + " " + n(y - 0.6) + " "
                    + n(x + 1.2) + " " + n(y) + " c " + n(x + 0.6) + " " + n(y + 0.9) + " l h S\n";
     }
-    QByteArray out = "%PDF-1.4\n";
-    std::vector<int> offsets;
-    const auto object = [&](const QByteArray& body) {
-        offsets.push_back(out.size());
-        out += QByteArray::number(int(offsets.size())) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 520 520] /Contents 4 0 R /Resources << /Font << /F1 5 0 R "
-           ">> >> >>");
-    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    const int xref = out.size();
-    out += "xref\n0 " + QByteArray::number(int(offsets.size()) + 1) + "\n0000000000 65535 f \n";
-    for (int o : offsets)
-        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(int(offsets.size()) + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    // The text's font is one of the standard 14, which every reader has.
+    return onePagePdf(content, 520, 520, false,
+                      text ? QByteArray("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>")
+                           : QByteArray());
 }
 
 // The PDF page: MuPDF's conversion alone against the program's import of the page.
