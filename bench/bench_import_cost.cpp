@@ -12,6 +12,7 @@
 // Run by hand: bench/bench_import_cost [folder]   (files are written there, default the temp folder)
 //              bench/bench_import_cost folder N   (drawing N alone, in this process)
 #include "BenchDrawings.h"
+#include "BenchMemory.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/PdfToSvg.h"
@@ -32,16 +33,6 @@
 #include <memory>
 
 namespace {
-
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = f.readAll();
-    const int at = text.indexOf("VmHWM:");
-    return at < 0 ? 0 : std::atol(text.constData() + at + 6);
-}
 
 // A document shown in an offscreen view as the program's canvas shows it.
 struct Shown {
@@ -71,7 +62,7 @@ struct Step {
     void done(const char* name)
     {
         std::printf("  %-7s %8.0f ms  peak %6.0f MB\n", name, double(timer.nsecsElapsed()) / 1e6,
-                    double(peakKb()) / 1024.0);
+                    double(statusKb("VmHWM:")) / 1024.0);
         std::fflush(stdout);
         timer.restart();
     }
@@ -176,10 +167,7 @@ int runOne(const QString& folder, int index)
         step.done("save");
     }
     // The document opened again starts a peak of its own: what opening and showing it take.
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly))
-        reset.write("5");
-    reset.close();
+    resetPeakMemory();
     step.timer.restart();
     auto doc = std::make_shared<ZurDoc>();
     const SdkError err = doc->open(saved.toStdWString());

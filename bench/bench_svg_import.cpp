@@ -25,6 +25,7 @@
 // default the temp folder; the path counts default to 10000 100000)
 #include "BenchCpuTimer.h"
 #include "BenchDrawings.h"
+#include "BenchMemory.h"
 #include "canvas/scene/PdfToSvg.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
@@ -53,18 +54,6 @@
 
 namespace {
 
-long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = f.readAll();
-    const int at = text.indexOf(key);
-    if (at < 0)
-        return 0;
-    return std::atol(text.constData() + at + std::strlen(key));
-}
-
 struct Figures {
     double ms = 0; // wall clock
     double cpuMs = 0; // the thread's processor time, steadier on a busy machine
@@ -88,9 +77,7 @@ Run runOnce(const std::function<void()>& prepare, const std::function<long()>& s
         close(fds[0]);
         if (prepare)
             prepare();
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-        reset.close();
+        const bool peakReset = resetPeakMemory();
         const long before = statusKb("VmRSS:");
         QElapsedTimer t;
         t.start();

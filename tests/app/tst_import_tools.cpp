@@ -3,6 +3,7 @@
 // PDF pages converted into the page folder, and the material/PDF tools' placing of a file.
 
 #include "BenchDrawings.h"
+#include "BenchMemory.h"
 #include "CanvasTestKit.h"
 #include "MainWindowTestKit.h"
 #include "Near.h"
@@ -138,17 +139,6 @@ void writePdf(const QString& path, int pages)
 
 // A PDF written by hand: one page per content stream, each 300 x 200 pt, and the form /X that
 // the contents may draw with "/X Do".
-// A figure of this process's /proc/self/status in kB ("VmRSS:", "VmHWM:").
-long statusKb(const char* key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = f.readAll();
-    const int at = text.indexOf(key);
-    return at < 0 ? 0 : text.mid(at + int(qstrlen(key))).trimmed().split(' ').first().toLong();
-}
-
 QByteArray handPdf(const QList<QByteArray>& pages, const QByteArray& form = "0 0 1 1 re f\n")
 {
     QByteArray out = "%PDF-1.4\n";
@@ -759,10 +749,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const long long limit = 16 * 1024 * 1024;
         // The peak of the resident set starts again from here.
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        if (!resetPeakMemory())
             QSKIP("the peak of the resident set cannot be reset here");
-        reset.close();
         const long before = statusKb("VmRSS:");
         bool tooLarge = false;
         const int got = convertPdfToSvg(QFile::encodeName(pdf).constData(),
