@@ -52,10 +52,11 @@ public:
     // The suffixes importVectorData takes, lower case.
     static std::vector<std::string> vectorSuffixes();
 
-    // The bounds of every vector import. No real drawing comes near them; they keep a finished
-    // group to about 2 GB (some 7 KB a shape, some 100 bytes a segment) and the refusal of a
-    // hostile file to a moment. Elements are the source objects read (an SVG shape, a DXF entity,
-    // each one a block insertion places, a plotter stroke).
+    // The bounds of every vector import. The counts keep the reading of a hostile file to a
+    // moment, the copies a DXF block insertion would make counted before any is made; what the
+    // drawing's shapes may take is kVectorMaxCostBytes below, which a drawing passes long before
+    // it has this many elements. Elements are the source objects read (an SVG shape, a DXF
+    // entity, each one a block insertion places, a plotter stroke).
     static constexpr size_t kVectorMaxElements = 250000;
     static constexpr size_t kVectorMaxSegments = 5000000;
     // Millimetres from the origin: beyond any place on earth, and far from where a range or a
