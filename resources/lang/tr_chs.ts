@@ -3901,6 +3901,18 @@
         <source>图片按其分辨率打标的点阵太大：每边最多 %1 像素，总共最多 %2 百万像素。请降低图片分辨率或缩小图片。</source>
         <translation>图片按其分辨率打标的点阵太大：每边最多 %1 像素，总共最多 %2 百万像素。请降低图片分辨率或缩小图片。</translation>
     </message>
+    <message>
+        <source>Placed, drawn and saved, the drawing would take more than %1 MB of memory; it was not imported.</source>
+        <translation>放置、绘制并保存后，该图形将占用超过 %1 MB 内存，未导入。</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>The drawing was imported, but this program does not draw everything in it as the file does. Left out or drawn plainer: %1.</source>
+        <translation>图形已导入，但其中部分内容无法按文件原样绘制。已略去或简化绘制：%1。</translation>
+    </message>
 </context>
 <context>
     <name>InputWidget</name>
@@ -4280,6 +4292,48 @@
     <message>
         <source>正在生成打标数据，请稍候…</source>
         <translation>正在生成打标数据，请稍候…</translation>
+    </message>
+    <message>
+        <source>%1 (object %2)</source>
+        <translation>%1（第 %2 个对象）</translation>
+    </message>
+    <message>
+        <source>its fill would need more than %L1 lines: widen its line spacing or fill fewer shapes at once</source>
+        <translation>其填充需要超过 %L1 条线：请加大线间距，或一次填充更少的图形</translation>
+    </message>
+    <message>
+        <source>its fill could not be made: %1</source>
+        <translation>无法生成其填充：%1</translation>
+    </message>
+    <message>
+        <source>its array holds too many copies to be built</source>
+        <translation>其阵列副本太多，无法生成</translation>
+    </message>
+    <message>
+        <source>its lines could not be made: %1</source>
+        <translation>无法生成其线条：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>等另外 %n 个</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing can be marked: these objects cannot be marked as they are set.
+%1</source>
+        <translation>没有可以标刻的内容：以下对象无法按其设置标刻。
+%1</translation>
+    </message>
+    <message>
+        <source>These objects cannot be marked as they are set:
+%1
+
+Mark the rest without them?</source>
+        <translation>以下对象无法按其设置标刻：
+%1
+
+是否标刻其余内容（不含这些对象）？</translation>
     </message>
 </context>
 <context>
@@ -6258,6 +6312,10 @@
     <message>
         <source>标刻完成</source>
         <translation>标刻完成</translation>
+    </message>
+    <message>
+        <source>The total could not be saved; it is kept until the program ends.</source>
+        <translation>总数无法保存，仅保留到程序退出。</translation>
     </message>
 </context>
 <context>

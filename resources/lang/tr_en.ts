@@ -3915,7 +3915,19 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>图片按其分辨率打标的点阵太大：每边最多 %1 像素，总共最多 %2 百万像素。请降低图片分辨率或缩小图片。</source>
-        <translation>The picture's marking raster at its resolution is too large: at most %1 pixels a side and %2 million pixels in all. Lower the picture's resolution or make it smaller.</translation>
+        <translation>The picture&apos;s marking raster at its resolution is too large: at most %1 pixels a side and %2 million pixels in all. Lower the picture&apos;s resolution or make it smaller.</translation>
+    </message>
+    <message>
+        <source>Placed, drawn and saved, the drawing would take more than %1 MB of memory; it was not imported.</source>
+        <translation>Placed, drawn and saved, the drawing would take more than %1 MB of memory; it was not imported.</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>The drawing was imported, but this program does not draw everything in it as the file does. Left out or drawn plainer: %1.</source>
+        <translation>The drawing was imported, but this program does not draw everything in it as the file does. Left out or drawn plainer: %1.</translation>
     </message>
 </context>
 <context>
@@ -4296,6 +4308,49 @@ In pause state, short press: continue marking
     <message>
         <source>正在生成打标数据，请稍候…</source>
         <translation>Preparing the marking data, please wait…</translation>
+    </message>
+    <message>
+        <source>%1 (object %2)</source>
+        <translation>%1 (object %2)</translation>
+    </message>
+    <message>
+        <source>its fill would need more than %L1 lines: widen its line spacing or fill fewer shapes at once</source>
+        <translation>its fill would need more than %L1 lines: widen its line spacing or fill fewer shapes at once</translation>
+    </message>
+    <message>
+        <source>its fill could not be made: %1</source>
+        <translation>its fill could not be made: %1</translation>
+    </message>
+    <message>
+        <source>its array holds too many copies to be built</source>
+        <translation>its array holds too many copies to be built</translation>
+    </message>
+    <message>
+        <source>its lines could not be made: %1</source>
+        <translation>its lines could not be made: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Nothing can be marked: these objects cannot be marked as they are set.
+%1</source>
+        <translation>Nothing can be marked: these objects cannot be marked as they are set.
+%1</translation>
+    </message>
+    <message>
+        <source>These objects cannot be marked as they are set:
+%1
+
+Mark the rest without them?</source>
+        <translation>These objects cannot be marked as they are set:
+%1
+
+Mark the rest without them?</translation>
     </message>
 </context>
 <context>
@@ -6402,6 +6457,10 @@ In pause state, short press: continue marking
     <message>
         <source>标刻完成</source>
         <translation>Marking finished</translation>
+    </message>
+    <message>
+        <source>The total could not be saved; it is kept until the program ends.</source>
+        <translation>The total could not be saved; it is kept until the program ends.</translation>
     </message>
 </context>
 <context>
