@@ -142,26 +142,9 @@ void TestDocSceneLarge::editRepaintsOnlyWhereItsObjectsWereAndAre_data()
 
 void TestDocSceneLarge::editRepaintsOnlyWhereItsObjectsWereAndAre()
 {
-    // An edit of one object, its undo and its redo repaint where the object was and where it is,
-    // and not the whole view.
     QFETCH(int, count);
     QFETCH(int, step);
-    kit::CanvasFixture canvas;
-    const ShapePtr chosen = oneSelectedAmongMany(canvas, count);
-    prepareStep(canvas, step);
-    PaintedRegion painted;
-    QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
-    const auto viewRect = [&] { return canvas.view.mapFromScene(rangeOf(chosen)).boundingRect(); };
-    const QRect before = viewRect();
-    runStep(canvas, step);
-    const QRect after = viewRect();
-    QCOMPARE(before != after, step == StepNudge || step == StepUndoNudge || step == StepRedoNudge);
-    QTRY_VERIFY_WITH_TIMEOUT(painted.region.contains(before) && painted.region.contains(after), 30000);
-    const QRect whole = canvasPart(canvas.view);
-    const QRect spanned = paintedCanvas(canvas.view, painted.region);
-    QVERIFY2(qint64(spanned.width()) * spanned.height() * 16 < qint64(whole.width()) * whole.height(),
-             qPrintable(QStringLiteral("%1x%2 repainted").arg(spanned.width()).arg(spanned.height())));
-    canvas.view.viewport()->removeEventFilter(&painted);
+    checkEditRepaintsOnlyWhereItsObjectWasAndIs(count, step);
 }
 
 void TestDocSceneLarge::partialRepaintShowsWhatAFullRepaintShows_data()
@@ -173,19 +156,9 @@ void TestDocSceneLarge::partialRepaintShowsWhatAFullRepaintShows_data()
 
 void TestDocSceneLarge::partialRepaintShowsWhatAFullRepaintShows()
 {
-    // However little an edit repaints, the view then shows what a repaint of all of it would:
-    // nothing of the object is left where it was, nothing is missing where it is.
     QFETCH(int, count);
     QFETCH(int, step);
-    kit::CanvasFixture canvas;
-    oneSelectedAmongMany(canvas, count);
-    prepareStep(canvas, step);
-    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "before"), 30000);
-    runStep(canvas, step);
-    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "step"), 10000);
-    // A second step from there (a nudge after the first) leaves nothing behind either.
-    canvas.scene->moveSelectedBy(-3.0f, 2.0f);
-    QTRY_VERIFY_WITH_TIMEOUT(sameCanvas(canvas.view, "nudge after"), 10000);
+    checkPartialRepaintShowsWhatAFullRepaintShows(count, step);
 }
 
 namespace {
