@@ -3163,7 +3163,12 @@ def pdf_pages_in_order(s):
     want = ["pdf%d.svg" % n for n in range(1, pages + 1)]
     if names != want:
         raise Failure("the PDF panel lists %s" % names)
-    s.expect_look("pdf-pages", s.grab("pdf-pages"), PDF_PAGE_LIST)
+    # The pointer off the list (a row under it shows hovered), and the list's scroll bar, which
+    # may still be fading in, left out of the picture.
+    s.move(1100, 400)
+    s.settle()
+    bar = (PDF_PAGE_LIST[0] + PDF_PAGE_LIST[2] - 16, PDF_PAGE_LIST[1], 16, PDF_PAGE_LIST[3])
+    s.expect_look("pdf-pages", s.grab("pdf-pages"), PDF_PAGE_LIST, masks=[bar])
 
 
 # Scenarios on a screen of another size than the usual 1280 x 800.
