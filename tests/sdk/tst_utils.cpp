@@ -26,13 +26,18 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using utils::JsonArray;
 using utils::JsonObject;
@@ -962,6 +967,68 @@ private slots:
         QVERIFY(braced.match(QString::fromStdString(b.uuid())).hasMatch());
         b.setUuid(a.uuid());
         QCOMPARE(b.uuid(), a.uuid());
+    }
+
+    // Ids come from a generator of each thread: every one a version-4 UUID, none repeated across
+    // threads, and a forked child never goes on with its parent's sequence.
+    void uuidRandomAndApart()
+    {
+        const auto version4 = [](const std::string& text) {
+            const QUuid id(QString::fromStdString(text));
+            return !id.isNull() && id.version() == QUuid::Random && id.variant() == QUuid::DCE;
+        };
+        constexpr int kThreads = 4, kEach = 20000;
+        std::vector<std::vector<std::string>> made(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&made, t] {
+                for (int i = 0; i < kEach; ++i)
+                    made[size_t(t)].push_back(utils::Uuid().uuid());
+            });
+        for (std::thread& t : threads)
+            t.join();
+        std::set<std::string> all;
+        for (const auto& list : made)
+            for (const std::string& id : list) {
+                QVERIFY2(version4(id), id.c_str());
+                all.insert(id);
+            }
+        QCOMPARE(all.size(), size_t(kThreads * kEach));
+        // Each of the 122 random bits takes both values.
+        unsigned char ones[16] = {}, zeros[16] = {};
+        for (int i = 0; i < 64; ++i) {
+            const QByteArray raw = QUuid(QString::fromStdString(made[0][size_t(i)])).toRfc4122();
+            for (int k = 0; k < 16; ++k) {
+                ones[k] |= uchar(raw[k]);
+                zeros[k] |= uchar(~raw[k]);
+            }
+        }
+        for (int k = 0; k < 16; ++k) {
+            const unsigned char fixed = k == 6 ? 0xf0 : k == 8 ? 0xc0 : 0;
+            QCOMPARE(int(ones[k] & zeros[k]), int(0xff & ~fixed));
+        }
+
+        utils::Uuid before; // the parent's generator is under way
+        int fds[2];
+        QCOMPARE(pipe(fds), 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const std::string id = utils::Uuid().uuid();
+            const bool written = write(fds[1], id.data(), id.size()) == ssize_t(id.size());
+            _exit(written ? 0 : 1);
+        }
+        close(fds[1]);
+        char buffer[38];
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QCOMPARE(got, ssize_t(sizeof buffer));
+        const std::string childId(buffer, sizeof buffer);
+        QVERIFY(version4(childId));
+        const std::string parentId = utils::Uuid().uuid();
+        QVERIFY2(childId != parentId, "the child repeated its parent's next id");
     }
 
     void imageMake_data()
