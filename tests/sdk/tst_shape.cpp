@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <utility>
 
 Q_DECLARE_METATYPE(std::function<ShapePtr()>)
@@ -1214,6 +1215,64 @@ private slots:
             return ShapePtr(g);
         }) << false;
         QTest::newRow("empty group") << Factory([] { return ShapePtr(std::make_shared<GroupEntity>()); }) << true;
+        // Curves whose controls lie inside, on and outside the box of their end points (the range
+        // skips flattening only the first two), awkward numbers, members scaled and mirrored
+        // along the axes (the order of points is kept) or turned (it is not), in a group so placed.
+        const auto randomCurves = [](unsigned seed, bool turned) {
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> coordinate(-3.0, 3.0);
+            const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+            ShapeList members;
+            for (int i = 0; i < 300; ++i) {
+                auto e = std::make_shared<BezierEntity>();
+                for (int k = 1 + pick(3); k > 0; --k) {
+                    BezierPath path;
+                    PointF2d at(coordinate(random) / 3.0 + i * 0.1, coordinate(random) / 7.0);
+                    const PointF2d start = at;
+                    for (int n = 1 + pick(8); n > 0; --n) {
+                        BezierSegment seg;
+                        seg.degree = uint64_t(pick(5) == 0 ? 1 + pick(2) : 3);
+                        seg.pts[0] = at;
+                        for (uint64_t j = 1; j <= seg.degree; ++j) {
+                            const int how = pick(4); // free, on a corner's x or y, the start
+                            PointF2d p(at.x() + coordinate(random), at.y() + coordinate(random));
+                            if (how == 1)
+                                p = PointF2d(start.x(), p.y());
+                            else if (how == 2)
+                                p = PointF2d(p.x(), at.y());
+                            else if (how == 3 && j > 1)
+                                p = seg.pts[j - 1];
+                            seg.pts[j] = p;
+                        }
+                        at = seg.endPoint();
+                        path.segments.push_back(seg);
+                    }
+                    path.closed = pick(2) == 0;
+                    e->addBezierPath(path);
+                }
+                if (turned && i % 3 == 0)
+                    e->rotate(11.0 * i, PointF2d(0.3, -0.2));
+                else if (i % 4 == 1)
+                    e->scaleEx(-1.3, 0.7, PointF2d(0.1, 0.2));
+                else if (i % 4 == 2)
+                    e->translate(1.0 / 3.0, -2.0 / 7.0);
+                members.push_back(e);
+            }
+            auto g = std::make_shared<GroupEntity>();
+            g->changeSubShapeList(members);
+            if (turned)
+                g->rotate(-23.0, PointF2d(1, 1));
+            else
+                g->scaleEx(0.77, -1.9, PointF2d(-0.4, 0.3));
+            g->translate(-3.1415926, 2.7182818);
+            return ShapePtr(g);
+        };
+        for (unsigned seed : {1u, 2u, 3u}) {
+            QTest::addRow("random curves %u, members scaled and mirrored", seed)
+                << Factory([=] { return randomCurves(seed, false); }) << true;
+            QTest::addRow("random curves %u, members and group turned", seed)
+                << Factory([=] { return randomCurves(seed, true); }) << true;
+        }
     }
     void groupRangeWithoutBuilding()
     {

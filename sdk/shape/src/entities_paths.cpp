@@ -245,10 +245,8 @@ SdkError BezierEntity::buildLocalPath(MultiPathsConcept& out) const
 bool BezierEntity::foldLocalRange(RangeFold& fold) const
 {
     const double tol = Canvas2d::smoothTolerance();
-    for (const BezierPath& path : m_d.paths) {
-        flattenPath(path, path.closed || m_d.closed, tol, fold.scratch);
-        fold.add(fold.scratch, kPathLine);
-    }
+    for (const BezierPath& path : m_d.paths)
+        fold.addBezier(path, tol);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shape/ArrayLayout.h"
 #include "shape/Canvas2d.h"
+#include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/PathOps.h"
 #include "shape_json.h"
@@ -1224,7 +1225,73 @@ void ShapeEntity::RangeFold::add(const std::vector<PointF2d>& points, uint8_t ki
         maxX = std::max(maxX, q.x());
         maxY = std::max(maxY, q.y());
     }
+    unite(minX, minY, maxX, maxY);
+}
+
+void ShapeEntity::RangeFold::unite(double minX, double minY, double maxX, double maxY)
+{
     range = range.united(Rect2dConcept(minX, minY, maxX - minX, maxY - minY));
+}
+
+void ShapeEntity::RangeFold::addBezier(const BezierPath& path, double tolerance)
+{
+    // A flattened cubic is its end points and points made by halving between points that are
+    // control points or made so: a rounded half of two numbers never leaves the span between them,
+    // so every point lies in the box of the controls. A matrix that maps x and y each on its own
+    // keeps that order, point for point; a turned one may not, and quadratics are raised to cubics
+    // by rounded thirds: those are flattened as before.
+    const bool axisAligned = shape.m[1] == 0.0 && shape.m[2] == 0.0 && group.m[1] == 0.0 && group.m[2] == 0.0;
+    if (!axisAligned || std::any_of(path.segments.begin(), path.segments.end(), [](const BezierSegment& s) {
+            return s.degree != 1 && s.degree != 3;
+        })) {
+        BezierEntity::flattenPath(path, false, tolerance, scratch);
+        add(scratch, kPathLine);
+        return;
+    }
+    if (path.segments.empty())
+        return;
+    const bool shapeIdentity = shape.isIdentity(), groupIdentity = group.isIdentity();
+    const Matrix2d none; // as add() maps
+    const auto at
+        = [&](const PointF2d& p) { return none.map(placed(placed(p, shape, shapeIdentity), group, groupIdentity)); };
+    PointF2d q = at(path.segments.front().pts[0]);
+    double minX = q.x(), minY = q.y(), maxX = minX, maxY = minY;
+    const auto take = [&](const PointF2d& p) {
+        minX = std::min(minX, p.x());
+        minY = std::min(minY, p.y());
+        maxX = std::max(maxX, p.x());
+        maxY = std::max(maxY, p.y());
+    };
+    for (const BezierSegment& s : path.segments) {
+        take(at(s.pts[0]));
+        take(at(s.endPoint()));
+    }
+    const auto inside
+        = [&](const PointF2d& p) { return p.x() >= minX && p.x() <= maxX && p.y() >= minY && p.y() <= maxY; };
+    for (const BezierSegment& s : path.segments) {
+        if (s.degree != 3)
+            continue;
+        double lowX = s.pts[0].x(), lowY = s.pts[0].y(), highX = lowX, highY = lowY;
+        for (int i = 1; i < 4; ++i) {
+            lowX = std::min(lowX, s.pts[i].x());
+            lowY = std::min(lowY, s.pts[i].y());
+            highX = std::max(highX, s.pts[i].x());
+            highY = std::max(highY, s.pts[i].y());
+        }
+        if (inside(at(PointF2d(lowX, lowY))) && inside(at(PointF2d(highX, highY))))
+            continue;
+        scratch.clear();
+        s.flatten(tolerance, scratch);
+        for (const PointF2d& p : scratch)
+            take(at(p));
+    }
+    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY)) {
+        // Past the range of numbers the order above does not hold: as before.
+        BezierEntity::flattenPath(path, false, tolerance, scratch);
+        add(scratch, kPathLine);
+        return;
+    }
+    unite(minX, minY, maxX, maxY);
 }
 
 bool ShapeEntity::foldLocalRange(RangeFold&) const

@@ -364,6 +364,13 @@ protected:
         Rect2dConcept range;
         std::vector<PointF2d> scratch; // for kinds that make their points on the way
         void add(const std::vector<PointF2d>& points, uint8_t kind);
+        // Adds the Bezier path as its points flattened by `tolerance` would (closing it adds no
+        // point outside): the very same bounds, flattening only the curves whose control points
+        // reach outside the box of the path's end points.
+        void addBezier(const BezierPath& path, double tolerance);
+
+    private:
+        void unite(double minX, double minY, double maxX, double maxY);
     };
     // Adds to `fold` the paths buildLocalPath would give, in its order, without building them;
     // false (nothing added) for kinds that cannot.
