@@ -285,6 +285,62 @@ private slots:
         QVERIFY2(clock.elapsed() < 20000, "the import must not run on and on");
     }
 
+    // A kept path is read once and drawn from that at each use (a converted PDF page uses each
+    // glyph's outline for every letter): every use must draw what the same path written out in
+    // place draws, point for point, and malformed data must fail the same way.
+    void usedPathsDrawAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("d");
+        QTest::newRow("absolute lines and curves") << QByteArray("M1 2L5 2H8V6C8 8 6 9 4 9S1 7 1 5Q1 3 2 2.5T4 2Z");
+        QTest::newRow("relative, implicit lines, two paths")
+            << QByteArray("m1 1 4 0 0 3-4 0zm6 0c1-1 2 1 3 0s1 2 0 3q-1 1-2 0t-1-1z");
+        QTest::newRow("glyph as MuPDF writes it")
+            << QByteArray("M.35398866 .6469879H.59298709V.72898867H.020996094V.6469879H.26098634V0H.35398866V.6469879Z"
+                          "M.1289978 .3019867C.13598633 .39898683 .19499207 .46199037 .2789917 .46199037 .3639984 "
+                          ".46199037 .4229889 .3959961 .4229889 .3019867H.1289978Z");
+        QTest::newRow("arcs, one starting after a close")
+            << QByteArray("M2 2a3 2 30 1 0 4 4A1 1 0 0 1 9 9zA2 2 0 0 0 1 8z");
+        QTest::newRow("exponents and long numbers") << QByteArray("M1e1 2.5E-1l3.14159265358979323 1e0l-2 -.5e1z");
+        QTest::newRow("malformed after a good start") << QByteArray("M1 1L5 5L7");
+        QTest::newRow("numbers without a command") << QByteArray("1 2 3");
+        QTest::newRow("empty") << QByteArray("");
+        QByteArray longPath = "M0 0";
+        for (int i = 1; longPath.size() < 70 * 1024; ++i)
+            longPath += " L" + QByteArray::number(i % 97 * 0.37) + " " + QByteArray::number(i % 89 * 0.29);
+        QTest::newRow("long, past what is kept") << longPath;
+    }
+    void usedPathsDrawAsWritten()
+    {
+        QFETCH(QByteArray, d);
+        const QByteArray transforms[] = {"matrix(6,0,0,-6,17.002,10)", "translate(3.3 4.4) rotate(17)",
+                                         "matrix(6,0,0,-6,20.338002,10)", "scale(0.5 2)"};
+        QByteArray used = "<defs><path id=\"g\" d=\"" + d + "\"/></defs>", written;
+        for (int round = 0; round < 2; ++round)
+            for (const QByteArray& t : transforms) {
+                used += "<use xlink:href=\"#g\" transform=\"" + t + "\"/>";
+                written += "<g transform=\"" + t + "\"><path d=\"" + d + "\"/></g>";
+            }
+        const auto import = [](const QByteArray& body, SdkError& err) {
+            const QByteArray svg = framed(body);
+            return ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
+        };
+        SdkError usedErr = kErrFailed, writtenErr = kErrFailed;
+        const std::shared_ptr<GroupEntity> fromUses = import(used, usedErr);
+        const std::shared_ptr<GroupEntity> fromPaths = import(written, writtenErr);
+        QCOMPARE(usedErr, writtenErr);
+        QCOMPARE(bool(fromUses), bool(fromPaths));
+        if (!fromUses)
+            return;
+        const ShapeList a = fromUses->getSubShapeList(), b = fromPaths->getSubShapeList();
+        QCOMPARE(a.size(), b.size());
+        QVERIFY(fromUses->getMatrix() == fromPaths->getMatrix());
+        for (size_t i = 0; i < a.size(); ++i) {
+            QCOMPARE(a[i]->type(), b[i]->type());
+            QVERIFY(a[i]->getMatrix() == b[i]->getMatrix());
+            QVERIFY2(a[i]->getLogicPath() == b[i]->getLogicPath(), qPrintable(QStringLiteral("member %1").arg(i)));
+        }
+    }
+
     // Style sheets decide what is drawn: type, class, id and grouped selectors, the cascade of
     // presentation attribute, sheet and style attribute, and inheritance. An element painted with
     // neither fill nor stroke is no shape; rules the reader does not know are passed over.

@@ -371,7 +371,59 @@ void svgArc(Builder& b, PointF2d p0, double rx, double ry, double phiDeg, bool l
     b.lineTo(p1); // lands exactly on the given end point
 }
 
-bool readPathData(Bytes d, Builder& b)
+// Takes a path's pieces straight into the drawing.
+struct BuilderSink {
+    Builder& b;
+    void moveTo(PointF2d p) { b.moveTo(p); }
+    void lineTo(PointF2d p) { b.lineTo(p); }
+    void quadTo(PointF2d c, PointF2d p) { b.quadTo(c, p); }
+    void cubicTo(PointF2d c1, PointF2d c2, PointF2d p) { b.cubicTo(c1, c2, p); }
+    void close() { b.close(); }
+    // An arc from `from`, which starts a path where none is under way.
+    void arc(PointF2d from, double rx, double ry, double phi, bool large, bool sweep, PointF2d to)
+    {
+        if (!b.hasCurrent())
+            b.moveTo(from);
+        svgArc(b, from, rx, ry, phi, large, sweep, to);
+    }
+};
+
+// A path's data read once, as the very calls readPathData makes: a path used many times (a glyph
+// of a converted PDF page, used for every letter it draws) is drawn from this without reading its
+// text again.
+class PathRecording {
+public:
+    // Records the data's calls; false (nothing kept) for malformed data.
+    bool record(Bytes d);
+    void replay(Builder& b) const;
+    size_t bytes() const { return m_ops.capacity() * sizeof(Op); }
+
+    // As a sink of readPathData.
+    void moveTo(PointF2d p) { m_ops.push_back(Op {Move, false, false, {p}, 0, 0, 0}); }
+    void lineTo(PointF2d p) { m_ops.push_back(Op {Line, false, false, {p}, 0, 0, 0}); }
+    void quadTo(PointF2d c, PointF2d p) { m_ops.push_back(Op {Quad, false, false, {c, p}, 0, 0, 0}); }
+    void cubicTo(PointF2d c1, PointF2d c2, PointF2d p)
+    {
+        m_ops.push_back(Op {Cubic, false, false, {c1, c2, p}, 0, 0, 0});
+    }
+    void close() { m_ops.push_back(Op {Close, false, false, {}, 0, 0, 0}); }
+    void arc(PointF2d from, double rx, double ry, double phi, bool large, bool sweep, PointF2d to)
+    {
+        m_ops.push_back(Op {Arc, large, sweep, {from, to}, rx, ry, phi});
+    }
+
+private:
+    enum Kind : uint8_t { Move, Line, Quad, Cubic, Close, Arc };
+    struct Op {
+        Kind kind;
+        bool large, sweep;
+        PointF2d p[3];
+        double rx, ry, phi;
+    };
+    std::vector<Op> m_ops;
+};
+
+template <class Sink> bool readPathData(Bytes d, Sink& b)
 {
     Scanner sc(d);
     char cmd = 0;
@@ -456,9 +508,7 @@ bool readPathData(Bytes d, Builder& b)
             if (!nums(3) || !sc.flag(large) || !sc.flag(sweep) || !sc.number(v[3]) || !sc.number(v[4]))
                 return false;
             const PointF2d end = base + PointF2d(v[3], v[4]);
-            if (!b.hasCurrent())
-                b.moveTo(cur);
-            svgArc(b, cur, v[0], v[1], v[2], large, sweep, end);
+            b.arc(cur, v[0], v[1], v[2], large, sweep, end);
             cur = end;
             break;
         }
@@ -472,6 +522,49 @@ bool readPathData(Bytes d, Builder& b)
         lastCmd = cmd;
     }
     return true;
+}
+
+bool readPathData(Bytes d, Builder& b)
+{
+    BuilderSink sink {b};
+    return readPathData(d, sink);
+}
+
+bool PathRecording::record(Bytes d)
+{
+    m_ops.clear();
+    if (readPathData(d, *this)) {
+        m_ops.shrink_to_fit();
+        return true;
+    }
+    m_ops = std::vector<Op>();
+    return false;
+}
+
+void PathRecording::replay(Builder& b) const
+{
+    BuilderSink sink {b};
+    for (const Op& op : m_ops)
+        switch (op.kind) {
+        case Move:
+            sink.moveTo(op.p[0]);
+            break;
+        case Line:
+            sink.lineTo(op.p[0]);
+            break;
+        case Quad:
+            sink.quadTo(op.p[0], op.p[1]);
+            break;
+        case Cubic:
+            sink.cubicTo(op.p[0], op.p[1], op.p[2]);
+            break;
+        case Close:
+            sink.close();
+            break;
+        case Arc:
+            sink.arc(op.p[0], op.rx, op.ry, op.phi, op.large, op.sweep, op.p[1]);
+            break;
+        }
 }
 
 bool readNumbers(Bytes text, std::vector<double>& out)
@@ -718,7 +811,8 @@ public:
         m_vertices.clear();
         m_out->vertices = marked ? &m_vertices : nullptr;
         m_out->matrix = top.m;
-        const bool ok = readElement(name, at, *m_out, m_numbers);
+        const PathRecording* recorded = m_replayed == &at && name.is("path") ? recording(*m_replayed) : nullptr;
+        const bool ok = recorded ? (recorded->replay(*m_out), true) : readElement(name, at, *m_out, m_numbers);
         m_out->vertices = nullptr;
         if (!ok)
             return malformed();
@@ -908,7 +1002,9 @@ private:
             return malformed();
         }
         ++m_replaying;
+        m_replayed = &n;
         const bool ok = startElement(bytesOf(n.name), const_cast<Node&>(n));
+        m_replayed = nullptr;
         if (!ok) {
             --m_replaying;
             return false;
@@ -927,6 +1023,27 @@ private:
         endElement();
         --m_replaying;
         return true;
+    }
+
+    // The recording of a kept path's data, made at its first use; null where the data is
+    // malformed (read again, so that it fails as it does when read) or past what is kept.
+    const PathRecording* recording(const Node& path)
+    {
+        const auto known = m_recordings.find(&path);
+        if (known != m_recordings.end())
+            return known->second.get();
+        const Bytes d = const_cast<Node&>(path).value("d");
+        // Outlines used many times are small; a long path used once is read as it stands.
+        constexpr size_t kLongestRecorded = 64 * 1024, kMostRecordedBytes = 16 * 1024 * 1024;
+        std::unique_ptr<PathRecording> made;
+        if (d.size() <= kLongestRecorded && m_recordedBytes < kMostRecordedBytes) {
+            made = std::make_unique<PathRecording>();
+            if (made->record(d))
+                m_recordedBytes += made->bytes();
+            else
+                made.reset();
+        }
+        return m_recordings.emplace(&path, std::move(made)).first->second.get();
     }
 
     bool replayChildren(const Node& n)
@@ -1635,6 +1752,9 @@ private:
     std::vector<double> m_numbers; // scratch for number lists
     std::vector<Builder::Vertex> m_vertices; // the corners of the path being drawn
     std::vector<const Node*> m_using; // the kept elements being drawn, outermost first
+    const Node* m_replayed = nullptr; // the kept element whose start is being drawn
+    std::unordered_map<const Node*, std::unique_ptr<PathRecording>> m_recordings; // kept paths' data
+    size_t m_recordedBytes = 0;
     std::vector<ClipperLib::Paths> m_clips;
     std::map<ClipKey, int> m_clipIndex;
     std::map<FontKey, std::shared_ptr<TextFont>> m_fonts;

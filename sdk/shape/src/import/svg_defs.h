@@ -84,8 +84,9 @@ public:
 private:
     Bytes find(const char* qualifiedName) const
     {
+        // The first byte first: most names asked for are not there.
         for (const auto& a : attributes)
-            if (a.first == qualifiedName)
+            if (a.first[0] == qualifiedName[0] && a.first == qualifiedName)
                 return Bytes {a.second.data(), a.second.data() + a.second.size()};
         return Bytes();
     }
