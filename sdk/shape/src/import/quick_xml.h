@@ -25,8 +25,12 @@ struct Bytes {
     size_t size() const { return size_t(e - p); }
     bool is(const char* word) const
     {
-        const size_t n = std::strlen(word);
-        return size() == n && (n == 0 || std::memcmp(p, word, n) == 0);
+        // Byte by byte: most words asked about differ in their first byte.
+        const char* q = p;
+        for (; *word; ++word, ++q)
+            if (q == e || *q != *word)
+                return false;
+        return q == e;
     }
     bool endsWith(char c) const { return p != e && e[-1] == c; }
 };
