@@ -2,10 +2,11 @@
 
 // Random sequences of edits on a document of the real main window, for the programs that run
 // them at a small and a large size: deletions, undo, redo, groups and their release, order moves,
-// moves, pastes and node operations (the node tool on a polyline, a deletion in it included). After
-// every step the canvas state agrees with the object list (CanvasState::checkConsistency) and the
-// rows show the scene's objects; after the sequence, the canvas, the hit tests, the rows and the
-// saved bytes equal those of a fresh load of the saved file.
+// moves, pastes, node operations (the node tool on a polyline, a deletion in it included),
+// select-all, locks, hides and fills. After every step the canvas state agrees with the object list
+// (Scene::checkConsistency: the layers, kept objects and caches, and the counted kinds of every
+// object, which a select-all reads) and the rows show the scene's objects; after the sequence, the
+// canvas, the hit tests, the rows and the saved bytes equal those of a fresh load of the saved file.
 
 #include "CanvasTestKit.h"
 #include "MainWindowStart.h"
@@ -19,6 +20,7 @@
 #include "canvas/tools/DrawToolInteractive.h"
 #include "core/context/MainActionId.h"
 #include "shape/Entities.h"
+#include "shell/DocCommandTable.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "shell/ObjListDock.h"
@@ -173,7 +175,7 @@ inline void run(const Window& w, int count, quint32 seed, int steps)
     };
     QStringList done;
     for (int step = 0; step < steps; ++step) {
-        switch (random.bounded(11)) {
+        switch (random.bounded(14)) {
         case 0:
             scene->setSelection(some(3), true);
             w.act(MainActionId::RemoveSelection);
@@ -227,6 +229,36 @@ inline void run(const Window& w, int count, quint32 seed, int steps)
             w.act(MainActionId::Paste);
             done << QStringLiteral("paste");
             break;
+        case 9:
+            w.act(MainActionId::SelectAll);
+            done << QStringLiteral("select all");
+            break;
+        case 10: {
+            // The facts the canvas counts of every object for a selection of all of them.
+            scene->setSelection(some(5), true);
+            const MainActionId flags[]
+                = {MainActionId::LockSelection, MainActionId::UnlockAll, MainActionId::Hide, MainActionId::Show};
+            const int flag = random.bounded(4);
+            w.act(flags[flag]);
+            done << QStringLiteral("flag%1").arg(flag);
+            break;
+        }
+        case 11: {
+            scene->setSelection(some(3), true);
+            FillParam fill;
+            if (!scene->selectedFillParam(fill))
+                break;
+            const bool on = !fill.isFillEnabled();
+            if (on)
+                DocCommandTable::applyBuiltInFill(fill);
+            else
+                for (FillLayerParam& layer : fill.layers)
+                    layer.enable = false;
+            scene->fillSelected(fill, true);
+            QCoreApplication::processEvents();
+            done << (on ? QStringLiteral("fill on") : QStringLiteral("fill off"));
+            break;
+        }
         default: {
             // The node tool on a polyline: an operation of its tool bar, or a deletion and then
             // one (which reaches nothing), and back to the pick tool.

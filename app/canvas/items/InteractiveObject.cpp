@@ -922,6 +922,9 @@ void invalidateFlagCache(InteractiveObject* object)
     object->m_flags.valid = false;
     if (counted)
         ++s_flagTurns;
+    if (object->m_kindTally != 0)
+        if (ItemHost* host = itemHostOf(object))
+            host->objectFactsTurned(object);
 }
 
 const InteractiveObject::FlagCache& InteractiveObject::flagCache() const

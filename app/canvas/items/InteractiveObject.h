@@ -170,6 +170,16 @@ public:
         bool readable = false;
     };
     const BuiltKind& builtKind() const { return m_builtKind; }
+    // The scene's count of the kinds of its listed objects holds this object under `tally` (a
+    // count of that scene's; 0: under none) with these bits. Its flags read again (after a write
+    // or a rebuild, which reads the entity again) tell the scene (ItemHost::objectFactsTurned).
+    uint64_t kindTally() const { return m_kindTally; }
+    uint16_t kindTallyBits() const { return m_kindTallyBits; }
+    void setKindTally(uint64_t tally, uint16_t bits)
+    {
+        m_kindTally = tally;
+        m_kindTallyBits = bits;
+    }
     // Asks for the memory of the flags, built entity and kind ahead of reading them: a walk
     // over many objects, scattered in memory, waits on each in turn otherwise.
     void prefetchFacts() const
@@ -381,6 +391,8 @@ private:
     const TransformFrame& placedFrame() const;
     mutable TransformFrame m_frame;
     uint32_t m_sceneMark = 0;
+    uint64_t m_kindTally = 0;
+    uint16_t m_kindTallyBits = 0;
     bool m_keptHidden = false;
     int m_handleMask = 0xFFFF;
     PreviewRecord m_preview;

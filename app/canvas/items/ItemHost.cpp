@@ -16,6 +16,10 @@ void ItemHost::objectRebound(InteractiveObject*)
 {
 }
 
+void ItemHost::objectFactsTurned(InteractiveObject*)
+{
+}
+
 void ItemHost::objectDecorated(InteractiveObject*)
 {
 }

@@ -53,6 +53,9 @@ public:
     virtual void objectGeometryChanged(const InteractiveObject* object, const QRectF& before) = 0;
     // An object shows another entity than at its previous rebuild.
     virtual void objectRebound(InteractiveObject* object);
+    // An object's flags are to be read again, after a write or a rebuild (which may show another
+    // entity or another fill): what the host counted of the object is stale.
+    virtual void objectFactsTurned(InteractiveObject* object);
     // An object now shows handles or a lock badge.
     virtual void objectDecorated(InteractiveObject* object);
     // An object's z value changed.

@@ -81,6 +81,7 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
 
 Scene::~Scene()
 {
+    dropKindTally();
     DotBatch::forgetKept();
     if (m_tools)
         m_tools->sceneClosing(this);
@@ -192,18 +193,112 @@ Scene::SelectionExtent extentOf(const ObjectList& objects)
     return extent;
 }
 
-Scene::SelectionKinds kindsOf(const ObjectList& objects)
-{
-    Scene::SelectionKinds kinds;
-    kinds.allFilled = true;
-    bool anyUnlocked = false;
-    // Whether a shape is readable depends on its class alone: for an object not built yet it is
-    // asked once per run of one class (a cast through the class tree compares names).
+// What an unlocked object adds to the kinds: a bit each (a locked one adds kLocked alone).
+enum KindBit : uint16_t {
+    kLocked = 1 << 0,
+    kUnlocked = 1 << 1,
+    kVisible = 1 << 2,
+    kHidden = 1 << 3,
+    kUsableImage = 1 << 4,
+    kUsablePolyline = 1 << 5,
+    kUnfilled = 1 << 6, // no shape, or its fill off
+    kGroup = 1 << 7,
+    kReal = 1 << 8,
+    kText = 1 << 9,
+    kReadable = 1 << 10,
+};
+constexpr size_t kKindBitCount = 11;
+using KindCounts = std::array<size_t, kKindBitCount>; // a count per bit
+
+// Whether a shape is readable depends on its class alone: for an object not built yet it is asked
+// once per run of one class (a cast through the class tree compares names).
+struct ClassRun {
     const std::type_info* lastClass = nullptr;
     bool lastReadable = false;
+};
+
+// The kind bits of one object; its fill is read only when `askFill` (kUnfilled is left out else).
+uint16_t kindBitsOf(const InteractiveObject& object, bool askFill, ClassRun& run)
+{
+    if (object.isLocked())
+        return kLocked;
+    uint16_t bits = kUnlocked;
+    const bool visible = object.isVisibleFlag();
+    bits |= visible ? kVisible : kHidden;
+    // A built object tells what never changes of its entity itself; the entity is read only for
+    // its fill.
+    const ShapeEntity* entity = object.builtEntity();
+    std::shared_ptr<ShapeEntity> held;
+    InteractiveObject::BuiltKind facts;
+    if (entity) {
+        facts = object.builtKind();
+    } else if ((held = object.sdk_shape())) {
+        entity = held.get();
+        facts.kind = int(entity->type());
+        facts.real = entity->isRealShape();
+        const std::type_info* shapeClass = &typeid(*entity);
+        if (shapeClass != run.lastClass) {
+            run.lastClass = shapeClass;
+            run.lastReadable = dynamic_cast<const ReadableEntity*>(entity) != nullptr;
+        }
+        facts.readable = run.lastReadable;
+    }
+    // The kind of the shape, or of the item where it has none.
+    const int kind = entity ? facts.kind : object.type() - QGraphicsItem::UserType;
+    if (visible && kind == kShapeImage)
+        bits |= kUsableImage;
+    if (visible && kind == kShapePolyline)
+        bits |= kUsablePolyline;
+    if (!entity)
+        return bits | kUnfilled;
+    if (kind == kShapeGroup)
+        bits |= kGroup;
+    if (facts.real)
+        bits |= kReal;
+    if (kind == kShapeText)
+        bits |= kText;
+    if (facts.readable)
+        bits |= kReadable;
+    if (askFill && !entity->getFillParam().isFillEnabled())
+        bits |= kUnfilled;
+    return bits;
+}
+
+// The kinds of objects whose bits were counted (a count per bit).
+Scene::SelectionKinds kindsOfCounts(const KindCounts& counts)
+{
+    const auto any = [&counts](uint16_t bit) { return counts[static_cast<size_t>(__builtin_ctz(bit))] > 0; };
+    Scene::SelectionKinds kinds;
+    kinds.anyLocked = any(kLocked);
+    kinds.visible = any(kVisible);
+    kinds.hidden = any(kHidden);
+    kinds.usableImage = any(kUsableImage);
+    kinds.usablePolyline = any(kUsablePolyline);
+    kinds.group = any(kGroup);
+    kinds.real = any(kReal);
+    kinds.text = any(kText);
+    kinds.readable = any(kReadable);
+    kinds.allFilled = any(kUnlocked) && !any(kUnfilled);
+    return kinds;
+}
+
+void countBits(KindCounts& counts, uint16_t bits, bool add)
+{
+    for (; bits != 0; bits &= static_cast<uint16_t>(bits - 1)) {
+        size_t& count = counts[static_cast<size_t>(__builtin_ctz(bits))];
+        count = add ? count + 1 : count - 1;
+    }
+}
+
+// Over the objects: `each` is given every object's bits; fills are read while no unlocked object
+// so far is unfilled, or always with `everyFill`.
+template <typename Each> void walkKinds(const ObjectList& objects, bool everyFill, Each each)
+{
+    ClassRun run;
+    bool askFill = true;
     // The objects' facts lie scattered in memory: those of the objects ahead are asked for while
-    // the current one is read (the object's own, then, while every object so far is filled, its
-    // entity and the entity's fill), so that the walk does not wait on each object in turn.
+    // the current one is read (the object's own, then, while fills are read, its entity and the
+    // entity's fill), so that the walk does not wait on each object in turn.
     constexpr size_t kAhead = 8;
     const size_t count = objects.size();
     const auto entityAt = [&objects, count](size_t at) -> const ShapeEntity* {
@@ -214,58 +309,27 @@ Scene::SelectionKinds kindsOf(const ObjectList& objects)
         if (at + 4 * kAhead < count)
             if (const InteractiveObject* ahead = objects[at + 4 * kAhead].data())
                 ahead->prefetchFacts();
-        if (kinds.allFilled) {
+        if (askFill) {
             if (const ShapeEntity* ahead = entityAt(at + 2 * kAhead))
                 __builtin_prefetch(ahead);
             if (const ShapeEntity* ahead = entityAt(at + kAhead))
                 __builtin_prefetch(&ahead->getFillParam());
         }
-        const QSharedPointer<InteractiveObject>& object = objects[at];
+        InteractiveObject* object = objects[at].data();
         if (!object)
             continue;
-        if (object->isLocked()) {
-            kinds.anyLocked = true;
-            continue;
-        }
-        anyUnlocked = true;
-        const bool visible = object->isVisibleFlag();
-        (visible ? kinds.visible : kinds.hidden) = true;
-        // A built object tells what never changes of its entity itself; the entity is read only
-        // for its fill, while every object so far is filled.
-        const ShapeEntity* entity = object->builtEntity();
-        std::shared_ptr<ShapeEntity> held;
-        InteractiveObject::BuiltKind facts;
-        if (entity) {
-            facts = object->builtKind();
-        } else if ((held = object->sdk_shape())) {
-            entity = held.get();
-            facts.kind = int(entity->type());
-            facts.real = entity->isRealShape();
-            const std::type_info* shapeClass = &typeid(*entity);
-            if (shapeClass != lastClass) {
-                lastClass = shapeClass;
-                lastReadable = dynamic_cast<const ReadableEntity*>(entity) != nullptr;
-            }
-            facts.readable = lastReadable;
-        }
-        // The kind of the shape, or of the item where it has none.
-        const int kind = entity ? facts.kind : object->type() - QGraphicsItem::UserType;
-        if (visible) {
-            kinds.usableImage = kinds.usableImage || kind == kShapeImage;
-            kinds.usablePolyline = kinds.usablePolyline || kind == kShapePolyline;
-        }
-        if (!entity) {
-            kinds.allFilled = false;
-            continue;
-        }
-        kinds.group = kinds.group || kind == kShapeGroup;
-        kinds.real = kinds.real || facts.real;
-        kinds.text = kinds.text || kind == kShapeText;
-        kinds.readable = kinds.readable || facts.readable;
-        kinds.allFilled = kinds.allFilled && entity->getFillParam().isFillEnabled();
+        const uint16_t bits = kindBitsOf(*object, askFill, run);
+        if (!everyFill && (bits & kUnfilled))
+            askFill = false;
+        each(object, bits);
     }
-    kinds.allFilled = kinds.allFilled && anyUnlocked;
-    return kinds;
+}
+
+Scene::SelectionKinds kindsOf(const ObjectList& objects)
+{
+    KindCounts counts {};
+    walkKinds(objects, false, [&counts](InteractiveObject*, uint16_t bits) { countBits(counts, bits, true); });
+    return kindsOfCounts(counts);
 }
 
 // The facts of the selection: while every object is selected, those of the whole list, kept
@@ -387,18 +451,104 @@ void Scene::keepWalkedExtent(ExtentWalk& walk)
 const Scene::SelectionKinds& Scene::selectionKinds() const
 {
     const ObjectList& selected = m_state.selection().of(m_objects);
-    return selectionFacts(
-        m_state.selection().isEvery(), selected, m_kinds, m_kindsKey, m_listKinds, m_listKindsKey,
-        [this] { return factsKey(); }, [this] { return listFactsKey(); }, kindsOf);
+    if (m_state.selection().isEvery())
+        return listKinds();
+    if (!(factsKey() == m_kindsKey)) {
+        m_kinds = kindsOf(selected);
+        m_kindsKey = factsKey();
+    }
+    return m_kinds;
 }
 
 bool Scene::anyListedLocked() const
 {
-    if (!(listFactsKey() == m_listKindsKey)) {
-        m_listKinds = kindsOf(m_objects);
-        m_listKindsKey = listFactsKey();
+    return listKinds().anyLocked;
+}
+
+namespace {
+// Numbers the counts of kinds of every scene: an object counted under one is counted by no other.
+uint64_t s_kindTallies = 0;
+} // namespace
+
+const Scene::SelectionKinds& Scene::listKinds() const
+{
+    static_assert(kKindBitCount == kKindBits, "a count per kind bit");
+    // A shape's fill changed in place (the objects hear of it at their next rebuild only): the
+    // fills are read again.
+    if (m_kindFillTurns != ShapeEntity::fillTurns())
+        dropKindTally();
+    if (m_kindTally == 0) {
+        m_kindFillTurns = ShapeEntity::fillTurns();
+        m_kindStale.clear();
+        m_kindCounts.fill(0);
+        m_kindTally = ++s_kindTallies;
+        walkKinds(m_objects, true, [this](InteractiveObject* object, uint16_t bits) {
+            object->setKindTally(m_kindTally, bits);
+            countBits(m_kindCounts, bits, true);
+        });
+    } else if (!m_kindStale.empty()) {
+        ClassRun run;
+        for (InteractiveObject* object : m_kindStale) {
+            countBits(m_kindCounts, object->kindTallyBits(), false);
+            const uint16_t bits = kindBitsOf(*object, true, run);
+            object->setKindTally(m_kindTally, bits);
+            countBits(m_kindCounts, bits, true);
+        }
+        m_kindStale.clear();
     }
-    return m_listKinds.anyLocked;
+    m_listKinds = kindsOfCounts(m_kindCounts);
+    return m_listKinds;
+}
+
+void Scene::objectFactsTurned(InteractiveObject* object)
+{
+    if (m_kindTally == 0 || object->kindTally() != m_kindTally)
+        return;
+    // Past a share of the list, counting them all again costs less than keeping them apart.
+    if (m_kindStale.size() > m_objects.size() / 8 + 64)
+        return dropKindTally();
+    m_kindStale.insert(object);
+}
+
+void Scene::kindTallyCame(InteractiveObject* object)
+{
+    if (m_kindTally == 0 || !object)
+        return;
+    // Counted with no bits, then as it is at the next use (it may not be built yet).
+    object->setKindTally(m_kindTally, 0);
+    m_kindStale.insert(object);
+}
+
+void Scene::kindTallyLeft(InteractiveObject* object)
+{
+    if (m_kindTally == 0 || !object || object->kindTally() != m_kindTally)
+        return;
+    countBits(m_kindCounts, object->kindTallyBits(), false);
+    object->setKindTally(0, 0);
+    m_kindStale.erase(object);
+}
+
+QString Scene::checkConsistency() const
+{
+    const QString state = m_state.checkConsistency();
+    if (!state.isEmpty() || m_kindTally == 0 || m_kindFillTurns != ShapeEntity::fillTurns())
+        return state; // counted again at the next use
+    for (const QSharedPointer<InteractiveObject>& object : m_state.kept())
+        if (object && object->kindTally() == m_kindTally)
+            return QStringLiteral("a kept object is counted among the kinds of the list");
+    KindCounts fresh {};
+    bool uncounted = false;
+    walkKinds(m_objects, true, [&](InteractiveObject* object, uint16_t bits) {
+        uncounted = uncounted || object->kindTally() != m_kindTally;
+        countBits(fresh, bits, true);
+    });
+    if (uncounted)
+        return QStringLiteral("a listed object is not counted among the kinds of the list");
+    // The stale ones counted again, as the next use does.
+    listKinds();
+    if (fresh != m_kindCounts)
+        return QStringLiteral("the counted kinds of the list are not what its objects are");
+    return QString();
 }
 
 void Scene::objectRebound(InteractiveObject*)
@@ -610,6 +760,7 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
     if (!object)
         return;
     m_objects.push_back(object);
+    kindTallyCame(object.data());
     addObjectItem(object.data());
     listChanged();
     m_state.selection().forget();
@@ -700,6 +851,7 @@ void Scene::releaseForgottenKept()
 
 void Scene::setObjectList(ObjectList list)
 {
+    dropKindTally();
     m_objects = std::move(list);
     listChanged();
     m_state.selection().forget();
@@ -708,6 +860,7 @@ void Scene::setObjectList(ObjectList list)
 
 void Scene::setObjectListKeepingStack(ObjectList list)
 {
+    dropKindTally();
     const ObjectList old = std::move(m_objects);
     m_objects = std::move(list);
     listChanged();
@@ -739,6 +892,7 @@ void Scene::setObjectListKeepingStack(ObjectList list)
 
 void Scene::setNumberedObjectList(ObjectList list)
 {
+    dropKindTally();
     m_objects = std::move(list);
     listChanged();
     m_state.selection().forget();
@@ -774,6 +928,7 @@ void Scene::insertListed(size_t position, const QSharedPointer<InteractiveObject
     if (hasPrevious && hasNext && !(z < next))
         z = previous + (next - previous) / 2;
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(position), object);
+    kindTallyCame(object.data());
     listChanged(true);
     m_state.paintGrid().touch(object.data());
     if ((hasPrevious && !(previous < z)) || (hasNext && !(z < next))) {
@@ -806,6 +961,7 @@ void Scene::eraseListed(const ObjectList& objects)
     for (size_t read = write; read < m_objects.size(); ++read) {
         if (next < at.size() && at[next] == read) {
             ++next;
+            kindTallyLeft(m_objects[read].data());
             continue;
         }
         m_objects[write++] = std::move(m_objects[read]);

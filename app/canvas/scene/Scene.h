@@ -19,10 +19,12 @@
 #include <QSharedPointer>
 #include <QSizeF>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class AxisOriginalCollisionItem;
@@ -126,7 +128,8 @@ public:
     // The layers, kept objects and caches of the list, and whether they agree with the list
     // (empty when they do; see CanvasState::checkConsistency).
     const CanvasState& canvasState() const { return m_state; }
-    QString checkConsistency() const { return m_state.checkConsistency(); }
+    // Also: the counted kinds of the listed objects are what a walk over them finds.
+    QString checkConsistency() const;
     PaintedPlaces* paintedPlaces() override { return &m_state.paintedPlaces(); }
     // Tests: called with the scene after each of its change notices, once the current tool
     // followed the change (a test checks the scene's consistency there). Empty: none.
@@ -253,14 +256,14 @@ protected:
     virtual bool knownListExtent(SelectionExtent& extent) const;
     // A pass over every listed object found their extent.
     virtual void listExtentFound(const SelectionExtent& extent) const;
-    // Whether a listed object is locked, found with the kinds of the whole list when those are
-    // stale too: one pass reads both (what it costs is the objects' memory, not the tests), and
-    // a select-all after an edit asks for both.
+    // Whether a listed object is locked, from the counted kinds of the whole list.
     bool anyListedLocked() const;
 
 private:
     // Its selection flag is another entity's now.
     void objectRebound(InteractiveObject* object) override;
+    // What was counted of the object's kinds is counted again at the next use.
+    void objectFactsTurned(InteractiveObject* object) override;
     // Objects with handles or a lock badge: the next refresh of the selection display looks at
     // them (and only them) to take their handles down.
     void objectDecorated(InteractiveObject* object) override;
@@ -301,12 +304,37 @@ private:
     mutable SelectionExtent m_extent;
     mutable SelectionKinds m_kinds;
     // The facts of every listed object, what a selection of all has: kept apart, so that
-    // selecting all again after another selection needs no pass over the objects.
-    mutable FactsKey m_listExtentKey, m_listKindsKey;
+    // selecting all again after another selection needs no pass over the objects (the kinds
+    // come from their counts, below).
+    mutable FactsKey m_listExtentKey;
     mutable SelectionExtent m_listExtent;
     mutable SelectionKinds m_listKinds;
     // Counts the changes of the list's membership or order.
     uint64_t m_listTurns = 0;
+    // How many listed objects have each kind bit (see kindBitsOf in Scene.cpp), kept up to date
+    // as objects enter and leave the list (order does not count) and as their facts turn: a
+    // select-all after an edit needs no pass over the objects. Counted under m_kindTally, a
+    // number no other count of any scene had (0: not counted; the next use counts them all);
+    // each listed object carries it with its bits; a fill changed in place anywhere counts them
+    // all again. m_kindStale: listed objects counted under it whose facts turned since (counted
+    // again at the next use).
+    static constexpr int kKindBits = 11;
+    mutable std::array<size_t, kKindBits> m_kindCounts {};
+    mutable uint64_t m_kindTally = 0;
+    // ShapeEntity::fillTurns when the fills were counted.
+    mutable uint64_t m_kindFillTurns = 0;
+    mutable std::unordered_set<InteractiveObject*> m_kindStale;
+    // The kinds of every listed object, as the counts tell them.
+    const SelectionKinds& listKinds() const;
+    // The list changed in a way not told object by object: everything is counted again.
+    void dropKindTally() const
+    {
+        m_kindTally = 0;
+        m_kindStale.clear();
+    }
+    // The object entered the list (counted at the next use) or left it.
+    void kindTallyCame(InteractiveObject* object);
+    void kindTallyLeft(InteractiveObject* object);
     size_t m_batchedLastTime = 0;
     // After a change of the list's membership or order: what was found over it is stale (but for
     // the paint grid, when the caller tells it what changed).

@@ -282,6 +282,7 @@ void ShapeEntity::placementChanged()
 namespace {
 
 std::atomic<uint64_t> s_selectionTurns {0};
+std::atomic<uint64_t> s_fillTurns {0};
 
 } // namespace
 
@@ -296,6 +297,11 @@ void ShapeEntity::setSelected(bool selected)
 uint64_t ShapeEntity::selectionTurns()
 {
     return s_selectionTurns.load(std::memory_order_relaxed);
+}
+
+uint64_t ShapeEntity::fillTurns()
+{
+    return s_fillTurns.load(std::memory_order_relaxed);
 }
 
 uint64_t ShapeEntity::lastStamp()
@@ -356,6 +362,7 @@ void ShapeEntity::changeFillParam(const FillParam& fill)
     if (fill == *m_fill)
         return;
     m_fill = fill == *defaultFill() ? defaultFill() : SharedConst<FillParam>(fill);
+    s_fillTurns.fetch_add(1, std::memory_order_relaxed);
     placementChanged();
 }
 
@@ -1431,6 +1438,8 @@ void ShapeEntity::copyContent(const ShapeEntity& other)
     m_userData = other.m_userData;
     m_userDataStamp = other.m_userDataStamp;
     m_matrix = other.m_matrix;
+    if (&*m_fill != &*other.m_fill && !(*m_fill == *other.m_fill))
+        s_fillTurns.fetch_add(1, std::memory_order_relaxed);
     m_fill = other.m_fill;
     m_array = other.m_array;
     m_rare = other.m_rare ? std::make_unique<Rare>(*other.m_rare) : nullptr;

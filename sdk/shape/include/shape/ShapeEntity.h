@@ -111,6 +111,9 @@ public:
     // Counts the turns of every shape's selection flag in the process: whoever keeps the count
     // knows whether any flag has turned since (a selection kept aside is still the selection).
     static uint64_t selectionTurns();
+    // Counts the changes of any shape's fill in place (a new fill, or a copy of another shape's
+    // content over it) in the process: unchanged, no shape's fill changed since it was read.
+    static uint64_t fillTurns();
     // The last revision stamp handed to any shape in the process: unchanged, no shape's content,
     // geometry or placement changed since it was read.
     static uint64_t lastStamp();
