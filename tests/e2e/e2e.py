@@ -510,11 +510,14 @@ class Session:
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return (int(values["X"]), int(values["Y"])) if "X" in values and "Y" in values else None
 
-    def expect_look(self, step, image, region=(0, 0, SCREEN_W, SCREEN_H), masks=()):
+    def expect_look(self, step, image, region=(0, 0, SCREEN_W, SCREEN_H), masks=(), again=True):
         """Compares the region (x, y, w, h) of the grabbed picture with the reference
         <scenario>-<step>.png, leaving out the masks of its JSON, the rectangles `masks` (screen
-        coordinates: what the scenario knows changes) and the pointer. A difference is kept and
-        fails the scenario at its end; renewing writes the reference instead."""
+        coordinates: what the scenario knows changes) and the pointer. A picture that differs is
+        grabbed once more after the screen has been still for a second (on a loaded machine a
+        layout may settle later than settle() saw). A difference is kept and fails the scenario
+        at its end; renewing writes the reference instead."""
+        asked = region
         # Only what shows: a window may reach beyond the screen.
         x, y = max(0, region[0]), max(0, region[1])
         w, h = min(image.width, region[0] + region[2]) - x, min(image.height, region[1] + region[3]) - y
@@ -527,7 +530,8 @@ class Session:
             picture = halve(picture)
         name = "%s-%s" % (self.name, step)
         path = os.path.join(REFERENCES, name + ".png")
-        self.checked.append(name)
+        if again:
+            self.checked.append(name)
         if self.renew:
             os.makedirs(REFERENCES, exist_ok=True)
             picture.save_png(path)
@@ -573,6 +577,9 @@ class Session:
         where = [i for i, m in enumerate(marks) if m == 1]
         box = (min(i % picture.width for i in where), min(where) // picture.width,
                max(i % picture.width for i in where), max(where) // picture.width) if where else None
+        if differ > allowed and again:
+            self.settle(1.0)
+            return self.expect_look(step, self.grab(), asked, masks, again=False)
         self.looks.append((name, differ, compared, box))
         if differ > allowed:
             os.makedirs(out, exist_ok=True)
