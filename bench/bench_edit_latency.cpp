@@ -213,9 +213,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir folders;
     startBenchApplication(folders, argc, argv);
-    std::vector<int> sizes;
-    for (const QString& s : QString::fromLocal8Bit(argc > 1 ? argv[1] : "1000,100000").split(QLatin1Char(',')))
-        sizes.push_back(std::max(1, s.toInt()));
+    const std::vector<int> sizes = benchSizes(argc, argv, "1000,100000", 1);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const int removals = argc > 3 ? std::max(0, std::atoi(argv[3])) : 100;
     PerfControl perf(QString::fromLocal8Bit(argc > 4 ? argv[4] : ""),
@@ -225,11 +223,7 @@ int main(int argc, char** argv)
     qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
     ActivityCounter activity;
     g_activity = &activity;
-    MainWindow* window = MainWindow::instance();
-    window->resize(1600, 900);
-    window->initUi();
-    window->show();
-    window->onFirstShow();
+    MainWindow* window = showBenchMainWindow();
     settle();
     DocViewDock* dock = window->docViewDock();
 

@@ -70,11 +70,7 @@ int main(int argc, char** argv)
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
 
-    MainWindow* window = MainWindow::instance();
-    window->resize(1600, 900);
-    window->initUi();
-    window->show();
-    window->onFirstShow();
+    MainWindow* window = showBenchMainWindow();
     QCoreApplication::processEvents();
     TopEditTool* strip = window->topEditTool();
     DocViewDock* dock = window->docViewDock();

@@ -82,16 +82,10 @@ int main(int argc, char** argv)
 {
     QTemporaryDir folders;
     startBenchApplication(folders, argc, argv);
-    std::vector<int> sizes;
-    for (const QString& s : QString::fromLocal8Bit(argc > 1 ? argv[1] : "2250,7500,22500").split(QLatin1Char(',')))
-        sizes.push_back(std::max(2, s.toInt()));
+    const std::vector<int> sizes = benchSizes(argc, argv, "2250,7500,22500", 2);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
-    MainWindow* window = MainWindow::instance();
-    window->resize(1600, 900);
-    window->initUi();
-    window->show();
-    window->onFirstShow();
+    MainWindow* window = showBenchMainWindow();
     settle();
     DocViewDock* dock = window->docViewDock();
     // A document closed after its round is not saved.

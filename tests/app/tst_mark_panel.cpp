@@ -743,7 +743,14 @@ private slots:
         QTRY_COMPARE(ZurParamMgr::instance()->getZurParam(0).partTotal, totalBefore + 2);
         QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
         QTRY_VERIFY(!shown.isEmpty() && shown.last().at(0).toInt() == totalBefore + 2);
-        quorix::test::waitPast(20); // the run's end reaches the panel
+        // The run's end has reached the panel once the file holds the new total.
+        const auto written = [] {
+            QFile file(ZurParamMgr::paramFilePath(0));
+            return file.open(QIODevice::ReadOnly)
+                       ? QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("partTotal")).toInt(-1)
+                       : -1;
+        };
+        QTRY_COMPARE(written(), totalBefore + 2);
 
         ZurParamMgr::resetForTests(); // as a new start: the sets come from their files
         const ZurParam read = ZurParamMgr::instance()->getZurParam(0);

@@ -154,8 +154,16 @@ private slots:
         auto* handle = panel->findChild<SplitWidget*>();
         QVERIFY(handle);
         QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
-        // What the new document set going for later (its fit, its anchoring) is done.
-        QTest::qWait(300);
+        // What the new document set going for later (its fit, its anchoring) is done once its view
+        // has gone ten turns of the event loop without a repaint.
+        {
+            PaintLog settling(view->viewport());
+            int quiet = 0;
+            QVERIFY(QTest::qWaitFor([&] {
+                quiet = settling.take().isEmpty() ? quiet + 1 : 0;
+                return quiet >= 10;
+            }));
+        }
         PaintLog log(view->viewport());
 
         // False with a message on the first frame that repaints too much or shows a stale picture.
