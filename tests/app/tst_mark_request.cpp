@@ -3,6 +3,7 @@
 // controller, focus outputs, the device parameter dialog and direct marking.
 
 #include "MarkTestFixture.h"
+#include "SerialSource.h"
 #include "core/context/MainActionId.h"
 
 #include "TestEnvironment.h"
@@ -448,13 +449,7 @@ private slots:
             return code;
         };
         const auto code = addCode(canvas->doc, L"x");
-        auto serial = std::make_shared<SequenceDataEntity>();
-        SequenceDataParam p = serial->getParam();
-        p.startIndex = p.currentIndex = 123;
-        p.digits = 5;
-        p.leadZero = true;
-        p.prefix = L"SN";
-        QCOMPARE(serial->changeParam(p), kErrSuccess);
+        const auto serial = quorix::test::serialNumberSource();
         DataSourceEntityList sources;
         sources.append(serial->uuid(), serial);
         const auto fed = std::static_pointer_cast<QRcodeEntity>(code->clone(true));

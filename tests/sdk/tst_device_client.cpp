@@ -3,6 +3,7 @@
 
 #include "DeviceRecorder.h"
 #include "FirmwareFile.h"
+#include "SerialSource.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "dataSource/DataSourceEntityList.h"
@@ -125,15 +126,7 @@ ZurDocPtr codeDoc(const std::shared_ptr<DataSourceEntity>& source, const std::ws
 std::shared_ptr<DataSourceEntity> variableSource(const QString& kind)
 {
     if (kind == "serial") {
-        auto s = std::make_shared<SequenceDataEntity>();
-        SequenceDataParam p = s->getParam();
-        p.startIndex = p.currentIndex = 123;
-        p.endIndex = 99999;
-        p.digits = 5;
-        p.leadZero = true;
-        p.prefix = L"SN";
-        QTest::qVerify(s->changeParam(p) == kErrSuccess, "changeParam", "", __FILE__, __LINE__);
-        return s;
+        return quorix::test::serialNumberSource();
     }
     if (kind == "date") {
         auto s = std::make_shared<DateDataEntity>();

@@ -3,6 +3,7 @@
 // the job is the one the document itself gives; what the build made is kept by the shapes still as
 // copied, so that the next job builds nothing again.
 
+#include "SerialSource.h"
 #include "TestEnvironment.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "dataSource/Sources.h"
@@ -79,13 +80,7 @@ ZurDocPtr mixedDoc(int rectangles)
     doc->addShape(shapes);
     doc->setZurPenArray(fastPens());
 
-    auto serial = std::make_shared<SequenceDataEntity>();
-    SequenceDataParam p = serial->getParam();
-    p.startIndex = p.currentIndex = 123;
-    p.digits = 5;
-    p.leadZero = true;
-    p.prefix = L"SN";
-    serial->changeParam(p);
+    const auto serial = quorix::test::serialNumberSource();
     DataSourceEntityList list;
     list.append(serial->uuid(), serial);
     const auto copy = std::static_pointer_cast<QRcodeEntity>(code->clone(true));
