@@ -557,13 +557,23 @@ private slots:
     void planeMarkWithoutClonesLeavesTheDocumentUnmodified()
     {
         canvas->addRect(-5, -5, 10, 10);
-        // The first run gives the shapes their "visible" flags; later runs only rewrite them.
+        // The first run gives the shapes their "visible" flags; later runs only rewrite them. Each
+        // run's end has reached the panel (it puts the pens back then) before the document is
+        // looked at: the state log hears of it after the panel.
+        const auto ends = [this] {
+            int n = 0;
+            for (const QList<QVariant>& st : *states)
+                n += st.at(1).value<MarkState>() == MarkStateReady && st.at(2).value<MarkState>() != MarkStateReady;
+            return n;
+        };
         panel->slot_btnMarkMainclick();
+        QTRY_COMPARE(ends(), 1);
         const QString file = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("unmodified.orzr"));
         QCOMPARE(canvas->doc->saveAs(file.toStdWString()), kErrSuccess);
         QVERIFY(!canvas->doc->isContentChanged());
 
         panel->slot_btnMarkMainclick();
+        QTRY_COMPARE(ends(), 2);
 
         QVERIFY(markedAtAll());
         QVERIFY(!canvas->doc->isContentChanged());
