@@ -7,9 +7,9 @@
 //
 // There is one list. It registers itself (ObjectListLink, IObjListRowHandler) when constructed, and
 // the canvas calls it after its edits: syncItems after additions, followChanges after deletions,
-// undo and redo (with the objects they named), reorderItems after moves in the order, refresh after
-// the edits that replace objects, updateItems after lock and visibility changes, syncSelection
-// after every selection change. Each pass runs with the list's signals blocked,
+// fills, undo and redo (with the objects they named), reorderItems after moves in the order,
+// refresh after the edits that replace objects, updateItems after lock and visibility changes,
+// syncSelection after every selection change. Each pass runs with the list's signals blocked,
 // touches only what changed, inserts each run of new rows in one call and repaints once at the end,
 // so a document of ten thousand objects stays responsive; a selection change is one selection-model
 // call, found from the scene's kept selection without reading the objects.

@@ -12,6 +12,7 @@
 #include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/dialogs/FillDialog.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/scene/DocScene.h"
@@ -28,11 +29,13 @@
 #include "shape/ImageEntity.h"
 #include "shape/TextEntity.h"
 #include "shell/CApp.h"
+#include "shell/DocCommandTable.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "shell/ObjListDock.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CListWidget.h"
+#include "widgets/controls/CMenuToolButton.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/ShapeItemWidget.h"
@@ -40,6 +43,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QGraphicsItem>
@@ -154,6 +158,8 @@ private slots:
     void deletedMiddleComesBackInOneInsert();
     void deleteUndoRedoShowsAFreshLoad_data();
     void deleteUndoRedoShowsAFreshLoad();
+    void fillTogetherShowsAFreshLoad_data();
+    void fillTogetherShowsAFreshLoad();
     void deletionsReachTheListByTheirRows_data();
     void deletionsReachTheListByTheirRows();
     void switchingDocumentsReplacesRows();
@@ -219,6 +225,7 @@ void TstObjList::cleanup()
     DialogAnswerHook::setForTests({});
     DocScene::clearClipboard();
     DrawToolInteractive::instance()->setTool(Tool::Pick);
+    FillDialog::keepObjectsIndependent() = true;
 }
 
 DocSceneHandle TstObjList::newDocument()
@@ -399,7 +406,7 @@ QString rowsDifferFromDocument(const ObjListDock& list, const ZurDoc& doc)
 void TstObjList::historyKeepsTheDocumentsRows_data()
 {
     QTest::addColumn<QString>("edit");
-    for (const char* edit : {"add", "delete", "group", "reorder"})
+    for (const char* edit : {"add", "delete", "group", "fill together", "reorder"})
         QTest::newRow(edit) << QString::fromLatin1(edit);
 }
 
@@ -412,14 +419,20 @@ void TstObjList::historyKeepsTheDocumentsRows()
     addRectangles(12);
     const ObjectList objects = m_scene->objects();
     m_scene->setSelection(ObjectList {objects[4], objects[5], objects[9]}, true);
-    if (edit == QLatin1String("add"))
+    if (edit == QLatin1String("add")) {
         m_scene->addObject(QSharedPointer<RectObject>::create(nullptr), true);
-    else if (edit == QLatin1String("delete"))
+    } else if (edit == QLatin1String("delete")) {
         m_scene->removeSelectedObjects();
-    else if (edit == QLatin1String("group"))
+    } else if (edit == QLatin1String("group")) {
         m_scene->groupSelected();
-    else
+    } else if (edit == QLatin1String("fill together")) {
+        FillParam fill;
+        QVERIFY(m_scene->selectedFillParam(fill));
+        DocCommandTable::applyBuiltInFill(fill);
+        m_scene->fillSelected(fill, false);
+    } else {
         m_scene->moveSelectionToStart();
+    }
     const ZurDoc& doc = *m_scene->doc();
     QCOMPARE(rowsDifferFromDocument(*m_list, doc), QString());
     const ShapeList edited = doc.getShapeList();
@@ -751,6 +764,159 @@ void TstObjList::deleteUndoRedoShowsAFreshLoad()
     QCOMPARE(a.rows.size(), count - deleted);
 
     // The file saved from the edited tab is the file saved from the fresh one.
+    const QString again = folder.filePath(QStringLiteral("fresh.orzr"));
+    QVERIFY(dock->saveAsPath(fresh, again));
+    QFile first(path), second(again);
+    QVERIFY(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    QVERIFY(first.readAll() == second.readAll());
+}
+
+void TstObjList::fillTogetherShowsAFreshLoad_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QStringList>("steps");
+    const QStringList together {"together"};
+    QTest::newRow("together") << "call" << together;
+    QTest::newRow("together, undo") << "call" << together + QStringList {"undo"};
+    QTest::newRow("together, undo, redo") << "call" << together + QStringList {"undo", "redo"};
+    QTest::newRow("together, delete") << "call" << together + QStringList {"delete"};
+    QTest::newRow("together, delete, undo") << "call" << together + QStringList {"delete", "undo"};
+    QTest::newRow("together, ungroup") << "call" << together + QStringList {"ungroup"};
+    QTest::newRow("together, ungroup, undo") << "call" << together + QStringList {"ungroup", "undo"};
+    QTest::newRow("together twice, undo, redo") << "call" << together + QStringList {"again", "undo", "redo"};
+    // The Fill command with "Keep objects independent" cleared in its dialog, and the edit
+    // strip's fill box after that choice.
+    QTest::newRow("command: together") << "command" << together;
+    QTest::newRow("command: together, undo, redo") << "command" << together + QStringList {"undo", "redo"};
+    QTest::newRow("strip: together") << "strip" << together;
+    QTest::newRow("strip: together, undo, redo") << "strip" << together + QStringList {"undo", "redo"};
+}
+
+// Shapes filled together become one new group that carries the fill. After it, and after its
+// undo, redo, deletion and release, the rows show the scene's objects and the document's shapes,
+// the canvas state is consistent, and rows and saved bytes equal those of a fresh load.
+void TstObjList::fillTogetherShowsAFreshLoad()
+{
+    QFETCH(QString, road);
+    QFETCH(QStringList, steps);
+    newDocument();
+    addRectangles(8);
+    DocViewDock* dock = m_window->docViewDock();
+    const auto act = [dock](MainActionId id) {
+        dock->onMainAct(static_cast<int>(id));
+        QCoreApplication::processEvents();
+    };
+    const auto groupObject = [this] {
+        for (const QSharedPointer<InteractiveObject>& object : m_scene->objects())
+            if (object->sdk_shape()->type() == kShapeGroup)
+                return object;
+        return QSharedPointer<InteractiveObject>();
+    };
+    // Fills the selection as one, by the road of the row.
+    const auto fillTogether = [&] {
+        if (road == QLatin1String("call")) {
+            FillParam fill;
+            QVERIFY(m_scene->selectedFillParam(fill));
+            DocCommandTable::applyBuiltInFill(fill);
+            const ObjectList members = m_scene->selectedObjects(false);
+            RecordingLink link(m_list);
+            m_scene->fillSelected(fill, false);
+            QCoreApplication::processEvents();
+            // The list is told by name which objects left and which came, not to read every row.
+            QCOMPARE(link.walks, 0);
+            QCOMPARE(link.followed.size(), size_t(1));
+            const ObjectListLink::Changes& changes = link.followed.front();
+            QVERIFY(!changes.whole);
+            QCOMPARE(changes.left.size(), members.size());
+            for (const QSharedPointer<InteractiveObject>& member : members)
+                QVERIFY(std::find(changes.left.begin(), changes.left.end(), member) != changes.left.end());
+            QCOMPARE(changes.came.size(), size_t(1));
+            QCOMPARE(int(changes.came.front()->sdk_shape()->type()), int(kShapeGroup));
+        } else if (road == QLatin1String("command")) {
+            DialogAnswerHook::setForTests([](const BoxRequest& r) {
+                if (r.kind != BoxRequest::Dialog)
+                    return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
+                auto* keep = r.box->findChild<QCheckBox*>(QStringLiteral("check_keepObj"));
+                if (keep && keep->isChecked())
+                    QTest::mouseClick(keep, Qt::LeftButton, Qt::NoModifier, QPoint(2, keep->height() / 2));
+                return 1;
+            });
+            act(MainActionId::Fill);
+            init();
+            QVERIFY(!FillDialog::keepObjectsIndependent());
+        } else {
+            FillDialog::keepObjectsIndependent() = false;
+            // The box the strip shows: the split button's, or the plain one when that is folded.
+            TopEditTool* strip = m_window->topEditTool();
+            auto* split = strip->findChild<CMenuToolButton*>(QStringLiteral("tbtnCheckFill"));
+            QVERIFY(split);
+            QCheckBox* box
+                = split->isVisible() ? split->checkBox() : strip->findChild<QCheckBox*>(QStringLiteral("chkbFill"));
+            QVERIFY(box->isVisible());
+            QVERIFY(box->isEnabled() && !box->isChecked());
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(2, box->height() / 2));
+            QCoreApplication::processEvents();
+        }
+    };
+    const ZurDoc& doc = *m_scene->doc();
+    int groups = 0;
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString& step = steps[i];
+        if (step == QLatin1String("together")) {
+            const ObjectList objects = m_scene->objects();
+            m_scene->setSelection(ObjectList {objects[2], objects[3], objects[5]}, true);
+            fillTogether();
+            if (QTest::currentTestFailed())
+                return;
+            ++groups;
+            const QSharedPointer<InteractiveObject> group = groupObject();
+            QVERIFY(group);
+            QVERIFY(group->sdk_shape()->getFillParam().isFillEnabled());
+            QCOMPARE(group->sdk_shape()->getSubShapeList().size(), size_t(3));
+        } else if (step == QLatin1String("again")) {
+            // The group and the first rectangle filled together again: a group in a group.
+            m_scene->setSelection(ObjectList {m_scene->objects().front(), groupObject()}, true);
+            fillTogether();
+            if (QTest::currentTestFailed())
+                return;
+        } else if (step == QLatin1String("delete")) {
+            m_scene->setSelection(ObjectList {groupObject()}, true);
+            act(MainActionId::RemoveSelection);
+        } else if (step == QLatin1String("ungroup")) {
+            m_scene->setSelection(ObjectList {groupObject()}, true);
+            act(MainActionId::UnGroup);
+        } else if (step == QLatin1String("undo")) {
+            act(MainActionId::Undo);
+        } else {
+            act(MainActionId::Redo);
+        }
+        const QString context = QStringLiteral(" after ") + steps.mid(0, i + 1).join(QStringLiteral(", "));
+        const QString state = m_scene->checkConsistency();
+        QVERIFY2(state.isEmpty(), qPrintable(state + context));
+        const QString rows = rowsDiffer(*m_list, *m_scene);
+        QVERIFY2(rows.isEmpty(), qPrintable(rows + context));
+        const QString shapes = rowsDifferFromDocument(*m_list, doc);
+        QVERIFY2(shapes.isEmpty(), qPrintable(shapes + context));
+    }
+    QVERIFY(groups == 1);
+    QStringList edited;
+    for (int i = 0; i < m_list->itemCount(); ++i)
+        edited << m_list->rowObject(i)->name();
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("edited.orzr"));
+    QVERIFY(dock->saveAsPath(m_scene, path));
+    const QString copy = folder.filePath(QStringLiteral("copy.orzr"));
+    QVERIFY(QFile::copy(path, copy));
+    QVERIFY(dock->openDoc(copy, false));
+    const DocSceneHandle fresh = dock->currentDoc();
+    QVERIFY(fresh && fresh != m_scene);
+    QCoreApplication::processEvents();
+    QCOMPARE(rowsDiffer(*m_list, *fresh), QString());
+    QStringList loaded;
+    for (int i = 0; i < m_list->itemCount(); ++i)
+        loaded << m_list->rowObject(i)->name();
+    QCOMPARE(edited, loaded);
     const QString again = folder.filePath(QStringLiteral("fresh.orzr"));
     QVERIFY(dock->saveAsPath(fresh, again));
     QFile first(path), second(again);

@@ -1216,8 +1216,11 @@ void DocScene::fillSelected(FillParam fill, bool keepIndependent)
     if (!m_doc)
         return;
     const ShapeList list = fillableEntities(selectedObjects(false));
-    if (!list.empty())
-        m_doc->fillShape(list, fill, !keepIndependent);
+    if (list.empty())
+        return;
+    // Filled as one, the shapes leave the document's list for a new group that carries the fill:
+    // the rows follow the objects that left and came.
+    changeFollowedByList([&] { m_doc->fillShape(list, fill, !keepIndependent); });
 }
 
 void DocScene::fillObjects(const QSharedPointer<InteractiveObject>& object, FillParam fill, bool keepIndependent)
