@@ -254,9 +254,12 @@ inline void run(const Window& w, int count, quint32 seed, int steps)
             else
                 for (FillLayerParam& layer : fill.layers)
                     layer.enable = false;
-            scene->fillSelected(fill, true);
+            // Filled as one (a new group that carries the fill) or each shape on its own.
+            const bool together = random.bounded(2) == 0;
+            scene->fillSelected(fill, !together);
             QCoreApplication::processEvents();
-            done << (on ? QStringLiteral("fill on") : QStringLiteral("fill off"));
+            done << (on ? QStringLiteral("fill on") : QStringLiteral("fill off"))
+                        + (together ? QStringLiteral(" together") : QString());
             break;
         }
         default: {
