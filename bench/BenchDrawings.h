@@ -157,6 +157,24 @@ inline QByteArray onePagePdf(const QByteArray& content, int width, int height, b
     return out;
 }
 
+// A one-page PDF of `characters` characters of text (Helvetica, 6 points, lines of 100 on a page
+// of 520 x 520 points), as a dense page of a manual; the font is one of the standard 14, which
+// every reader has.
+inline QByteArray textPagePdf(int characters)
+{
+    QByteArray content = "BT /F1 6 Tf 7 TL 10 510 Td\n";
+    const QByteArray words = "The quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs. ";
+    for (int i = 0; i < characters; i += 100) {
+        QByteArray line;
+        for (int k = 0; k < 100; ++k)
+            line += words.at((i + k) % words.size());
+        content += "(" + line + ") Tj T*\n";
+    }
+    content += "ET\n";
+    return onePagePdf(content, 520, 520, false,
+                      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+}
+
 // A one-page PDF of `strokes` strokes of a line each, its content deflated: some 14 bytes a stroke
 // packed into about one (5,000,000 strokes in some 140 KB).
 inline QByteArray deflatedStrokesPdf(int strokes)

@@ -23,6 +23,7 @@
 //
 // Run by hand: bench/bench_svg_import [folder [paths...]]   (the files are written in the folder,
 // default the temp folder; the path counts default to 10000 100000)
+//              bench/bench_svg_import folder text         (the page of text alone)
 #include "BenchCpuTimer.h"
 #include "BenchDrawings.h"
 #include "BenchMemory.h"
@@ -223,34 +224,19 @@ void run(const QString& folder, int paths, bool curves)
 }
 
 // A one-page PDF of `paths` stroked paths (a curve, a line and a close each, as the SVG above).
-// With `text`, a page of `paths` characters of text instead (Helvetica, 6 points, lines of 100),
-// as a dense page of a manual.
+// With `text`, a page of `paths` characters of text instead (textPagePdf).
 QByteArray generatedPdf(int paths, bool text = false)
 {
+    if (text)
+        return textPagePdf(paths);
     QByteArray content = "0.75 w 0.1 0.1 0.1 RG\n";
     const auto n = [](double v) { return QByteArray::number(v, 'f', 2); };
-    if (text) {
-        content = "BT /F1 6 Tf 7 TL 10 510 Td\n";
-        const QByteArray words
-            = "The quick brown fox jumps over the lazy dog; pack my box with five dozen liquor jugs. ";
-        for (int i = 0; i < paths; i += 100) {
-            QByteArray line;
-            for (int k = 0; k < 100; ++k)
-                line += words.at((i + k) % words.size());
-            content += "(" + line + ") Tj T*\n";
-        }
-        content += "ET\n";
-        paths = 0;
-    }
     for (int i = 0; i < paths; ++i) {
         const double x = i % 400 * 1.25, y = i / 400 % 400 * 1.25;
         content += n(x) + " " + n(y) + " m " + n(x + 0.3) + " " + n(y - 0.6) + " " + n(x + 0.9) + " " + n(y - 0.6) + " "
                    + n(x + 1.2) + " " + n(y) + " c " + n(x + 0.6) + " " + n(y + 0.9) + " l h S\n";
     }
-    // The text's font is one of the standard 14, which every reader has.
-    return onePagePdf(content, 520, 520, false,
-                      text ? QByteArray("<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>")
-                           : QByteArray());
+    return onePagePdf(content, 520, 520);
 }
 
 // The PDF page: MuPDF's conversion alone against the program's import of the page.
@@ -327,6 +313,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    if (argc == 3 && std::strcmp(argv[2], "text") == 0) {
+        runPdf(folder, 6000, true);
+        return 0;
+    }
     std::vector<int> sizes;
     for (int i = 2; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));

@@ -2,6 +2,7 @@
 // in whole, its letters as outlines where cairo's own geometry puts their ink, whatever the
 // characters (markup characters, quotes, control characters).
 
+#include "BenchDrawings.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -11,6 +12,7 @@
 #include "shape/ShapeMgr.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -23,12 +25,16 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
 
 constexpr double kPageWidth = 200, kPageHeight = 100; // points
 constexpr double kMmPerPt = 25.4 / 72.0;
+
+// The SHA-256 of the shapes the text page of textPageShapesUnchanged imports as (dumpShape).
+constexpr char kTextPageDigest[] = "aa86b3b6cb17f2db779b0a679a18902746960d2d810c64bcbb7056ee3383c680";
 
 // Writes a page of kPageWidth x kPageHeight points with a 1 pt square in two opposite corners
 // (they fix where the imported page lies) and the text in DejaVu Sans; prints the ink of the
@@ -153,6 +159,38 @@ bool nearOnPage(const QRectF& got, const QRectF& want)
            && std::abs(got.top() - want.top()) <= tolerance && std::abs(got.bottom() - want.bottom()) <= tolerance;
 }
 
+// Every number of a shape's record (its id left out, which is drawn at random, and a group's
+// members, each dumped on its own), its marking geometry and its range, bit for bit: two imports
+// that made the same shapes write the same text.
+QByteArray dumpShape(const ShapeEntity& shape)
+{
+    utils::JsonObject record;
+    shape.save(record);
+    record.remove("id");
+    record.remove("children");
+    QByteArray out = QByteArray::fromStdString(record.toJson(true));
+    char number[64];
+    const auto put = [&](double v) {
+        std::snprintf(number, sizeof number, " %a", v);
+        out += number;
+    };
+    for (const PathsConcept& paths : shape.getLogicPath().groups) {
+        out += "\ngroup " + QByteArray::number(paths.tag);
+        for (const auto& path : paths.paths) {
+            out += "\npath " + QByteArray::number(path.kind);
+            for (const PointF2d& p : path.points) {
+                put(p.x());
+                put(p.y());
+            }
+        }
+    }
+    const Rect2dConcept r = shape.getRange();
+    out += "\nrange";
+    for (double v : {r.left(), r.top(), r.width(), r.height()})
+        put(v);
+    return out + "\n";
+}
+
 } // namespace
 
 class TestPdfArtwork : public QObject {
@@ -244,6 +282,34 @@ private slots:
         const QRectF got(left, top, r.width() / kMmPerPt, r.height() / kMmPerPt);
         const QRectF want(x, y, 4 * scale, 2 * scale);
         QVERIFY2(nearOnPage(got, want), qPrintable(describe(got) + QStringLiteral(" against ") + describe(want)));
+    }
+
+    // A dense page of text (the SVG import benchmark's) imports as it always has, every number of
+    // every shape bit for bit: what the conversion writes and how the import reads it back may be
+    // made cheaper, never different. On a mismatch the dump is written beside the tests' pictures,
+    // to compare with one made by the commit before.
+    void textPageShapesUnchanged()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("text page.pdf"));
+        QVERIFY(quorix::test::writeAll(pdf, textPagePdf(6000)));
+        SdkError err = kErrFailed;
+        const auto group = importPage(dir, pdf, err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        const ShapeList& members = group->getSubShapeList();
+        QCOMPARE(members.size(), size_t(4814));
+        QByteArray dump = dumpShape(*group);
+        for (const ShapePtr& m : members)
+            dump += dumpShape(*m);
+        const QByteArray digest = QCryptographicHash::hash(dump, QCryptographicHash::Sha256).toHex();
+        if (digest != kTextPageDigest) {
+            const QString path = quorix::test::picturePath(QStringLiteral("text_page_shapes.txt"));
+            quorix::test::writeAll(path, dump);
+            QFAIL(qPrintable(
+                QStringLiteral("the page's shapes differ (digest %1): %2").arg(QString::fromLatin1(digest), path)));
+        }
     }
 };
 
