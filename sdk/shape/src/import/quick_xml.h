@@ -9,6 +9,7 @@
 // whose verdict then stands: a file it finishes, Qt's reader would take the same way.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -48,9 +49,47 @@ public:
     // The value in UTF-8, whatever characters it holds (references expanded, white space
     // characters as spaces).
     virtual Bytes utf8(const char* qualifiedName) = 0;
+    // The element's attributes and the qualified name of each, in no set order: a reader that
+    // asks for many names that are mostly missing asks only for those the element has.
+    virtual size_t count() = 0;
+    virtual Bytes nameAt(size_t i) = 0;
 
 protected:
     ~AttributeSource() = default;
+};
+
+// Names looked for among an element's attributes (at most 32), told apart by their first byte
+// first: an element has one or two attributes, mostly none of those a reader asks about.
+class NameSet {
+public:
+    template <size_t N>
+    explicit NameSet(const char* const (&names)[N])
+        : m_names(names)
+    {
+        static_assert(N <= 32, "a set tells 32 names apart");
+        for (size_t i = 0; i < N; ++i)
+            m_byFirst[static_cast<unsigned char>(names[i][0])] |= uint32_t(1) << i;
+    }
+    // Which of the names the element has: bit i for names[i].
+    uint32_t present(AttributeSource& at) const
+    {
+        uint32_t found = 0;
+        for (size_t k = 0, n = at.count(); k < n; ++k) {
+            const Bytes name = at.nameAt(k);
+            if (name.empty())
+                continue;
+            for (uint32_t maybe = m_byFirst[static_cast<unsigned char>(*name.p)]; maybe != 0; maybe &= maybe - 1) {
+                const int i = __builtin_ctz(maybe);
+                if (name.is(m_names[i]))
+                    found |= uint32_t(1) << i;
+            }
+        }
+        return found;
+    }
+
+private:
+    const char* const* m_names;
+    uint32_t m_byFirst[256] = {};
 };
 
 class XmlHandler {
@@ -102,6 +141,8 @@ private:
         Bytes value(const char* qualifiedName) override { return find(qualifiedName, AsciiOnly); }
         Bytes text(const char* qualifiedName) override { return find(qualifiedName, AnyBytes); }
         Bytes utf8(const char* qualifiedName) override { return find(qualifiedName, Utf8); }
+        size_t count() override { return list.size(); }
+        Bytes nameAt(size_t i) override { return list[i].name; }
         void clear()
         {
             list.clear();

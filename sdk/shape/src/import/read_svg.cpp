@@ -959,11 +959,19 @@ private:
     {
         const auto apply
             = [&](Bytes property, Bytes value) { applyProperty(property, value, parent, style, own, m_strings); };
+        // Only what the element has is looked up: an element has one or two attributes, mostly
+        // none of these.
+        static constexpr const char* kOthers[] = {"xml:space", "style"};
+        static const NameSet presentationNames(kPresentationAttributes), otherNames(kOthers);
+        const uint32_t others = otherNames.present(at);
+        const uint32_t presentation = presentationNames.present(at);
         // The XML way of keeping spaces, which the white-space property overrides.
-        const Bytes space = at.utf8("xml:space");
+        const Bytes space = others & 1 ? at.utf8("xml:space") : Bytes();
         if (space.is("preserve") || space.is("default"))
             style.preserveSpace = space.is("preserve");
         for (size_t i = 0; i < kPresentationAttributeCount; ++i) {
+            if (!(presentation >> i & 1))
+                continue;
             const Bytes v = at.utf8(kPresentationAttributes[i]);
             // As written: a presentation attribute is one value, no declaration to trim.
             if (!v.empty())
@@ -976,7 +984,7 @@ private:
                                [&](const std::string& property, const std::string& value) {
                                    apply(bytesOf(property), bytesOf(value));
                                });
-        const Bytes inline_ = at.utf8("style");
+        const Bytes inline_ = others & 2 ? at.utf8("style") : Bytes();
         if (!inline_.empty())
             forEachDeclaration(inline_, apply);
     }
@@ -1783,6 +1791,9 @@ public:
     Bytes value(const char* qualifiedName) override { return bytes(m_at->value(QLatin1String(qualifiedName))); }
     Bytes text(const char* qualifiedName) override { return value(qualifiedName); }
     Bytes utf8(const char* qualifiedName) override { return store(m_at->value(QLatin1String(qualifiedName)).toUtf8()); }
+    size_t count() override { return size_t(m_at->size()); }
+    // Latin-1 as value() compares it (a name with other characters matches no name asked for).
+    Bytes nameAt(size_t i) override { return bytes(m_at->at(int(i)).qualifiedName()); }
     // Unicode white space at the ends too.
     Bytes transform() override
     {

@@ -50,6 +50,11 @@ inline const char* const kKeptAttributes[] = {"id",
                                               "dy",
                                               "xml:space"};
 
+inline Bytes bytesOf(const std::string& s)
+{
+    return Bytes {s.data(), s.data() + s.size()};
+}
+
 // An element kept, with its subtree, for the elements that use it (use, clip-path, markers). A
 // node without a name is character data.
 class Node final : public AttributeSource {
@@ -62,6 +67,8 @@ public:
     Bytes value(const char* qualifiedName) override { return find(qualifiedName); }
     Bytes text(const char* qualifiedName) override { return find(qualifiedName); }
     Bytes utf8(const char* qualifiedName) override { return find(qualifiedName); }
+    size_t count() override { return attributes.size(); }
+    Bytes nameAt(size_t i) override { return bytesOf(attributes[i].first); }
 
     ~Node()
     {
@@ -91,11 +98,6 @@ private:
         return Bytes();
     }
 };
-
-inline Bytes bytesOf(const std::string& s)
-{
-    return Bytes {s.data(), s.data() + s.size()};
-}
 
 // The document's style sheets and the elements others refer to.
 struct SvgDefs {
@@ -132,13 +134,19 @@ public:
             if (type.empty() || type.is("text/css"))
                 m_style = m_depth;
         }
-        for (const char* key : {"href", "xlink:href"}) {
-            const Bytes h = at.utf8(key);
+        // Only what the element has is looked up.
+        static constexpr const char* kReferring[]
+            = {"href", "xlink:href", "clip-path", "marker-start", "marker-mid", "marker-end", "style"};
+        static const NameSet referringNames(kReferring);
+        const uint32_t present = referringNames.present(at);
+        for (size_t i = 0; i < 2; ++i) {
+            const Bytes h = present >> i & 1 ? at.utf8(kReferring[i]) : Bytes();
             if (h.size() > 1 && *h.p == '#')
                 ids.emplace(h.p + 1, h.e);
         }
-        for (const char* key : {"clip-path", "marker-start", "marker-mid", "marker-end", "style"})
-            scan(at.utf8(key));
+        for (size_t i = 2; i < 7; ++i)
+            if (present >> i & 1)
+                scan(at.utf8(kReferring[i]));
         return true;
     }
     void endElement() override

@@ -58,12 +58,6 @@ bool fontSize(Bytes v, double parent, double& out)
 
 } // namespace
 
-const char* const kPresentationAttributes[]
-    = {"display",    "visibility",  "fill",        "stroke",      "stroke-width", "font-family",
-       "font-size",  "font-weight", "font-style",  "text-anchor", "clip-path",    "marker-start",
-       "marker-mid", "marker-end",  "white-space", "mask",        "filter"};
-const size_t kPresentationAttributeCount = sizeof kPresentationAttributes / sizeof *kPresentationAttributes;
-
 Bytes trimValue(Bytes v)
 {
     v = trim(v);

@@ -142,7 +142,10 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
 bool parseSvgLength(Bytes text, double& out, double percentBase = 0.0);
 
 // The presentation attributes the reader takes, in the order they are applied.
-extern const char* const kPresentationAttributes[];
-extern const size_t kPresentationAttributeCount;
+inline constexpr const char* kPresentationAttributes[]
+    = {"display",    "visibility",  "fill",        "stroke",      "stroke-width", "font-family",
+       "font-size",  "font-weight", "font-style",  "text-anchor", "clip-path",    "marker-start",
+       "marker-mid", "marker-end",  "white-space", "mask",        "filter"};
+inline constexpr size_t kPresentationAttributeCount = sizeof kPresentationAttributes / sizeof *kPresentationAttributes;
 
 } // namespace sdk::vecimport
