@@ -245,10 +245,15 @@ void Builder::countCost(int degree, const PointF2d* p)
     c.curvePoints += degree;
     // A curve is halved until its control points lie within the tolerance of its chord: some
     // sqrt(d n (n - 1) / (8 tolerance)) pieces for second differences of size d, up to twice that
-    // as the halving goes by powers of two, and at most 2^18 (the depth it stops at).
-    double d = 0;
-    for (int i = 0; i + 2 <= degree; ++i)
-        d = std::max(d, pointDistance2d(p[i] - p[i + 1], p[i + 1] - p[i + 2]));
+    // as the halving goes by powers of two, and at most 2^18 (the depth it stops at). The largest
+    // difference is found by its square (an estimate: no hypot needed; the points are within
+    // kVectorMaxCoordinate, so the squares stay finite).
+    double d2 = 0;
+    for (int i = 0; i + 2 <= degree; ++i) {
+        const PointF2d second = (p[i] - p[i + 1]) - (p[i + 1] - p[i + 2]);
+        d2 = std::max(d2, second.x() * second.x() + second.y() * second.y());
+    }
+    const double d = std::sqrt(d2);
     const double pieces = 2.0 * std::sqrt(d * degree * (degree - 1) / (8.0 * Canvas2d::kFinestTolerance));
     c.curvePieces += std::min(std::max(pieces, 1.0), double(1 << 18));
 }
