@@ -217,6 +217,20 @@ private slots:
             << ok << 2 << QRectF(1, 50, 49, 5) << 60.0 << none;
         QTest::newRow("used before it is defined") << "<use href=\"#p\" x=\"20\" y=\"30\"/><defs>" + kBox + "</defs>"
                                                    << ok << 1 << QRectF(20, 30, 10, 5) << 0.0 << none;
+        // The elements used are gathered before the drawing, a reading that stops once it has
+        // them all: each kept with what it holds, none missed, the first of an id the one used.
+        QTest::newRow("used elements inside one used")
+            << QByteArray("<defs><g id=\"g\"><path id=\"q\" d=\"M0 0h10v5h-10z\"/><use href=\"#q\" x=\"40\"/></g>"
+                          "</defs><use href=\"#g\" y=\"50\"/>")
+            << ok << 2 << QRectF(0, 50, 50, 5) << 60.0 << none;
+        QTest::newRow("one defined first, one last")
+            << "<defs>" + kBox
+                   + "</defs><use href=\"#p\" x=\"20\" y=\"30\"/><use href=\"#q\" x=\"60\" y=\"30\"/>"
+                     "<defs><path id=\"q\" d=\"M0 0h5v5h-5z\"/></defs>"
+            << ok << 2 << QRectF(20, 30, 45, 5) << 50.0 << none;
+        QTest::newRow("an id given twice, the first used")
+            << "<defs>" + kBox + "</defs><use href=\"#p\" x=\"20\" y=\"30\"/><path id=\"p\" d=\"M60 60h5v5h-5z\"/>"
+            << ok << 2 << QRectF(20, 30, 45, 35) << 50.0 << none;
         QTest::newRow("a drawn element used again")
             << QByteArray("<rect id=\"r\" x=\"0\" y=\"60\" width=\"5\" height=\"5\"/><use href=\"#r\" x=\"10\"/>") << ok
             << 2 << QRectF(0, 60, 15, 5) << 40.0 << none;

@@ -1904,8 +1904,10 @@ template <class Pass> bool collectDefs(const char* data, size_t size, SvgDefs& d
         prescan.ids.insert(id);
     if (prescan.ids.empty())
         return true;
+    // The recorder stops the reading once it has every element referred to (the first pass
+    // read the document to its end).
     Recorder recorder(prescan.ids, defs);
-    return pass(recorder);
+    return pass(recorder) || recorder.complete();
 }
 
 // The document read with Qt's reader alone.

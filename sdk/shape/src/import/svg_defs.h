@@ -195,6 +195,10 @@ public:
 
     bool startElement(Bytes name, AttributeSource& at) override
     {
+        // Every element referred to is kept and closed: the rest of the document (read whole by
+        // the first pass already) adds nothing. A converted PDF page writes its glyphs first.
+        if (complete())
+            return false;
         const Bytes id = at.utf8("id");
         const bool wanted = !id.empty() && m_ids.count(std::string(id.p, id.e)) > 0;
         Node* parent = m_open.empty() ? nullptr : m_open.back();
@@ -218,6 +222,7 @@ public:
         Node* const raw = node.get();
         if (wanted)
             m_defs.byId.emplace(std::string(id.p, id.e), raw); // the first of an id holds
+        ++m_kept;
         if (parent)
             parent->children.push_back(std::move(node));
         else
@@ -227,8 +232,10 @@ public:
     }
     void endElement() override
     {
-        if (!m_open.empty())
-            m_open.pop_back();
+        if (m_open.empty())
+            return;
+        m_kept -= m_open.back() != nullptr;
+        m_open.pop_back();
     }
     void characters(Bytes text) override
     {
@@ -242,6 +249,8 @@ public:
         parent->children.push_back(std::move(node));
     }
     bool wantsText() const override { return !m_open.empty() && m_open.back(); }
+    // Every id referred to has its element, and no kept element is open: the reading may stop.
+    bool complete() const { return m_kept == 0 && m_defs.byId.size() == m_ids.size(); }
 
     static constexpr size_t kMostDepth = 256;
 
@@ -249,6 +258,7 @@ private:
     const std::unordered_set<std::string>& m_ids;
     SvgDefs& m_defs;
     std::vector<Node*> m_open; // null where nothing is kept
+    size_t m_kept = 0; // the open elements kept
 };
 
 } // namespace sdk::vecimport
