@@ -756,6 +756,11 @@ private slots:
         QTest::newRow("seven matrix numbers") << QByteArray("matrix(2 0 0 2 10 20 0)") << false;
         QTest::newRow("five matrix numbers") << QByteArray("matrix(2 0 0 2 10)") << false;
         QTest::newRow("matrix form") << QByteArray("matrix(2,0,0,2,10,20)") << true;
+        // A lone matrix is read on a shorter way: the same as in a list.
+        QTest::newRow("matrix, blanks around") << QByteArray(" matrix( 2 0 0 2 10 20 ) ") << true;
+        QTest::newRow("matrix, blank before the list") << QByteArray("matrix (2,0,0,2,10,20)") << true;
+        QTest::newRow("matrix then another") << QByteArray("matrix(1,0,0,1,10,20) scale(2)") << true;
+        QTest::newRow("matrix, a paren more") << QByteArray("matrix(2,0,0,2,10,20))") << false;
     }
     void svgTransformSpelling()
     {

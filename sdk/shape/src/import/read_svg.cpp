@@ -273,6 +273,22 @@ bool parseTransform(Bytes text, Matrix& out)
         ++p;
     while (end > p && isBlank(end[-1]))
         --end;
+    // A lone "matrix(a,b,c,d,e,f)", as a converted PDF page writes one for every glyph: the same
+    // numbers and the same matrix as the list below gives, without its steps. Anything else
+    // (more numbers, another transform after it) is read by the list.
+    static const char kMatrix[] = "matrix(";
+    constexpr size_t kMatrixLength = sizeof kMatrix - 1;
+    if (size_t(end - p) > kMatrixLength && std::memcmp(p, kMatrix, kMatrixLength) == 0 && end[-1] == ')') {
+        Scanner sc(Bytes {p + kMatrixLength, end - 1});
+        double a[6];
+        int n = 0;
+        while (n < 6 && sc.number(a[n]))
+            ++n;
+        if (n == 6 && sc.atEnd()) {
+            out = Matrix(a[0], a[1], a[2], a[3], a[4], a[5]) * Matrix();
+            return true;
+        }
+    }
     Matrix m;
     while (p < end) {
         p = skipBlanks(p, end);
