@@ -141,8 +141,10 @@ public:
         const uint32_t present = referringNames.present(at);
         for (size_t i = 0; i < 2; ++i) {
             const Bytes h = present >> i & 1 ? at.utf8(kReferring[i]) : Bytes();
+            // Inserted (not emplaced): an id already known makes no node to drop again, as every
+            // use of a glyph would.
             if (h.size() > 1 && *h.p == '#')
-                ids.emplace(h.p + 1, h.e);
+                ids.insert(std::string(h.p + 1, h.e));
         }
         for (size_t i = 2; i < 7; ++i)
             if (present >> i & 1)
