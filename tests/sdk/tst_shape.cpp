@@ -1292,6 +1292,14 @@ private slots:
         QVERIFY(same(quick->getRange(), expected)); // asked again
         QVERIFY(same(quick->getLogicPath().bounds(), expected));
         QVERIFY(same(quick->getRange(), expected));
+        // Folded member by member, as an import does while it makes them: the same number.
+        const ShapePtr folded = make();
+        if (std::dynamic_pointer_cast<GroupEntity>(folded)) {
+            ShapeEntity::MemberRange range(folded->getMatrix());
+            for (const ShapePtr& m : folded->getSubShapeList())
+                range.add(*m);
+            QVERIFY2(same(range.range(), expected), describe(range.range()) + " against " + describe(expected));
+        }
 
         // A change of a member or of the group's placement after the range was read shows.
         const ShapePtr edited = make();

@@ -1177,29 +1177,8 @@ Rect2dConcept ShapeEntity::getRange() const
             fresh->placementStamp = m_placementRevision;
             RangeFold fold;
             fold.group = m_matrix;
-            for (const ShapePtr& m : static_cast<const GroupEntity&>(*this).members()) {
-                // A plain member not built yet gives its paths without being built.
-                if (m->isLogicPathDirty() && !m->m_array->enable && !(m->supportFill() && m->m_fill->isFillEnabled())) {
-                    fold.shape = m->m_matrix;
-                    if (m->foldLocalRange(fold))
-                        continue;
-                }
-                fold.shape = Matrix2d();
-                // Read through the view: a member's hatch kept apart is placed here, not copied.
-                const LogicView view = m->logicView();
-                for (size_t g = 0; g < view.size(); ++g)
-                    for (const PathF2d& p : view.group(g).paths) {
-                        if (!view.shifted(g)) {
-                            fold.add(p.points, p.kind);
-                            continue;
-                        }
-                        std::vector<PointF2d> placedPoints;
-                        placedPoints.reserve(p.points.size());
-                        for (const PointF2d& q : p.points)
-                            placedPoints.push_back(view.place(q));
-                        fold.add(placedPoints, p.kind);
-                    }
-            }
+            for (const ShapePtr& m : static_cast<const GroupEntity&>(*this).members())
+                foldMember(*m, fold);
             fresh->range = fold.range;
             const Rect2dConcept range = fresh->range;
             m_cache = std::move(fresh);
@@ -1213,6 +1192,31 @@ Rect2dConcept ShapeEntity::getRange() const
         return moved;
     ensureLogicPath();
     return m_cache->range;
+}
+
+void ShapeEntity::foldMember(const ShapeEntity& m, RangeFold& fold)
+{
+    // A plain member not built yet gives its paths without being built.
+    if (m.isLogicPathDirty() && !m.m_array->enable && !(m.supportFill() && m.m_fill->isFillEnabled())) {
+        fold.shape = m.m_matrix;
+        if (m.foldLocalRange(fold))
+            return;
+    }
+    fold.shape = Matrix2d();
+    // Read through the view: a member's hatch kept apart is placed here, not copied.
+    const LogicView view = m.logicView();
+    for (size_t g = 0; g < view.size(); ++g)
+        for (const PathF2d& p : view.group(g).paths) {
+            if (!view.shifted(g)) {
+                fold.add(p.points, p.kind);
+                continue;
+            }
+            std::vector<PointF2d> placedPoints;
+            placedPoints.reserve(p.points.size());
+            for (const PointF2d& q : p.points)
+                placedPoints.push_back(view.place(q));
+            fold.add(placedPoints, p.kind);
+        }
 }
 
 void ShapeEntity::RangeFold::add(const std::vector<PointF2d>& points, uint8_t kind)

@@ -378,6 +378,23 @@ protected:
     // Adds to `fold` the paths buildLocalPath would give, in its order, without building them;
     // false (nothing added) for kinds that cannot.
     virtual bool foldLocalRange(RangeFold& fold) const;
+
+public:
+    // The range a group under `groupMatrix` gets from getRange() (without an array or a fill of
+    // its own), its members added one by one in their order: the very same number, each member
+    // read while it is at hand (an import places the group it makes by its range, and reads each
+    // member just made rather than all of them again afterwards).
+    class MemberRange {
+    public:
+        explicit MemberRange(const Matrix2dConcept<double>& groupMatrix) { m_fold.group = groupMatrix; }
+        void add(const ShapeEntity& member) { foldMember(member, m_fold); }
+        Rect2dConcept range() const { return m_fold.range; }
+
+    private:
+        RangeFold m_fold;
+    };
+
+protected:
     // A stamp of everything the local geometry depends on; the cache is rebuilt when it changes.
     virtual uint64_t localStamp() const { return m_geomRevision; }
     // Marks the local geometry as changed (setters of the kinds call it).
@@ -393,6 +410,8 @@ protected:
     ShapeType m_type;
 
 private:
+    // Adds a group's member to the group's range fold, as getRange() does for each.
+    static void foldMember(const ShapeEntity& m, RangeFold& fold);
     void ensureLogicPath() const;
     // The range after a change of the translation alone, from the kept geometry without placing
     // it; false when the cache cannot tell it exactly.

@@ -629,13 +629,17 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
     }
     ShapeList members;
     members.reserve(m_elements + m_pictures.size());
+    // The group's range, each member read as it is made (the group is made with the identity).
+    ShapeEntity::MemberRange range(Matrix {});
     size_t first = 0;
     size_t element = 0;
     auto picture = m_pictures.begin();
     // The pictures placed before element `upTo`, in their places.
     const auto pictures = [&](size_t upTo) {
-        for (; picture != m_pictures.end() && picture->first <= upTo; ++picture)
+        for (; picture != m_pictures.end() && picture->first <= upTo; ++picture) {
             members.push_back(std::move(picture->second));
+            range.add(*members.back());
+        }
     };
     for (size_t end = 1; end <= m_paths.size(); ++end) {
         const Path& last = m_paths[end - 1];
@@ -646,7 +650,10 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
             err = kErrUserCancel;
             return nullptr;
         }
+        const size_t before = members.size();
         addMember(first, end, members);
+        if (members.size() > before)
+            range.add(*members.back());
         first = end;
         // The segments and paths go as their shapes come.
         m_degrees.releaseBefore(last.firstSeg + last.count);
@@ -666,14 +673,14 @@ std::shared_ptr<GroupEntity> Builder::toGroup(const std::string& name, SdkError&
     }
     auto group = makeShape<GroupEntity>(name);
     group->changeSubShapeList(std::move(members)); // one list of many thousand members, not two
-    // The group's range without building any geometry: the members' caches (and the group's
-    // copy of all their points) wait until the drawing is shown or marked.
-    const Rect2dConcept range = group->getRange();
-    if (!range.isValid()) {
+    // The group's range (getRange()'s very number) without building any geometry: the members'
+    // caches (and the group's copy of all their points) wait until the drawing is shown or marked.
+    const Rect2dConcept bounds = range.range();
+    if (!bounds.isValid()) {
         err = kErrNoValidShape;
         return nullptr;
     }
-    group->translate(-range.center().x(), -range.center().y());
+    group->translate(-bounds.center().x(), -bounds.center().y());
     err = kErrSuccess;
     return group;
 }
