@@ -1218,7 +1218,7 @@ private slots:
         // Curves whose controls lie inside, on and outside the box of their end points (the range
         // skips flattening only the first two), awkward numbers, members scaled and mirrored
         // along the axes (the order of points is kept) or turned (it is not), in a group so placed.
-        const auto randomCurves = [](unsigned seed, bool turned) {
+        const auto randomCurves = [](unsigned seed, bool turned, bool inPlace = false) {
             std::mt19937 random(seed);
             std::uniform_real_distribution<double> coordinate(-3.0, 3.0);
             const auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -1250,16 +1250,19 @@ private slots:
                     path.closed = pick(2) == 0;
                     e->addBezierPath(path);
                 }
-                if (turned && i % 3 == 0)
+                // In place: members and group as made, as an import makes them.
+                if (!inPlace && turned && i % 3 == 0)
                     e->rotate(11.0 * i, PointF2d(0.3, -0.2));
-                else if (i % 4 == 1)
+                else if (!inPlace && i % 4 == 1)
                     e->scaleEx(-1.3, 0.7, PointF2d(0.1, 0.2));
-                else if (i % 4 == 2)
+                else if (!inPlace && i % 4 == 2)
                     e->translate(1.0 / 3.0, -2.0 / 7.0);
                 members.push_back(e);
             }
             auto g = std::make_shared<GroupEntity>();
             g->changeSubShapeList(members);
+            if (inPlace)
+                return ShapePtr(g);
             if (turned)
                 g->rotate(-23.0, PointF2d(1, 1));
             else
@@ -1272,6 +1275,8 @@ private slots:
                 << Factory([=] { return randomCurves(seed, false); }) << true;
             QTest::addRow("random curves %u, members and group turned", seed)
                 << Factory([=] { return randomCurves(seed, true); }) << true;
+            QTest::addRow("random curves %u, all in place", seed)
+                << Factory([=] { return randomCurves(seed, false, true); }) << true;
         }
     }
     void groupRangeWithoutBuilding()

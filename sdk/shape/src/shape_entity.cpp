@@ -1244,29 +1244,17 @@ void ShapeEntity::RangeFold::unite(double minX, double minY, double maxX, double
     range = range.united(Rect2dConcept(minX, minY, maxX - minX, maxY - minY));
 }
 
-void ShapeEntity::RangeFold::addBezier(const BezierPath& path, double tolerance)
+namespace {
+
+// The extremes of a path of lines and cubics (one segment at least) with its points placed by
+// `at`: those of the segments' end points, and of the points of each cubic flattened by
+// `tolerance` whose control points reach outside their box. False when they are not all finite.
+template <class At>
+bool curveExtremes(const BezierPath& path, double tolerance, std::vector<PointF2d>& scratch, const At& at, double& minX,
+                   double& minY, double& maxX, double& maxY)
 {
-    // A flattened cubic is its end points and points made by halving between points that are
-    // control points or made so: a rounded half of two numbers never leaves the span between them,
-    // so every point lies in the box of the controls. A matrix that maps x and y each on its own
-    // keeps that order, point for point; a turned one may not, and quadratics are raised to cubics
-    // by rounded thirds: those are flattened as before.
-    const bool axisAligned = shape.m[1] == 0.0 && shape.m[2] == 0.0 && group.m[1] == 0.0 && group.m[2] == 0.0;
-    if (!axisAligned || std::any_of(path.segments.begin(), path.segments.end(), [](const BezierSegment& s) {
-            return s.degree != 1 && s.degree != 3;
-        })) {
-        BezierEntity::flattenPath(path, false, tolerance, scratch);
-        add(scratch, kPathLine);
-        return;
-    }
-    if (path.segments.empty())
-        return;
-    const bool shapeIdentity = shape.isIdentity(), groupIdentity = group.isIdentity();
-    const Matrix2d none; // as add() maps
-    const auto at
-        = [&](const PointF2d& p) { return none.map(placed(placed(p, shape, shapeIdentity), group, groupIdentity)); };
     PointF2d q = at(path.segments.front().pts[0]);
-    double minX = q.x(), minY = q.y(), maxX = minX, maxY = minY;
+    minX = q.x(), minY = q.y(), maxX = minX, maxY = minY;
     const auto take = [&](const PointF2d& p) {
         minX = std::min(minX, p.x());
         minY = std::min(minY, p.y());
@@ -1296,7 +1284,44 @@ void ShapeEntity::RangeFold::addBezier(const BezierPath& path, double tolerance)
         for (const PointF2d& p : scratch)
             take(at(p));
     }
-    if (!std::isfinite(minX) || !std::isfinite(minY) || !std::isfinite(maxX) || !std::isfinite(maxY)) {
+    return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
+}
+
+} // namespace
+
+void ShapeEntity::RangeFold::addBezier(const BezierPath& path, double tolerance)
+{
+    // A flattened cubic is its end points and points made by halving between points that are
+    // control points or made so: a rounded half of two numbers never leaves the span between them,
+    // so every point lies in the box of the controls. A matrix that maps x and y each on its own
+    // keeps that order, point for point; a turned one may not, and quadratics are raised to cubics
+    // by rounded thirds: those are flattened as before.
+    const bool axisAligned = shape.m[1] == 0.0 && shape.m[2] == 0.0 && group.m[1] == 0.0 && group.m[2] == 0.0;
+    if (!axisAligned || std::any_of(path.segments.begin(), path.segments.end(), [](const BezierSegment& s) {
+            return s.degree != 1 && s.degree != 3;
+        })) {
+        BezierEntity::flattenPath(path, false, tolerance, scratch);
+        add(scratch, kPathLine);
+        return;
+    }
+    if (path.segments.empty())
+        return;
+    const bool shapeIdentity = shape.isIdentity(), groupIdentity = group.isIdentity();
+    const Matrix2d none; // as add() maps
+    double minX, minY, maxX, maxY;
+    // Placed by two identities (an imported drawing's members in their new group), the points
+    // are mapped by `none` alone: the same numbers, without the calls.
+    const bool finite
+        = shapeIdentity && groupIdentity
+              ? curveExtremes(
+                  path, tolerance, scratch, [&](const PointF2d& p) { return none.map(p); }, minX, minY, maxX, maxY)
+              : curveExtremes(
+                  path, tolerance, scratch,
+                  [&](const PointF2d& p) {
+                      return none.map(placed(placed(p, shape, shapeIdentity), group, groupIdentity));
+                  },
+                  minX, minY, maxX, maxY);
+    if (!finite) {
         // Past the range of numbers the order above does not hold: as before.
         BezierEntity::flattenPath(path, false, tolerance, scratch);
         add(scratch, kPathLine);
