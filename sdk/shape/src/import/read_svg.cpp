@@ -751,9 +751,10 @@ public:
         static const char* const skipped[]
             = {"defs",   "symbol",        "clipPath", "mask", "pattern",        "marker",         "metadata", "style",
                "script", "foreignObject", "title",    "desc", "linearGradient", "radialGradient", "filter"};
-        // The common elements first: a drawing of many paths asks one question per path.
+        // The common elements first: a drawing of many paths asks one question per path (and a
+        // converted PDF page one per letter, each a use).
         static const char* const taken[]
-            = {"path", "g", "rect", "circle", "ellipse", "line", "polyline", "polygon", "svg"};
+            = {"path", "use", "g", "rect", "circle", "ellipse", "line", "polyline", "polygon", "svg"};
         bool common = false;
         for (const char* s : taken)
             if (name.is(s)) {

@@ -172,13 +172,6 @@ void Builder::addPicture(std::shared_ptr<ImageEntity> picture)
     keptCostTooHigh();
 }
 
-bool Builder::cancelled()
-{
-    if (cancel && cancel->load(std::memory_order_relaxed))
-        fail(kErrUserCancel);
-    return m_error == kErrUserCancel;
-}
-
 void Builder::addSegment(int degree, const PointF2d* points)
 {
     if (failed() || cancelled())
@@ -256,25 +249,6 @@ void Builder::countCost(int degree, const PointF2d* p)
     const double d = std::sqrt(d2);
     const double pieces = 2.0 * std::sqrt(d * degree * (degree - 1) / (8.0 * Canvas2d::kFinestTolerance));
     c.curvePieces += std::min(std::max(pieces, 1.0), double(1 << 18));
-}
-
-double Builder::costBytes(bool drawn) const
-{
-    const Cost& c = m_cost;
-    const double shapes = double(m_elements + m_pictures.size());
-    const double points = c.linePoints + (drawn ? c.curvePieces : 0.0);
-    return shapes * ShapeMgr::kVectorShapeBytes + c.linePoints * ShapeMgr::kVectorLinePointBytes
-           + c.curvePoints * ShapeMgr::kVectorCurvePointBytes + points * ShapeMgr::kVectorDrawnPointBytes;
-}
-
-bool Builder::keptCostTooHigh()
-{
-    if (failed())
-        return true;
-    if (costBytes() <= double(ShapeMgr::kVectorMaxCostBytes))
-        return false;
-    fail(kErrMemoryNotEnough);
-    return true;
 }
 
 void Builder::lineTo(PointF2d p)

@@ -100,12 +100,24 @@ public:
     // Set from another thread to stop the import: the builder then fails with kErrUserCancel at
     // the next segment or element, and a reader may ask through cancelled() between its own steps.
     const std::atomic<bool>* cancel = nullptr;
-    // True (and the builder failed) once the import was cancelled.
-    bool cancelled();
+    // True (and the builder failed) once the import was cancelled. Asked at every segment.
+    bool cancelled()
+    {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            fail(kErrUserCancel);
+        return m_error == kErrUserCancel;
+    }
 
     // What the drawing would cost once it is shapes, drawn and saved (ShapeMgr::kVectorMaxCostBytes
     // and the rates beside it); without `drawn`, leaving out the pieces its curves are drawn in.
-    double costBytes(bool drawn = true) const;
+    double costBytes(bool drawn = true) const
+    {
+        const Cost& c = m_cost;
+        const double shapes = double(m_elements + m_pictures.size());
+        const double points = c.linePoints + (drawn ? c.curvePieces : 0.0);
+        return shapes * ShapeMgr::kVectorShapeBytes + c.linePoints * ShapeMgr::kVectorLinePointBytes
+               + c.curvePoints * ShapeMgr::kVectorCurvePointBytes + points * ShapeMgr::kVectorDrawnPointBytes;
+    }
 
     // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
     // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate,
@@ -221,8 +233,16 @@ private:
         double curvePieces = 0;
     };
     void countCost(int degree, const PointF2d* p);
-    // Fails with kErrMemoryNotEnough once what is kept costs too much.
-    bool keptCostTooHigh();
+    // Fails with kErrMemoryNotEnough once what is kept costs too much. Asked at every segment.
+    bool keptCostTooHigh()
+    {
+        if (failed())
+            return true;
+        if (costBytes() <= double(ShapeMgr::kVectorMaxCostBytes))
+            return false;
+        fail(kErrMemoryNotEnough);
+        return true;
+    }
     Cost m_cost;
     Cost m_elementCost; // at the start of the element being built
 
