@@ -1,12 +1,12 @@
 #include "utils/Uuid.h"
 
 #include <QRandomGenerator>
-#include <QUuid>
 
 #include <pthread.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 namespace utils {
@@ -19,8 +19,10 @@ std::atomic<unsigned> g_forks {0};
 // The 122 random bits of a version-4 UUID from a generator of each thread, seeded from the
 // system's random source once (and again after a fork): the system source costs a call into it
 // per id, and an import makes one per shape. 256 bits of seed keep two processes' ids apart as
-// well as ids drawn from the system source each time.
-QUuid randomUuid()
+// well as ids drawn from the system source each time. The id's 128 bits as two words, most
+// significant first: the version (4, random) in bits 12-15 of the first, the variant (10) in the
+// top two bits of the second.
+void randomUuid(uint64_t& high, uint64_t& low)
 {
     static const bool forkHandled = pthread_atfork(nullptr, nullptr, [] { ++g_forks; }) == 0;
     (void)forkHandled;
@@ -37,43 +39,48 @@ QUuid randomUuid()
         source.engine.seed(sequence);
         source.forks = forks;
     }
-    const uint64_t high = source.engine(), low = source.engine();
-    QUuid id;
-    id.data1 = uint(high >> 32);
-    id.data2 = ushort(high >> 16);
-    // The version (4, random) in the top four bits of data3, the variant (10) in those of data4.
-    id.data3 = ushort((high & 0x0fff) | 0x4000);
-    for (int i = 0; i < 8; ++i)
-        id.data4[i] = uchar(low >> (56 - 8 * i));
-    id.data4[0] = uchar((id.data4[0] & 0x3f) | 0x80);
-    return id;
+    high = (source.engine() & ~uint64_t(0xf000)) | 0x4000;
+    low = (source.engine() & ~(uint64_t(3) << 62)) | (uint64_t(2) << 62);
 }
 
 std::string newUuid()
 {
-    // The braced text QUuid::toString(QUuid::WithBraces) gives, written straight into the string:
-    // every shape is made with one, and a drawing may bring a quarter of a million.
-    const QUuid id = randomUuid();
-    std::string text(38, '{');
-    static const char hex[] = "0123456789abcdef";
-    size_t at = 1;
-    const auto put = [&](uint64_t value, int digits) {
-        for (int i = digits - 1; i >= 0; --i)
-            text[at++] = hex[(value >> (4 * i)) & 0xf];
+    // The braced text QUuid::toString(QUuid::WithBraces) gives (8-4-4-4-12 lower-case hex digits),
+    // written straight into the string a byte at a time: every shape is made with one, and a
+    // drawing may bring a quarter of a million.
+    static const struct Pairs {
+        char digits[256][2];
+        Pairs()
+        {
+            static const char hex[] = "0123456789abcdef";
+            for (int b = 0; b < 256; ++b) {
+                digits[b][0] = hex[b >> 4];
+                digits[b][1] = hex[b & 0xf];
+            }
+        }
+    } pairs;
+    uint64_t high = 0, low = 0;
+    randomUuid(high, low);
+    char text[38];
+    char* at = text;
+    *at++ = '{';
+    const auto put = [&](uint64_t word, int firstByte, int bytes) {
+        for (int i = firstByte; i < firstByte + bytes; ++i) {
+            std::memcpy(at, pairs.digits[(word >> (56 - 8 * i)) & 0xff], 2);
+            at += 2;
+        }
     };
-    put(id.data1, 8);
-    text[at++] = '-';
-    put(id.data2, 4);
-    text[at++] = '-';
-    put(id.data3, 4);
-    text[at++] = '-';
-    put(id.data4[0], 2);
-    put(id.data4[1], 2);
-    text[at++] = '-';
-    for (int i = 2; i < 8; ++i)
-        put(id.data4[i], 2);
-    text[at] = '}';
-    return text;
+    put(high, 0, 4);
+    *at++ = '-';
+    put(high, 4, 2);
+    *at++ = '-';
+    put(high, 6, 2);
+    *at++ = '-';
+    put(low, 0, 2);
+    *at++ = '-';
+    put(low, 2, 6);
+    *at = '}';
+    return std::string(text, sizeof text);
 }
 } // namespace
 
