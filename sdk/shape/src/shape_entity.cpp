@@ -132,6 +132,11 @@ uint64_t nextStamp()
     return ++s_stampCounter;
 }
 
+uint64_t nextStamps(unsigned n)
+{
+    return s_stampCounter.fetch_add(n) + 1;
+}
+
 uint64_t lastStamp()
 {
     return s_stampCounter.load(std::memory_order_relaxed);
@@ -203,10 +208,11 @@ ShapeEntity::ShapeEntity(ShapeType type, const std::string& name)
     , m_name(name)
     , m_fill(defaultFill())
     , m_array(defaultArray())
-    , m_revision(nextStamp())
-    , m_geomRevision(nextStamp())
-    , m_placementRevision(nextStamp())
-    , m_formRevision(nextStamp())
+    // Four fresh stamps in one step: a drawing may make a quarter of a million shapes.
+    , m_revision(nextStamps(4))
+    , m_geomRevision(m_revision + 1)
+    , m_placementRevision(m_revision + 2)
+    , m_formRevision(m_revision + 3)
     , m_userDataStamp(nextUserDataStamp())
 {
 }

@@ -17,6 +17,8 @@ namespace sdk::detail {
 // A process-wide increasing stamp: every change takes a fresh one, so equal stamps mean equal
 // states.
 uint64_t nextStamp();
+// The first of `n` fresh stamps in a row, taken at once (a new shape takes four).
+uint64_t nextStamps(unsigned n);
 uint64_t lastStamp();
 uint64_t mixStamp(uint64_t h, uint64_t v);
 
