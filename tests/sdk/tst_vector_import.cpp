@@ -29,6 +29,7 @@
 #include <clocale>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1440,6 +1441,63 @@ private slots:
             // What it read before the stop, Qt's reader reads alike.
             QCOMPARE(quick.events, qt.mid(0, quick.events.size()));
         }
+    }
+
+    // Elements the builder takes back (dropped, or cut away whole by a clip) leave the drawing as
+    // if never given, wherever they end among its blocks of points: the kept ones alone give the
+    // very same records.
+    void droppedElementsLeaveNoTrace_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        QTest::addColumn<int>("longest"); // segments of an element at most
+        QTest::newRow("short elements") << 1u << 40;
+        QTest::newRow("elements across blocks") << 2u << 3000;
+        QTest::newRow("long elements, other seed") << 3u << 5000;
+    }
+    void droppedElementsLeaveNoTrace()
+    {
+        QFETCH(unsigned, seed);
+        QFETCH(int, longest);
+        using sdk::vecimport::Builder;
+        Builder mixed, kept;
+        std::mt19937 random(seed);
+        // Small steps: curves of a few pieces, a drawing well within the cost bound.
+        std::uniform_real_distribution<double> step(-0.5, 0.5);
+        PointF2d at(50, 50);
+        const auto point = [&] {
+            at = PointF2d(std::clamp(at.x() + step(random), 0.0, 100.0), std::clamp(at.y() + step(random), 0.0, 100.0));
+            return at;
+        };
+        for (int element = 0; element < 50; ++element) {
+            const bool dropped = random() % 2 == 0;
+            const int segments = 1 + int(random() % unsigned(longest));
+            std::vector<Builder*> into {&mixed};
+            if (!dropped)
+                into.push_back(&kept);
+            const PointF2d start = point();
+            std::vector<std::vector<PointF2d>> pieces;
+            for (int k = 0; k < segments; ++k)
+                pieces.push_back(k % 3 == 2 ? std::vector<PointF2d> {point(), point(), point()}
+                                            : std::vector<PointF2d> {point()});
+            for (Builder* b : into) {
+                b->moveTo(start);
+                for (const auto& piece : pieces)
+                    piece.size() == 3 ? b->cubicTo(piece[0], piece[1], piece[2]) : b->lineTo(piece[0]);
+                if (element % 5 == 0)
+                    b->close();
+                if (b == &mixed && dropped)
+                    b->dropElement();
+                else
+                    b->endElement();
+            }
+        }
+        SdkError mixedErr = kErrFailed, keptErr = kErrFailed;
+        const std::shared_ptr<GroupEntity> fromMixed = mixed.toGroup("drawing", mixedErr);
+        const std::shared_ptr<GroupEntity> fromKept = kept.toGroup("drawing", keptErr);
+        QCOMPARE(mixedErr, kErrSuccess);
+        QCOMPARE(keptErr, kErrSuccess);
+        QVERIFY(fromMixed->getSubShapeList().size() > 10);
+        QCOMPARE(savedLines(*fromMixed), savedLines(*fromKept));
     }
 
     // A drawing imports to the very shapes, numbers and saved records it always gave: the import's

@@ -139,16 +139,22 @@ private:
         size_t size() const { return m_size; }
         void push(const T& s)
         {
-            if (m_size == m_blocks.size() * kBlock)
-                m_blocks.emplace_back(new T[kBlock]);
-            m_blocks[m_size / kBlock][m_size % kBlock] = s;
+            if (m_next == m_end)
+                nextBlock();
+            *m_next++ = s;
             ++m_size;
         }
         const T& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
         T& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
         T& back() { return (*this)[m_size - 1]; }
         // Keeps the first n items.
-        void truncate(size_t n) { m_size = std::min(n, m_size); }
+        void truncate(size_t n)
+        {
+            if (n >= m_size)
+                return;
+            m_size = n;
+            m_next = m_end = nullptr; // found again at the next push
+        }
         // Frees the blocks wholly before item n (they are read no more).
         void releaseBefore(size_t n)
         {
@@ -159,9 +165,20 @@ private:
         {
             m_blocks.clear();
             m_size = m_released = 0;
+            m_next = m_end = nullptr;
         }
 
     private:
+        // Points the place of the next item at item m_size, making its block where there is none.
+        void nextBlock()
+        {
+            const size_t block = m_size / kBlock;
+            if (block == m_blocks.size())
+                m_blocks.emplace_back(new T[kBlock]);
+            m_next = m_blocks[block].get() + m_size % kBlock;
+            m_end = m_blocks[block].get() + kBlock;
+        }
+
         // Blocks of some 32 KiB: small enough to come from the heap, whose freed blocks the
         // shapes then reuse, and to leave little unfreed behind the last shape made.
         static constexpr size_t blockItems()
@@ -175,6 +192,10 @@ private:
         std::vector<std::unique_ptr<T[]>> m_blocks;
         size_t m_size = 0;
         size_t m_released = 0; // blocks freed so far, from the first
+        // Where item m_size goes, and the end of its block (both null when not known: found at
+        // the next push).
+        T* m_next = nullptr;
+        T* m_end = nullptr;
     };
     // A run of segments. Its points are a run of m_points: the start, then for each segment its
     // degree's points (control points, then the end); a point of its own is one segment of degree
