@@ -246,8 +246,10 @@ void Builder::countCost(int degree, const PointF2d* p)
         const PointF2d second = (p[i] - p[i + 1]) - (p[i + 1] - p[i + 2]);
         d2 = std::max(d2, second.x() * second.x() + second.y() * second.y());
     }
-    const double d = std::sqrt(d2);
-    const double pieces = 2.0 * std::sqrt(d * degree * (degree - 1) / (8.0 * Canvas2d::kFinestTolerance));
+    // n (n - 1) / (8 tolerance) for the degrees 2 and 3, as a factor: no division at every curve.
+    static constexpr double kPerDegree[]
+        = {0.0, 0.0, 2.0 / (8.0 * Canvas2d::kFinestTolerance), 6.0 / (8.0 * Canvas2d::kFinestTolerance)};
+    const double pieces = 2.0 * std::sqrt(std::sqrt(d2) * kPerDegree[degree]);
     c.curvePieces += std::min(std::max(pieces, 1.0), double(1 << 18));
 }
 
