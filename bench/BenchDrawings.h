@@ -187,8 +187,8 @@ inline QByteArray deflatedStrokesPdf(int strokes)
 }
 
 // An SVG of `paths` paths of curves alone, as drawings traced or drawn freehand are: each a closed
-// outline of eight cubic pieces (absolute numbers of three decimals), without style or transform.
-inline QByteArray curvesSvg(int paths)
+// outline of `curves` cubic pieces (absolute numbers of three decimals), without style or transform.
+inline QByteArray curvesSvg(int paths, int curves = 8)
 {
     QByteArray out = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" "
                      "height=\"200mm\" viewBox=\"0 0 200 200\">\n";
@@ -196,7 +196,7 @@ inline QByteArray curvesSvg(int paths)
     for (int i = 0; i < paths; ++i) {
         const double x = i % 400 * 0.5, y = i / 400 % 400 * 0.5;
         out += "<path d=\"M" + n(x) + " " + n(y);
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < curves; ++k) {
             const double a = x + 0.05 * k, b = y + 0.03 * (k % 3);
             out += " C" + n(a + 0.011) + " " + n(b + 0.021) + " " + n(a + 0.032) + " " + n(b - 0.013) + " "
                    + n(a + 0.05) + " " + n(b + 0.007);

@@ -111,6 +111,7 @@ std::vector<ExpandingDrawing> drawingsAtTheBound()
         {"dxf 23,800 circles r 5 mm (at the bound)", "dxf",
          dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n5\n", 200, 119, 12)},
         {"svg 27,000 outlines of 8 curves (at the bound)", "svg", curvesSvg(27000)},
+        {"svg 100,000 outlines of 4 curves", "svg", curvesSvg(100000, 4)},
     };
 }
 
