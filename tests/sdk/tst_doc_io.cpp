@@ -1,12 +1,16 @@
-// Large documents are read and written a shape record at a time: the streamed reader and writer
-// give exactly what the whole-tree ones give, opening and saving never hold the document a second
-// time as a tree, and a hatch's unused layers stay out of the file yet read back the same.
+// Large documents are read and written a shape record at a time, a group's members too: the
+// streamed reader and writer give exactly what the whole-tree ones give (old files open, new files
+// are the old writer's bytes), opening and saving never hold the document or a large group a
+// second time as a tree, and a hatch's unused layers stay out of the file yet read back the same.
 
 #include "CountedHeap.h"
+#include "ExpectMessage.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
 #include "shape/Entities.h"
+#include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
 #include "utils/Json.h"
 #include "utils/JsonStream.h"
 #include "zurDI/ZurDoc.h"
@@ -14,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <cmath>
 
 #include <memory>
 #include <string>
@@ -24,6 +30,7 @@ using utils::JsonObject;
 using utils::JsonValue;
 
 using quorix::test::readAll;
+using quorix::test::sourceFixture;
 using quorix::test::tempFile;
 using quorix::test::writeAll;
 
@@ -61,14 +68,13 @@ struct Collector : utils::JsonItemReader {
     }
 };
 
-// A document of `count` rectangles with user data, every third one hatched.
-std::shared_ptr<ZurDoc> rectangles(int count)
+// `count` rectangles with user data, every third one hatched.
+ShapeList rectangleShapes(int count)
 {
     FillParam hatch;
     hatch.layers[0].enable = true;
     hatch.layers[0].setSpace(0.1);
     hatch.outlineEnable = true;
-    auto doc = std::make_shared<ZurDoc>();
     ShapeList shapes;
     for (int i = 0; i < count; ++i) {
         auto r = std::make_shared<RectangleEntity>("r" + std::to_string(i));
@@ -81,7 +87,14 @@ std::shared_ptr<ZurDoc> rectangles(int count)
             r->changeFillParam(hatch);
         shapes.push_back(r);
     }
-    doc->addShape(shapes);
+    return shapes;
+}
+
+// A document of rectangleShapes(count).
+std::shared_ptr<ZurDoc> rectangles(int count)
+{
+    auto doc = std::make_shared<ZurDoc>();
+    doc->addShape(rectangleShapes(count));
     return doc;
 }
 
@@ -93,6 +106,133 @@ JsonArray savedLayers(const QString& path)
     return shape.value("fill")->toObject().value("layers")->toArray();
 }
 
+// Rebuilds the tree of what the streamed reader hands over: a "kids" array is streamed into a
+// reader of its own when the item's members before it hold "stream": true, and put back in place
+// when the item is handed over.
+struct Rebuilder : utils::JsonItemReader {
+    JsonArray items;
+    std::unique_ptr<Rebuilder> kids;
+    int* streamed = nullptr; // arrays streamed below the top, by every level
+
+    void begin() override { items = JsonArray(); }
+    JsonItemReader* nested(const std::string& key, const JsonObject& before) override
+    {
+        const JsonValue* s = before.value("stream");
+        if (key != "kids" || !s || s->type() != JsonValue::Bool || !s->toBool())
+            return nullptr;
+        if (!kids) {
+            kids = std::make_unique<Rebuilder>();
+            kids->streamed = streamed;
+        }
+        ++*streamed;
+        return kids.get();
+    }
+    SdkError item(size_t, JsonValue& v) override
+    {
+        if (kids) {
+            JsonObject* o = v.objectPtr();
+            if (!o || o->value("kids")->toArray().size() != 0)
+                return kErrIllegalShape; // the streamed array must be left empty in its place
+            o->setValue("kids", JsonValue(std::move(kids->items)));
+            kids.reset();
+        }
+        items.append(std::move(v));
+        return kErrSuccess;
+    }
+};
+
+// A record of the nested writer test: "i", "kids" (i % 4 records a level, two levels down), "after".
+JsonObject kidsRecord(size_t i, int depth, bool withKids)
+{
+    JsonObject o;
+    o.set("i", int(i));
+    o.set("name", "项 " + std::to_string(depth));
+    JsonArray kids;
+    if (withKids)
+        for (size_t k = 0; depth < 2 && k < i % 4; ++k)
+            kids.append(JsonValue(kidsRecord(k + i, depth + 1, true)));
+    o.setValue("kids", JsonValue(std::move(kids)));
+    o.setValue("after", depth == 0 ? JsonValue(JsonArray()) : JsonValue(0.5 * double(i)));
+    return o;
+}
+
+// Writes kidsRecord(i, depth) through `out`, the kids one at a time (every third record whole).
+bool writeKids(size_t i, int depth, utils::JsonRecordWriter& out)
+{
+    if (i % 3 == 2)
+        return out.record(kidsRecord(i, depth, true));
+    const size_t count = depth < 2 ? i % 4 : 0;
+    return out.record(kidsRecord(i, depth, false), "kids", count,
+                      [i, depth](size_t k, utils::JsonRecordWriter& kid) { return writeKids(k + i, depth + 1, kid); });
+}
+
+// The records the whole-tree writer makes of `shapes`: what a save wrote before a group's members
+// were written one at a time.
+JsonArray treeRecords(const std::vector<ShapePtr>& shapes)
+{
+    JsonArray records;
+    for (const ShapePtr& s : shapes) {
+        JsonObject o;
+        if (!s) {
+            records.append(JsonValue()); // a record the reader refused
+            continue;
+        }
+        s->save(o);
+        records.append(JsonValue(std::move(o)));
+    }
+    return records;
+}
+
+// The shapes the whole-tree reader makes of a document file: the text parsed as one tree, each
+// record made with its members from that tree.
+std::vector<ShapePtr> treeRead(const QByteArray& bytes)
+{
+    std::vector<ShapePtr> shapes;
+    const JsonObject top = objectFrom(bytes);
+    for (const JsonValue& v : top.value("shapes")->toArray().items()) {
+        SdkError err = kErrSuccess;
+        shapes.push_back(ShapeMgr::createFromJson(v.toObject(), err, true)); // null when refused
+    }
+    return shapes;
+}
+
+QByteArray recordsText(const std::vector<ShapePtr>& shapes)
+{
+    return QByteArray::fromStdString(utils::writeJson(JsonValue(treeRecords(shapes)), false));
+}
+
+// What the document writer wrote before: the saved file's own keys, with its shapes written as one tree.
+QByteArray treeText(const QByteArray& saved, const std::vector<ShapePtr>& shapes, bool compact, int indent)
+{
+    JsonObject top = objectFrom(saved);
+    top.setValue("shapes", JsonValue(treeRecords(shapes)));
+    return QByteArray::fromStdString(top.toJson(compact, indent) + "\n");
+}
+
+// rectangleShapes(count) in a document, as they are or in groups: "one group" of them all,
+// "groups in a group" of 30 groups (so that members of members are streamed too).
+std::shared_ptr<ZurDoc> grouped(int count, const QString& layout)
+{
+    if (layout == QLatin1String("shapes"))
+        return rectangles(count);
+    const ShapeList all = rectangleShapes(count);
+    auto top = std::make_shared<GroupEntity>("top");
+    if (layout == QLatin1String("one group")) {
+        top->changeSubShapeList(all);
+    } else {
+        ShapeList groups;
+        const size_t per = (all.size() + 29) / 30;
+        for (size_t b = 0; b < all.size(); b += per) {
+            auto g = std::make_shared<GroupEntity>("g" + std::to_string(b));
+            g->changeSubShapeList(ShapeList(all.begin() + long(b), all.begin() + long(std::min(all.size(), b + per))));
+            groups.push_back(g);
+        }
+        top->changeSubShapeList(groups);
+    }
+    auto doc = std::make_shared<ZurDoc>();
+    doc->addShape({top});
+    return doc;
+}
 } // namespace
 
 class TestDocIo : public QObject {
@@ -242,6 +382,161 @@ private slots:
         QCOMPARE(calls, 1);
     }
 
+    // Items that write arrays of their own an item at a time (and so on down) give the tree
+    // writer's text byte for byte, in pieces, mixed with items written whole.
+    void streamedNestedWriteMatchesTree_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<int>("chunk");
+        QTest::newRow("indented, many small pieces") << false << 2 << 64;
+        QTest::newRow("indented by 3, one piece") << false << 3 << (1 << 20);
+        QTest::newRow("compact, a byte a piece") << true << 2 << 1;
+    }
+    void streamedNestedWriteMatchesTree()
+    {
+        QFETCH(bool, compact);
+        QFETCH(int, indent);
+        QFETCH(int, chunk);
+        const size_t count = 30;
+        JsonObject top = objectFrom(R"({"format":"f","shapes":"place","after":{"a":[]}})");
+        JsonObject whole = top;
+        JsonArray items;
+        for (size_t i = 0; i < count; ++i)
+            items.append(JsonValue(kidsRecord(i, 0, true)));
+        whole.setValue("shapes", JsonValue(std::move(items)));
+
+        std::string text;
+        const auto sink = [&](const char* data, size_t size) {
+            text.append(data, size);
+            return true;
+        };
+        QVERIFY(utils::writeJsonStreaming(
+            top, compact, indent, "shapes", count,
+            [](size_t i, utils::JsonRecordWriter& out) { return writeKids(i, 0, out); }, sink, size_t(chunk)));
+        QCOMPARE(QByteArray::fromStdString(text), QByteArray::fromStdString(whole.toJson(compact, indent)));
+
+        // A number JSON has no text for, deep in a streamed member, stops the writing.
+        const auto bad = [](size_t i, utils::JsonRecordWriter& out) {
+            JsonObject o;
+            o.setValue("kids", JsonArray());
+            return out.record(o, "kids", 2, [i](size_t k, utils::JsonRecordWriter& kid) {
+                JsonObject m;
+                m.setValue("x", JsonValue(i == 3 && k == 1 ? std::nan("") : 1.0));
+                return kid.record(m);
+            });
+        };
+        QVERIFY(!utils::writeJsonStreaming(top, compact, indent, "shapes", count, bad, sink, size_t(chunk)));
+    }
+
+    // Arrays inside streamed items go to the readers the items' readers give for them, only
+    // those of the items themselves (not of values deeper in an item) and only when asked; put
+    // back, they make the tree reader's object.
+    void streamedNestedReadMatchesTree_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("streamed");
+        QTest::newRow("members and members of members") << QByteArray(
+            R"({"shapes":[{"stream":true,"kids":[{"stream":true,"kids":[1,2],"x":{"stream":true,)"
+            R"("kids":[3]}},{"kids":[4]}],"z":0},{"kids":[5],"stream":true},[{"stream":true,"kids":[6]}],)"
+            R"({"stream":true,"kids":"no"}],"after":1})")
+                                                        << 2;
+        QTest::newRow("repeated key: the last list counts")
+            << QByteArray(R"({"shapes":[{"stream":true,"kids":[1,2],"kids":[3]}]})") << 2;
+        QTest::newRow("empty lists") << QByteArray(R"({"shapes":[{"stream":true,"kids":[]},{}]})") << 1;
+        QTest::newRow("nothing asked") << QByteArray(R"({"shapes":[{"kids":[[1],{"kids":[]}]}]})") << 0;
+    }
+    void streamedNestedReadMatchesTree()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, streamed);
+        int count = 0;
+        Rebuilder got;
+        got.streamed = &count;
+        JsonObject top;
+        QCOMPARE(utils::parseJsonStreaming(text.constData(), size_t(text.size()), "shapes", got, top), kErrSuccess);
+        QCOMPARE(count, streamed);
+        top.setValue("shapes", JsonValue(std::move(got.items)));
+        QCOMPARE(QByteArray::fromStdString(top.toJson(true)), QByteArray::fromStdString(objectFrom(text).toJson(true)));
+    }
+
+    // A file written before groups' members were written one at a time opens as the whole-tree
+    // reader reads it (members, members of members, keys the kinds do not know, "children" before
+    // "type", a kind that does not read "children"); saved, it is the whole-tree writer's text
+    // byte for byte, which the whole-tree reader reads back the same.
+    void groupsMatchTheTreeReaderAndWriter_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<int>("indent");
+        QTest::newRow("indented") << false << 2;
+        QTest::newRow("indented by 4") << false << 4;
+        QTest::newRow("compact") << true << 2;
+    }
+    void groupsMatchTheTreeReaderAndWriter()
+    {
+        QFETCH(bool, compact);
+        QFETCH(int, indent);
+        const QString fixture = sourceFixture("doc_io/groups.orzr");
+        ZurDoc doc;
+        QCOMPARE(doc.open(fixture.toStdWString()), kErrSuccess);
+        const ShapeList shapes = doc.getShapeList();
+        QCOMPARE(shapes.size(), size_t(3));
+        QCOMPARE(recordsText(shapes), recordsText(treeRead(readAll(fixture))));
+        const ShapeList outer = shapes[0]->getSubShapeList();
+        QCOMPARE(outer.size(), size_t(3));
+        QCOMPARE(outer[1]->getSubShapeList().size(), size_t(1));
+        QCOMPARE(outer[1]->getSubShapeList()[0]->getName(), std::string("r2"));
+        QCOMPARE(outer[2]->getSubShapeList().size(), size_t(0));
+        QCOMPARE(shapes[1]->getSubShapeList().size(), size_t(1));
+        QCOMPARE(shapes[1]->getSubShapeList()[0]->getName(), std::string("r3"));
+        QCOMPARE(int(shapes[2]->type()), int(kShapeRectangle));
+
+        SeriOption option;
+        option.compact = compact;
+        option.indent = indent;
+        const QString path = tempFile("groups.orzr"), again = tempFile("groups_again.orzr");
+        QCOMPARE(doc.saveAs(path.toStdWString(), option), kErrSuccess);
+        const QByteArray bytes = readAll(path);
+        QCOMPARE(bytes, treeText(bytes, shapes, compact, indent));
+        const JsonObject kept = objectFrom(bytes).value("shapes")->toArray().at(2).toObject();
+        QVERIFY(kept.contains("children")); // written back as read
+        QCOMPARE(recordsText(treeRead(bytes)), recordsText(shapes));
+
+        ZurDoc opened;
+        QCOMPARE(opened.open(path.toStdWString()), kErrSuccess);
+        QCOMPARE(opened.saveAs(again.toStdWString(), option), kErrSuccess);
+        QCOMPARE(readAll(again), bytes);
+    }
+
+    // A malformed member, however deep, refuses the file as the whole-tree reader did, and the
+    // open document stays as it was.
+    void malformedMemberRefused_data()
+    {
+        QTest::addColumn<QByteArray>("member");
+        QTest::newRow("not an object") << QByteArray("7");
+        QTest::newRow("no kind") << QByteArray(R"({"name":"x"})");
+        QTest::newRow("bad matrix") << QByteArray(R"({"type":5,"matrix":[0,0,0,0,0,0]})");
+        QTest::newRow("member of a member")
+            << QByteArray(R"({"type":22,"children":[{"type":5},{"type":5,"Width":"w"}]})");
+        QTest::newRow("members not a list") << QByteArray(R"({"type":22,"children":{}})");
+    }
+    void malformedMemberRefused()
+    {
+        QFETCH(QByteArray, member);
+        const QByteArray text
+            = R"({"format":"quorix-document","version":1,"shapes":[{"type":5},{"type":22,"children":[{"type":5},)"
+              + member + R"(]},{"type":5}]})";
+        QVERIFY(treeRead(text)[1] == nullptr); // the whole-tree reader refuses it too
+        const QString path = tempFile("malformed_member.orzr");
+        writeAll(path, text);
+        ZurDoc doc;
+        QCOMPARE(doc.open(sourceFixture("doc_io/groups.orzr").toStdWString()), kErrSuccess);
+        const QByteArray before = recordsText(doc.getShapeList());
+        quorix::test::expectWarning(path + QStringLiteral(": shape record 1 is malformed (0x210006)"));
+        QCOMPARE(uint(doc.open(path.toStdWString())), uint(kErrIllegalShape));
+        QCOMPARE(recordsText(doc.getShapeList()), before);
+    }
+
     // The saved file is the tree writer's text of what it holds, and opens to the same file again.
     void savedFileIsTheTreeText_data()
     {
@@ -273,15 +568,25 @@ private slots:
     }
 
     // Opening holds the text and the shapes made so far, never the records of all shapes as a
-    // tree (let alone two copies of it); saving holds one record and a piece of text.
+    // tree (let alone two copies of it), nor those of a large group's members; saving holds one
+    // record and a piece of text.
+    void openAndSaveHoldNoSecondDocument_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("shapes") << "shapes";
+        QTest::newRow("one group") << "one group";
+        QTest::newRow("groups in a group") << "groups in a group";
+    }
     void openAndSaveHoldNoSecondDocument()
     {
+        QFETCH(QString, layout);
         const QString path = tempFile("heap.orzr"), again = tempFile("heap_again.orzr");
         qint64 fileSize = 0;
         {
-            auto made = rectangles(9000);
+            auto made = grouped(9000, layout);
             QCOMPARE(made->saveAs(path.toStdWString()), kErrSuccess);
             fileSize = QFile(path).size();
+            QCOMPARE(readAll(path), treeText(readAll(path), made->getShapeList(), false, 2));
         }
         QVERIFY(fileSize > 4 * (1 << 20));
 
@@ -290,7 +595,9 @@ private slots:
         heap::resetPeak();
         QCOMPARE(doc->open(path.toStdWString()), kErrSuccess);
         const size_t kept = heap::live - beforeOpen, openPeak = heap::peak - beforeOpen;
-        QCOMPARE(doc->getShapeList().size(), size_t(9000));
+        size_t shapes = 0;
+        forEachShape(doc->getShapeList(), [&shapes](const ShapePtr& s) { shapes += s->type() == kShapeRectangle; });
+        QCOMPARE(shapes, size_t(9000));
         // Beyond the document itself: the few records in flight, not a tree of the file.
         QVERIFY2(openPeak - kept < size_t(fileSize) / 4,
                  qPrintable(QString("open: peak %1, kept %2, file %3").arg(openPeak).arg(kept).arg(fileSize)));

@@ -15,6 +15,7 @@
 #include "doc_impl.h"
 
 #include "param/Seri.h"
+#include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 #include "utils/JsonStream.h"
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <memory>
+
 namespace {
 
 constexpr const char* kFormat = "quorix-document";
@@ -33,19 +36,49 @@ constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
 const char* const kOwnKeys[] = {"format", "version", "app", "title", "colors", "dataSources", "shapes"};
 
-// Makes the shapes of the "shapes" array as the parser reaches them.
+// Makes the shapes of the "shapes" array as the parser reaches them; a group's members are made
+// the same way as their records are reached (a reader of their own), so that a large group is
+// never held as one tree next to the shapes made from it.
 struct ShapeReader : utils::JsonItemReader {
-    std::vector<ShapePtr> shapes;
+    ShapeList shapes;
     size_t failedIndex = 0;
     SdkError failure = kErrSuccess; // the shape maker's code for the record at failedIndex
+    std::unique_ptr<ShapeReader> members; // of the group record being read, when streamed
 
-    void begin() override { shapes.clear(); }
+    void begin() override
+    {
+        shapes.clear();
+        failure = kErrSuccess;
+    }
+
+    JsonItemReader* nested(const std::string& key, const utils::JsonObject& before) override
+    {
+        // Only the members of a record already known to be a group's: any other array stays
+        // in the record (a key a kind does not know is kept and written back as it was).
+        const utils::JsonValue* type = before.value("type");
+        if (key != "children" || !type || type->type() != utils::JsonValue::Int || type->toInt() != kShapeGroup)
+            return nullptr;
+        if (!members)
+            members = std::make_unique<ShapeReader>();
+        return members.get();
+    }
 
     SdkError item(size_t index, utils::JsonValue& v) override
     {
+        std::unique_ptr<ShapeReader> read = std::move(members);
         SdkError err = kErrIllegalShape;
-        ShapePtr s
-            = v.type() == utils::JsonValue::Object ? ShapeMgr::createFromJson(v.toObject(), err, true) : ShapePtr();
+        ShapePtr s;
+        if (v.type() == utils::JsonValue::Object && (!read || read->failure == kErrSuccess)) {
+            s = ShapeMgr::createFromJson(v.toObject(), err, true);
+            // The record held an empty list in the members' place; a group takes them now.
+            if (s && read && !read->shapes.empty()) {
+                auto* group = dynamic_cast<GroupEntity*>(s.get());
+                if (!group || group->changeSubShapeList(std::move(read->shapes)) != kErrSuccess) {
+                    s = nullptr;
+                    err = kErrIllegalShape;
+                }
+            }
+        }
         if (!s) {
             failedIndex = index;
             failure = err;
@@ -104,7 +137,7 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
 
         // Each shape's record is made, written and dropped in turn, and the text goes to the file
         // in pieces: a large document is never held a second time as a tree or as text.
-        const auto record = [this](size_t i, utils::JsonObject& out) { d->shapes[i]->save(out); };
+        const auto record = [this](size_t i, utils::JsonRecordWriter& out) { return d->shapes[i]->saveStreamed(out); };
         const auto sink = [&file](const char* data, size_t size) {
             return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
         };

@@ -4,6 +4,7 @@
 
 #include "shape/ShapeMgr.h"
 #include "shape_private.h"
+#include "utils/JsonStream.h"
 
 #include <algorithm>
 #include <functional>
@@ -139,6 +140,14 @@ void GroupEntity::saveFields(JsonObject& obj) const
     }
     // Moved in, not copied: the members' records are the most of a large drawing's save.
     obj.setValue("children", JsonValue(std::move(children)));
+}
+
+bool GroupEntity::saveStreamed(utils::JsonRecordWriter& out) const
+{
+    JsonObject record;
+    saveRecord(record, [](JsonObject& o) { o.setValue("children", JsonValue(JsonArray())); });
+    return out.record(record, "children", m_members.size(),
+                      [this](size_t i, utils::JsonRecordWriter& member) { return m_members[i]->saveStreamed(member); });
 }
 
 SdkError GroupEntity::loadFields(const JsonObject& obj)

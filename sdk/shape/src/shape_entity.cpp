@@ -9,6 +9,7 @@
 #include "shape_private.h"
 #include "utils/JsonFields.h"
 #include "utils/JsonFingerprint.h"
+#include "utils/JsonStream.h"
 #include "utils/Prefetch.h"
 
 #include <algorithm>
@@ -1557,6 +1558,18 @@ template <class P> bool loadShared(const JsonValue& v, SharedConst<P>& param)
 
 void ShapeEntity::save(JsonObject& obj) const
 {
+    saveRecord(obj, [this](JsonObject& o) { saveFields(o); });
+}
+
+bool ShapeEntity::saveStreamed(utils::JsonRecordWriter& out) const
+{
+    JsonObject record;
+    save(record);
+    return out.record(record);
+}
+
+void ShapeEntity::saveRecord(JsonObject& obj, const std::function<void(JsonObject&)>& fields) const
+{
     obj.set("type", static_cast<int>(m_type));
     obj.set("id", uuid());
     obj.set("name", m_name);
@@ -1575,7 +1588,7 @@ void ShapeEntity::save(JsonObject& obj) const
             ids.append(JsonValue(id));
         obj.setValue("dataSources", JsonValue(std::move(ids)));
     }
-    saveFields(obj);
+    fields(obj);
     if (m_rare)
         for (const auto& item : m_rare->extra.items())
             if (!obj.contains(item.first.c_str()))

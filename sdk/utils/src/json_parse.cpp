@@ -25,7 +25,8 @@ public:
     {
     }
 
-    // Hands the items of the top-level object's array `key` to `reader` instead of keeping them.
+    // Hands the items of the top-level object's array `key` to `reader` instead of keeping them
+    // (and those of the arrays the reader asks for inside its items, see JsonItemReader).
     void streamArray(const char* key, utils::JsonItemReader* reader)
     {
         m_streamKey = key;
@@ -311,21 +312,50 @@ private:
         return true;
     }
 
-    // An array parsed like parseArray whose items go to m_reader one at a time.
-    bool parseStreamedArray()
+    // An array parsed like parseArray whose items go to `reader` one at a time; objects among them
+    // ask it for their own arrays to stream. The first failure of an item is kept in `error`.
+    bool parseStreamedArray(utils::JsonItemReader* reader, SdkError& error)
     {
         if (++m_depth > kMaxDepth)
             return false;
         ++m_p;
-        m_reader->begin();
-        m_itemError = kErrSuccess;
-        if (!parseItems([this](size_t index, utils::JsonValue& item) {
-                if (m_itemError == kErrSuccess)
-                    m_itemError = m_reader->item(index, item);
-            }))
+        utils::JsonItemReader* const outer = m_itemReader;
+        const int outerDepth = m_itemDepth;
+        m_itemReader = reader;
+        m_itemDepth = m_depth + 1;
+        reader->begin();
+        error = kErrSuccess;
+        const bool parsed = parseItems([reader, &error](size_t index, utils::JsonValue& item) {
+            if (error == kErrSuccess)
+                error = reader->item(index, item);
+        });
+        m_itemReader = outer;
+        m_itemDepth = outerDepth;
+        if (!parsed)
             return false;
         --m_depth;
         return true;
+    }
+
+    // The reader that takes the items of the array member `key` of the object being read (its
+    // members so far from m_members[base]), or null to keep them as values.
+    utils::JsonItemReader* readerOfMember(size_t base, const std::string& key)
+    {
+        if (m_depth == 1)
+            return m_reader && key == m_streamKey ? m_reader : nullptr;
+        if (!m_itemReader || m_depth != m_itemDepth)
+            return nullptr;
+        // The members are lent to the reader and taken back, not copied: this is asked for every
+        // array in every streamed item (a point list, a matrix).
+        auto& lent = m_before.m_items;
+        lent.clear();
+        for (size_t i = base; i < m_members.size(); ++i)
+            lent.push_back(std::move(m_members[i]));
+        utils::JsonItemReader* nested = m_itemReader->nested(key, m_before);
+        for (size_t i = base; i < m_members.size(); ++i)
+            m_members[i] = std::move(lent[i - base]);
+        lent.clear();
+        return nested;
     }
 
     // The items of an array after its '[' up to and past its ']', each handed to onItem(index,
@@ -381,8 +411,10 @@ private:
                 ++m_p;
                 skipSpace();
                 utils::JsonValue value;
-                if (m_depth == 1 && m_reader && m_p < m_end && *m_p == '[' && key == m_streamKey) {
-                    if (!parseStreamedArray())
+                utils::JsonItemReader* streamed = m_p < m_end && *m_p == '[' ? readerOfMember(base, key) : nullptr;
+                if (streamed) {
+                    SdkError nestedError = kErrSuccess;
+                    if (!parseStreamedArray(streamed, m_depth == 1 ? m_itemError : nestedError))
                         return false;
                     value = utils::JsonValue(utils::JsonArray());
                 } else if (!parseValue(value)) {
@@ -449,6 +481,10 @@ private:
     const char* m_streamKey = nullptr;
     utils::JsonItemReader* m_reader = nullptr;
     SdkError m_itemError = kErrSuccess;
+    // The reader of the streamed array being read, and the depth of its items.
+    utils::JsonItemReader* m_itemReader = nullptr;
+    int m_itemDepth = 0;
+    utils::JsonObject m_before; // an item's members so far, lent to its reader
 };
 
 } // namespace sdk::detail

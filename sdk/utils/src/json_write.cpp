@@ -70,27 +70,61 @@ public:
         m_out += '}';
     }
 
-    // object(top, 0) with the member `arrayKey` made an item at a time, the text handed to `sink`
-    // whenever a piece of `chunk` bytes is ready.
-    bool streamObject(const JsonObject& top, const char* arrayKey, size_t count, const JsonItemWriter& makeItem,
-                      const JsonTextSink& sink, size_t chunk)
+    // object(top, 0) with the member `arrayKey` an array of `count` items that write themselves,
+    // the text handed to `sink` whenever a piece of `chunk` bytes is ready.
+    bool streamTop(const JsonObject& top, const char* arrayKey, size_t count, const JsonRecordItem& writeItem,
+                   const JsonTextSink& sink, size_t chunk)
     {
-        if (top.empty()) {
-            m_out += "{}";
-            return sink(m_out.data(), m_out.size());
-        }
+        m_sink = &sink;
+        m_chunk = chunk;
         m_out.reserve(chunk + (chunk >> 4)); // a piece and the record that completes it, in one buffer
+        return streamObject(top, 0, arrayKey, count, writeItem) && sink(m_out.data(), m_out.size());
+    }
+
+private:
+    class Records : public JsonRecordWriter {
+    public:
+        explicit Records(Writer& w)
+            : m_w(w)
+        {
+        }
+        int level = 0; // of the record written next
+
+        bool record(const JsonObject& record) override
+        {
+            m_w.object(record, level);
+            return !m_w.m_unstorable;
+        }
+        bool record(const JsonObject& record, const char* arrayKey, size_t count,
+                    const JsonRecordItem& writeItem) override
+        {
+            return m_w.streamObject(record, level, arrayKey, count, writeItem);
+        }
+
+    private:
+        Writer& m_w;
+    };
+
+    // object(obj, level) with its member `arrayKey` made an item at a time; the text so far goes
+    // to the sink after each item that brought it past a piece.
+    bool streamObject(const JsonObject& obj, int level, const char* arrayKey, size_t count,
+                      const JsonRecordItem& writeItem)
+    {
+        if (obj.empty()) {
+            m_out += "{}";
+            return true;
+        }
         m_out += '{';
         bool first = true;
-        for (const auto& item : top.items()) {
+        for (const auto& item : obj.items()) {
             if (!first)
                 m_out += ',';
             first = false;
-            newline(1);
+            newline(level + 1);
             string(item.first);
             m_out += m_compact ? ":" : ": ";
             if (item.first != arrayKey) {
-                value(item.second, 1);
+                value(item.second, level + 1);
                 if (m_unstorable)
                     return false;
                 continue;
@@ -100,30 +134,28 @@ public:
                 continue;
             }
             m_out += '[';
+            Records records(*this);
+            records.level = level + 2;
             for (size_t i = 0; i < count; ++i) {
                 if (i > 0)
                     m_out += ',';
-                newline(2);
-                JsonObject record;
-                makeItem(i, record);
-                object(record, 2);
-                if (m_unstorable)
+                newline(level + 2);
+                if (!writeItem(i, records) || m_unstorable)
                     return false;
-                if (m_out.size() >= chunk) {
-                    if (!sink(m_out.data(), m_out.size()))
+                if (m_out.size() >= m_chunk) {
+                    if (!(*m_sink)(m_out.data(), m_out.size()))
                         return false;
                     m_out.clear();
                 }
             }
-            newline(1);
+            newline(level + 1);
             m_out += ']';
         }
-        newline(0);
+        newline(level);
         m_out += '}';
-        return sink(m_out.data(), m_out.size());
+        return true;
     }
 
-private:
     void newline(int level)
     {
         if (m_compact)
@@ -234,6 +266,8 @@ private:
 
     std::string m_out;
     bool m_unstorable = false; // a number JSON has no text for was met
+    const JsonTextSink* m_sink = nullptr; // streaming only
+    size_t m_chunk = 0;
     bool m_compact;
     int m_indent;
 };
@@ -243,10 +277,23 @@ private:
 bool writeJsonStreaming(const JsonObject& top, bool compact, int indent, const char* arrayKey, size_t count,
                         const JsonItemWriter& makeItem, const JsonTextSink& sink, size_t chunk)
 {
+    return writeJsonStreaming(
+        top, compact, indent, arrayKey, count,
+        [&makeItem](size_t i, JsonRecordWriter& out) {
+            JsonObject record;
+            makeItem(i, record);
+            return out.record(record);
+        },
+        sink, chunk);
+}
+
+bool writeJsonStreaming(const JsonObject& top, bool compact, int indent, const char* arrayKey, size_t count,
+                        const JsonRecordItem& writeItem, const JsonTextSink& sink, size_t chunk)
+{
     if (!arrayKey)
         return false;
     Writer w(compact, indent);
-    return w.streamObject(top, arrayKey, count, makeItem, sink, chunk);
+    return w.streamTop(top, arrayKey, count, writeItem, sink, chunk);
 }
 
 std::string writeJson(const JsonValue& value, bool compact, int indent)

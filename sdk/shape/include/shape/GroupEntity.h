@@ -29,6 +29,9 @@ public:
     SdkError changeSubShapeList(const ShapeList& members);
     SdkError changeSubShapeList(ShapeList&& members); // the same, taking the list over
 
+    // The members written one at a time: a large drawing's group is never held as one tree.
+    bool saveStreamed(utils::JsonRecordWriter& out) const override;
+
 protected:
     void copyContent(const ShapeEntity& other) override;
     void finishClone(bool keepId) override;

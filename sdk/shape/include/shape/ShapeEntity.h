@@ -9,11 +9,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class DocEntity;
+namespace utils {
+class JsonRecordWriter;
+}
 
 namespace sdk::detail {
 
@@ -344,6 +348,10 @@ public:
     // "fill", "array", "dataSources" when they differ from the defaults, the keys of the kind,
     // "children" for groups, then every key the reader did not know.
     void save(utils::JsonObject& obj) const;
+    // The record of save() written through `out` (a document's save): the same text, with a
+    // group's members written one at a time rather than held as one tree. False once the writing
+    // stopped.
+    virtual bool saveStreamed(utils::JsonRecordWriter& out) const;
     // Reads a record written by save(): kErrIllegalShapeType when "type" is not this shape's,
     // kErrIllegalShape for a malformed record; on failure the shape is unchanged.
     SdkError load(const utils::JsonObject& obj);
@@ -402,6 +410,8 @@ protected:
 
     // Writes the keys of the kind (after the common keys).
     virtual void saveFields(utils::JsonObject& obj) const;
+    // save() with the keys of the kind written by `fields` in place of saveFields.
+    void saveRecord(utils::JsonObject& obj, const std::function<void(utils::JsonObject&)>& fields) const;
     // Reads the kind's keys into this (fresh) shape; a malformed value gives kErrIllegalShape.
     virtual SdkError loadFields(const utils::JsonObject& obj);
     // Appends the keys this kind reads (the rest go to the unknown keys kept for writing back).

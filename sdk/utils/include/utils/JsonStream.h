@@ -9,17 +9,31 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace utils {
 
 // Takes the items of the streamed array. begin() starts each array of that key (a repeated key
 // replaces the earlier one's items, as the last value of a repeated key counts); item() gets
 // each item with its index and may move from it (it is dropped after the call).
+//
+// An item that is an object may have a large array member of its own (a group's members): for
+// each array member met, nested() is asked with the member's key and the item's members read so
+// far (the keys before it). A reader it returns gets that array's items the same way (and may
+// nest again); the item then holds an empty array in the member's place. The returned reader is
+// the caller's and must live until item() is called for the object that holds the array. A
+// failure of a nested reader is its own to keep: it stops that array's handing over only.
 class JsonItemReader {
 public:
     virtual ~JsonItemReader() = default;
     virtual void begin() { }
     virtual SdkError item(size_t index, JsonValue& item) = 0;
+    virtual JsonItemReader* nested(const std::string& key, const JsonObject& before)
+    {
+        (void)key;
+        (void)before;
+        return nullptr;
+    }
 };
 
 // Parses the object `text` like JsonObject::fromJson, except that when its member `arrayKey` is
@@ -43,5 +57,25 @@ using JsonItemWriter = std::function<void(size_t index, JsonObject& item)>;
 using JsonTextSink = std::function<bool(const char* data, size_t size)>;
 bool writeJsonStreaming(const JsonObject& top, bool compact, int indent, const char* arrayKey, size_t count,
                         const JsonItemWriter& makeItem, const JsonTextSink& sink, size_t chunk = size_t(1) << 20);
+
+// Where a streamed item writes itself: as one record, or as a record whose own large array member
+// (a group's members) is written an item at a time the same way. Each item writes exactly one
+// record; the text is that of the record with the array in place.
+class JsonRecordWriter;
+using JsonRecordItem = std::function<bool(size_t index, JsonRecordWriter& out)>;
+class JsonRecordWriter {
+public:
+    virtual ~JsonRecordWriter() = default;
+    // False once the writing stopped (the sink failed, or a number JSON has no text for).
+    virtual bool record(const JsonObject& record) = 0;
+    // `record` with its member `arrayKey` (present to give its place; its value is not read) an
+    // array of `count` items, each written by writeItem in turn.
+    virtual bool record(const JsonObject& record, const char* arrayKey, size_t count, const JsonRecordItem& writeItem)
+        = 0;
+};
+
+// writeJsonStreaming whose items write themselves, and may stream arrays of their own.
+bool writeJsonStreaming(const JsonObject& top, bool compact, int indent, const char* arrayKey, size_t count,
+                        const JsonRecordItem& writeItem, const JsonTextSink& sink, size_t chunk = size_t(1) << 20);
 
 } // namespace utils
