@@ -94,7 +94,10 @@ inline std::vector<ExpandingDrawing> expandingDrawings()
 {
     const QByteArray circle100 = "0\nCIRCLE\n10\n0\n20\n0\n40\n100\n";
     const QByteArray circle10m = "0\nCIRCLE\n10\n0\n20\n0\n40\n10000\n";
-    const QByteArray line = "0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n";
+    // A closed polyline of 20 points: a shape of straight segments.
+    QByteArray polyline = "0\nLWPOLYLINE\n70\n1\n";
+    for (int i = 0; i < 20; ++i)
+        polyline += "10\n" + QByteArray::number(i % 2) + "\n20\n" + QByteArray::number(i) + "\n";
     // Block A: a circle; block G: A in a row of 316; the drawing: G in a column of 316.
     const QByteArray nested = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n0\nCIRCLE\n10\n0\n20\n0\n40\n5\n0\nENDBLK\n"
                               "0\nBLOCK\n2\nG\n0\nINSERT\n2\nA\n70\n316\n44\n20\n0\nENDBLK\n0\nENDSEC\n"
@@ -121,7 +124,7 @@ inline std::vector<ExpandingDrawing> expandingDrawings()
     return {
         {"dxf 200,000 circles r 100 mm", "dxf", dxfGridOf(circle100, 500, 400, 250)},
         {"dxf 100,000 circles r 10 m", "dxf", dxfGridOf(circle10m, 400, 250, 25000)},
-        {"dxf 200,000 lines", "dxf", dxfGridOf(line, 500, 400, 150)},
+        {"dxf 200,000 polylines of 20 points", "dxf", dxfGridOf(polyline, 500, 400, 150)},
         {"dxf 316 x 316 nested inserts", "dxf", nested},
         {"svg 50,000 uses of a circle", "svg", svg},
         {"plt 100,000 circles r 100 mm", "plt", plt},

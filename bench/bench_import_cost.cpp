@@ -11,6 +11,7 @@
 //
 // Run by hand: bench/bench_import_cost [folder]   (files are written there, default the temp folder)
 //              bench/bench_import_cost folder N   (drawing N alone, in this process)
+//              bench/bench_import_cost folder FILE   (a drawing file of one's own, in this process)
 #include "BenchDrawings.h"
 #include "BenchMemory.h"
 #include "canvas/scene/DocScene.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
@@ -96,24 +98,28 @@ int runPdf(const QString& folder)
 }
 
 // Drawings just within the import's bound of what a drawing may cost, one of each kind of
-// cost: many shapes, many points kept, many points drawn.
+// cost: many shapes (lines, up to the count of elements first), many points kept, many points
+// drawn; and 100,000 outlines of four curves, a drawing traced or drawn freehand.
 std::vector<ExpandingDrawing> drawingsAtTheBound()
 {
     QByteArray poly = "0\nLWPOLYLINE\n70\n1\n";
     for (int i = 0; i < 1000; ++i)
         poly += "10\n" + QByteArray::number(i % 2) + "\n20\n" + QByteArray::number(i) + "\n";
     return {
-        {"dxf 116,800 lines (at the bound)", "dxf",
-         dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n", 400, 292, 150)},
-        {"dxf 1,260 polylines of 1,000 points (at the bound)", "dxf", dxfGridOf(poly, 1260, 1, 2000)},
-        {"dxf 8,000 circles r 100 mm (at the bound)", "dxf",
-         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n100\n", 100, 80, 250)},
-        {"dxf 23,800 circles r 5 mm (at the bound)", "dxf",
-         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n5\n", 200, 119, 12)},
-        {"svg 27,000 outlines of 8 curves (at the bound)", "svg", curvesSvg(27000)},
+        {"dxf 249,500 lines (at the bound of elements)", "dxf",
+         dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n", 500, 499, 150)},
+        {"dxf 3,970 polylines of 1,000 points (at the bound)", "dxf", dxfGridOf(poly, 3970, 1, 2000)},
+        {"dxf 25,000 circles r 100 mm (at the bound)", "dxf",
+         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n100\n", 200, 125, 250)},
+        {"dxf 70,500 circles r 5 mm (at the bound)", "dxf",
+         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n5\n", 250, 282, 12)},
+        {"svg 77,000 outlines of 8 curves (at the bound)", "svg", curvesSvg(77000)},
         {"svg 100,000 outlines of 4 curves", "svg", curvesSvg(100000, 4)},
     };
 }
+
+// Imports, places, draws, saves and opens again the drawing `d`, printing each step.
+int runDrawing(const QString& folder, const ExpandingDrawing& d);
 
 int runOne(const QString& folder, int index)
 {
@@ -127,7 +133,11 @@ int runOne(const QString& folder, int index)
         --index;
     if (index < 0 || index >= int(drawings.size()))
         return 1;
-    const ExpandingDrawing& d = drawings[size_t(index)];
+    return runDrawing(folder, drawings[size_t(index)]);
+}
+
+int runDrawing(const QString& folder, const ExpandingDrawing& d)
+{
     const QString path = QDir(folder).filePath(QStringLiteral("bench_import_cost.%1").arg(QLatin1String(d.suffix)));
     {
         QFile f(path);
@@ -192,7 +202,21 @@ int main(int argc, char** argv)
     initApplication();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     if (argc > 2) {
-        const int result = runOne(folder, std::atoi(argv[2]));
+        const QString arg = QString::fromLocal8Bit(argv[2]);
+        bool number = false;
+        const int index = arg.toInt(&number);
+        int result = 1;
+        if (number) {
+            result = runOne(folder, index);
+        } else {
+            // A file of the user's: read, then the same road as the drawings.
+            QFile f(arg);
+            const QByteArray suffix = QFileInfo(arg).suffix().toLower().toLatin1();
+            if (f.open(QIODevice::ReadOnly))
+                result = runDrawing(folder, {argv[2], suffix.constData(), f.readAll()});
+            else
+                std::printf("cannot read %s\n", argv[2]);
+        }
         ZurClientProcess::destroyAll();
         return result;
     }

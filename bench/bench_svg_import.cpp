@@ -13,8 +13,8 @@
 // symbols); the stream pass and the import are therefore measured once more, each after the same
 // step on a drawing of 100 paths, to give the memory the drawing itself adds.
 //
-// The same for a drawing of as many paths of curves alone (curvesSvg), as traced or freehand
-// drawings are.
+// The same for a drawing of as many paths of curves alone (curvesSvg, four cubic pieces a path),
+// as traced or freehand drawings are.
 //
 // Then a PDF page of as many stroked paths, imported as the program does it (MuPDF writes the
 // page as SVG, the SVG import reads that), against MuPDF's conversion alone: `mutool convert -F svg`
@@ -134,7 +134,7 @@ void run(const QString& folder, int paths, bool curves)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("bench_svg_import_%1.svg").arg(paths));
     {
-        const QByteArray data = curves ? curvesSvg(paths) : manyPathsSvg(paths);
+        const QByteArray data = curves ? curvesSvg(paths, 4) : manyPathsSvg(paths);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
             std::printf("cannot write %s\n", qPrintable(path));

@@ -268,8 +268,9 @@ private slots:
             << kErrParser << 0 << QRectF() << 0.0
             << QStringLiteral("SVG import: the element used \"#a\" refers to itself (or nests too deep); the file is "
                               "refused");
-        // Ten levels of ten uses each: 10^10 copies of one path in a few hundred bytes, refused as
-        // their shapes pass what a drawing may cost (long before their count passes its bound).
+        // Ten levels of ten uses each: 10^10 copies of one path in a few hundred bytes, refused at
+        // once as their count passes its bound (a copy of a box costs little enough that the
+        // count comes first).
         QByteArray levels = "<defs>" + kBox;
         for (int level = 1; level <= 10; ++level) {
             levels += "<g id=\"l" + QByteArray::number(level) + "\">";
@@ -279,7 +280,7 @@ private slots:
             levels += "</g>";
         }
         levels += "</defs><use href=\"#l10\"/>";
-        QTest::newRow("copies of copies") << levels << kErrMemoryNotEnough << 0 << QRectF() << 0.0 << none;
+        QTest::newRow("copies of copies") << levels << kErrTooMuchItems << 0 << QRectF() << 0.0 << none;
         // Twenty uses down, each through a hundred groups: deeper than drawing goes.
         QByteArray deep = "<defs>" + kBox;
         for (int k = 1; k <= 20; ++k)

@@ -205,6 +205,15 @@ QByteArray dxfPolylineCopies(int vertices, int copies)
     return dxf(dxfInsert("P", copies), dxfPolylineBlock(vertices));
 }
 
+// How many copies of a closed polyline of 1,000 segments a drawing may cost: each a shape of
+// 1,001 points (the start and 1,000 segments), each kept and drawn.
+int copiesWithinCost()
+{
+    const double copyCost
+        = ShapeMgr::kVectorShapeBytes + 1001 * (ShapeMgr::kVectorLinePointBytes + ShapeMgr::kVectorDrawnPointBytes);
+    return int(double(ShapeMgr::kVectorMaxCostBytes) / copyCost);
+}
+
 // `strokes` pen-down strokes of one segment each, ten bytes a stroke.
 QByteArray pltStrokes(int strokes)
 {
@@ -1043,10 +1052,11 @@ private slots:
                                                      << dxf("0\nINSERT\n2\nB\n70\n500\n71\n500\n44\n1\n45\n1\n",
                                                             "0\nBLOCK\n2\nB\n" + dxfLine(0, 0, 1, 0) + "0\nENDBLK\n")
                                                      << elements << kErrTooMuchItems;
-        // Every stroke a shape of its own: the shapes' cost refuses them long before their count.
-        const QString cost = QStringLiteral("%1 MB placed, drawn and saved").arg(ShapeMgr::kVectorMaxCostBytes >> 20);
+        // Every stroke a shape of its own: as many as the count allows stay within the cost, and
+        // one more is refused by the count.
         QTest::newRow("plt one stroke more than the bound")
-            << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << cost << kErrMemoryNotEnough;
+            << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << elements << kErrTooMuchItems;
+        const QString cost = QStringLiteral("%1 MB placed, drawn and saved").arg(ShapeMgr::kVectorMaxCostBytes >> 20);
         // A few bytes that become gigabytes of shapes, all within the counts above.
         for (const ExpandingDrawing& d : expandingDrawings())
             QTest::newRow(d.name) << d.suffix << d.data << cost << kErrMemoryNotEnough;
@@ -1108,6 +1118,29 @@ private slots:
         QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
     }
 
+    // Large drawings whose shapes stay within what a drawing may cost are read whole: outlines
+    // of a few curves as tracing or freehand drawing makes them, and lines a small file places.
+    void largeDrawingsWithinTheCost_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("members");
+        QTest::newRow("svg 100,000 outlines of four curves") << "svg" << curvesSvg(100000, 4) << 100000;
+        QTest::newRow("dxf 200,000 lines")
+            << "dxf" << dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n", 500, 400, 150) << 200000;
+    }
+    void largeDrawingsWithinTheCost()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(int, members);
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QCOMPARE(int(group->getSubShapeList().size()), members);
+    }
+
     // Copies of a block up to the cost bound read whole, and one copy more is refused before any
     // shape is made (past the segment count, before any copy is made): the importer's own heap
     // stays within a small multiple of the drawing it makes (no copy of every segment in a larger
@@ -1119,10 +1152,7 @@ private slots:
         QTest::addColumn<int>("members");
         const int bound = int(ShapeMgr::kVectorMaxSegments);
         const QByteArray polyline = dxfPolylineBlock(1000);
-        // A copy is a shape of 1,001 points (the start and 1,000 segments), each kept and drawn.
-        const double copyCost
-            = ShapeMgr::kVectorShapeBytes + 1001 * (ShapeMgr::kVectorLinePointBytes + ShapeMgr::kVectorDrawnPointBytes);
-        const int withinCost = int(double(ShapeMgr::kVectorMaxCostBytes) / copyCost);
+        const int withinCost = copiesWithinCost();
         QTest::newRow("copies of 1,000 segments up to the cost bound")
             << dxf(dxfInsert("P", withinCost), polyline) << kErrSuccess << withinCost;
         QTest::newRow("one copy more than the cost bound")
@@ -1155,7 +1185,8 @@ private slots:
             QVERIFY(!group);
             // Past a count, the file's own pairs and records: no segment was kept. Past the cost,
             // the segments up to it (17 bytes a point) and no shape.
-            const double allowedMb = error == kErrMemoryNotEnough ? 24 : 1;
+            const double keptMb = double(copiesWithinCost()) * 1001 * 17 / (1 << 20);
+            const double allowedMb = error == kErrMemoryNotEnough ? 1.1 * keptMb + 1 : 1;
             QVERIFY2(peakMb < allowedMb, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
             return;
         }

@@ -70,10 +70,10 @@ public:
     // bounds above are counts, and a few bytes of a file (copies of copies, large circles) can
     // stay within them and still ask for gigabytes.
     static constexpr size_t kVectorMaxCostBytes = size_t(768) << 20;
-    static constexpr double kVectorShapeBytes = 5632; // a shape
-    static constexpr double kVectorLinePointBytes = 500; // a point of a straight path kept
-    static constexpr double kVectorCurvePointBytes = 700; // a point of a curve kept (control points too)
-    static constexpr double kVectorDrawnPointBytes = 128; // a point a shape is drawn in
+    static constexpr double kVectorShapeBytes = 2400; // a shape
+    static constexpr double kVectorLinePointBytes = 160; // a point of a straight path kept
+    static constexpr double kVectorCurvePointBytes = 240; // a point of a curve kept (control points too)
+    static constexpr double kVectorDrawnPointBytes = 40; // a point a shape is drawn in
     // A file this large would hold more than the elements allowed; the readers' own tables of a
     // larger one (a DXF's group codes take some ten times its text) could pass the memory first.
     static constexpr size_t kVectorMaxFileBytes = size_t(128) << 20;
