@@ -133,7 +133,11 @@ int runOne(const QString& folder, int index)
         --index;
     if (index < 0 || index >= int(drawings.size()))
         return 1;
-    return runDrawing(folder, drawings[size_t(index)]);
+    // The other drawings' bytes go before the peak is taken: each drawing starts from the same heap.
+    const ExpandingDrawing d = std::move(drawings[size_t(index)]);
+    drawings.clear();
+    resetPeakMemory();
+    return runDrawing(folder, d);
 }
 
 int runDrawing(const QString& folder, const ExpandingDrawing& d)
