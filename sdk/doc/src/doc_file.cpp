@@ -44,6 +44,9 @@ struct ShapeReader : utils::JsonItemReader {
     size_t failedIndex = 0;
     SdkError failure = kErrSuccess; // the shape maker's code for the record at failedIndex
     std::unique_ptr<ShapeReader> members; // of the group record being read, when streamed
+    // A record before failed, so the file is refused: the members of later records are read
+    // through by the parser but not made.
+    bool dropping = false;
 
     void begin() override
     {
@@ -60,11 +63,16 @@ struct ShapeReader : utils::JsonItemReader {
             return nullptr;
         if (!members)
             members = std::make_unique<ShapeReader>();
+        members->dropping = dropping || failure != kErrSuccess;
         return members.get();
     }
 
     SdkError item(size_t index, utils::JsonValue& v) override
     {
+        if (dropping) {
+            failure = kErrIllegalShape;
+            return failure;
+        }
         std::unique_ptr<ShapeReader> read = std::move(members);
         SdkError err = kErrIllegalShape;
         ShapePtr s;
