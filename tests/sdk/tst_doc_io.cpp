@@ -233,6 +233,16 @@ std::shared_ptr<ZurDoc> grouped(int count, const QString& layout)
     doc->addShape({top});
     return doc;
 }
+// The rows of a table of written text layouts: "compact" and "indent" as SeriOption takes them.
+void addTextLayouts()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<int>("indent");
+    QTest::newRow("indented") << false << 2;
+    QTest::newRow("indented by 4") << false << 4;
+    QTest::newRow("compact") << true << 2;
+}
+
 } // namespace
 
 class TestDocIo : public QObject {
@@ -464,14 +474,7 @@ private slots:
     // reader reads it (members, members of members, keys the kinds do not know, "children" before
     // "type", a kind that does not read "children"); saved, it is the whole-tree writer's text
     // byte for byte, which the whole-tree reader reads back the same.
-    void groupsMatchTheTreeReaderAndWriter_data()
-    {
-        QTest::addColumn<bool>("compact");
-        QTest::addColumn<int>("indent");
-        QTest::newRow("indented") << false << 2;
-        QTest::newRow("indented by 4") << false << 4;
-        QTest::newRow("compact") << true << 2;
-    }
+    void groupsMatchTheTreeReaderAndWriter_data() { addTextLayouts(); }
     void groupsMatchTheTreeReaderAndWriter()
     {
         QFETCH(bool, compact);
@@ -538,14 +541,7 @@ private slots:
     }
 
     // The saved file is the tree writer's text of what it holds, and opens to the same file again.
-    void savedFileIsTheTreeText_data()
-    {
-        QTest::addColumn<bool>("compact");
-        QTest::addColumn<int>("indent");
-        QTest::newRow("indented") << false << 2;
-        QTest::newRow("indented by 4") << false << 4;
-        QTest::newRow("compact") << true << 2;
-    }
+    void savedFileIsTheTreeText_data() { addTextLayouts(); }
     void savedFileIsTheTreeText()
     {
         QFETCH(bool, compact);

@@ -239,6 +239,19 @@ long peakMemoryMb()
 
 // The file is refused with `error`, alone and through a document, which keeps its shape and its
 // undo list as they were.
+// `content` imported, checked to give a group of `members` members; null after a failed check.
+std::shared_ptr<GroupEntity> importChecked(const QString& suffix, const QByteArray& content, int members)
+{
+    SdkError err = kErrFailed;
+    auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
+    [&] {
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QCOMPARE(int(group->getSubShapeList().size()), members);
+    }();
+    return QTest::currentTestFailed() ? nullptr : group;
+}
+
 void expectRefused(const QString& suffix, const QByteArray& content, SdkError error)
 {
     SdkError err = kErrSuccess;
@@ -590,11 +603,9 @@ private slots:
         QFETCH(double, height);
         QFETCH(double, length);
         QFETCH(int, members);
-        SdkError err = kErrFailed;
-        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
-        QCOMPARE(err, kErrSuccess);
-        QVERIFY(group);
-        QCOMPARE(int(group->getSubShapeList().size()), members);
+        const auto group = importChecked(suffix, content, members);
+        if (!group)
+            return;
         const Rect2dConcept range = group->getRange();
         QVERIFY2(std::abs(range.width() - width) <= std::max(width, 1.0) * 1e-3,
                  qPrintable(QString::number(range.width())));
@@ -1134,11 +1145,7 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QByteArray, content);
         QFETCH(int, members);
-        SdkError err = kErrFailed;
-        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
-        QCOMPARE(err, kErrSuccess);
-        QVERIFY(group);
-        QCOMPARE(int(group->getSubShapeList().size()), members);
+        importChecked(suffix, content, members);
     }
 
     // Copies of a block up to the cost bound read whole, and one copy more is refused before any
