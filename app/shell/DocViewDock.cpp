@@ -627,6 +627,7 @@ void DocViewDock::refreshHomePage(const std::vector<std::string>* list)
 void DocViewDock::connectSignals()
 {
     m_propWidget = new ObjPropertyWidget(ui->widget_docDock_background);
+    m_propWidget->setBackdrop(ui->widget_view_background);
     m_propWidget->hide();
     createHomeTab();
 
@@ -914,7 +915,7 @@ void DocViewDock::setPropWidgetVisible(bool visible)
     m_propAnimation->setEndValue(visible ? target : hidden);
     if (visible)
         m_propWidget->show();
-    m_propWidget->setSliding(true);
+    m_propWidget->setSliding(true, target.united(hidden));
     m_propAnimation->start();
 }
 

@@ -1,9 +1,11 @@
 // The property panel's slide over the canvas of the real main window (offscreen), frame by frame:
-// each frame repaints of the canvas only the strip that the panel uncovered or covered (and the
-// see-through part of its handle), and what the window shows is what a full repaint draws.
+// each frame repaints of the canvas and its rulers only the strip that the panel uncovered (the
+// see-through column of its handle shows a picture of them taken once), and what the window shows
+// is what a full repaint draws.
 
 #include "MainWindowStart.h"
 #include "TestRun.h"
+#include "canvas/scene/AxisBar.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "core/context/MainActionId.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QList>
 #include <QPaintEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
@@ -46,15 +49,21 @@ qint64 areaOf(const QRegion& region)
     return area;
 }
 
-// Notes what the canvas repaints.
+// Notes what some widgets repaint, in the coordinates of `base`.
 class PaintLog : public QObject {
 public:
-    explicit PaintLog(QWidget* viewport)
-        : m_viewport(viewport)
+    PaintLog(QList<QWidget*> widgets, QWidget* base)
+        : m_widgets(std::move(widgets))
+        , m_base(base)
     {
-        viewport->installEventFilter(this);
+        for (QWidget* w : qAsConst(m_widgets))
+            w->installEventFilter(this);
     }
-    ~PaintLog() override { m_viewport->removeEventFilter(this); }
+    ~PaintLog() override
+    {
+        for (QWidget* w : qAsConst(m_widgets))
+            w->removeEventFilter(this);
+    }
     QRegion take()
     {
         const QRegion r = m_region;
@@ -65,15 +74,26 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_viewport && event->type() == QEvent::Paint)
-            m_region += static_cast<QPaintEvent*>(event)->region();
+        if (event->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(watched);
+            m_region += static_cast<QPaintEvent*>(event)->region().translated(w->mapTo(m_base, QPoint(0, 0)));
+        }
         return false;
     }
 
 private:
-    QWidget* m_viewport;
+    QList<QWidget*> m_widgets;
+    QWidget* m_base;
     QRegion m_region;
 };
+
+// Two colours that differ by no more than the canvas's own drawing of a region differs from its
+// drawing of a larger one (a few levels of a channel where an antialiased edge crosses).
+bool alike(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12
+           && std::abs(qBlue(a) - qBlue(b)) <= 12;
+}
 
 // The window as it is on the screen against the window drawn afresh.
 bool showsWhatARepaintDraws(QWidget* window, QString* why)
@@ -116,6 +136,26 @@ private:
     MainWindow* window = nullptr;
     DocViewDock* dock = nullptr;
 
+    // A new document with shapes all over its canvas (a repaint under the panel has something to
+    // draw), fitted into its view; null on failure.
+    DocView* openCanvas(ShapeList* shapes)
+    {
+        if (!dock->openDoc(QString(), true))
+            return nullptr;
+        const DocSceneHandle scene = dock->currentDoc();
+        for (int i = 0; i < 40; ++i) {
+            auto r = std::make_shared<RectangleEntity>("r");
+            r->changeWidth(8);
+            r->changeHeight(30);
+            r->translate(i * 10.0, (i % 4) * 12.0);
+            shapes->push_back(r);
+        }
+        if (scene->doc()->addShape(*shapes) != kErrSuccess)
+            return nullptr;
+        dock->onMainAct(static_cast<int>(MainActionId::ViewAll));
+        return dock->tabs().last().view.data();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -133,41 +173,36 @@ private slots:
     // stepped by hand, one frame at a time.
     void slideRepaintsOnlyTheStripItCrosses()
     {
-        QVERIFY(dock->openDoc(QString(), true));
-        const DocSceneHandle scene = dock->currentDoc();
-        // Shapes all over the canvas: a repaint under the panel has something to draw.
         ShapeList shapes;
-        for (int i = 0; i < 40; ++i) {
-            auto r = std::make_shared<RectangleEntity>("r");
-            r->changeWidth(8);
-            r->changeHeight(30);
-            r->translate(i * 10.0, (i % 4) * 12.0);
-            shapes.push_back(r);
-        }
-        QCOMPARE(scene->doc()->addShape(shapes), kErrSuccess);
-        dock->onMainAct(static_cast<int>(MainActionId::ViewAll));
-        DocView* view = dock->tabs().last().view.data();
+        DocView* view = openCanvas(&shapes);
         QVERIFY(view);
+        const DocSceneHandle scene = dock->currentDoc();
         ObjPropertyWidget* panel = dock->propertyWidget();
         QPropertyAnimation* slide = animationOf(dock, panel);
         QVERIFY(slide);
         auto* handle = panel->findChild<SplitWidget*>();
         QVERIFY(handle);
         QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+        // The canvas and its rulers, in the coordinates of the panel's parent.
+        QList<QWidget*> beneath {view->viewport()};
+        for (AxisBar* bar : view->findChildren<AxisBar*>())
+            beneath.append(bar);
+        QVERIFY(beneath.size() >= 3);
+        QWidget* parent = panel->parentWidget();
         // What the new document set going for later (its fit, its anchoring) is done once its view
         // has gone ten turns of the event loop without a repaint.
         {
-            PaintLog settling(view->viewport());
+            PaintLog settling(beneath, parent);
             int quiet = 0;
             QVERIFY(QTest::qWaitFor([&] {
                 quiet = settling.take().isEmpty() ? quiet + 1 : 0;
                 return quiet >= 10;
             }));
         }
-        PaintLog log(view->viewport());
+        PaintLog log(beneath, parent);
 
         // False with a message on the first frame that repaints too much or shows a stale picture.
-        const auto stepThrough = [&](const char* what) {
+        const auto stepThrough = [&](const char* what, bool in) {
             if (!QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Running; }))
                 return false;
             slide->pause();
@@ -176,29 +211,37 @@ private slots:
                 QCoreApplication::processEvents();
             log.take();
             int frames = 0;
+            int pictures = 0;
             for (int t = 16;; t += 16) {
                 const QRect before = panel->geometry();
                 slide->setCurrentTime(std::min(t, slide->duration()));
                 QCoreApplication::processEvents();
                 const QRect after = panel->geometry();
                 const QRegion painted = log.take();
-                // What the move uncovered or covered, and the handle's see-through column; the
-                // last frame, where the panel turns see-through again, at most what is under it.
                 const bool last = t >= slide->duration();
-                const qint64 allowed = last ? qint64(panel->width() + 2) * (panel->height() + 2)
-                                            : qint64(std::abs(after.left() - before.left()) + handle->width() + 2)
-                                                  * (panel->height() + 2);
-                const qint64 area = areaOf(painted);
-                if (area > allowed) {
-                    QTest::qFail(
-                        qPrintable(QStringLiteral("%1, frame at %2 ms: %3 px² of the canvas repainted, at most "
-                                                  "%4 px² expected (the panel moved %5 px)")
-                                       .arg(QLatin1String(what))
-                                       .arg(t)
-                                       .arg(area)
-                                       .arg(allowed)
-                                       .arg(after.left() - before.left())),
-                        __FILE__, __LINE__);
+                // Beneath the panel only what its move uncovered; when it comes to rest, its
+                // handle's column once more. Once, the picture of what its column crosses.
+                QRegion allowed = QRegion(before) - QRegion(after);
+                if (last && in)
+                    allowed += QRect(after.left(), after.top(), handle->width(), after.height());
+                const QRegion extra = painted - allowed.boundingRect().adjusted(-1, -1, 1, 1);
+                const QRect travel = slide->startValue().toRect().united(slide->endValue().toRect());
+                const bool picture
+                    = !extra.isEmpty() && pictures == 0 && (painted - travel.adjusted(-1, -1, 1, 1)).isEmpty();
+                pictures += picture ? 1 : 0;
+                if (!extra.isEmpty() && !picture) {
+                    QTest::qFail(qPrintable(QStringLiteral("%1, frame at %2 ms: %3 px² of the canvas and its rulers "
+                                                           "repainted beyond what the move uncovered (the panel moved "
+                                                           "%4 px), within (%5, %6, %7 x %8)")
+                                                .arg(QLatin1String(what))
+                                                .arg(t)
+                                                .arg(areaOf(extra))
+                                                .arg(after.left() - before.left())
+                                                .arg(extra.boundingRect().x())
+                                                .arg(extra.boundingRect().y())
+                                                .arg(extra.boundingRect().width())
+                                                .arg(extra.boundingRect().height())),
+                                 __FILE__, __LINE__);
                     return false;
                 }
                 QString why;
@@ -218,15 +261,109 @@ private slots:
         };
 
         scene->doc()->selectShape(ShapeList {shapes[20]});
-        QVERIFY(stepThrough("sliding in"));
+        QVERIFY(stepThrough("sliding in", true));
         QVERIFY(panel->isVisible());
         QWidget* area = dock->findChild<QWidget*>(QStringLiteral("widget_view_background"));
         QVERIFY(area);
         QCOMPARE(panel->geometry().right(), area->geometry().right());
 
         scene->doc()->selectShape(ShapeList());
-        QVERIFY(stepThrough("sliding out"));
+        QVERIFY(stepThrough("sliding out", false));
         QVERIFY(!panel->isVisible());
+    }
+
+    // What the handle's see-through column shows while the panel slides is the canvas as it is
+    // now, though the canvas changes during the slide: the object picked moves where the column
+    // is yet to pass, and its repaint has the picture taken again. (A change hidden beneath the
+    // sliding panel is not seen: the column shows it when the slide ends.)
+    void columnShowsTheCanvasThatChangesDuringTheSlide()
+    {
+        ShapeList shapes;
+        DocView* view = openCanvas(&shapes);
+        QVERIFY(view);
+        const DocSceneHandle scene = dock->currentDoc();
+        ObjPropertyWidget* panel = dock->propertyWidget();
+        QPropertyAnimation* slide = animationOf(dock, panel);
+        QVERIFY(slide);
+        auto* handle = panel->findChild<SplitWidget*>();
+        QVERIFY(handle);
+        QWidget* area = dock->findChild<QWidget*>(QStringLiteral("widget_view_background"));
+        QVERIFY(area);
+        QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+
+        // The screen against the area drawn afresh along the column, but for the rows of the
+        // handle's tab (drawn over it).
+        const auto columnShowsTheCanvas = [&](QString* why) {
+            const QRect tab = handle->tabRect();
+            const int reach = tab.width();
+            QRect column(handle->mapTo(panel->parentWidget(), QPoint(0, 0)) - area->pos(),
+                         QSize(handle->dragRect().left(), handle->height()));
+            column &= area->rect();
+            if (column.isEmpty())
+                return true;
+            const QImage shown = window->windowHandle()
+                                     ->screen()
+                                     ->grabWindow(window->winId())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32)
+                                     .copy(QRect(area->mapTo(window, column.topLeft()), column.size()));
+            const QImage fresh = area->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(column);
+            const int tabTop = handle->mapTo(panel->parentWidget(), tab.topLeft()).y() - area->y() - column.top();
+            for (int y = 0; y < column.height(); ++y) {
+                if (y >= tabTop - reach && y <= tabTop + tab.height() + reach)
+                    continue;
+                for (int x = 0; x < column.width(); ++x) {
+                    if (!alike(shown.pixel(x, y), fresh.pixel(x, y))) {
+                        *why = QStringLiteral("the column at (%1, %2) shows %3, the canvas is %4")
+                                   .arg(column.left() + x)
+                                   .arg(column.top() + y)
+                                   .arg(shown.pixel(x, y), 0, 16)
+                                   .arg(fresh.pixel(x, y), 0, 16);
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+
+        // The rightmost shape: it lies where the panel comes to rest.
+        scene->doc()->selectShape(ShapeList {shapes.back()});
+        QVERIFY(QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Running; }));
+        slide->pause();
+        int moves = 0;
+        for (int t = 16;; t += 16) {
+            slide->setCurrentTime(std::min(t, slide->duration()));
+            QCoreApplication::processEvents();
+            // While the column crosses the canvas but has yet to reach the shape, the shape moves a
+            // few times (half a millimetre each).
+            const int shapeRight
+                = view->viewport()->mapTo(area, view->mapFromScene(QPointF(400.0 + 0.5 * moves, 0))).x();
+            const int left = panel->geometry().left() - area->x();
+            if (left < area->width() && left > shapeRight + 4 && moves < 3) {
+                dock->onMainAct(static_cast<int>(MainActionId::KeyMoveRight));
+                ++moves;
+                QCoreApplication::processEvents();
+            }
+            // What the move set going later (the selection's marks follow it) is drawn: the canvas
+            // and the panel are quiet for five turns of the event loop.
+            {
+                PaintLog settling({view->viewport(), panel}, panel->parentWidget());
+                int quiet = 0;
+                QVERIFY(QTest::qWaitFor([&] {
+                    quiet = settling.take().isEmpty() ? quiet + 1 : 0;
+                    return quiet >= 5;
+                }));
+            }
+            QString why;
+            if (!columnShowsTheCanvas(&why))
+                QFAIL(qPrintable(QStringLiteral("frame at %1 ms: %2").arg(t).arg(why)));
+            if (t >= slide->duration())
+                break;
+        }
+        QVERIFY(moves > 0);
+        QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+        scene->doc()->selectShape(ShapeList());
+        QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
     }
 };
 

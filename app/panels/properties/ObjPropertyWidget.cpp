@@ -12,6 +12,10 @@
 #include "doc/DocEntity.h"
 #include "shape/ShapeEntity.h"
 
+#include <QMoveEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
 // The pages, one include each (keep one blank line between them: pages land from several
 // branches at once).
 #include "RectWidget.h"
@@ -129,7 +133,6 @@ ObjPropertyWidget::ObjPropertyWidget(QWidget* parent)
     const int em = ostrivane::Style_OneEmSize();
     ui->vsplit->setStyleSheet(QStringLiteral("min-width: %1px; max-width: %1px;").arg(em));
     ui->vsplit->setImage(ostrivane::Theme_ImagePath(QStringLiteral("dock_right_arrow.png")));
-    ui->vsplit->installEventFilter(this);
     // The array command stays out of the panel; the slot is kept for its callers.
     ui->arrayWidget->hide();
 
@@ -264,43 +267,153 @@ bool ObjPropertyWidget::isCollapsed() const
     return ui->vsplit->isExpanded() == 0;
 }
 
-void ObjPropertyWidget::setSliding(bool sliding)
+void ObjPropertyWidget::setBackdrop(QWidget* backdrop)
 {
-    if (sliding == m_sliding)
-        return;
-    m_sliding = sliding;
-    ui->vsplit->setPlainTab(sliding);
-    // Filled beneath its pages, so that every pixel of the shape is drawn whatever the style.
-    setAttribute(Qt::WA_NoSystemBackground, !sliding);
-    setAutoFillBackground(sliding);
-    if (sliding)
-        setMask(slidingShape());
-    else
-        clearMask();
+    m_backdrop = backdrop;
 }
 
-QRegion ObjPropertyWidget::slidingShape() const
+void ObjPropertyWidget::setSliding(bool sliding, const QRect& travel)
+{
+    if (!sliding && !m_sliding)
+        return;
+    if (sliding) {
+        // A slide that starts over another (the selection changed again) goes elsewhere.
+        m_travel = travel;
+        m_uncovered = QRegion();
+        if (!m_sliding) {
+            m_sliding = true;
+            // Opaque: Qt moves the panel's picture and draws beneath it only what the move
+            // uncovers. The look does not change, so nothing is drawn again for the switch.
+            setAttribute(Qt::WA_OpaquePaintEvent, true);
+        }
+        watchBeneath(true);
+        // Taken when the column is first drawn: the widgets beneath it have drawn by then what set
+        // the slide going (a change of selection), in the same pass.
+        m_picture = QPixmap();
+        m_pictureStale = true;
+        return;
+    }
+    m_sliding = false;
+    watchBeneath(false);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_picture = QPixmap();
+    m_uncovered = QRegion();
+    // See-through again: the column shows the backdrop itself, whatever changed beneath it
+    // unseen during the slide.
+    if (isVisible())
+        update(seeThroughColumn());
+}
+
+QRect ObjPropertyWidget::seeThroughColumn() const
 {
     const QRect handle = ui->vsplit->geometry();
-    const int seeThrough = ui->vsplit->dragRect().left();
-    QRegion shape(rect());
-    shape -= QRect(handle.left(), 0, seeThrough, height());
-    shape += ui->vsplit->plainTabRect().translated(handle.topLeft());
-    return shape;
+    return QRect(handle.left(), 0, ui->vsplit->dragRect().left(), height());
 }
 
-void ObjPropertyWidget::resizeEvent(QResizeEvent* event)
+void ObjPropertyWidget::takePicture()
 {
-    CWidget::resizeEvent(event);
-    if (m_sliding)
-        setMask(slidingShape());
+    m_pictureStale = false;
+    m_picture = QPixmap();
+    QWidget* backdrop = m_backdrop.data();
+    if (!backdrop || !parentWidget() || backdrop->parentWidget() != parentWidget())
+        return;
+    const QRect under = m_travel.intersected(backdrop->geometry());
+    if (under.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(under.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(palette().color(QPalette::Window));
+    m_takingPicture = true;
+    backdrop->render(&picture, QPoint(), QRegion(under.translated(-backdrop->pos())),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    m_takingPicture = false;
+    m_picture = picture;
+    m_pictureAt = under.topLeft();
+}
+
+void ObjPropertyWidget::watchBeneath(bool watch)
+{
+    for (const QPointer<QWidget>& w : qAsConst(m_beneath)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
+    m_beneath.clear();
+    QWidget* backdrop = m_backdrop.data();
+    if (!watch || !backdrop || !parentWidget())
+        return;
+    QList<QWidget*> widgets = backdrop->findChildren<QWidget*>();
+    widgets.prepend(backdrop);
+    for (QWidget* w : qAsConst(widgets)) {
+        if (!w->isVisible() || w->isWindow())
+            continue;
+        const QRect at(w->mapTo(parentWidget(), QPoint(0, 0)), w->size());
+        if (!at.intersects(m_travel))
+            continue;
+        w->installEventFilter(this);
+        m_beneath.append(w);
+    }
+}
+
+void ObjPropertyWidget::moveEvent(QMoveEvent* event)
+{
+    CWidget::moveEvent(event);
+    if (!m_sliding)
+        return;
+    // What it leaves is drawn again beneath, if it was drawn there at all (shown and moved on
+    // before a repaint, it was not).
+    if (m_drawn)
+        m_uncovered += QRegion(QRect(event->oldPos(), size())) - QRegion(geometry());
+    // The column shows what is beneath its new place; Qt moved the rest.
+    update(seeThroughColumn());
+}
+
+void ObjPropertyWidget::showEvent(QShowEvent* event)
+{
+    m_drawn = false;
+    CWidget::showEvent(event);
+}
+
+void ObjPropertyWidget::paintEvent(QPaintEvent* event)
+{
+    m_drawn = true;
+    if (!m_sliding)
+        return CWidget::paintEvent(event);
+    // What is see-through at rest shows the picture; the panel's pages draw over the rest.
+    if (m_pictureStale)
+        takePicture();
+    QPainter painter(this);
+    const QPoint origin = m_pictureAt - pos();
+    const QRect shown = m_picture.isNull() ? QRect() : QRect(origin, m_picture.size() / m_picture.devicePixelRatio());
+    const qreal ratio = m_picture.devicePixelRatio();
+    for (const QRect& r : event->region()) {
+        const QRect from = r.intersected(shown);
+        if (from != r)
+            painter.fillRect(r, palette().color(QPalette::Window));
+        if (from.isEmpty())
+            continue;
+        const QRect source = from.translated(-origin);
+        painter.drawPixmap(
+            from, m_picture,
+            QRectF(source.x() * ratio, source.y() * ratio, source.width() * ratio, source.height() * ratio));
+    }
 }
 
 bool ObjPropertyWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    // The handle's place comes from the layout, after the panel's own resize.
-    if (m_sliding && watched == ui->vsplit && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        setMask(slidingShape());
+    // Beneath the sliding panel: a repaint of more than the moves uncovered, where the picture
+    // lies, means that what it shows may have changed (a grab of the window counts too: the
+    // picture is then taken once more than needed). The column shows the change at once.
+    if (m_sliding && !m_takingPicture && !m_picture.isNull() && event->type() == QEvent::Paint && parentWidget()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const QRegion painted
+            = static_cast<QPaintEvent*>(event)->region().translated(w->mapTo(parentWidget(), QPoint(0, 0)));
+        const QRect pictured(m_pictureAt, m_picture.size() / m_picture.devicePixelRatio());
+        if (!((painted - m_uncovered) & pictured).isEmpty()) {
+            m_pictureStale = true;
+            update(seeThroughColumn());
+        }
+    }
     return CWidget::eventFilter(watched, event);
 }
 

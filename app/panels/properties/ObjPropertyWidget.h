@@ -9,9 +9,12 @@
 #include "canvas/scene/DocScene.h"
 #include "widgets/controls/CWidget.h"
 
+#include <QList>
 #include <QMap>
 #include <QMetaObject>
+#include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWeakPointer>
@@ -38,11 +41,16 @@ public:
     void placeIn(const QRect& r, bool fixed);
     // True while the handle shows the collapsed state.
     bool isCollapsed() const;
-    // While it slides the panel is opaque but for the see-through column left of its handle's
-    // strip (the tab drawn plain): Qt then moves its picture and repaints of the canvas beneath
-    // only what the move uncovers and that column. Translucent, as it is at rest for its
-    // handle's rounded tab, it had the whole canvas under it drawn again for each frame.
-    void setSliding(bool sliding);
+    // The widget beneath the panel (a sibling under the same parent) that its handle's
+    // see-through column shows.
+    void setBackdrop(QWidget* backdrop);
+    // While it slides over `travel` (the parent's coordinates: all it crosses) the panel is
+    // opaque: its handle's see-through column shows a picture of the backdrop taken when the slide
+    // starts, and only that column is drawn again at each step while Qt moves the rest of its
+    // picture. Nothing beneath is drawn again for the column; the picture is taken again when
+    // something beneath repaints more than the move uncovered (it changed). At rest the panel is
+    // see-through there, as before: the look is the same, the rounded tab included.
+    void setSliding(bool sliding, const QRect& travel = QRect());
     bool isSliding() const { return m_sliding; }
     void applyScaledMargins();
 
@@ -74,7 +82,9 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -82,11 +92,27 @@ private:
     void createPages();
     // Collapses to the handle or restores the last expanded width, keeping the right edge.
     void toggleCollapsed();
-    // The part the panel draws opaque while it slides.
-    QRegion slidingShape() const;
+    // The handle's column that shows what lies beneath, in the panel's coordinates.
+    QRect seeThroughColumn() const;
+    // Draws the backdrop under the travel into the picture.
+    void takePicture();
+    void watchBeneath(bool watch);
 
     int m_dragStartWidth = 0;
     bool m_sliding = false;
+    QPointer<QWidget> m_backdrop;
+    // While sliding: where it goes, the picture of the backdrop under it (placed at m_pictureAt in
+    // the parent's coordinates), whether that picture is to be taken again, what the moves
+    // uncovered so far (repaints there are expected) and the widgets beneath that are watched.
+    QRect m_travel;
+    QPixmap m_picture;
+    QPoint m_pictureAt;
+    bool m_pictureStale = false;
+    bool m_takingPicture = false;
+    // Whether the panel was drawn since it was last shown.
+    bool m_drawn = false;
+    QRegion m_uncovered;
+    QList<QPointer<QWidget>> m_beneath;
     std::unique_ptr<Ui::ObjPropertyWidget> ui;
     QHBoxLayout* m_pageLayout = nullptr;
     // Weak: a closed tab's document is not kept alive by having been current.

@@ -101,22 +101,6 @@ QRect SplitWidget::iconRect(bool global) const
     return toGlobal(QRect(c.x() - side / 2, c.y() - side / 2, side, side), global);
 }
 
-void SplitWidget::setPlainTab(bool plain)
-{
-    if (plain == m_plainTab)
-        return;
-    m_plainTab = plain;
-    update();
-}
-
-QRect SplitWidget::plainTabRect() const
-{
-    const QRect tab = tabRect(false);
-    if (tab.isEmpty())
-        return {};
-    return QRect(tab.left(), tab.top(), dragRect().left() - tab.left(), tab.height());
-}
-
 void SplitWidget::OnTimeout()
 {
     if (m_dragging)
@@ -202,11 +186,6 @@ void SplitWidget::paintEvent(QPaintEvent*)
     p.setPen(tabColour);
     p.setBrush(tabColour);
     const QRect tab = tabRect();
-    if (m_plainTab) {
-        p.fillRect(plainTabRect(), tabColour);
-        drawIcon(p);
-        return;
-    }
     const qreal l = tab.left(), t = tab.top(), r = tab.right(), b = tab.bottom();
     const qreal k = tab.width() / 2;
 

@@ -34,11 +34,6 @@ public:
     QRect buttonRect(bool global = false) const; // same as tabRect
     QRect iconRect(bool global = false) const;
 
-    // A plain tab fills its whole rectangle up to the strip, without the rounded corners that
-    // show what lies beneath: the handle is then opaque over the strip and plainTabRect().
-    void setPlainTab(bool plain);
-    QRect plainTabRect() const;
-
 signals:
     // 1 at the press, 2 for each move while dragging, 0 at the release; pt is global.
     void signal_mousemove(int flag, QPoint pt);
@@ -64,7 +59,6 @@ private:
     bool m_ignoreRelease = false;
     int m_expanded = 1;
     bool m_overTab = false;
-    bool m_plainTab = false;
     QPixmap* m_icon = nullptr;
     QTimer* m_hoverTimer = nullptr;
 };
