@@ -1,7 +1,7 @@
 // The property panel's slide over the canvas of the real main window (offscreen), frame by frame:
-// each frame repaints of the canvas and its rulers only the strip that the panel uncovered (the
-// see-through column of its handle shows a picture of them taken once), and what the window shows
-// is what a full repaint draws.
+// no frame repaints the canvas or its rulers (the see-through column of the panel's handle, and
+// what the panel uncovers as it leaves, show a picture of them taken once), and what the window
+// shows is what a full repaint draws.
 
 #include "MainWindowStart.h"
 #include "TestRun.h"
@@ -127,6 +127,48 @@ bool showsWhatARepaintDraws(QWidget* window, QString* why)
     return differ == 0;
 }
 
+// Runs the event loop until the widgets have gone `turns` turns of it without a repaint (what
+// was set going for later is drawn).
+bool quietFor(const QList<QWidget*>& widgets, QWidget* base, int turns)
+{
+    PaintLog settling(widgets, base);
+    int quiet = 0;
+    return QTest::qWaitFor([&] {
+        quiet = settling.take().isEmpty() ? quiet + 1 : 0;
+        return quiet >= turns;
+    });
+}
+
+// Whether the screen shows in `part` of `area` (its coordinates) what the area draws afresh, but
+// for the rows from `skipTop` to `skipBottom`; otherwise where it does not.
+bool screenShowsTheArea(QWidget* window, QWidget* area, const QRect& part, int skipTop, int skipBottom, QString* why)
+{
+    if (part.isEmpty())
+        return true;
+    const QImage shown = window->windowHandle()
+                             ->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(QRect(area->mapTo(window, part.topLeft()), part.size()));
+    const QImage fresh = area->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(part);
+    for (int y = 0; y < part.height(); ++y) {
+        if (part.top() + y >= skipTop && part.top() + y <= skipBottom)
+            continue;
+        for (int x = 0; x < part.width(); ++x) {
+            if (!alike(shown.pixel(x, y), fresh.pixel(x, y))) {
+                *why = QStringLiteral("(%1, %2) shows %3, the canvas is %4")
+                           .arg(part.left() + x)
+                           .arg(part.top() + y)
+                           .arg(shown.pixel(x, y), 0, 16)
+                           .arg(fresh.pixel(x, y), 0, 16);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestPanelSlide : public QObject {
@@ -136,13 +178,21 @@ private:
     MainWindow* window = nullptr;
     DocViewDock* dock = nullptr;
 
+    // What a slide test works with, set by openCanvas().
+    DocView* view = nullptr;
+    DocSceneHandle scene;
+    ObjPropertyWidget* panel = nullptr;
+    QPropertyAnimation* slide = nullptr;
+    SplitWidget* handle = nullptr;
+    QWidget* area = nullptr;
+
     // A new document with shapes all over its canvas (a repaint under the panel has something to
-    // draw), fitted into its view; null on failure.
-    DocView* openCanvas(ShapeList* shapes)
+    // draw), fitted into its view, the panel at rest; false on failure.
+    bool openCanvas(ShapeList* shapes)
     {
         if (!dock->openDoc(QString(), true))
-            return nullptr;
-        const DocSceneHandle scene = dock->currentDoc();
+            return false;
+        scene = dock->currentDoc();
         for (int i = 0; i < 40; ++i) {
             auto r = std::make_shared<RectangleEntity>("r");
             r->changeWidth(8);
@@ -151,9 +201,16 @@ private:
             shapes->push_back(r);
         }
         if (scene->doc()->addShape(*shapes) != kErrSuccess)
-            return nullptr;
+            return false;
         dock->onMainAct(static_cast<int>(MainActionId::ViewAll));
-        return dock->tabs().last().view.data();
+        view = dock->tabs().last().view.data();
+        panel = dock->propertyWidget();
+        slide = animationOf(dock, panel);
+        handle = panel ? panel->findChild<SplitWidget*>() : nullptr;
+        area = dock->findChild<QWidget*>(QStringLiteral("widget_view_background"));
+        if (!view || !slide || !handle || !area)
+            return false;
+        return QTest::qWaitFor([this] { return slide->state() == QAbstractAnimation::Stopped; });
     }
 
 private slots:
@@ -174,15 +231,7 @@ private slots:
     void slideRepaintsOnlyTheStripItCrosses()
     {
         ShapeList shapes;
-        DocView* view = openCanvas(&shapes);
-        QVERIFY(view);
-        const DocSceneHandle scene = dock->currentDoc();
-        ObjPropertyWidget* panel = dock->propertyWidget();
-        QPropertyAnimation* slide = animationOf(dock, panel);
-        QVERIFY(slide);
-        auto* handle = panel->findChild<SplitWidget*>();
-        QVERIFY(handle);
-        QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+        QVERIFY(openCanvas(&shapes));
         // The canvas and its rulers, in the coordinates of the panel's parent.
         QList<QWidget*> beneath {view->viewport()};
         for (AxisBar* bar : view->findChildren<AxisBar*>())
@@ -191,14 +240,7 @@ private slots:
         QWidget* parent = panel->parentWidget();
         // What the new document set going for later (its fit, its anchoring) is done once its view
         // has gone ten turns of the event loop without a repaint.
-        {
-            PaintLog settling(beneath, parent);
-            int quiet = 0;
-            QVERIFY(QTest::qWaitFor([&] {
-                quiet = settling.take().isEmpty() ? quiet + 1 : 0;
-                return quiet >= 10;
-            }));
-        }
+        QVERIFY(quietFor(beneath, parent, 10));
         PaintLog log(beneath, parent);
 
         // False with a message on the first frame that repaints too much or shows a stale picture.
@@ -219,19 +261,28 @@ private slots:
                 const QRect after = panel->geometry();
                 const QRegion painted = log.take();
                 const bool last = t >= slide->duration();
-                // Beneath the panel only what its move uncovered; when it comes to rest, its
-                // handle's column once more. Once, the picture of what its column crosses.
-                QRegion allowed = QRegion(before) - QRegion(after);
-                if (last && in)
-                    allowed += QRect(after.left(), after.top(), handle->width(), after.height());
-                const QRegion extra = painted - allowed.boundingRect().adjusted(-1, -1, 1, 1);
+                // Beneath the panel nothing: where it goes, the column of its handle shows a
+                // picture of the canvas taken once, and so does a stand-in where it leaves. When it
+                // comes to rest, the column (and the edge the last step moved, see-through again)
+                // or what it left is drawn by the canvas itself.
                 const QRect travel = slide->startValue().toRect().united(slide->endValue().toRect());
+                QRegion allowed;
+                if (last && in) {
+                    const int step = std::abs(after.left() - before.left()) + 1;
+                    allowed
+                        = QRegion(
+                              QRect(after.left(), after.top(), handle->width(), after.height()).adjusted(-1, -1, 1, 1))
+                          + QRect(after.right() - step, after.top(), step + 1, after.height()).adjusted(-1, -1, 1, 1);
+                } else if (last) {
+                    allowed = travel.adjusted(-1, -1, 1, 1);
+                }
+                const QRegion extra = painted - allowed;
                 const bool picture
                     = !extra.isEmpty() && pictures == 0 && (painted - travel.adjusted(-1, -1, 1, 1)).isEmpty();
                 pictures += picture ? 1 : 0;
                 if (!extra.isEmpty() && !picture) {
                     QTest::qFail(qPrintable(QStringLiteral("%1, frame at %2 ms: %3 px² of the canvas and its rulers "
-                                                           "repainted beyond what the move uncovered (the panel moved "
+                                                           "repainted where none was expected (the panel moved "
                                                            "%4 px), within (%5, %6, %7 x %8)")
                                                 .arg(QLatin1String(what))
                                                 .arg(t)
@@ -263,8 +314,6 @@ private slots:
         scene->doc()->selectShape(ShapeList {shapes[20]});
         QVERIFY(stepThrough("sliding in", true));
         QVERIFY(panel->isVisible());
-        QWidget* area = dock->findChild<QWidget*>(QStringLiteral("widget_view_background"));
-        QVERIFY(area);
         QCOMPARE(panel->geometry().right(), area->geometry().right());
 
         scene->doc()->selectShape(ShapeList());
@@ -272,58 +321,23 @@ private slots:
         QVERIFY(!panel->isVisible());
     }
 
-    // What the handle's see-through column shows while the panel slides is the canvas as it is
-    // now, though the canvas changes during the slide: the object picked moves where the column
-    // is yet to pass, and its repaint has the picture taken again. (A change hidden beneath the
-    // sliding panel is not seen: the column shows it when the slide ends.)
+    // What the handle's see-through column, and where the panel left, show while the panel slides
+    // is the canvas as it is now, though the canvas changes during the slide: the object picked
+    // moves where the column is yet to pass, the view zooms while the panel leaves. (A change
+    // hidden beneath the sliding panel is not seen: the column shows it when the slide ends.)
     void columnShowsTheCanvasThatChangesDuringTheSlide()
     {
         ShapeList shapes;
-        DocView* view = openCanvas(&shapes);
-        QVERIFY(view);
-        const DocSceneHandle scene = dock->currentDoc();
-        ObjPropertyWidget* panel = dock->propertyWidget();
-        QPropertyAnimation* slide = animationOf(dock, panel);
-        QVERIFY(slide);
-        auto* handle = panel->findChild<SplitWidget*>();
-        QVERIFY(handle);
-        QWidget* area = dock->findChild<QWidget*>(QStringLiteral("widget_view_background"));
-        QVERIFY(area);
-        QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+        QVERIFY(openCanvas(&shapes));
 
         // The screen against the area drawn afresh along the column, but for the rows of the
         // handle's tab (drawn over it).
         const auto columnShowsTheCanvas = [&](QString* why) {
             const QRect tab = handle->tabRect();
-            const int reach = tab.width();
-            QRect column(handle->mapTo(panel->parentWidget(), QPoint(0, 0)) - area->pos(),
-                         QSize(handle->dragRect().left(), handle->height()));
-            column &= area->rect();
-            if (column.isEmpty())
-                return true;
-            const QImage shown = window->windowHandle()
-                                     ->screen()
-                                     ->grabWindow(window->winId())
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32)
-                                     .copy(QRect(area->mapTo(window, column.topLeft()), column.size()));
-            const QImage fresh = area->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(column);
-            const int tabTop = handle->mapTo(panel->parentWidget(), tab.topLeft()).y() - area->y() - column.top();
-            for (int y = 0; y < column.height(); ++y) {
-                if (y >= tabTop - reach && y <= tabTop + tab.height() + reach)
-                    continue;
-                for (int x = 0; x < column.width(); ++x) {
-                    if (!alike(shown.pixel(x, y), fresh.pixel(x, y))) {
-                        *why = QStringLiteral("the column at (%1, %2) shows %3, the canvas is %4")
-                                   .arg(column.left() + x)
-                                   .arg(column.top() + y)
-                                   .arg(shown.pixel(x, y), 0, 16)
-                                   .arg(fresh.pixel(x, y), 0, 16);
-                        return false;
-                    }
-                }
-            }
-            return true;
+            const QPoint at = handle->mapTo(panel->parentWidget(), QPoint(0, 0)) - area->pos();
+            const QRect column = QRect(at, QSize(handle->dragRect().left(), handle->height())) & area->rect();
+            return screenShowsTheArea(window, area, column, at.y() + tab.top() - tab.width(),
+                                      at.y() + tab.bottom() + tab.width(), why);
         };
 
         // The rightmost shape: it lies where the panel comes to rest.
@@ -346,23 +360,40 @@ private slots:
             }
             // What the move set going later (the selection's marks follow it) is drawn: the canvas
             // and the panel are quiet for five turns of the event loop.
-            {
-                PaintLog settling({view->viewport(), panel}, panel->parentWidget());
-                int quiet = 0;
-                QVERIFY(QTest::qWaitFor([&] {
-                    quiet = settling.take().isEmpty() ? quiet + 1 : 0;
-                    return quiet >= 5;
-                }));
-            }
+            QVERIFY(quietFor({view->viewport(), panel}, panel->parentWidget(), 5));
             QString why;
             if (!columnShowsTheCanvas(&why))
-                QFAIL(qPrintable(QStringLiteral("frame at %1 ms: %2").arg(t).arg(why)));
+                QFAIL(qPrintable(QStringLiteral("frame at %1 ms: the column at %2").arg(t).arg(why)));
             if (t >= slide->duration())
                 break;
         }
         QVERIFY(moves > 0);
         QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+
+        // Let go, the panel slides out; half-way the view zooms in. Where the panel was, the
+        // screen shows the canvas as it is now.
         scene->doc()->selectShape(ShapeList());
+        QVERIFY(QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Running; }));
+        slide->pause();
+        bool zoomed = false;
+        for (int t = 16;; t += 16) {
+            slide->setCurrentTime(std::min(t, slide->duration()));
+            QCoreApplication::processEvents();
+            if (!zoomed && t >= slide->duration() / 2) {
+                dock->onMainAct(static_cast<int>(MainActionId::ZoomIn));
+                zoomed = true;
+            }
+            QVERIFY(quietFor({view->viewport(), panel}, panel->parentWidget(), 5));
+            const QRect left = QRect(area->width() - panel->width() - 1, 0, panel->width() + 1, area->height())
+                                   .intersected(QRect(QPoint(0, 0), panel->geometry().topLeft() - area->pos()
+                                                                        + QPoint(-1, area->height() - 1)));
+            QString why;
+            if (!screenShowsTheArea(window, area, left, -1, -1, &why))
+                QFAIL(qPrintable(QStringLiteral("frame at %1 ms: what the panel left at %2").arg(t).arg(why)));
+            if (t >= slide->duration())
+                break;
+        }
+        QVERIFY(zoomed);
         QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
     }
 };

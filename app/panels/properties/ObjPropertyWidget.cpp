@@ -12,9 +12,12 @@
 #include "doc/DocEntity.h"
 #include "shape/ShapeEntity.h"
 
+#include <QBackingStore>
 #include <QMoveEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 // The pages, one include each (keep one blank line between them: pages land from several
 // branches at once).
@@ -55,6 +58,25 @@
 #include <algorithm>
 
 namespace {
+
+// Stands for what lies beneath where the sliding panel uncovers it: its owner paints it.
+class SlideCurtain : public QWidget {
+public:
+    SlideCurtain(QWidget* parent, std::function<void(QWidget*, QPaintEvent*)> paint)
+        : QWidget(parent)
+        , m_paint(std::move(paint))
+    {
+        // Opaque and deaf: clicks reach the canvas beneath.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { m_paint(this, event); }
+
+private:
+    std::function<void(QWidget*, QPaintEvent*)> m_paint;
+};
 
 // The width a click restores; written whenever a click collapses the panel, for the whole run.
 int g_lastExpandedWidth = 0;
@@ -148,6 +170,8 @@ ObjPropertyWidget::ObjPropertyWidget(QWidget* parent)
 
 ObjPropertyWidget::~ObjPropertyWidget()
 {
+    // The curtain, a sibling, paints through this panel.
+    delete m_curtain.data();
     disconnect(m_sceneConnection);
     removePage();
     qDeleteAll(m_pages);
@@ -287,6 +311,8 @@ void ObjPropertyWidget::setSliding(bool sliding, const QRect& travel)
             setAttribute(Qt::WA_OpaquePaintEvent, true);
         }
         watchBeneath(true);
+        dropCurtain();
+        m_curtainRefused = false;
         // Taken when the column is first drawn: the widgets beneath it have drawn by then what set
         // the slide going (a change of selection), in the same pass.
         m_picture = QPixmap();
@@ -295,6 +321,8 @@ void ObjPropertyWidget::setSliding(bool sliding, const QRect& travel)
     }
     m_sliding = false;
     watchBeneath(false);
+    // What the slide uncovered shows the backdrop itself from now on: drawn once.
+    dropCurtain();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_picture = QPixmap();
     m_uncovered = QRegion();
@@ -355,6 +383,65 @@ void ObjPropertyWidget::watchBeneath(bool watch)
     }
 }
 
+void ObjPropertyWidget::raiseCurtain()
+{
+    if (m_curtainRefused || (m_curtain && m_curtain->isVisible()) || !parentWidget())
+        return;
+    if (m_pictureStale)
+        takePicture();
+    if (m_picture.isNull())
+        return;
+    if (!m_curtain) {
+        m_curtain = new SlideCurtain(parentWidget(),
+                                     [this](QWidget* curtain, QPaintEvent* event) { paintCurtain(curtain, event); });
+    }
+    m_curtain->setGeometry(QRect(m_pictureAt, m_picture.size() / m_picture.devicePixelRatio()));
+    m_curtain->stackUnder(this);
+    m_curtainShown = QRegion();
+    m_curtain->show();
+}
+
+void ObjPropertyWidget::dropCurtain()
+{
+    if (m_curtain && m_curtain->isVisible())
+        m_curtain->hide();
+}
+
+void ObjPropertyWidget::paintCurtain(QWidget* curtain, QPaintEvent* event)
+{
+    QPainter painter(curtain);
+    // On the screen it draws what the panel uncovers as it goes, each part once; more means that
+    // what lies beneath changed: the backdrop itself is drawn again then, at the next turn.
+    const QRegion region = event->region().translated(curtain->pos());
+    const bool onScreen = curtain->backingStore() && painter.paintEngine()
+                          && painter.paintEngine()->paintDevice() == curtain->backingStore()->paintDevice();
+    if (onScreen) {
+        if (!(region - (m_uncovered - m_curtainShown)).isEmpty()) {
+            m_curtainRefused = true;
+            QTimer::singleShot(0, curtain, [this] { dropCurtain(); });
+        }
+        m_curtainShown += region;
+    }
+    drawPicture(painter, event->region(), curtain->pos());
+}
+
+void ObjPropertyWidget::drawPicture(QPainter& painter, const QRegion& region, const QPoint& at) const
+{
+    const qreal ratio = m_picture.isNull() ? 1.0 : m_picture.devicePixelRatio();
+    const QRect pictured = m_picture.isNull() ? QRect() : QRect(m_pictureAt - at, m_picture.size() / ratio);
+    for (const QRect& r : region) {
+        const QRect from = r.intersected(pictured);
+        if (from != r)
+            painter.fillRect(r, palette().color(QPalette::Window));
+        if (from.isEmpty())
+            continue;
+        const QRect source = from.translated(-pictured.topLeft());
+        painter.drawPixmap(
+            from, m_picture,
+            QRectF(source.x() * ratio, source.y() * ratio, source.width() * ratio, source.height() * ratio));
+    }
+}
+
 void ObjPropertyWidget::moveEvent(QMoveEvent* event)
 {
     CWidget::moveEvent(event);
@@ -362,8 +449,12 @@ void ObjPropertyWidget::moveEvent(QMoveEvent* event)
         return;
     // What it leaves is drawn again beneath, if it was drawn there at all (shown and moved on
     // before a repaint, it was not).
-    if (m_drawn)
-        m_uncovered += QRegion(QRect(event->oldPos(), size())) - QRegion(geometry());
+    if (m_drawn) {
+        const QRegion left = QRegion(QRect(event->oldPos(), size())) - QRegion(geometry());
+        m_uncovered += left;
+        if (m_backdrop && !(left & m_travel.intersected(m_backdrop->geometry())).isEmpty())
+            raiseCurtain();
+    }
     // The column shows what is beneath its new place; Qt moved the rest.
     update(seeThroughColumn());
 }
@@ -383,20 +474,7 @@ void ObjPropertyWidget::paintEvent(QPaintEvent* event)
     if (m_pictureStale)
         takePicture();
     QPainter painter(this);
-    const QPoint origin = m_pictureAt - pos();
-    const QRect shown = m_picture.isNull() ? QRect() : QRect(origin, m_picture.size() / m_picture.devicePixelRatio());
-    const qreal ratio = m_picture.devicePixelRatio();
-    for (const QRect& r : event->region()) {
-        const QRect from = r.intersected(shown);
-        if (from != r)
-            painter.fillRect(r, palette().color(QPalette::Window));
-        if (from.isEmpty())
-            continue;
-        const QRect source = from.translated(-origin);
-        painter.drawPixmap(
-            from, m_picture,
-            QRectF(source.x() * ratio, source.y() * ratio, source.width() * ratio, source.height() * ratio));
-    }
+    drawPicture(painter, event->region(), pos());
 }
 
 bool ObjPropertyWidget::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,7 @@
 
 class PropWidget;
 class QHBoxLayout;
+class QPainter;
 
 namespace Ui {
 class ObjPropertyWidget;
@@ -45,10 +46,12 @@ public:
     // see-through column shows.
     void setBackdrop(QWidget* backdrop);
     // While it slides over `travel` (the parent's coordinates: all it crosses) the panel is
-    // opaque: its handle's see-through column shows a picture of the backdrop taken when the slide
-    // starts, and only that column is drawn again at each step while Qt moves the rest of its
-    // picture. Nothing beneath is drawn again for the column; the picture is taken again when
-    // something beneath repaints more than the move uncovered (it changed). At rest the panel is
+    // opaque: its handle's see-through column shows a picture of the backdrop, taken when the
+    // column is first drawn, and only that column is drawn again at each step while Qt moves the
+    // rest of its picture; where the panel uncovers the backdrop, a stand-in beneath it shows the
+    // same picture. Nothing beneath is drawn at each step: the backdrop draws what the slide
+    // uncovered once, when it ends. The picture is taken again, and the stand-in goes, when
+    // something beneath is drawn again on the screen (it changed). At rest the panel is
     // see-through there, as before: the look is the same, the rounded tab included.
     void setSliding(bool sliding, const QRect& travel = QRect());
     bool isSliding() const { return m_sliding; }
@@ -97,6 +100,14 @@ private:
     // Draws the backdrop under the travel into the picture.
     void takePicture();
     void watchBeneath(bool watch);
+    // Where the slide uncovers the backdrop, a curtain beneath the panel shows the picture of it,
+    // so that the backdrop is drawn once when the slide ends, not at each step.
+    void raiseCurtain();
+    void dropCurtain();
+    void paintCurtain(QWidget* curtain, QPaintEvent* event);
+    // Draws the picture over `region` of a widget at `at` (the parent's coordinates), the panel's
+    // colour where it has none.
+    void drawPicture(QPainter& painter, const QRegion& region, const QPoint& at) const;
 
     int m_dragStartWidth = 0;
     bool m_sliding = false;
@@ -113,6 +124,11 @@ private:
     bool m_drawn = false;
     QRegion m_uncovered;
     QList<QPointer<QWidget>> m_beneath;
+    QPointer<QWidget> m_curtain;
+    // What the curtain drew on the screen since it was raised, and whether it went for good in
+    // this slide (what lies beneath it changed).
+    QRegion m_curtainShown;
+    bool m_curtainRefused = false;
     std::unique_ptr<Ui::ObjPropertyWidget> ui;
     QHBoxLayout* m_pageLayout = nullptr;
     // Weak: a closed tab's document is not kept alive by having been current.
