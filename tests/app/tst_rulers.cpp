@@ -205,6 +205,8 @@ private slots:
     void colours();
     void barPainting();
     void verticalLabelsInsideTheBar();
+    void barDrawsOnlyWhatAStripShows_data();
+    void barDrawsOnlyWhatAStripShows();
 
     void previewTexts();
     void previewArcs();
@@ -584,6 +586,48 @@ void TestRulers::barPainting()
     const int minorX = bar->valueToPixel(55);
     QVERIFY(image.pixelColor(minorX, h - 2) != QColor(Qt::white));
     QCOMPARE(image.pixelColor(minorX, 1), QColor(Qt::white));
+}
+
+// A strip of a bar drawn again (where the property panel uncovers it) draws the labels that reach
+// the strip, not every label of the bar, and the same pixels as the whole bar drawn.
+void TestRulers::barDrawsOnlyWhatAStripShows_data()
+{
+    QTest::addColumn<bool>("horizontal");
+    QTest::newRow("horizontal") << true;
+    QTest::newRow("vertical") << false;
+}
+
+void TestRulers::barDrawsOnlyWhatAStripShows()
+{
+    QFETCH(bool, horizontal);
+    RulerView v(5);
+    GeneralAxisRuler* r = v.ruler();
+    AxisBar* bar = horizontal ? r->horizontalBar() : r->verticalBar();
+    const AxisTickList& marks = horizontal ? r->horizontalMarks() : r->verticalMarks();
+    QVERIFY(marks.marks.size() >= 3);
+    // A strip across the bar over the label of a middle mark.
+    const QRect label = bar->labelRect(marks.marks[marks.marks.size() / 2]);
+    const int at = (horizontal ? label.left() : label.top()) + 2;
+    const QRect strip = horizontal ? QRect(at, 0, 12, bar->height()) : QRect(0, at, bar->width(), 12);
+
+    TextDevice device(bar->size());
+    bar->render(&device, QPoint(), QRegion(strip));
+    QStringList reaching;
+    for (const AxisTick& mark : marks.marks) {
+        const int p = bar->valueToPixel(mark.value);
+        const QRect line = horizontal ? QRect(p, 0, 1, bar->height()) : QRect(0, p, bar->width(), 1);
+        if (bar->labelRect(mark).intersects(strip) || line.intersects(strip))
+            reaching << mark.label;
+    }
+    QVERIFY(!reaching.isEmpty());
+    for (const QString& text : qAsConst(reaching))
+        QVERIFY2(device.engine().texts.contains(text), qPrintable(text));
+    QVERIFY2(device.engine().texts.size() < static_cast<int>(marks.marks.size()),
+             qPrintable(device.engine().texts.join(QLatin1Char(' '))));
+
+    const QImage whole = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage part = bar->grab(strip).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(part, whole.copy(strip));
 }
 
 // The vertical bar's labels read downwards; their whole height stays inside the bar, with a margin

@@ -4,7 +4,10 @@
 
 #include <QFontMetrics>
 #include <QGraphicsView>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -116,7 +119,11 @@ int AxisBar::cursorPixel(const QPoint& viewPos) const
 
 QRect AxisBar::labelRect(const AxisTick& mark) const
 {
-    const QFontMetrics fm(font());
+    return labelRect(mark, QFontMetrics(font()));
+}
+
+QRect AxisBar::labelRect(const AxisTick& mark, const QFontMetrics& fm) const
+{
     const int p = valueToPixel(mark.value);
     const int tw = fm.horizontalAdvance(mark.label);
     if (m_orientation == Horizontal)
@@ -126,7 +133,7 @@ QRect AxisBar::labelRect(const AxisTick& mark) const
     return QRect(2, p + 2, fm.height(), tw);
 }
 
-void AxisBar::paintEvent(QPaintEvent*)
+void AxisBar::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.save();
@@ -153,11 +160,23 @@ void AxisBar::paintEvent(QPaintEvent*)
         }
     }
 
+    // Only the marks that reach the part drawn (a strip the property panel uncovers, say): a
+    // label runs from just past its tick along the bar.
+    const QRect drawn = event->rect();
+    const int first = (horizontal ? drawn.left() : drawn.top()) - 1;
+    const int last = (horizontal ? drawn.right() : drawn.bottom()) + 1;
     const AxisTickList& ticks = horizontal ? m_ruler->horizontalMarks() : m_ruler->verticalMarks();
+    const QFontMetrics fm(font());
+    int longest = 0;
+    for (const AxisTick& mark : ticks.marks)
+        longest = std::max(longest, static_cast<int>(mark.label.size()));
+    const int reach = 2 + longest * fm.maxWidth();
     painter.setPen(m_text);
     for (const AxisTick& mark : ticks.marks) {
         const int p = valueToPixel(mark.value);
-        const QRect r = labelRect(mark);
+        if (p > last || p + reach < first)
+            continue;
+        const QRect r = labelRect(mark, fm);
         if (horizontal) {
             painter.drawLine(p, h, p, 0);
             painter.drawText(r, Qt::AlignLeft | Qt::AlignTop, mark.label);
@@ -173,6 +192,8 @@ void AxisBar::paintEvent(QPaintEvent*)
     painter.setPen(m_line);
     for (double v : ticks.minor) {
         const int p = valueToPixel(v);
+        if (p > last || p < first)
+            continue;
         if (horizontal)
             painter.drawLine(p, h, p, h - static_cast<int>(h * 0.4));
         else

@@ -5,6 +5,7 @@
 // its ruler computed, the shaded range of the selection and the cursor marker.
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -57,6 +58,7 @@ protected:
 
 private:
     int length() const;
+    QRect labelRect(const AxisTick& mark, const QFontMetrics& fm) const;
 
     QColor m_background = QColor(254, 254, 255);
     QColor m_line = QColor(124, 124, 124);
