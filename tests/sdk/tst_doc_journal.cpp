@@ -59,6 +59,8 @@ private slots:
     void forgetsTheOldestPastItsSize();
     void selectionCallsNameTheFlagsTheyTurn();
     void manyTurnsCountAsAllFlags();
+    void wholeListTurnsCountEachFlag_data();
+    void wholeListTurnsCountEachFlag();
     void everySelectedHoldsUntilAnythingChanges_data();
     void everySelectedHoldsUntilAnythingChanges();
 };
@@ -286,6 +288,61 @@ void TestDocJournal::manyTurnsCountAsAllFlags()
     QCOMPARE(doc->selectShape({shapes[7]}), kErrSuccess);
     QVERIFY(doc->changesSince(before).allSelection);
     QCOMPARE(named(doc->getSelectedShapes()), named({shapes[7]}));
+}
+
+// Calls over the whole list in its order (a select-all, a deselection of all) turn the flags in
+// one walk: each flag that turned counts as setSelected counts it, nothing else does, and the
+// changes name the flags that turned (or say all of them, past the names of one call).
+void TestDocJournal::wholeListTurnsCountEachFlag_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("everyNth"); // every nth shape selected before (0: none)
+    QTest::addColumn<int>("call"); // 0 select-all, 1 the list selected, 2 the list deselected
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("select-all, none selected") << 10 << 0 << 0 << true;
+    QTest::newRow("select-all, some selected") << 10 << 3 << 0 << true;
+    QTest::newRow("select-all, all selected") << 10 << 1 << 0 << true;
+    QTest::newRow("select-all, many") << 3000 << 3 << 0 << true;
+    QTest::newRow("the list selected, many") << 3000 << 2 << 1 << true;
+    QTest::newRow("the list deselected") << 10 << 3 << 2 << false;
+    QTest::newRow("the list deselected, many") << 3000 << 2 << 2 << false;
+}
+
+void TestDocJournal::wholeListTurnsCountEachFlag()
+{
+    QFETCH(int, count);
+    QFETCH(int, everyNth);
+    QFETCH(int, call);
+    QFETCH(bool, selected);
+    auto doc = std::make_shared<ZurDoc>();
+    const ShapeList shapes = rects(count);
+    doc->addShape(shapes);
+    ShapeList before;
+    for (int k = 0; everyNth > 0 && k < count; k += everyNth)
+        before.push_back(shapes[size_t(k)]);
+    QCOMPARE(doc->setShapeSelected(before, true), before.empty() ? kErrNotFound : kErrSuccess);
+    ShapeList turning;
+    for (const ShapePtr& s : shapes)
+        if (s->isSelected() != selected)
+            turning.push_back(s);
+
+    const uint64_t turns = ShapeEntity::selectionTurns();
+    const uint64_t count0 = doc->changeCount();
+    const SdkError result = call == 0   ? doc->selectAllShapes()
+                            : call == 1 ? doc->selectShape(doc->getShapeList())
+                                        : doc->setShapeSelected(doc->getShapeList(), false);
+    QCOMPARE(result, kErrSuccess);
+    QCOMPARE(ShapeEntity::selectionTurns(), turns + turning.size());
+    for (const ShapePtr& s : shapes)
+        QCOMPARE(s->isSelected(), selected);
+    QCOMPARE(doc->isEverySelected(), selected);
+    const DocEntity::Changes changes = doc->changesSince(count0);
+    QVERIFY(!changes.allShapes);
+    QCOMPARE(doc->changeCount(), count0 + (turning.empty() ? 0 : 1));
+    if (!changes.allSelection)
+        QCOMPARE(named(changes.selection), named(turning));
+    else
+        QVERIFY(turning.size() > 1000);
 }
 
 // Whether every shape is still selected after a select-all, told without looking at the shapes:

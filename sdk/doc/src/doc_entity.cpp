@@ -519,10 +519,17 @@ size_t DocEntity::turnEverySelection(bool selected)
     // a name for each of the first many thousand it turns: its readers know every shape is
     // selected without them, and others read every flag again as they would for that many.
     size_t named = 0;
-    for (const ShapePtr& s : i.shapes) {
-        if (s->isSelected() == selected)
+    // The shapes lie scattered in memory: the flags ahead are asked for while this one turns,
+    // and the turns are counted once at the end.
+    constexpr size_t kAhead = 16;
+    ShapeEntity::SelectionBatch batch;
+    const size_t count = i.shapes.size();
+    for (size_t at = 0; at < count; ++at) {
+        if (at + kAhead < count)
+            ShapeEntity::SelectionBatch::ahead(*i.shapes[at + kAhead]);
+        const ShapePtr& s = i.shapes[at];
+        if (!batch.turn(*s, selected))
             continue;
-        s->setSelected(selected);
         turned = true;
         if (!selected || named < Impl::kNamedPerCall) {
             noteShape(s, true);
@@ -533,6 +540,7 @@ size_t DocEntity::turnEverySelection(bool selected)
             ++named;
         }
     }
+    batch.finish();
     if (turned)
         announceSelection();
     if (selected) {

@@ -301,6 +301,14 @@ void ShapeEntity::setSelected(bool selected)
     s_selectionTurns.fetch_add(1, std::memory_order_relaxed);
 }
 
+void ShapeEntity::SelectionBatch::finish()
+{
+    if (m_turned == 0)
+        return;
+    s_selectionTurns.fetch_add(m_turned, std::memory_order_relaxed);
+    m_turned = 0;
+}
+
 uint64_t ShapeEntity::selectionTurns()
 {
     return s_selectionTurns.load(std::memory_order_relaxed);

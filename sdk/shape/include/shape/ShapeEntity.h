@@ -4,6 +4,7 @@
 #include "param/ShapeRecords.h"
 #include "shape/ShapeList.h"
 #include "utils/Json.h"
+#include "utils/Prefetch.h"
 #include "utils/SdkError.h"
 #include "utils/Uuid.h"
 
@@ -115,6 +116,34 @@ public:
     // Counts the turns of every shape's selection flag in the process: whoever keeps the count
     // knows whether any flag has turned since (a selection kept aside is still the selection).
     static uint64_t selectionTurns();
+    // Turns the selection flags of many shapes (a select-all of a large document), each turn
+    // counted in selectionTurns as setSelected counts it, but all of them at once when the batch
+    // ends: a change of the shared count per shape costs more than the flag itself and keeps the
+    // walk from asking for the shapes ahead. Nobody may read the count while the batch runs (a
+    // document turns its flags under its lock, and announces them after).
+    class SelectionBatch {
+    public:
+        SelectionBatch() = default;
+        SelectionBatch(const SelectionBatch&) = delete;
+        SelectionBatch& operator=(const SelectionBatch&) = delete;
+        ~SelectionBatch() { finish(); }
+        // Whether the shape's flag turned.
+        bool turn(ShapeEntity& shape, bool selected)
+        {
+            if (shape.m_selected == selected)
+                return false;
+            shape.m_selected = selected;
+            ++m_turned;
+            return true;
+        }
+        // Asks the processor for the flag of a shape the walk comes to soon.
+        static void ahead(const ShapeEntity& shape) { utils::prefetch(&shape.m_selected); }
+        // Counts the turns so far (before anyone hears of them).
+        void finish();
+
+    private:
+        uint64_t m_turned = 0;
+    };
     // Counts the changes of any shape's fill in place (a new fill, or a copy of another shape's
     // content over it) in the process: unchanged, no shape's fill changed since it was read.
     static uint64_t fillTurns();
