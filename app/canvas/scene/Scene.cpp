@@ -856,6 +856,15 @@ void Scene::setObjectList(ObjectList list)
     listChanged();
     m_state.selection().forget();
     renumber();
+    countListKinds();
+}
+
+void Scene::countListKinds() const
+{
+    // Counted with the new list, a pass among the many a new list costs anyway; left to the
+    // next use, the first select-all after it (whatever edits came between, which keep the
+    // counts up to date) would wait for a pass over every object.
+    listKinds();
 }
 
 void Scene::setObjectListKeepingStack(ObjectList list)
@@ -888,6 +897,7 @@ void Scene::setObjectListKeepingStack(ObjectList list)
         }
         first = false;
     }
+    countListKinds();
 }
 
 void Scene::setNumberedObjectList(ObjectList list)
@@ -896,6 +906,7 @@ void Scene::setNumberedObjectList(ObjectList list)
     m_objects = std::move(list);
     listChanged();
     m_state.selection().forget();
+    countListKinds();
 }
 
 size_t Scene::listPosition(const InteractiveObject* object) const

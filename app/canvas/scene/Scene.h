@@ -326,6 +326,8 @@ private:
     mutable std::unordered_set<InteractiveObject*> m_kindStale;
     // The kinds of every listed object, as the counts tell them.
     const SelectionKinds& listKinds() const;
+    // Counts them for a list set anew.
+    void countListKinds() const;
     // The list changed in a way not told object by object: everything is counted again.
     void dropKindTally() const
     {
