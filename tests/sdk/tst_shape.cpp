@@ -997,6 +997,83 @@ private slots:
 
     // The fill and array settings are shared between a shape and its copies until one of them
     // changes its own: the others keep theirs, whichever way the copy was made.
+    // The canvas counts its unfilled shapes once and reads them all again only when some shape's
+    // fill was turned on or off: a change of a fill's pens or lines alone (every shape's, after
+    // each marking run) must not make it read them all.
+    void fillTurnsCountOnlyOnAndOff_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("turns");
+        QTest::newRow("turned on") << 0 << true;
+        QTest::newRow("turned off") << 1 << true;
+        QTest::newRow("another pen in an enabled layer") << 2 << false;
+        QTest::newRow("another line distance") << 3 << false;
+        QTest::newRow("a second layer on beside the first") << 4 << false;
+        QTest::newRow("an unfilled shape assigned over a filled one") << 5 << true;
+        QTest::newRow("a filled shape with other pens assigned over") << 6 << false;
+        QTest::newRow("the same fill again") << 7 << false;
+    }
+    void fillTurnsCountOnlyOnAndOff()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, turns);
+        auto shape = rect(4, 2);
+        decorate(*shape); // layer 0 enabled
+        FillParam fill = shape->getFillParam();
+        QVERIFY(fill.isFillEnabled());
+        const uint64_t before = ShapeEntity::fillTurns();
+        switch (change) {
+        case 0: {
+            FillParam off = fill;
+            off.layers[0].enable = false;
+            shape->changeFillParam(off);
+            const uint64_t between = ShapeEntity::fillTurns();
+            QCOMPARE(between, before + 1);
+            shape->changeFillParam(fill);
+            QCOMPARE(ShapeEntity::fillTurns(), between + 1);
+            return;
+        }
+        case 1:
+            fill.layers[0].enable = false;
+            shape->changeFillParam(fill);
+            break;
+        case 2:
+            fill.layers[0].penId = 9;
+            shape->changeFillParam(fill);
+            break;
+        case 3:
+            fill.layers[0].setSpace(0.5);
+            shape->changeFillParam(fill);
+            break;
+        case 4:
+            fill.layers[1].enable = true;
+            shape->changeFillParam(fill);
+            break;
+        case 5:
+            *shape = *rect(4, 2);
+            break;
+        case 6: {
+            auto other = rect(4, 2);
+            fill.layers[0].penId = 3;
+            other->changeFillParam(fill);
+            const uint64_t between = ShapeEntity::fillTurns();
+            *shape = *other;
+            QCOMPARE(ShapeEntity::fillTurns(), between);
+            QCOMPARE(shape->getFillParam().layers[0].penId, uint8_t(3));
+            return;
+        }
+        default:
+            shape->changeFillParam(fill);
+            break;
+        }
+        QCOMPARE(ShapeEntity::fillTurns(), before + (turns ? 1 : 0));
+        // The change itself took, counted or not.
+        if (change == 5)
+            QVERIFY(!shape->getFillParam().isFillEnabled());
+        else
+            QVERIFY(shape->getFillParam() == fill);
+    }
+
     void settingsSharedUntilChanged_data()
     {
         QTest::addColumn<int>("how");

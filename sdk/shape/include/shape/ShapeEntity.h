@@ -144,8 +144,10 @@ public:
     private:
         uint64_t m_turned = 0;
     };
-    // Counts the changes of any shape's fill in place (a new fill, or a copy of another shape's
-    // content over it) in the process: unchanged, no shape's fill changed since it was read.
+    // Counts the turns of any shape's fill on or off in place (a new fill, or a copy of another
+    // shape's content over it) in the process: unchanged, no shape's fill was turned on or off
+    // since it was read. A fill's pens or lines changed alone (the marking panel gives every fill
+    // its shape's pen back after a run) turn nothing.
     static uint64_t fillTurns();
     // The last revision stamp handed to any shape in the process: unchanged, no shape's content,
     // geometry or placement changed since it was read.
