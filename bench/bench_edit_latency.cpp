@@ -21,6 +21,8 @@
 // With perf's control fifos (perf record -D -1 --control=fifo:CTL,ACK ...), perf records only the
 // steps whose name contains the given text, everything they set going included; the deselection
 // before each select-all (not timed otherwise) is a step then, "deselect".
+// With BENCH_INSTANT_SLIDE=1 in the environment the window's panels slide in 1 ms, so that the
+// steps show what the listeners of a selection cost without the slide's frames.
 #include "BenchApp.h"
 #include "BenchCpuTimer.h"
 #include "BenchScaleDoc.h"
@@ -38,6 +40,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QPropertyAnimation>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -226,6 +229,11 @@ int main(int argc, char** argv)
     MainWindow* window = showBenchMainWindow();
     settle();
     DocViewDock* dock = window->docViewDock();
+    if (qEnvironmentVariableIntValue("BENCH_INSTANT_SLIDE") != 0) {
+        for (QPropertyAnimation* slide : dock->findChildren<QPropertyAnimation*>())
+            slide->setDuration(1);
+        std::printf("panels slide in 1 ms (BENCH_INSTANT_SLIDE)\n");
+    }
 
     std::vector<Canvas> canvases;
     for (const int count : sizes) {
