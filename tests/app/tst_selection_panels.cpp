@@ -1,8 +1,8 @@
 // What the panels of the real main window (offscreen, the program's style sheet) show after a
 // selection of each kind: the marking panel's rows, the top edit strip's fields and buttons, the
 // property panel's page and the object list. Each kind is checked for the controls that tell it
-// apart, and the whole of what the panels show (every named control: shown, enabled, its text,
-// value, check and style) must not depend on what was selected before: a listener that skips work
+// apart, and the whole of what the panels show (every named control: shown, enabled, where, its
+// text, value, check and style) must not depend on what was selected before: a listener that skips work
 // when nothing it shows changed must land where a full refresh lands.
 
 #include "MainWindowStart.h"
@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPropertyAnimation>
 #include <QTest>
@@ -60,6 +61,8 @@ QStringList shown(QWidget* root)
             continue;
         }
         line += w->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled");
+        const QRect at(w->mapTo(root, QPoint(0, 0)), w->size());
+        line += QStringLiteral(" at %1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
         if (!w->toolTip().isEmpty())
             line += QStringLiteral(" tip=") + w->toolTip();
         if (!w->styleSheet().isEmpty())
@@ -71,7 +74,10 @@ QStringList shown(QWidget* root)
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
             line += QStringLiteral(" text=%1 checked=%2").arg(button->text()).arg(button->isChecked());
         else if (auto* slider = qobject_cast<QAbstractSlider*>(w))
-            line += QStringLiteral(" value=%1 in %2..%3").arg(slider->value()).arg(slider->minimum()).arg(slider->maximum());
+            line += QStringLiteral(" value=%1 in %2..%3")
+                        .arg(slider->value())
+                        .arg(slider->minimum())
+                        .arg(slider->maximum());
         else if (auto* combo = qobject_cast<QComboBox*>(w))
             line += QStringLiteral(" current=%1 of %2").arg(combo->currentText()).arg(combo->count());
         lines << line;
@@ -168,7 +174,7 @@ private:
     {
         QStringList all;
         for (QWidget* root : std::initializer_list<QWidget*> {window->markSet(), window->topEditTool(),
-                                                               dock->propertyWidget(), window->objListDock()})
+                                                              dock->propertyWidget(), window->objListDock()})
             for (const QString& line : shown(root))
                 all << root->objectName() + QLatin1Char(':') + line;
         return all;
@@ -201,9 +207,12 @@ private slots:
         QCOMPARE(scene->doc()->addShape(ShapeList {rect, rect2, words, pic, grouped}), kErrSuccess);
         dock->onMainAct(static_cast<int>(MainActionId::ViewAll));
         window->objListDock()->syncItems(1);
-        kinds = {{QStringLiteral("rectangle"), {rect}},  {QStringLiteral("text"), {words}},
-                 {QStringLiteral("picture"), {pic}},     {QStringLiteral("group"), {grouped}},
-                 {QStringLiteral("none"), {}},           {QStringLiteral("several"), {rect, words, pic}},
+        kinds = {{QStringLiteral("rectangle"), {rect}},
+                 {QStringLiteral("text"), {words}},
+                 {QStringLiteral("picture"), {pic}},
+                 {QStringLiteral("group"), {grouped}},
+                 {QStringLiteral("none"), {}},
+                 {QStringLiteral("several"), {rect, words, pic}},
                  {QStringLiteral("two rectangles"), {rect, rect2}}};
     }
 
@@ -211,12 +220,12 @@ private slots:
     void eachKind_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("penRows");     // the marking panel's power, passes, frequency rows
-        QTest::addColumn<bool>("material");    // the material choice
-        QTest::addColumn<bool>("fields");      // the strip's position and size fields
-        QTest::addColumn<bool>("group");       // the strip's group and ungroup buttons
+        QTest::addColumn<bool>("penRows"); // the marking panel's power, passes, frequency rows
+        QTest::addColumn<bool>("material"); // the material choice
+        QTest::addColumn<bool>("fields"); // the strip's position and size fields
+        QTest::addColumn<bool>("group"); // the strip's group and ungroup buttons
         QTest::addColumn<bool>("ungroup");
-        QTest::addColumn<QString>("page");     // the property panel's page, "" when it is away
+        QTest::addColumn<QString>("page"); // the property panel's page, "" when it is away
         QTest::addColumn<int>("listSelected"); // rows the object list shows selected
         QTest::newRow("rectangle") << "rectangle" << true << true << true << false << false << "RectWidget" << 1;
         QTest::newRow("text") << "text" << true << true << true << false << false << "TextWidget" << 1;
@@ -249,12 +258,23 @@ private slots:
                               + int(control(marks, "labelDeep3")->isVisible());
         QCOMPARE(speedRows, penRows ? 1 : 0);
         QCOMPARE(control(marks, "comboMaterial")->isVisible(), material);
+        // Its rows stand where a layout made afresh puts them.
+        const QStringList rows = shown(marks);
+        for (QLayout* layout : marks->findChildren<QLayout*>()) {
+            QVERIFY2(layout->isEnabled(), qPrintable(layout->objectName()));
+            layout->invalidate();
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QStringList afresh = shown(marks);
+        QVERIFY2(rows == afresh, qPrintable(difference(rows, afresh)));
 
         TopEditTool* strip = window->topEditTool();
         for (const char* name : {"ledtX", "ledtY", "ledtWidth", "ledtHeight", "btnLockWH"})
             QCOMPARE(control(strip, name)->isEnabled(), fields);
         // The edits' grey captions follow them.
-        const QString caption = control(strip, "ledtX")->findChild<QLabel*>(QStringLiteral("labelPrefix"))->styleSheet();
+        const QString caption
+            = control(strip, "ledtX")->findChild<QLabel*>(QStringLiteral("labelPrefix"))->styleSheet();
         QCOMPARE(caption, fields ? QStringLiteral("color: #a0a0a0;") : QStringLiteral("color: #dddddd;"));
         QCOMPARE(control(strip, "tbtnGroup")->isEnabled(), group);
         QCOMPARE(control(strip, "tbtnGroupUn")->isEnabled(), ungroup);
@@ -296,7 +316,8 @@ private slots:
             QVERIFY(select(kind));
             const QStringList now = none ? withoutKeptFields(panels()) : panels();
             if (now != reference)
-                QFAIL(qPrintable(QStringLiteral("%1 after %2:\n%3").arg(kind, before.first, difference(reference, now))));
+                QFAIL(
+                    qPrintable(QStringLiteral("%1 after %2:\n%3").arg(kind, before.first, difference(reference, now))));
         }
     }
 };

@@ -27,8 +27,10 @@
 
 #include <QButtonGroup>
 #include <QDebug>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QSlider>
 #include <QStringList>
@@ -38,10 +40,56 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
 MarkSet* s_instance = nullptr;
+
+// Shows and hides many rows of a panel at once. Qt lays a visible row's panel, and every panel
+// above it, out again at each single show; here the layouts of the given containers wait. When a
+// row came into view they are laid out once at the end, as after one show; when rows only went,
+// the layouts follow in the event loop, as after a hide. Nested batches leave it to the outer one.
+class LayoutOnce {
+public:
+    LayoutOnce(std::initializer_list<QWidget*> containers)
+    {
+        for (QWidget* w : containers) {
+            QLayout* layout = w->layout();
+            if (!layout || !layout->isEnabled())
+                continue;
+            layout->setEnabled(false);
+            m_held.push_back(w);
+            for (QWidget* row : w->findChildren<QWidget*>())
+                if (row->isHidden())
+                    m_hidden.push_back(row);
+        }
+    }
+    ~LayoutOnce()
+    {
+        for (QWidget* w : m_held)
+            w->layout()->setEnabled(true);
+        const bool shown = std::any_of(m_hidden.begin(), m_hidden.end(),
+                                       [](const QPointer<QWidget>& w) { return w && !w->isHidden(); });
+        if (!shown)
+            return;
+        // Innermost first, then each visible panel above, as Qt's show does.
+        for (QWidget* w : m_held) {
+            for (QWidget* p = w; p && p->isVisible() && p->layout(); p = p->parentWidget()) {
+                p->layout()->activate();
+                if (p->isWindow())
+                    break;
+            }
+        }
+    }
+    LayoutOnce(const LayoutOnce&) = delete;
+    LayoutOnce& operator=(const LayoutOnce&) = delete;
+
+private:
+    std::vector<QWidget*> m_held;
+    std::vector<QPointer<QWidget>> m_hidden;
+};
 
 // Marking modes as comboMark offers them.
 enum MarkMode { ModePlane = 0, ModeRoller = 1, ModeExpansion = 2, ModeClamp = 3, ModeRelief = 4, ModeBatch = 5 };
@@ -418,6 +466,7 @@ void MarkSet::onDocChanged(QString id)
     if (!scene || id != QString::fromStdString(scene->uuid()) || refreshing || writing)
         return;
     const QScopedValueRollback<bool> busy(refreshing, true);
+    const LayoutOnce rows {ui->markSetWidget, ui->widget_panel};
     // The first two unlocked selected objects tell all this needs; no copy of a large selection.
     QSharedPointer<InteractiveObject> first;
     int unlocked = 0;
@@ -570,6 +619,7 @@ void MarkSet::setSpeedValue(int row, int value)
 
 void MarkSet::setParamWidgetsVisible(bool visible)
 {
+    const LayoutOnce rows {ui->markSetWidget};
     if (selectionUpdateDepth != 0)
         pendingParamVisible = visible;
     paramVisible = visible;
