@@ -554,11 +554,9 @@ void MarkSet::onDocChanged(QString id)
         updateFrequencyVisible();
 
         const float speed = scene->selectedMarkParamF(1, currentPen.runSpeed);
-        qDebug() << "Speed:" << speed;
         setSpeedValue(0, static_cast<int>(speed));
 
         int axis = scene->selectedMarkParam(5, currentPen.SpeedPer);
-        qDebug() << "axisSpeed:" << axis;
         if (axis > ui->sliderDeep2->maximum()) {
             axis = ui->sliderDeep2->maximum();
             writeSelection(5, axis);
@@ -571,7 +569,6 @@ void MarkSet::onDocChanged(QString id)
 
 void MarkSet::ShowSpeed(int n)
 {
-    qDebug() << "MarkSet::ShowSpeed" << n;
     if (n < -1 || n > 2)
         return;
     const QList<QWidget*> rows[3] = {
