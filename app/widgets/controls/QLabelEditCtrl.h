@@ -49,11 +49,15 @@ public:
         this->setTextMargins(margins);
     }
 
-    // Greys the captions with the edit, so a disabled field reads as disabled as a whole.
+    // Greys the captions with the edit, so a disabled field reads as disabled as a whole. A
+    // caption already in its colour is left alone: a style sheet set again is parsed and the
+    // caption polished, measured and painted again though nothing changed.
     void setEditEnabled(bool on)
     {
         const QString style = on ? QStringLiteral("color: #a0a0a0;") : QStringLiteral("color: #dddddd;");
         for (QLabel* label : {m_labelPrefix, m_labelPostfix}) {
+            if (label->styleSheet() == style)
+                continue;
             label->setStyleSheet(style);
             label->style()->unpolish(label);
             label->style()->polish(label);
