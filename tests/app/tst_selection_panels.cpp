@@ -68,7 +68,9 @@ QStringList shown(QWidget* root)
         if (!w->styleSheet().isEmpty())
             line += QStringLiteral(" style=") + w->styleSheet();
         if (auto* label = qobject_cast<QLabel*>(w))
-            line += QStringLiteral(" text=") + label->text();
+            line += QStringLiteral(" text=%1 colour=%2 font=%3")
+                        .arg(label->text(), label->palette().color(label->foregroundRole()).name())
+                        .arg(label->font().pointSizeF());
         else if (auto* edit = qobject_cast<QLineEdit*>(w))
             line += QStringLiteral(" text=%1 max=%2").arg(edit->text()).arg(edit->maxLength());
         else if (auto* button = qobject_cast<QAbstractButton*>(w))
@@ -272,10 +274,14 @@ private slots:
         TopEditTool* strip = window->topEditTool();
         for (const char* name : {"ledtX", "ledtY", "ledtWidth", "ledtHeight", "btnLockWH"})
             QCOMPARE(control(strip, name)->isEnabled(), fields);
-        // The edits' grey captions follow them.
-        const QString caption
-            = control(strip, "ledtX")->findChild<QLabel*>(QStringLiteral("labelPrefix"))->styleSheet();
-        QCOMPARE(caption, fields ? QStringLiteral("color: #a0a0a0;") : QStringLiteral("color: #dddddd;"));
+        // The edits' grey captions follow them, in the colour they are drawn in.
+        for (const char* name : {"ledtX", "ledtHeight", "ledtRotate"}) {
+            for (QLabel* caption : control(strip, name)->findChildren<QLabel*>()) {
+                const QString colour = fields ? QStringLiteral("#a0a0a0") : QStringLiteral("#dddddd");
+                QCOMPARE(caption->styleSheet(), QStringLiteral("color: %1;").arg(colour));
+                QCOMPARE(caption->palette().color(caption->foregroundRole()).name(), colour);
+            }
+        }
         QCOMPARE(control(strip, "tbtnGroup")->isEnabled(), group);
         QCOMPARE(control(strip, "tbtnGroupUn")->isEnabled(), ungroup);
 

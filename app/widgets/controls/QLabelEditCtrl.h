@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMargins>
-#include <QStyle>
 
 // A line edit that shows a grey caption inside its own frame: a prefix at its left end and a
 // postfix at its right end (a unit such as "mm"), with the edit's text kept clear of both.
@@ -58,9 +57,8 @@ public:
         for (QLabel* label : {m_labelPrefix, m_labelPostfix}) {
             if (label->styleSheet() == style)
                 continue;
+            // Setting the sheet polishes the caption again: no second polish.
             label->setStyleSheet(style);
-            label->style()->unpolish(label);
-            label->style()->polish(label);
         }
         QWidget::setEnabled(on);
     }
