@@ -6,10 +6,12 @@
 // selection stays.
 
 #include "TestRun.h"
+#include "core/utils/Theme.h"
 #include "panels/marking/MarkSet.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -29,6 +31,17 @@ inline bool startMainWindow(MainWindow* window, QSize size = QSize(1400, 900))
         return false;
     window->onFirstShow();
     return quorix::test::waitForTimer(window->markSet(), QStringLiteral("markModeRestoreTimer"));
+}
+
+// The same in the program's style sheet, as at start-up: for the tests that read what the panels
+// look like. False also when the sheet did not load.
+inline bool startStyledMainWindow(MainWindow* window, QSize size = QSize(1400, 900))
+{
+    const QString sheet = ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss")));
+    if (sheet.isEmpty())
+        return false;
+    qApp->setStyleSheet(sheet);
+    return startMainWindow(window, size);
 }
 
 // Closes every document tab (a "save changes?" box is the caller's to answer) and lets the

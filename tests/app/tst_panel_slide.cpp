@@ -9,7 +9,6 @@
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "core/context/MainActionId.h"
-#include "core/utils/Theme.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "shape/Entities.h"
 #include "shell/CApp.h"
@@ -217,11 +216,8 @@ private slots:
     void initTestCase()
     {
         // The program's style sheet, as at start-up: the panel's look at rest and in the slide.
-        const QString sheet = ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss")));
-        QVERIFY(!sheet.isEmpty());
-        qApp->setStyleSheet(sheet);
         window = MainWindow::instance();
-        QVERIFY(kit::startMainWindow(window));
+        QVERIFY(kit::startStyledMainWindow(window));
         dock = window->docViewDock();
         QVERIFY(dock);
     }

@@ -11,7 +11,6 @@
 #include "TestRun.h"
 #include "canvas/scene/DocScene.h"
 #include "core/context/MainActionId.h"
-#include "core/utils/Theme.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/properties/ObjPropertyWidget.h"
@@ -193,11 +192,8 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString sheet = ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss")));
-        QVERIFY(!sheet.isEmpty());
-        qApp->setStyleSheet(sheet);
         window = MainWindow::instance();
-        QVERIFY(kit::startMainWindow(window));
+        QVERIFY(kit::startStyledMainWindow(window));
         dock = window->docViewDock();
         QVERIFY(dock->openDoc(QString(), false));
         scene = dock->currentDoc();
