@@ -1,7 +1,8 @@
 // The property panel's slide over the canvas of the real main window (offscreen), frame by frame:
 // no frame repaints the canvas or its rulers (the see-through column of the panel's handle, and
-// what the panel uncovers as it leaves, show a picture of them taken once), and what the window
-// shows is what a full repaint draws.
+// what the panel uncovers as it leaves, show a picture of them taken once), the panel's own
+// widgets draw once into a picture of them rather than strip by strip, and what the window shows
+// is what a full repaint draws, though what the panel shows changes during the slide.
 
 #include "MainWindowStart.h"
 #include "TestRun.h"
@@ -18,15 +19,19 @@
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
+#include <QLineEdit>
 #include <QList>
 #include <QPaintEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -138,8 +143,9 @@ bool quietFor(const QList<QWidget*>& widgets, QWidget* base, int turns)
     });
 }
 
-// Whether the screen shows in `part` of `area` (its coordinates) what the area draws afresh, but
-// for the rows from `skipTop` to `skipBottom`; otherwise where it does not.
+// Whether the screen shows in `part` of `area` (its coordinates) what the area draws afresh (alike:
+// drawn alone, see-through edges blend with another backdrop), but for the rows from `skipTop`
+// to `skipBottom`; otherwise where it does not.
 bool screenShowsTheArea(QWidget* window, QWidget* area, const QRect& part, int skipTop, int skipBottom, QString* why)
 {
     if (part.isEmpty())
@@ -156,17 +162,60 @@ bool screenShowsTheArea(QWidget* window, QWidget* area, const QRect& part, int s
             continue;
         for (int x = 0; x < part.width(); ++x) {
             if (!alike(shown.pixel(x, y), fresh.pixel(x, y))) {
-                *why = QStringLiteral("(%1, %2) shows %3, the canvas is %4")
+                *why = QStringLiteral("(%1, %2) of %5 shows %3, drawn afresh %4")
                            .arg(part.left() + x)
                            .arg(part.top() + y)
                            .arg(shown.pixel(x, y), 0, 16)
-                           .arg(fresh.pixel(x, y), 0, 16);
+                           .arg(fresh.pixel(x, y), 0, 16)
+                           .arg(area->objectName());
                 return false;
             }
         }
     }
     return true;
 }
+
+// Counts the paint events that each widget within `root` gets, but while paused (a grab of the
+// window draws every widget).
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* root)
+        : m_root(root)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    void setPaused(bool paused) { m_paused = paused; }
+    // The widget painted most often and how often; none if nothing painted.
+    QPair<QString, int> most() const
+    {
+        QPair<QString, int> most {QStringLiteral("none"), 0};
+        for (auto it = m_counts.constBegin(); it != m_counts.constEnd(); ++it) {
+            if (it.value() > most.second)
+                most = {QStringLiteral("%1 \"%2\"")
+                            .arg(QLatin1String(it.key()->metaObject()->className()), it.key()->objectName()),
+                        it.value()};
+        }
+        return most;
+    }
+    int of(QWidget* w) const { return m_counts.value(w); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_paused && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (m_root->isAncestorOf(w))
+                ++m_counts[w];
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_root;
+    QHash<QWidget*, int> m_counts;
+    bool m_paused = false;
+};
 
 } // namespace
 
@@ -210,6 +259,47 @@ private:
         if (!view || !slide || !handle || !area)
             return false;
         return QTest::qWaitFor([this] { return slide->state() == QAbstractAnimation::Stopped; });
+    }
+
+    // Steps the slide that `select` sets going one frame (16 ms) at a time, with `atFrame` called
+    // after each frame and the event loop turned a few times (what a frame set going is done),
+    // then `check` (false with a message stops it); the number of frames, 0 on failure.
+    int stepSlide(const std::function<void()>& select, const std::function<void(int)>& atFrame,
+                  const std::function<bool(int, QString*)>& check)
+    {
+        select();
+        if (!QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Running; }))
+            return 0;
+        slide->pause();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        int frames = 0;
+        for (int t = 16;; t += 16) {
+            slide->setCurrentTime(std::min(t, slide->duration()));
+            QCoreApplication::processEvents();
+            atFrame(t);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            QString why;
+            if (!check(t, &why)) {
+                QTest::qFail(qPrintable(QStringLiteral("frame at %1 ms: %2").arg(t).arg(why)), __FILE__, __LINE__);
+                return 0;
+            }
+            ++frames;
+            if (t >= slide->duration())
+                break;
+        }
+        return slide->state() == QAbstractAnimation::Stopped ? frames : 0;
+    }
+
+    // The panel's widgets on the screen, where the panel is in its parent, against the same
+    // widgets drawn afresh.
+    bool panelShowsItsWidgets(QWidget* content, QString* why)
+    {
+        QWidget* parent = panel->parentWidget();
+        const QPoint at = content->mapTo(parent, QPoint(0, 0));
+        const QRect part = (QRect(at, content->size()) & parent->rect()).translated(-at);
+        return screenShowsTheArea(window, content, part, -1, -1, why);
     }
 
 private slots:
@@ -390,6 +480,142 @@ private slots:
                 break;
         }
         QVERIFY(zoomed);
+        QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+    }
+
+    // As the panel slides in, its widgets draw into a picture of it once and once more when they
+    // take over at rest, not at each frame for the strip it shows anew; the handle, whose column
+    // shows the canvas at each step, aside. Each frame is what a full repaint draws.
+    void panelWidgetsPaintOncePerSlide()
+    {
+        ShapeList shapes;
+        QVERIFY(openCanvas(&shapes));
+        QWidget* content = panel->findChild<QWidget*>(QStringLiteral("widget_obj_background"));
+        QVERIFY(content);
+        PaintCount count(content);
+        const int frames = stepSlide([&] { scene->doc()->selectShape(ShapeList {shapes[20]}); }, [](int) {},
+                                     [&](int, QString* why) {
+                                         count.setPaused(true);
+                                         const bool same = showsWhatARepaintDraws(window, why);
+                                         count.setPaused(false);
+                                         return same;
+                                     });
+        QVERIFY(frames > 10);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->geometry().right(), area->geometry().right());
+        // Something was drawn: the page and its title are on the screen.
+        QVERIFY(count.of(panel->currentPage()) > 0);
+        const QPair<QString, int> most = count.most();
+        QVERIFY2(
+            most.second <= 2,
+            qPrintable(
+                QStringLiteral("%1 painted %2 times over %3 frames").arg(most.first).arg(most.second).arg(frames)));
+
+        // At rest the widgets draw themselves: a change shows at once.
+        auto* edit = panel->currentPage()->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        edit->setText(QStringLiteral("12.5"));
+        QVERIFY(quietFor({content}, content, 3));
+        QString why;
+        QVERIFY2(panelShowsItsWidgets(content, &why), qPrintable(why));
+
+        scene->doc()->selectShape(ShapeList());
+        QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
+        QVERIFY(!panel->isVisible());
+    }
+
+    // What the panel shows changes while it slides in (a page comes in place of another, the
+    // values of the object shown change, another object of the kind is shown, a field is
+    // clicked): every frame shows the panel's widgets as they draw now.
+    void contentChangesDuringTheSlideShow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("another page") << QStringLiteral("page");
+        QTest::newRow("values refreshed") << QStringLiteral("values");
+        QTest::newRow("another object of the kind") << QStringLiteral("object");
+        QTest::newRow("a field clicked") << QStringLiteral("click");
+    }
+    void contentChangesDuringTheSlideShow()
+    {
+        QFETCH(QString, change);
+        ShapeList shapes;
+        QVERIFY(openCanvas(&shapes));
+        auto ellipse = std::make_shared<EllipseEntity>("e");
+        ellipse->changeWidth(20);
+        ellipse->changeHeight(10);
+        QCOMPARE(scene->doc()->addShape(ShapeList {ellipse}), kErrSuccess);
+        QWidget* content = panel->findChild<QWidget*>(QStringLiteral("widget_obj_background"));
+        QVERIFY(content);
+        // Corners that differ from one object to the next, shown by the page in its fields.
+        const auto radii = [](int i) {
+            RectangleEntity::ArcRadii r;
+            for (int k = 0; k < 4; ++k)
+                r[k] = PointF2d(0.5 * i + k, 0.5 * i + k);
+            return r;
+        };
+        for (int i = 1; i < 6; ++i) {
+            auto r = std::static_pointer_cast<RectangleEntity>(shapes[20 + i]);
+            QCOMPARE(r->changeArcRadius(radii(i)), kErrSuccess);
+            r->changeClockwise(i % 2 == 1);
+        }
+        QWidget* firstPage = nullptr;
+        QLineEdit* clicked = nullptr;
+        int changes = 0;
+        QSet<QWidget*> pages;
+
+        const auto atFrame = [&](int t) {
+            if (t % 64 != 0 || t >= slide->duration() - 16)
+                return;
+            ++changes;
+            if (change == QLatin1String("page")) {
+                // Back and forth between the kinds.
+                scene->doc()->selectShape(changes % 2 ? ShapeList {ellipse} : ShapeList {shapes[20]});
+            } else if (change == QLatin1String("values")) {
+                // The object shown changes and the document says so.
+                auto r = std::static_pointer_cast<RectangleEntity>(shapes[20]);
+                r->changeArcRadius(radii(changes));
+                r->changeClockwise(changes % 2 == 1);
+                scene->notifyDocChanged();
+            } else if (change == QLatin1String("object")) {
+                scene->doc()->selectShape(ShapeList {shapes[20 + changes]});
+            } else if (!clicked) {
+                // The first field of the page that the panel shows on the screen, clicked where
+                // the window shows it.
+                QWidget* parent = panel->parentWidget();
+                for (QLineEdit* edit : panel->currentPage()->findChildren<QLineEdit*>()) {
+                    const QPoint centre = edit->mapTo(parent, edit->rect().center());
+                    if (edit->isVisible() && edit->isEnabled() && parent->rect().contains(centre)) {
+                        clicked = edit;
+                        break;
+                    }
+                }
+                if (clicked)
+                    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                      clicked->mapTo(window, clicked->rect().center()));
+            }
+        };
+        const int frames = stepSlide(
+            [&] {
+                scene->doc()->selectShape(ShapeList {shapes[20]});
+                firstPage = panel->currentPage();
+            },
+            atFrame,
+            [&](int, QString* why) {
+                pages.insert(panel->currentPage());
+                return panelShowsItsWidgets(content, why);
+            });
+        QVERIFY(frames > 10);
+        QVERIFY(changes >= 3);
+        if (change == QLatin1String("page"))
+            QVERIFY(pages.size() >= 2 && pages.contains(firstPage));
+        if (change == QLatin1String("click")) {
+            QVERIFY(clicked);
+            QCOMPARE(window->focusWidget(), static_cast<QWidget*>(clicked));
+        }
+        QString why;
+        QVERIFY2(showsWhatARepaintDraws(window, &why), qPrintable(why));
+
+        scene->doc()->selectShape(ShapeList());
         QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
     }
 };

@@ -12,6 +12,7 @@
 #include "doc/DocEntity.h"
 #include "shape/ShapeEntity.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QMoveEvent>
 #include <QPaintEngine>
@@ -59,15 +60,17 @@
 
 namespace {
 
-// Stands for what lies beneath where the sliding panel uncovers it: its owner paints it.
+// Stands in while the panel slides, for what lies beneath where it uncovers it or for the panel's
+// own widgets: its owner paints it.
 class SlideCurtain : public QWidget {
 public:
     SlideCurtain(QWidget* parent, std::function<void(QWidget*, QPaintEvent*)> paint)
         : QWidget(parent)
         , m_paint(std::move(paint))
     {
-        // Opaque and deaf: clicks reach the canvas beneath.
+        // Opaque and deaf: clicks reach the widgets beneath. Nothing of a style is drawn under it.
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -172,6 +175,7 @@ ObjPropertyWidget::~ObjPropertyWidget()
 {
     // The curtain, a sibling, paints through this panel.
     delete m_curtain.data();
+    qApp->removeEventFilter(this);
     disconnect(m_sceneConnection);
     removePage();
     qDeleteAll(m_pages);
@@ -188,6 +192,7 @@ void ObjPropertyWidget::on_currentDoc_changed(DocSceneHandle doc)
     m_scene = doc;
     if (!doc) {
         refresh();
+        contentChanged();
         return;
     }
     m_sceneConnection = connect(doc.data(), &Scene::signal_doc_changed, this, &ObjPropertyWidget::on_docChanged);
@@ -198,8 +203,11 @@ void ObjPropertyWidget::on_docChanged(QString id)
 {
     // Every open document's scene may announce; only the current one's notices matter here.
     const DocSceneHandle scene = m_scene.toStrongRef();
-    if (!scene || id == QString::fromStdString(scene->uuid()))
+    if (!scene || id == QString::fromStdString(scene->uuid())) {
         refresh();
+        // The pages set their values without telling anyone.
+        contentChanged();
+    }
 }
 
 void ObjPropertyWidget::refresh()
@@ -309,6 +317,11 @@ void ObjPropertyWidget::setSliding(bool sliding, const QRect& travel)
             // Opaque: Qt moves the panel's picture and draws beneath it only what the move
             // uncovers. The look does not change, so nothing is drawn again for the switch.
             setAttribute(Qt::WA_OpaquePaintEvent, true);
+            // What reaches the panel's widgets and what is drawn beneath it is watched.
+            qApp->installEventFilter(this);
+            // Someone typing in the panel sees the widgets themselves, their cursor blinking.
+            const QWidget* focus = QApplication::focusWidget();
+            m_handedOver = focus && isAncestorOf(focus);
         }
         watchBeneath(true);
         dropCurtain();
@@ -320,9 +333,17 @@ void ObjPropertyWidget::setSliding(bool sliding, const QRect& travel)
         return;
     }
     m_sliding = false;
+    qApp->removeEventFilter(this);
     watchBeneath(false);
     // What the slide uncovered shows the backdrop itself from now on: drawn once.
     dropCurtain();
+    // The widgets take over from their picture, drawn once too, now that the panel is still
+    // opaque: see-through, it would have the canvas beneath drawn again as well.
+    if (m_cover && m_cover->isVisible()) {
+        dropCover();
+        repaint(coverRect());
+    }
+    m_self = QPixmap();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_picture = QPixmap();
     m_uncovered = QRegion();
@@ -338,6 +359,15 @@ QRect ObjPropertyWidget::seeThroughColumn() const
     return QRect(handle.left(), 0, ui->vsplit->dragRect().left(), height());
 }
 
+QPixmap ObjPropertyWidget::blankPicture(const QSize& size) const
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(palette().color(QPalette::Window));
+    return picture;
+}
+
 void ObjPropertyWidget::takePicture()
 {
     m_pictureStale = false;
@@ -348,10 +378,7 @@ void ObjPropertyWidget::takePicture()
     const QRect under = m_travel.intersected(backdrop->geometry());
     if (under.isEmpty())
         return;
-    const qreal ratio = devicePixelRatioF();
-    QPixmap picture(under.size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(palette().color(QPalette::Window));
+    QPixmap picture = blankPicture(under.size());
     m_takingPicture = true;
     backdrop->render(&picture, QPoint(), QRegion(under.translated(-backdrop->pos())),
                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
@@ -362,10 +389,7 @@ void ObjPropertyWidget::takePicture()
 
 void ObjPropertyWidget::watchBeneath(bool watch)
 {
-    for (const QPointer<QWidget>& w : qAsConst(m_beneath)) {
-        if (w)
-            w->removeEventFilter(this);
-    }
+    // The panel's filter of the application's events sees them while it slides.
     m_beneath.clear();
     QWidget* backdrop = m_backdrop.data();
     if (!watch || !backdrop || !parentWidget())
@@ -378,7 +402,6 @@ void ObjPropertyWidget::watchBeneath(bool watch)
         const QRect at(w->mapTo(parentWidget(), QPoint(0, 0)), w->size());
         if (!at.intersects(m_travel))
             continue;
-        w->installEventFilter(this);
         m_beneath.append(w);
     }
 }
@@ -422,13 +445,14 @@ void ObjPropertyWidget::paintCurtain(QWidget* curtain, QPaintEvent* event)
         }
         m_curtainShown += region;
     }
-    drawPicture(painter, event->region(), curtain->pos());
+    drawPicture(painter, event->region(), curtain->pos(), m_picture, m_pictureAt);
 }
 
-void ObjPropertyWidget::drawPicture(QPainter& painter, const QRegion& region, const QPoint& at) const
+void ObjPropertyWidget::drawPicture(QPainter& painter, const QRegion& region, const QPoint& at, const QPixmap& picture,
+                                    const QPoint& pictureAt) const
 {
-    const qreal ratio = m_picture.isNull() ? 1.0 : m_picture.devicePixelRatio();
-    const QRect pictured = m_picture.isNull() ? QRect() : QRect(m_pictureAt - at, m_picture.size() / ratio);
+    const qreal ratio = picture.isNull() ? 1.0 : picture.devicePixelRatio();
+    const QRect pictured = picture.isNull() ? QRect() : QRect(pictureAt - at, picture.size() / ratio);
     for (const QRect& r : region) {
         const QRect from = r.intersected(pictured);
         if (from != r)
@@ -437,8 +461,147 @@ void ObjPropertyWidget::drawPicture(QPainter& painter, const QRegion& region, co
             continue;
         const QRect source = from.translated(-pictured.topLeft());
         painter.drawPixmap(
-            from, m_picture,
+            from, picture,
             QRectF(source.x() * ratio, source.y() * ratio, source.width() * ratio, source.height() * ratio));
+    }
+}
+
+QRect ObjPropertyWidget::coverRect() const
+{
+    const int left = ui->vsplit->geometry().right() + 1;
+    return QRect(left, 0, std::max(0, width() - left), height());
+}
+
+void ObjPropertyWidget::raiseCover()
+{
+    if (m_handedOver || (m_cover && m_cover->isVisible()))
+        return;
+    if (!m_cover)
+        m_cover = new SlideCurtain(this, [this](QWidget* cover, QPaintEvent* event) { paintCover(cover, event); });
+    m_cover->setGeometry(coverRect());
+    m_selfStale = true;
+    m_cover->raise();
+    m_cover->show();
+}
+
+void ObjPropertyWidget::dropCover()
+{
+    if (m_cover && m_cover->isVisible())
+        m_cover->hide();
+}
+
+void ObjPropertyWidget::paintCover(QWidget* cover, QPaintEvent* event)
+{
+    // Taking the picture: the widgets beneath draw.
+    if (m_takingSelf)
+        return;
+    // On the screen the picture is drawn; anything else (a grab of the window) gets what the
+    // widgets draw now.
+    bool onScreen = false;
+    {
+        QPainter probe(cover);
+        onScreen = cover->backingStore() && probe.paintEngine()
+                   && probe.paintEngine()->paintDevice() == cover->backingStore()->paintDevice();
+    }
+    if (!onScreen || m_selfStale || m_self.isNull())
+        takeSelfPicture();
+    QPainter painter(cover);
+    drawPicture(painter, event->region(), QPoint(0, 0), m_self, QPoint(0, 0));
+}
+
+void ObjPropertyWidget::takeSelfPicture()
+{
+    m_selfStale = false;
+    m_self = QPixmap();
+    const QRect r = coverRect();
+    if (r.isEmpty() || !m_cover)
+        return;
+    QPixmap picture = blankPicture(r.size());
+    // The panel, then its widgets bottom up but for the cover (in its paint event now), each drawn
+    // over what lies beneath it as on the screen.
+    m_takingSelf = true;
+    render(&picture, QPoint(), QRegion(r), QWidget::RenderFlags());
+    for (QObject* child : children()) {
+        if (!child->isWidgetType() || child == m_cover)
+            continue;
+        auto* w = static_cast<QWidget*>(child);
+        if (w->isHidden() || w->isWindow())
+            continue;
+        const QRegion part = QRegion(r.translated(-w->pos())) & w->rect();
+        if (part.isEmpty())
+            continue;
+        w->render(&picture, w->pos() + part.boundingRect().topLeft() - r.topLeft(), part, QWidget::DrawChildren);
+    }
+    m_takingSelf = false;
+    m_self = picture;
+}
+
+void ObjPropertyWidget::contentChanged()
+{
+    if (!m_cover || !m_cover->isVisible() || m_takingSelf)
+        return;
+    m_selfStale = true;
+    if (m_cover->geometry() != coverRect())
+        m_cover->setGeometry(coverRect());
+    m_cover->update();
+}
+
+void ObjPropertyWidget::contentEvent(QEvent* event)
+{
+    switch (event->type()) {
+    // Input: the widgets answer it as they go (a hover look, a cursor), so they show themselves.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+        m_handedOver = true;
+        dropCover();
+        break;
+    // A widget shown, hidden, laid out or restyled looks otherwise.
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+    case QEvent::ZOrderChange:
+    case QEvent::Polish:
+    case QEvent::EnabledChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::LanguageChange:
+    case QEvent::LocaleChange:
+    case QEvent::ReadOnlyChange:
+    case QEvent::ModifiedChange:
+    case QEvent::ActivationChange:
+    case QEvent::ContentsRectChange:
+    case QEvent::DynamicPropertyChange:
+        contentChanged();
+        break;
+    default:
+        break;
     }
 }
 
@@ -455,8 +618,21 @@ void ObjPropertyWidget::moveEvent(QMoveEvent* event)
         if (m_backdrop && !(left & m_travel.intersected(m_backdrop->geometry())).isEmpty())
             raiseCurtain();
     }
-    // The column shows what is beneath its new place; Qt moved the rest.
+    // The column shows what is beneath its new place; Qt moved the rest. What the move shows of
+    // the panel for the first time, its picture shows.
+    if (QWidget* parent = parentWidget()) {
+        const QRect shownBefore = QRect(event->oldPos(), size()).intersected(parent->rect());
+        const QRect shown = geometry().intersected(parent->rect());
+        if (qint64(shown.width()) * shown.height() > qint64(shownBefore.width()) * shownBefore.height())
+            raiseCover();
+    }
     update(seeThroughColumn());
+}
+
+void ObjPropertyWidget::resizeEvent(QResizeEvent* event)
+{
+    CWidget::resizeEvent(event);
+    contentChanged();
 }
 
 void ObjPropertyWidget::showEvent(QShowEvent* event)
@@ -474,11 +650,20 @@ void ObjPropertyWidget::paintEvent(QPaintEvent* event)
     if (m_pictureStale)
         takePicture();
     QPainter painter(this);
-    drawPicture(painter, event->region(), pos());
+    drawPicture(painter, event->region(), pos(), m_picture, m_pictureAt);
 }
 
 bool ObjPropertyWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_sliding || !watched->isWidgetType())
+        return CWidget::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != this && widget != m_cover && m_cover && m_cover->isVisible() && isAncestorOf(widget)) {
+        contentEvent(event);
+        return CWidget::eventFilter(watched, event);
+    }
+    if (!m_beneath.contains(widget))
+        return CWidget::eventFilter(watched, event);
     // Beneath the sliding panel: a repaint of more than the moves uncovered, where the picture
     // lies, means that what it shows may have changed (a grab of the window counts too: the
     // picture is then taken once more than needed). The column shows the change at once.

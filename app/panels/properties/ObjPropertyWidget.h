@@ -53,6 +53,12 @@ public:
     // uncovered once, when it ends. The picture is taken again, and the stand-in goes, when
     // something beneath is drawn again on the screen (it changed). At rest the panel is
     // see-through there, as before: the look is the same, the rounded tab included.
+    // As it slides in, the rest of the panel (right of its handle) shows a picture of itself,
+    // taken when a step first shows more of it: its widgets draw once into the picture, not
+    // strip by strip at each step, and once more when they take over at rest. A change of what
+    // the panel shows (a notice of the document, a widget shown, hidden, laid out or restyled)
+    // has the picture taken again; input that reaches its widgets (a click, a key, the pointer
+    // over them) hands over to them for the rest of the slide.
     void setSliding(bool sliding, const QRect& travel = QRect());
     bool isSliding() const { return m_sliding; }
     void applyScaledMargins();
@@ -87,6 +93,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -97,6 +104,8 @@ private:
     void toggleCollapsed();
     // The handle's column that shows what lies beneath, in the panel's coordinates.
     QRect seeThroughColumn() const;
+    // A picture of `size` at the panel's pixel ratio, in the panel's colour.
+    QPixmap blankPicture(const QSize& size) const;
     // Draws the backdrop under the travel into the picture.
     void takePicture();
     void watchBeneath(bool watch);
@@ -105,9 +114,20 @@ private:
     void raiseCurtain();
     void dropCurtain();
     void paintCurtain(QWidget* curtain, QPaintEvent* event);
-    // Draws the picture over `region` of a widget at `at` (the parent's coordinates), the panel's
-    // colour where it has none.
-    void drawPicture(QPainter& painter, const QRegion& region, const QPoint& at) const;
+    // Draws `picture`, placed at `pictureAt`, over `region` of a widget at `at` (both in the same
+    // coordinates), the panel's colour where it has none.
+    void drawPicture(QPainter& painter, const QRegion& region, const QPoint& at, const QPixmap& picture,
+                     const QPoint& pictureAt) const;
+    // The part of the panel that its own picture covers while it slides in: right of the handle.
+    QRect coverRect() const;
+    void raiseCover();
+    void dropCover();
+    void paintCover(QWidget* cover, QPaintEvent* event);
+    void takeSelfPicture();
+    // What the panel shows changed (or may have): the cover draws a new picture of it.
+    void contentChanged();
+    // An event reached one of the panel's widgets while it slides.
+    void contentEvent(QEvent* event);
 
     int m_dragStartWidth = 0;
     bool m_sliding = false;
@@ -129,6 +149,14 @@ private:
     // this slide (what lies beneath it changed).
     QRegion m_curtainShown;
     bool m_curtainRefused = false;
+    // While sliding in: the cover over the panel's widgets, the picture of them it shows, whether
+    // that picture is to be taken again, and whether the widgets took over for the rest of the
+    // slide (input reached them).
+    QPointer<QWidget> m_cover;
+    QPixmap m_self;
+    bool m_selfStale = false;
+    bool m_takingSelf = false;
+    bool m_handedOver = false;
     std::unique_ptr<Ui::ObjPropertyWidget> ui;
     QHBoxLayout* m_pageLayout = nullptr;
     // Weak: a closed tab's document is not kept alive by having been current.
