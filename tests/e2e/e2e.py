@@ -1937,17 +1937,11 @@ def place_pdf_page(s, pdf, looks=("pdf-file-dialog", "pdf-panel", "pdf-placed"))
     open_new_document(s)
     empty = s.grab("pdf-new-document")
 
-    click_tool(s, "Vector")
-    dialog = "^(Open File|打开文件)$"
-    wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
-    s.settle()
-    if "pdf-file-dialog" in looks:
-        s.expect_look("pdf-file-dialog", s.grab("pdf-file-dialog"), s.active_window())
-    s.key("ctrl+a")
-    s.xdo("type", "--delay", "20", pdf)
-    s.key("Return")
-    wait_for("the file dialog to close",
-             lambda: not s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
+    def look_at_dialog():
+        if "pdf-file-dialog" in looks:
+            s.expect_look("pdf-file-dialog", s.grab("pdf-file-dialog"), s.active_window())
+
+    choose_with_vector_tool(s, pdf, look_at_dialog)
     s.move(*spare(s))
     wait_for("the PDF panel", lambda: diff_box(empty, s.grab(), LEFT_PANEL_AREA)[1] > 2000, timeout=20)
     # The pointer has not moved since the dialog closed over it: a motion lets the window under it
@@ -2023,15 +2017,7 @@ def import_left_out(s):
                 '<rect x="25" width="15" height="20" filter="url(#f)"/></svg>')
     open_new_document(s)
     empty = s.grab("left-out-new-document")
-    click_tool(s, "Vector")
-    dialog = "^(Open File|打开文件)$"
-    wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
-    s.settle()
-    s.key("ctrl+a")
-    s.xdo("type", "--delay", "20", svg)
-    s.key("Return")
-    wait_for("the file dialog to close",
-             lambda: not s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
+    choose_with_vector_tool(s, svg)
     message = ("The drawing was imported, but this program does not draw everything in it as the file does. "
                "Left out or drawn plainer: mask (1), filter (1).")
     s.find("the message naming what was left out", text=message, timeout=20)
@@ -3065,12 +3051,14 @@ def listed_objects(s):
             and r["rect"][2] > 0 and r["rect"][3] > 0]
 
 
-def choose_with_vector_tool(s, path):
-    """The Vector tool's file dialog answered with the path."""
+def choose_with_vector_tool(s, path, on_dialog=None):
+    """The Vector tool's file dialog answered with the path; on_dialog runs once the dialog shows."""
     click_tool(s, "Vector")
     dialog = "^(Open File|打开文件)$"
     wait_for("the file dialog", lambda: s.xdo("search", "--onlyvisible", "--name", dialog, check=False), timeout=10)
     s.settle()
+    if on_dialog:
+        on_dialog()
     s.key("ctrl+a")
     s.xdo("type", "--delay", "20", path)
     s.key("Return")
