@@ -81,6 +81,13 @@ private:
     std::function<void(QWidget*, QPaintEvent*)> m_paint;
 };
 
+// Whether `painter` draws on the screen (the widget's backing store), not into a grab of it.
+bool paintsOnScreen(const QWidget* widget, QPainter& painter)
+{
+    return widget->backingStore() && painter.paintEngine()
+           && painter.paintEngine()->paintDevice() == widget->backingStore()->paintDevice();
+}
+
 // The width a click restores; written whenever a click collapses the panel, for the whole run.
 int g_lastExpandedWidth = 0;
 
@@ -436,9 +443,7 @@ void ObjPropertyWidget::paintCurtain(QWidget* curtain, QPaintEvent* event)
     // On the screen it draws what the panel uncovers as it goes, each part once; more means that
     // what lies beneath changed: the backdrop itself is drawn again then, at the next turn.
     const QRegion region = event->region().translated(curtain->pos());
-    const bool onScreen = curtain->backingStore() && painter.paintEngine()
-                          && painter.paintEngine()->paintDevice() == curtain->backingStore()->paintDevice();
-    if (onScreen) {
+    if (paintsOnScreen(curtain, painter)) {
         if (!(region - (m_uncovered - m_curtainShown)).isEmpty()) {
             m_curtainRefused = true;
             QTimer::singleShot(0, curtain, [this] { dropCurtain(); });
@@ -500,8 +505,7 @@ void ObjPropertyWidget::paintCover(QWidget* cover, QPaintEvent* event)
     bool onScreen = false;
     {
         QPainter probe(cover);
-        onScreen = cover->backingStore() && probe.paintEngine()
-                   && probe.paintEngine()->paintDevice() == cover->backingStore()->paintDevice();
+        onScreen = paintsOnScreen(cover, probe);
     }
     if (!onScreen || m_selfStale || m_self.isNull())
         takeSelfPicture();
@@ -667,10 +671,9 @@ bool ObjPropertyWidget::eventFilter(QObject* watched, QEvent* event)
     // Beneath the sliding panel: a repaint of more than the moves uncovered, where the picture
     // lies, means that what it shows may have changed (a grab of the window counts too: the
     // picture is then taken once more than needed). The column shows the change at once.
-    if (m_sliding && !m_takingPicture && !m_picture.isNull() && event->type() == QEvent::Paint && parentWidget()) {
-        auto* w = static_cast<QWidget*>(watched);
+    if (!m_takingPicture && !m_picture.isNull() && event->type() == QEvent::Paint && parentWidget()) {
         const QRegion painted
-            = static_cast<QPaintEvent*>(event)->region().translated(w->mapTo(parentWidget(), QPoint(0, 0)));
+            = static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(parentWidget(), QPoint(0, 0)));
         const QRect pictured(m_pictureAt, m_picture.size() / m_picture.devicePixelRatio());
         if (!((painted - m_uncovered) & pictured).isEmpty()) {
             m_pictureStale = true;
