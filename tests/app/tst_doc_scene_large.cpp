@@ -172,6 +172,7 @@ Q_DECLARE_METATYPE(std::vector<OwnStep>)
 
 void TestDocSceneLarge::ownRepaintsLeaveNothingBehind_data()
 {
+    QTest::addColumn<int>("count");
     QTest::addColumn<bool>("hatched");
     QTest::addColumn<std::vector<OwnStep>>("steps");
     const std::pair<const char*, std::vector<OwnStep>> rows[]
@@ -188,24 +189,28 @@ void TestDocSceneLarge::ownRepaintsLeaveNothingBehind_data()
            {"delete, undo, redo, all selected", {OwnDelete, OwnUndo, OwnRedo, OwnSelectAll}},
            {"nudge, undo, redo, deselected, all selected", {OwnNudge, OwnUndo, OwnRedo, OwnDeselect, OwnSelectAll}},
            {"all selected, deselected, all selected again", {OwnSelectAll, OwnDeselect, OwnSelectAll}}};
-    for (const bool hatched : {false, true})
-        for (const auto& [name, steps] : rows)
-            QTest::newRow(qPrintable(
-                QStringLiteral("%1%2").arg(QLatin1String(name), hatched ? QStringLiteral(", hatched") : QString())))
-                << hatched << steps;
+    // Too large for Qt's tree index, and small enough to keep it.
+    for (const int count : {20400, 3000})
+        for (const bool hatched : {false, true})
+            for (const auto& [name, steps] : rows)
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2%3")
+                                             .arg(count)
+                                             .arg(QLatin1String(name), hatched ? QStringLiteral(", hatched") : QString())))
+                    << count << hatched << steps;
 }
 
 void TestDocSceneLarge::ownRepaintsLeaveNothingBehind()
 {
-    // A drawing too large for Qt's tree index: the view draws the small regions of single edits
-    // itself. Step after step, each repainted before the next and none by Qt in between, the view
-    // shows at the end what a repaint of all of it shows: no object, handle or frame is left where
-    // it was, none is missing where it is.
+    // With Qt's tree index or without, the view draws the small regions of single edits itself
+    // (Qt would walk every object). Step after step, each repainted before the next and none by Qt
+    // in between, the view shows at the end what a repaint of all of it shows: no object, handle
+    // or frame is left where it was, none is missing where it is.
+    QFETCH(int, count);
     QFETCH(bool, hatched);
     QFETCH(std::vector<OwnStep>, steps);
     kit::CanvasFixture canvas;
-    const ShapePtr chosen = oneSelectedAmongMany(canvas, 20400, hatched);
-    QVERIFY(canvas.scene->itemIndexMethod() == QGraphicsScene::NoIndex);
+    const ShapePtr chosen = oneSelectedAmongMany(canvas, count, hatched);
+    QCOMPARE(canvas.scene->itemIndexMethod(), count > 20000 ? QGraphicsScene::NoIndex : QGraphicsScene::BspTreeIndex);
     PaintedRegion painted;
     QVERIFY(watchFromFirstPaint(canvas.view.viewport(), painted));
     const size_t at = canvas.doc->indexOfShape(chosen.get());

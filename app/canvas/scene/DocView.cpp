@@ -926,18 +926,19 @@ void DocView::paintEvent(QPaintEvent* event)
     if (paintSmallRegion(event->region()))
         return;
     QGraphicsView::paintEvent(event);
-    // Qt's walk over an unindexed scene visits every item and notes where it drew each.
-    auto* canvas = qobject_cast<Scene*>(scene());
-    if (canvas && canvas->itemIndexMethod() == QGraphicsScene::NoIndex)
+    // Qt's walk visits every item (the objects hang under layer items, which any index finds)
+    // and notes where it drew each.
+    if (auto* canvas = qobject_cast<Scene*>(scene()))
         canvas->paintedPlaces()->forget(viewport());
 }
 
 bool DocView::paintSmallRegion(const QRegion& region)
 {
-    // A scene without Qt's tree index walks every item for any repaint, however small (a nudge
-    // of one object among 100,000); an indexed one finds the few items itself.
+    // Qt walks every item for any repaint, however small (a nudge of one object among 100,000),
+    // with its tree index too: the index finds the layers, and the walk goes through every
+    // object under them.
     auto* canvas = qobject_cast<Scene*>(scene());
-    if (!canvas || canvas->itemIndexMethod() != QGraphicsScene::NoIndex || region.isEmpty()
+    if (!canvas || region.isEmpty()
         || region.rectCount() > kSmallRegionRects || (cacheMode() & CacheBackground) || dragMode() == RubberBandDrag
         || canvas->minimumRenderSize() > 0.0 || InteractiveObject::cachedObjects() != 0)
         return false;

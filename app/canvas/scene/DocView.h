@@ -149,7 +149,7 @@ private:
     CAction* addBarAction(QToolBar* bar, const QString& picture, const QString& text, int value, const char* slot,
                           const QString& objectName);
     void updateSceneHandles();
-    // Draws a small region of a large canvas as Qt would, from the items near it only; false
+    // Draws a small region of the canvas as Qt would, from the items near it only; false
     // (nothing drawn) where Qt's own walk over every item has to.
     bool paintSmallRegion(const QRegion& region);
     // The work-area and surrounding colours of the UI parameters over the theme's.

@@ -607,7 +607,8 @@ bool Scene::topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGra
         named += subtreeSize(object.data());
     // The layers draw nothing themselves.
     named += m_state.layerCount();
-    if (static_cast<size_t>(items().size()) != named) {
+    // Unsorted (an order of -1): Qt's tree index would sort every item for the count.
+    if (static_cast<size_t>(items(Qt::SortOrder(-1)).size()) != named) {
         out->resize(first);
         return false;
     }
