@@ -903,7 +903,9 @@ void DocViewDock::setPropWidgetVisible(bool visible)
     const int right = area.left() + area.width();
     const QRect target(right - width, area.top(), width, propPanelBottom(area) - area.top());
     const QRect hidden(target.topRight() + QPoint(50, 0), target.size());
-    m_propWidget->placeIn(target, true);
+    // A panel about to slide in is shown where the slide starts: shown at its place at rest first,
+    // it would have the canvas there drawn again for nothing.
+    m_propWidget->placeIn(visible ? hidden : target, true);
 
     m_propAnimation->stop();
     if (!visible && (m_propWidget->isCollapsed() || m_switching)) {

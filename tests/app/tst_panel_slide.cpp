@@ -334,10 +334,35 @@ private slots:
             if (!QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Running; }))
                 return false;
             slide->pause();
-            // The repaint of the selection itself comes before the slide.
+            // The repaint of the selection itself comes before the slide: the object's handles,
+            // the rulers' marks, nothing of the canvas where the panel comes to rest.
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
-            log.take();
+            const QRegion selectionRepaint = log.take();
+            if (in) {
+                bool ok = false;
+                const QRectF picked = scene->selectionBoundingRect(&ok);
+                const QRect handles = view->mapFromScene(picked)
+                                          .boundingRect()
+                                          .translated(view->viewport()->mapTo(parent, QPoint(0, 0)))
+                                          .adjusted(-16, -16, 16, 16);
+                QRegion rulers;
+                for (AxisBar* bar : view->findChildren<AxisBar*>())
+                    rulers += QRect(bar->mapTo(parent, QPoint(0, 0)), bar->size());
+                const QRegion underRest = (selectionRepaint & slide->endValue().toRect()) - handles - rulers;
+                if (!underRest.isEmpty()) {
+                    QTest::qFail(qPrintable(QStringLiteral("%1: the selection repainted %2 px² of the canvas where the "
+                                                           "panel comes to rest, within (%3, %4, %5 x %6)")
+                                                .arg(QLatin1String(what))
+                                                .arg(areaOf(underRest))
+                                                .arg(underRest.boundingRect().x())
+                                                .arg(underRest.boundingRect().y())
+                                                .arg(underRest.boundingRect().width())
+                                                .arg(underRest.boundingRect().height())),
+                                 __FILE__, __LINE__);
+                    return false;
+                }
+            }
             int frames = 0;
             int pictures = 0;
             for (int t = 16;; t += 16) {
