@@ -3,6 +3,7 @@
 
 #include "Near.h"
 #include "TestRun.h"
+#include "doc/DocEntity.h"
 #include "param/ShapeRecords.h"
 #include "shape/ArrayLayout.h"
 #include "shape/Canvas2d.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -1003,22 +1005,33 @@ private slots:
     void fillTurnsCountOnlyOnAndOff_data()
     {
         QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("inDocument");
         QTest::addColumn<bool>("turns");
-        QTest::newRow("turned on") << 0 << true;
-        QTest::newRow("turned off") << 1 << true;
-        QTest::newRow("another pen in an enabled layer") << 2 << false;
-        QTest::newRow("another line distance") << 3 << false;
-        QTest::newRow("a second layer on beside the first") << 4 << false;
-        QTest::newRow("an unfilled shape assigned over a filled one") << 5 << true;
-        QTest::newRow("a filled shape with other pens assigned over") << 6 << false;
-        QTest::newRow("the same fill again") << 7 << false;
+        const std::pair<const char*, bool> changes[] = {{"turned on", true},
+                                                        {"turned off", true},
+                                                        {"another pen in an enabled layer", false},
+                                                        {"another line distance", false},
+                                                        {"a second layer on beside the first", false},
+                                                        {"an unfilled shape assigned over a filled one", true},
+                                                        {"a filled shape with other pens assigned over", false},
+                                                        {"the same fill again", false}};
+        // A shape of no document (an undo record's copy) is on no canvas: its turns count for none.
+        for (const bool inDocument : {true, false})
+            for (int i = 0; i < int(std::size(changes)); ++i)
+                QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(
+                    QLatin1String(changes[i].first), inDocument ? QString() : QStringLiteral(", in no document"))))
+                    << i << inDocument << (inDocument && changes[i].second);
     }
     void fillTurnsCountOnlyOnAndOff()
     {
         QFETCH(int, change);
+        QFETCH(bool, inDocument);
         QFETCH(bool, turns);
         auto shape = rect(4, 2);
         decorate(*shape); // layer 0 enabled
+        const auto doc = std::make_shared<DocEntity>();
+        if (inDocument)
+            QCOMPARE(doc->addShape(ShapeList {shape}), kErrSuccess);
         FillParam fill = shape->getFillParam();
         QVERIFY(fill.isFillEnabled());
         const uint64_t before = ShapeEntity::fillTurns();
@@ -1028,9 +1041,10 @@ private slots:
             off.layers[0].enable = false;
             shape->changeFillParam(off);
             const uint64_t between = ShapeEntity::fillTurns();
-            QCOMPARE(between, before + 1);
+            QCOMPARE(between, before + (turns ? 1 : 0));
             shape->changeFillParam(fill);
-            QCOMPARE(ShapeEntity::fillTurns(), between + 1);
+            QCOMPARE(ShapeEntity::fillTurns(), between + (turns ? 1 : 0));
+            QVERIFY(shape->getFillParam() == fill);
             return;
         }
         case 1:

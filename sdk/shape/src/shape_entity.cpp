@@ -376,7 +376,7 @@ void ShapeEntity::changeFillParam(const FillParam& fill)
 {
     if (fill == *m_fill)
         return;
-    if (fill.isFillEnabled() != m_fill->isFillEnabled())
+    if (m_owner && fill.isFillEnabled() != m_fill->isFillEnabled())
         s_fillTurns.fetch_add(1, std::memory_order_relaxed);
     m_fill = fill == *defaultFill() ? defaultFill() : SharedConst<FillParam>(fill);
     placementChanged();
@@ -1483,7 +1483,7 @@ void ShapeEntity::copyContent(const ShapeEntity& other)
     m_userData = other.m_userData;
     m_userDataStamp = other.m_userDataStamp;
     m_matrix = other.m_matrix;
-    if (&*m_fill != &*other.m_fill && m_fill->isFillEnabled() != other.m_fill->isFillEnabled())
+    if (m_owner && &*m_fill != &*other.m_fill && m_fill->isFillEnabled() != other.m_fill->isFillEnabled())
         s_fillTurns.fetch_add(1, std::memory_order_relaxed);
     m_fill = other.m_fill;
     m_array = other.m_array;

@@ -144,10 +144,11 @@ public:
     private:
         uint64_t m_turned = 0;
     };
-    // Counts the turns of any shape's fill on or off in place (a new fill, or a copy of another
-    // shape's content over it) in the process: unchanged, no shape's fill was turned on or off
-    // since it was read. A fill's pens or lines changed alone (the marking panel gives every fill
-    // its shape's pen back after a run) turn nothing.
+    // Counts the turns of a document's shape's fill on or off in place (a new fill, or a copy of
+    // another shape's content over it) in the process: unchanged, no such fill was turned on or
+    // off since it was read. A fill's pens or lines changed alone (the marking panel gives every
+    // fill its shape's pen back after a run) turn nothing, nor do shapes of no document (a copy
+    // made for an undo record, a clipboard's), which no canvas shows.
     static uint64_t fillTurns();
     // The last revision stamp handed to any shape in the process: unchanged, no shape's content,
     // geometry or placement changed since it was read.
