@@ -149,7 +149,16 @@ void ShapeItemWidget::applyNameStyle()
     if (!m_nameFont.isEmpty())
         sheet += QStringLiteral("font-family:") + m_nameFont + QLatin1Char(';');
     sheet += QLatin1Char('}');
-    ui->label_name->setStyleSheet(sheet);
+    // The name's own sheet holds only its font, set when that changes: a sheet set makes the label
+    // a style of its own, costly for each row of a large selection. Otherwise both labels are
+    // polished again, for the theme's rules that read the row's class.
+    const QString current = ui->label_name->styleSheet();
+    if (current != sheet && !(current.isEmpty() && m_nameFont.isEmpty())) {
+        ui->label_name->setStyleSheet(sheet);
+    } else {
+        ui->label_name->style()->unpolish(ui->label_name);
+        ui->label_name->style()->polish(ui->label_name);
+    }
     ui->label_type->style()->unpolish(ui->label_type);
     ui->label_type->style()->polish(ui->label_type);
 }
