@@ -371,8 +371,19 @@ private slots:
     {
         QVERIFY(!App_MainWindowWidget());
         QWidget other;
-        QMainWindow window;
-        QCOMPARE(App_MainWindowWidget(), &window);
+        {
+            QMainWindow window;
+            QCOMPARE(App_MainWindowWidget(), &window);
+            QCOMPARE(App_MainWindowWidget(), &window);
+        }
+        // The window found last is gone: none, then the next one made.
+        QVERIFY(!App_MainWindowWidget());
+        auto* next = new QMainWindow;
+        QCOMPARE(App_MainWindowWidget(), next);
+        // Put into another window, it is no main window of the program any more.
+        QMainWindow outer;
+        next->setParent(&outer);
+        QCOMPARE(App_MainWindowWidget(), &outer);
     }
 
     void runExeStartsAnArgumentListWithoutShell()

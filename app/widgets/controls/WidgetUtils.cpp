@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
@@ -191,10 +192,17 @@ void Widget_SetImagePair(QWidget* widget, const QString& pathA, const QString& p
 
 QWidget* App_MainWindowWidget()
 {
+    // Asked several times a second (a hover poll), and the list of top-level widgets is made
+    // from every widget of the program: the window found is kept while it lives.
+    static QPointer<QWidget> found;
+    if (found && found->isWindow())
+        return found;
     const QWidgetList widgets = QApplication::topLevelWidgets();
     for (QWidget* w : widgets) {
-        if (qobject_cast<QMainWindow*>(w))
+        if (qobject_cast<QMainWindow*>(w)) {
+            found = w;
             return w;
+        }
     }
     return nullptr;
 }
