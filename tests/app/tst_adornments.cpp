@@ -11,6 +11,7 @@
 #include "widgets/controls/IObjListRowHandler.h"
 #include "widgets/controls/ImageZoomComponent.h"
 #include "widgets/controls/ShapeItemWidget.h"
+#include "widgets/controls/SplitWidget.h"
 #include "widgets/controls/WidgetUtils.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -89,6 +91,7 @@ private slots:
     void rowTogglesCallTheObjectList();
     void rowNameOnOneLine();
     void rowNameStyle();
+    void handleDrawsItsStateAfterChanges();
 };
 
 void TestAdornments::axisDirection_data()
@@ -351,6 +354,52 @@ void TestAdornments::rowNameStyle()
     QCOMPARE(r.name->styleSheet(), QStringLiteral("QLabel {font-family:Serif;}"));
     r.row->setNameFontFamily(QString());
     QCOMPARE(r.name->styleSheet(), QStringLiteral("QLabel {}"));
+}
+
+void TestAdornments::handleDrawsItsStateAfterChanges()
+{
+    // A picture that shows which way it is turned: its left half dark.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString arrow = dir.filePath(QStringLiteral("arrow.png"));
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(0, 0, 16, 32, Qt::black);
+    QVERIFY(image.save(arrow));
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    image.fill(Qt::blue);
+    QVERIFY(image.save(other));
+
+    // The handle as it draws after a series of changes, against a new one drawn once in the end
+    // state.
+    const auto drawn = [](SplitWidget& handle) {
+        QImage out(handle.size(), QImage::Format_ARGB32);
+        out.fill(Qt::transparent);
+        handle.render(&out);
+        return out;
+    };
+    const auto fresh = [&](const QString& icon, int expanded, const QSize& size) {
+        SplitWidget handle;
+        handle.resize(size);
+        handle.setIcon(icon);
+        handle.setExpanded(expanded);
+        return drawn(handle);
+    };
+    SplitWidget handle;
+    handle.resize(20, 240);
+    handle.setIcon(arrow);
+    const QImage open = drawn(handle);
+    QCOMPARE(open, fresh(arrow, 1, QSize(20, 240)));
+    handle.setExpanded(0);
+    const QImage folded = drawn(handle);
+    QVERIFY(folded != open);
+    QCOMPARE(folded, fresh(arrow, 0, QSize(20, 240)));
+    handle.setExpanded(1);
+    QCOMPARE(drawn(handle), open);
+    handle.resize(28, 240);
+    QCOMPARE(drawn(handle), fresh(arrow, 1, QSize(28, 240)));
+    handle.setIcon(other);
+    QCOMPARE(drawn(handle), fresh(other, 1, QSize(28, 240)));
 }
 
 QUORIX_TEST_MAIN(TestAdornments)
