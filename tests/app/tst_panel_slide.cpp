@@ -391,6 +391,22 @@ private slots:
                 const bool picture
                     = !extra.isEmpty() && pictures == 0 && (painted - travel.adjusted(-1, -1, 1, 1)).isEmpty();
                 pictures += picture ? 1 : 0;
+                // Sliding in, what the window shows of the canvas is copied into the picture: only
+                // what the panel hides is drawn.
+                const QRegion drawnShown = picture && in ? extra - before.adjusted(-1, -1, 1, 1) - after : QRegion();
+                if (!drawnShown.isEmpty()) {
+                    QTest::qFail(qPrintable(QStringLiteral("%1, frame at %2 ms: the picture drew %3 px² of the canvas "
+                                                           "that the window shows, within (%4, %5, %6 x %7)")
+                                                .arg(QLatin1String(what))
+                                                .arg(t)
+                                                .arg(areaOf(drawnShown))
+                                                .arg(drawnShown.boundingRect().x())
+                                                .arg(drawnShown.boundingRect().y())
+                                                .arg(drawnShown.boundingRect().width())
+                                                .arg(drawnShown.boundingRect().height())),
+                                 __FILE__, __LINE__);
+                    return false;
+                }
                 if (!extra.isEmpty() && !picture) {
                     QTest::qFail(qPrintable(QStringLiteral("%1, frame at %2 ms: %3 px² of the canvas and its rulers "
                                                            "repainted where none was expected (the panel moved "

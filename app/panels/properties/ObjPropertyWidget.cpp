@@ -19,6 +19,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 // The pages, one include each (keep one blank line between them: pages land from several
 // branches at once).
@@ -386,12 +387,68 @@ void ObjPropertyWidget::takePicture()
     if (under.isEmpty())
         return;
     QPixmap picture = blankPicture(under.size());
-    m_takingPicture = true;
-    backdrop->render(&picture, QPoint(), QRegion(under.translated(-backdrop->pos())),
-                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    m_takingPicture = false;
+    // What the window shows of the backdrop is copied; the rest, beneath the panel or another
+    // widget, drawn. A part that the backdrop has yet to draw again (a change not yet painted)
+    // repaints it later, and the watch beneath takes the picture again then.
+    const QRegion copied = copyShownBackdrop(&picture, under);
+    const QRegion drawn = QRegion(under) - copied;
+    if (!drawn.isEmpty()) {
+        m_takingPicture = true;
+        backdrop->render(&picture, drawn.boundingRect().topLeft() - under.topLeft(),
+                         drawn.translated(-backdrop->pos()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        m_takingPicture = false;
+    }
     m_picture = picture;
     m_pictureAt = under.topLeft();
+}
+
+QRegion ObjPropertyWidget::copyShownBackdrop(QPixmap* picture, const QRect& under) const
+{
+    QWidget* backdrop = m_backdrop.data();
+    QWidget* parent = parentWidget();
+    QWidget* top = window();
+    QBackingStore* store = top ? top->backingStore() : nullptr;
+    QWindow* handle = top ? top->windowHandle() : nullptr;
+    if (!backdrop || !parent || !store || !handle || !handle->isExposed() || !store->paintDevice()
+        || store->paintDevice()->devType() != QInternal::Image)
+        return QRegion();
+    const QImage& screen = *static_cast<const QImage*>(store->paintDevice());
+    const qreal ratio = picture->devicePixelRatio();
+    if (screen.devicePixelRatio() != ratio || ratio != qreal(qRound(ratio)))
+        return QRegion();
+    // Only widgets drawn into the window's picture (no native or OpenGL one beneath).
+    for (const QPointer<QWidget>& w : m_beneath)
+        if (w && (w->internalWinId() != 0 || w->testAttribute(Qt::WA_PaintOnScreen) || w->inherits("QOpenGLWidget")))
+            return QRegion();
+    // The backdrop where no widget over it and nothing that clips it hides it, nor the panel where
+    // it was last drawn or where its moves left (drawn again at the next paint).
+    QRegion shown = QRegion(under) & backdrop->geometry();
+    shown -= m_uncovered;
+    shown -= m_lastDrawnAt;
+    for (QWidget* w = backdrop; w && w != top; w = w->parentWidget()) {
+        QWidget* up = w->parentWidget();
+        if (!up)
+            return QRegion();
+        const QPoint upAt = parent->mapFrom(up, QPoint(0, 0));
+        shown &= QRect(upAt, up->size());
+        const QObjectList& siblings = up->children();
+        for (int i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            if (!siblings.at(i)->isWidgetType())
+                continue;
+            auto* over = static_cast<QWidget*>(siblings.at(i));
+            if (!over->isHidden() && !over->isWindow())
+                shown -= over->geometry().translated(upAt);
+        }
+    }
+    if (shown.isEmpty())
+        return QRegion();
+    const QPoint inWindow = parent->mapTo(top, under.topLeft());
+    QPainter painter(picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setClipRegion(shown.translated(-under.topLeft()));
+    painter.drawImage(QRect(QPoint(0, 0), under.size()), screen,
+                      QRect(inWindow * int(ratio), under.size() * int(ratio)));
+    return shown;
 }
 
 void ObjPropertyWidget::watchBeneath(bool watch)
@@ -642,12 +699,14 @@ void ObjPropertyWidget::resizeEvent(QResizeEvent* event)
 void ObjPropertyWidget::showEvent(QShowEvent* event)
 {
     m_drawn = false;
+    m_lastDrawnAt = QRect();
     CWidget::showEvent(event);
 }
 
 void ObjPropertyWidget::paintEvent(QPaintEvent* event)
 {
     m_drawn = true;
+    m_lastDrawnAt = geometry();
     if (!m_sliding)
         return CWidget::paintEvent(event);
     // What is see-through at rest shows the picture; the panel's pages draw over the rest.

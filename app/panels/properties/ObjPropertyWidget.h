@@ -108,6 +108,9 @@ private:
     QPixmap blankPicture(const QSize& size) const;
     // Draws the backdrop under the travel into the picture.
     void takePicture();
+    // Copies into the picture (of `under`, in the parent's coordinates) what the window shows of
+    // the backdrop there, as it was last drawn; the part copied.
+    QRegion copyShownBackdrop(QPixmap* picture, const QRect& under) const;
     void watchBeneath(bool watch);
     // Where the slide uncovers the backdrop, a curtain beneath the panel shows the picture of it,
     // so that the backdrop is drawn once when the slide ends, not at each step.
@@ -140,8 +143,9 @@ private:
     QPoint m_pictureAt;
     bool m_pictureStale = false;
     bool m_takingPicture = false;
-    // Whether the panel was drawn since it was last shown.
+    // Whether the panel was drawn since it was last shown, and where it was then.
     bool m_drawn = false;
+    QRect m_lastDrawnAt;
     QRegion m_uncovered;
     QList<QPointer<QWidget>> m_beneath;
     QPointer<QWidget> m_curtain;
