@@ -7,7 +7,8 @@
 
 namespace {
 
-// Past this many objects changed since the build, the next query builds the grid again.
+// Past this many objects changed since the build, or an eighth of those it holds, the next query
+// builds the grid again: each query looks at every changed one by its bounds now.
 constexpr size_t kTouchedBeforeRebuild = 2048;
 
 // Edges included, and a line (no width or no height) meets what it crosses.
@@ -33,7 +34,7 @@ void ScenePaintGrid::touch(InteractiveObject* object)
     // A kept object is out of the list, and no query may find it.
     if (!m_built || !object || object->isKeptHidden())
         return;
-    if (m_touched.size() + m_left.size() >= kTouchedBeforeRebuild) {
+    if (m_touched.size() + m_left.size() >= rebuildAfter()) {
         invalidate();
         return;
     }
@@ -44,12 +45,17 @@ void ScenePaintGrid::remove(const InteractiveObject* object)
 {
     if (!m_built || !object)
         return;
-    if (m_touched.size() + m_left.size() >= kTouchedBeforeRebuild) {
+    if (m_touched.size() + m_left.size() >= rebuildAfter()) {
         invalidate();
         return;
     }
     m_touched.erase(object);
     m_left.insert(object);
+}
+
+size_t ScenePaintGrid::rebuildAfter() const
+{
+    return std::min(kTouchedBeforeRebuild, m_baseObjects.size() / 8 + 64);
 }
 
 void ScenePaintGrid::build(const ObjectList& list)

@@ -34,6 +34,7 @@ public:
 
 private:
     void build(const ObjectList& list);
+    size_t rebuildAfter() const;
 
     bool m_built = false;
     SceneObjectIndex m_base;
