@@ -193,9 +193,10 @@ void TestDocSceneLarge::ownRepaintsLeaveNothingBehind_data()
     for (const int count : {20400, 3000})
         for (const bool hatched : {false, true})
             for (const auto& [name, steps] : rows)
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2%3")
-                                             .arg(count)
-                                             .arg(QLatin1String(name), hatched ? QStringLiteral(", hatched") : QString())))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2%3")
+                                   .arg(count)
+                                   .arg(QLatin1String(name), hatched ? QStringLiteral(", hatched") : QString())))
                     << count << hatched << steps;
 }
 

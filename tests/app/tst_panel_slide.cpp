@@ -53,6 +53,20 @@ qint64 areaOf(const QRegion& region)
     return area;
 }
 
+// Fails the test at `line` with what went wrong over a region: its area and where it lies.
+void failOver(const QString& what, const QRegion& region, int line)
+{
+    const QRect where = region.boundingRect();
+    QTest::qFail(qPrintable(QStringLiteral("%1: %2 px², within (%3, %4, %5 x %6)")
+                                .arg(what)
+                                .arg(areaOf(region))
+                                .arg(where.x())
+                                .arg(where.y())
+                                .arg(where.width())
+                                .arg(where.height())),
+                 __FILE__, line);
+}
+
 // Notes what some widgets repaint, in the coordinates of `base`.
 class PaintLog : public QObject {
 public:
@@ -351,15 +365,9 @@ private slots:
                     rulers += QRect(bar->mapTo(parent, QPoint(0, 0)), bar->size());
                 const QRegion underRest = (selectionRepaint & slide->endValue().toRect()) - handles - rulers;
                 if (!underRest.isEmpty()) {
-                    QTest::qFail(qPrintable(QStringLiteral("%1: the selection repainted %2 px² of the canvas where the "
-                                                           "panel comes to rest, within (%3, %4, %5 x %6)")
-                                                .arg(QLatin1String(what))
-                                                .arg(areaOf(underRest))
-                                                .arg(underRest.boundingRect().x())
-                                                .arg(underRest.boundingRect().y())
-                                                .arg(underRest.boundingRect().width())
-                                                .arg(underRest.boundingRect().height())),
-                                 __FILE__, __LINE__);
+                    failOver(QStringLiteral("%1: the selection repainted the canvas where the panel comes to rest")
+                                 .arg(QLatin1String(what)),
+                             underRest, __LINE__);
                     return false;
                 }
             }
@@ -395,31 +403,19 @@ private slots:
                 // what the panel hides is drawn.
                 const QRegion drawnShown = picture && in ? extra - before.adjusted(-1, -1, 1, 1) - after : QRegion();
                 if (!drawnShown.isEmpty()) {
-                    QTest::qFail(qPrintable(QStringLiteral("%1, frame at %2 ms: the picture drew %3 px² of the canvas "
-                                                           "that the window shows, within (%4, %5, %6 x %7)")
-                                                .arg(QLatin1String(what))
-                                                .arg(t)
-                                                .arg(areaOf(drawnShown))
-                                                .arg(drawnShown.boundingRect().x())
-                                                .arg(drawnShown.boundingRect().y())
-                                                .arg(drawnShown.boundingRect().width())
-                                                .arg(drawnShown.boundingRect().height())),
-                                 __FILE__, __LINE__);
+                    failOver(QStringLiteral("%1, frame at %2 ms: the picture drew the canvas that the window shows")
+                                 .arg(QLatin1String(what))
+                                 .arg(t),
+                             drawnShown, __LINE__);
                     return false;
                 }
                 if (!extra.isEmpty() && !picture) {
-                    QTest::qFail(qPrintable(QStringLiteral("%1, frame at %2 ms: %3 px² of the canvas and its rulers "
-                                                           "repainted where none was expected (the panel moved "
-                                                           "%4 px), within (%5, %6, %7 x %8)")
-                                                .arg(QLatin1String(what))
-                                                .arg(t)
-                                                .arg(areaOf(extra))
-                                                .arg(after.left() - before.left())
-                                                .arg(extra.boundingRect().x())
-                                                .arg(extra.boundingRect().y())
-                                                .arg(extra.boundingRect().width())
-                                                .arg(extra.boundingRect().height())),
-                                 __FILE__, __LINE__);
+                    failOver(QStringLiteral("%1, frame at %2 ms: the canvas and its rulers repainted where none was "
+                                            "expected (the panel moved %3 px)")
+                                 .arg(QLatin1String(what))
+                                 .arg(t)
+                                 .arg(after.left() - before.left()),
+                             extra, __LINE__);
                     return false;
                 }
                 QString why;

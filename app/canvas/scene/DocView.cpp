@@ -938,9 +938,8 @@ bool DocView::paintSmallRegion(const QRegion& region)
     // with its tree index too: the index finds the layers, and the walk goes through every
     // object under them.
     auto* canvas = qobject_cast<Scene*>(scene());
-    if (!canvas || region.isEmpty()
-        || region.rectCount() > kSmallRegionRects || (cacheMode() & CacheBackground) || dragMode() == RubberBandDrag
-        || canvas->minimumRenderSize() > 0.0 || InteractiveObject::cachedObjects() != 0)
+    if (!canvas || region.isEmpty() || region.rectCount() > kSmallRegionRects || (cacheMode() & CacheBackground)
+        || dragMode() == RubberBandDrag || canvas->minimumRenderSize() > 0.0 || InteractiveObject::cachedObjects() != 0)
         return false;
     qint64 area = 0;
     for (const QRect& r : region)

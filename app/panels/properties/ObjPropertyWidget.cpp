@@ -394,8 +394,8 @@ void ObjPropertyWidget::takePicture()
     const QRegion drawn = QRegion(under) - copied;
     if (!drawn.isEmpty()) {
         m_takingPicture = true;
-        backdrop->render(&picture, drawn.boundingRect().topLeft() - under.topLeft(),
-                         drawn.translated(-backdrop->pos()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        backdrop->render(&picture, drawn.boundingRect().topLeft() - under.topLeft(), drawn.translated(-backdrop->pos()),
+                         QWidget::DrawWindowBackground | QWidget::DrawChildren);
         m_takingPicture = false;
     }
     m_picture = picture;

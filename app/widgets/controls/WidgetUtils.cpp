@@ -11,8 +11,8 @@
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QMainWindow>
-#include <QPointer>
 #include <QPixmap>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
