@@ -5,6 +5,7 @@
 // is what a full repaint draws, though what the panel shows changes during the slide.
 
 #include "MainWindowStart.h"
+#include "MainWindowTestKit.h"
 #include "TestRun.h"
 #include "canvas/scene/AxisBar.h"
 #include "canvas/scene/DocScene.h"
@@ -239,6 +240,7 @@ class TestPanelSlide : public QObject {
 private:
     MainWindow* window = nullptr;
     DocViewDock* dock = nullptr;
+    kit::Answers answers;
 
     // What a slide test works with, set by openCanvas().
     DocView* view = nullptr;
@@ -324,6 +326,7 @@ private slots:
         QVERIFY(kit::startStyledMainWindow(window));
         dock = window->docViewDock();
         QVERIFY(dock);
+        answers.install();
     }
 
     // The panel slides in when one object is picked and out when it is let go; the animation is
@@ -523,6 +526,57 @@ private slots:
     // As the panel slides in, its widgets draw into a picture of it once and once more when they
     // take over at rest, not at each frame for the strip it shows anew; the handle, whose column
     // shows the canvas at each step, aside. Each frame is what a full repaint draws.
+    // At rest, the panel follows an edit of the object it shows by setting its values again, its
+    // page staying: the canvas beneath is drawn again only where fields changed (the panel is
+    // see-through at rest, for its handle's column), not beneath the whole page.
+    void restingPanelLeavesTheCanvasBeneathItsPage()
+    {
+        ShapeList shapes;
+        QVERIFY(openCanvas(&shapes));
+        scene->doc()->selectShape(ShapeList {shapes[3]});
+        QVERIFY(QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Running; }));
+        QVERIFY(QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Stopped; }));
+        QVERIFY(panel->isVisible());
+        QWidget* parent = panel->parentWidget();
+        const QList<QWidget*> canvas {view->viewport()};
+        QVERIFY(quietFor(canvas, parent, 10));
+        const QRect page = panel->geometry().adjusted(handle->geometry().right() + 1, 0, 0, 0);
+        bool ok = false;
+        const QRect object = view->mapFromScene(scene->selectionBoundingRect(&ok))
+                                 .boundingRect()
+                                 .translated(view->viewport()->mapTo(parent, QPoint(0, 0)))
+                                 .adjusted(-40, -40, 40, 40);
+        QVERIFY(ok);
+        QVERIFY2(!object.intersects(page), "the object lies clear of the panel");
+        PaintLog log(canvas, parent);
+        for (int i = 0; i < 3; ++i) {
+            scene->moveSelectedBy(1.0f, 0.0f);
+            QVERIFY(quietFor(canvas, parent, 5));
+        }
+        const QRegion beneath = log.take() & page;
+        if (areaOf(beneath) * 4 > qint64(page.width()) * page.height())
+            failOver(QStringLiteral("the canvas was drawn again beneath the resting panel's page"), beneath, __LINE__);
+    }
+
+    // Closing a document puts the panel away first; kept open after all (the question to save it
+    // cancelled), its object still selected, the panel comes back at the next edit of the object,
+    // though its page is the one it had.
+    void panelComesBackAfterACancelledClose()
+    {
+        ShapeList shapes;
+        QVERIFY(openCanvas(&shapes));
+        scene->doc()->selectShape(ShapeList {shapes[3]});
+        QVERIFY(QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Stopped && panel->isVisible(); }));
+        answers.codes = {CMessageBox::Cancel};
+        dock->onCloseView(QString::fromStdString(scene->uuid()));
+        QVERIFY(QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Stopped && !panel->isVisible(); }));
+        QCOMPARE(dock->currentDoc(), scene);
+        QVERIFY(shapes[3]->isSelected());
+        scene->moveSelectedBy(1.0f, 0.0f);
+        QVERIFY(QTest::qWaitFor([&] { return slide->state() == QAbstractAnimation::Stopped && panel->isVisible(); }));
+        QCOMPARE(panel->geometry().right(), area->geometry().right());
+    }
+
     void panelWidgetsPaintOncePerSlide()
     {
         ShapeList shapes;

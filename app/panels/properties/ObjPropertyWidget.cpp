@@ -220,23 +220,29 @@ void ObjPropertyWidget::on_docChanged(QString id)
 
 void ObjPropertyWidget::refresh()
 {
-    removePage();
+    // The page shown stays while the selection still asks for it (an edit of the object shown):
+    // hidden and shown again, the whole panel would be drawn again, and the canvas beneath it.
     for (PropWidget* page : qAsConst(m_pages))
         page->clear();
     const DocSceneHandle scene = m_scene.toStrongRef();
-    if (!scene || !scene->doc())
+    if (!scene || !scene->doc()) {
+        removePage();
         return;
+    }
 
     ObjectList store;
     const ObjectList& selected = scene->unlockedSelection(store);
     ui->btn_array->setEnabled(selected.size() == 1);
     if (selected.size() != 1) {
+        removePage();
         emit signal_visible(false);
         return;
     }
     const QSharedPointer<InteractiveObject>& object = selected.front();
-    if (!object || object->isLocked() || !object->isVisibleFlag())
+    if (!object || object->isLocked() || !object->isVisibleFlag()) {
+        removePage();
         return;
+    }
 
     const int type = object->type();
     PropWidget* page = pageFor(type);
@@ -269,11 +275,16 @@ void ObjPropertyWidget::refresh()
 
 void ObjPropertyWidget::showPage(QWidget* page)
 {
-    if (page == m_currentPage)
+    if (!page) {
+        removePage();
         return;
+    }
+    // Asked for again, the panel shows (it may have been put away meanwhile, a document closed).
+    if (page == m_currentPage) {
+        emit signal_visible(true);
+        return;
+    }
     removePage();
-    if (!page)
-        return;
     emit signal_visible(true);
     m_pageLayout->addWidget(page);
     m_currentPage = page;
