@@ -684,7 +684,7 @@ void ObjPropertyWidget::moveEvent(QMoveEvent* event)
         return;
     // What it leaves is drawn again beneath, if it was drawn there at all (shown and moved on
     // before a repaint, it was not).
-    if (m_drawn) {
+    if (m_lastDrawnAt.isValid()) {
         const QRegion left = QRegion(QRect(event->oldPos(), size())) - QRegion(geometry());
         m_uncovered += left;
         if (m_backdrop && !(left & m_travel.intersected(m_backdrop->geometry())).isEmpty())
@@ -709,14 +709,12 @@ void ObjPropertyWidget::resizeEvent(QResizeEvent* event)
 
 void ObjPropertyWidget::showEvent(QShowEvent* event)
 {
-    m_drawn = false;
     m_lastDrawnAt = QRect();
     CWidget::showEvent(event);
 }
 
 void ObjPropertyWidget::paintEvent(QPaintEvent* event)
 {
-    m_drawn = true;
     m_lastDrawnAt = geometry();
     if (!m_sliding)
         return CWidget::paintEvent(event);

@@ -143,8 +143,7 @@ private:
     QPoint m_pictureAt;
     bool m_pictureStale = false;
     bool m_takingPicture = false;
-    // Whether the panel was drawn since it was last shown, and where it was then.
-    bool m_drawn = false;
+    // Where the panel was when last drawn since it was last shown (none: not drawn).
     QRect m_lastDrawnAt;
     QRegion m_uncovered;
     QList<QPointer<QWidget>> m_beneath;
