@@ -35,8 +35,11 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPropertyAnimation>
+#include <QResizeEvent>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <functional>
 #include <map>
 
 using quorix::test::centredRect;
@@ -110,6 +113,29 @@ QStringList withoutKeptFields(QStringList lines)
                 line = line.left(line.indexOf(QLatin1String(" text=")));
     return lines;
 }
+
+// Hands every event of the program to a function while it lives.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void(QObject*, QEvent*)> see)
+        : m_see(std::move(see))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+    EventWatch(const EventWatch&) = delete;
+    EventWatch& operator=(const EventWatch&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        m_see(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> m_see;
+};
 
 std::shared_ptr<TextEntity> text(const char* name)
 {
@@ -274,7 +300,7 @@ private slots:
         for (const char* name : {"ledtX", "ledtHeight", "ledtRotate"}) {
             for (QLabel* caption : control(strip, name)->findChildren<QLabel*>()) {
                 const QString colour = fields ? QStringLiteral("#a0a0a0") : QStringLiteral("#dddddd");
-                QCOMPARE(caption->styleSheet(), QStringLiteral("color: %1;").arg(colour));
+                QCOMPARE(caption->isEnabled(), fields);
                 QCOMPARE(caption->palette().color(caption->foregroundRole()).name(), colour);
             }
         }
@@ -294,6 +320,53 @@ private slots:
         const ObjListDock& list = *window->objListDock();
         QCOMPARE(list.listWidget()->selectedItems().size(), listSelected);
         QCOMPARE(rowsDiffer(list, *scene), QString());
+    }
+
+    // A change of selection lays out and restyles only what changes with it: the right-hand
+    // column keeps its width (the object list's rows are not laid out again) and the edit
+    // strip's field captions keep their style, whichever way the kinds turn.
+    void selectionKeepsTheColumnAndTheCaptions()
+    {
+        // A column narrower than its panels (its content scrolls sideways), as in a window of
+        // 1600 pixels.
+        auto* column = window->findChild<QWidget*>(QStringLiteral("rightPanel"));
+        auto* content = window->findChild<QWidget*>(QStringLiteral("ContentPanel"));
+        QVERIFY(column && content);
+        const int columnWidth = column->width();
+        const auto restore = qScopeGuard([&] { column->setFixedWidth(columnWidth); });
+        column->setFixedWidth(column->width() - content->parentWidget()->width() + content->minimumSizeHint().width()
+                              - 16);
+        // The pen rows have shown and gone once.
+        QVERIFY(select(QStringLiteral("rectangle")));
+        QVERIFY(select(QStringLiteral("none")));
+        QVERIFY(content->width() > content->parentWidget()->width());
+        QWidget* list = window->objListDock()->listWidget();
+        QList<QObject*> captions;
+        for (const char* name : {"ledtX", "ledtY", "ledtWidth", "ledtHeight", "ledtRotate"})
+            for (QLabel* caption : control(window->topEditTool(), name)->findChildren<QLabel*>())
+                captions << caption;
+        QCOMPARE(captions.size(), 10);
+        QStringList seen;
+        EventWatch watch([&](QObject* watched, QEvent* event) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w)
+                return;
+            // Its height gives way to the marking panel's rows; its width stays.
+            if (event->type() == QEvent::Resize && (w == list || list->isAncestorOf(w))) {
+                const auto* resize = static_cast<QResizeEvent*>(event);
+                if (resize->oldSize().width() != resize->size().width())
+                    seen << QStringLiteral("%1 from %2 to %3 wide")
+                                .arg(QLatin1String(w->metaObject()->className()))
+                                .arg(resize->oldSize().width())
+                                .arg(resize->size().width());
+            }
+            if (event->type() == QEvent::StyleChange && captions.contains(w))
+                seen << QStringLiteral("restyled caption of %1").arg(w->parentWidget()->objectName());
+        });
+        for (const char* kind : {"rectangle", "none", "text", "several", "none", "group", "rectangle", "none"})
+            QVERIFY(select(QLatin1String(kind)));
+        seen.removeDuplicates();
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join(QStringLiteral(", "))));
     }
 
     // Whatever came before, a kind shows the same.

@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QSlider>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -172,6 +173,8 @@ MarkSet::MarkSet(QWidget* parent)
     ui->lineEdit_Roller->setText(QString::number(double(workpieceDiameter) * 3.14159, 'g', 6));
     ui->borderWidth->setText(QString::number(heightAdjust));
 
+    paramRowsWidth = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    ui->verticalLayout->addItem(paramRowsWidth);
     setParamWidgetsVisible(false);
     bindMainWindow();
     ui->pbTurn->hide();
@@ -265,6 +268,11 @@ MarkSet* MarkSet::instance()
 void MarkSet::retranslate()
 {
     ui->retranslateUi(this);
+    // The rows' texts changed: their width is taken again when they next go.
+    if (paramRowsWidth && paramRowsWidth->sizeHint().width() != 0) {
+        paramRowsWidth->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        ui->verticalLayout->invalidate();
+    }
     refreshMarkModes();
 }
 
@@ -620,6 +628,13 @@ void MarkSet::setParamWidgetsVisible(bool visible)
     if (selectionUpdateDepth != 0)
         pendingParamVisible = visible;
     paramVisible = visible;
+    if (!visible && paramRowsWidth && ui->widget->isVisible()) {
+        const int width = ui->markSetWidget->minimumSizeHint().width();
+        if (width > paramRowsWidth->sizeHint().width()) {
+            paramRowsWidth->changeSize(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            ui->verticalLayout->invalidate();
+        }
+    }
     for (QWidget* w :
          {static_cast<QWidget*>(ui->rb_blue), static_cast<QWidget*>(ui->rb_Red), static_cast<QWidget*>(ui->widget),
           static_cast<QWidget*>(ui->label_8), static_cast<QWidget*>(ui->label_4), static_cast<QWidget*>(ui->label_7),

@@ -25,6 +25,7 @@ class AxisTurnDialog;
 class QButtonGroup;
 class QResizeEvent;
 class QSlider;
+class QSpacerItem;
 
 class MarkSet : public CWidget {
     Q_OBJECT
@@ -187,6 +188,10 @@ private:
     int selectionUpdateDepth = 0;
     bool pendingParamVisible = false;
     bool paramVisible = true;
+    // Holds the panel at the width its pen rows took while they are away: else the whole column
+    // narrows and widens with them at each change of selection, every row in it laid out and
+    // drawn again. Its width is taken again after a change of language.
+    QSpacerItem* paramRowsWidth = nullptr;
     bool zAxisFitted = false;
     QString zDistanceWidest; // the widest value of the manual Z distance's range
     bool visionFitted = false;

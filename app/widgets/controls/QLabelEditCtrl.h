@@ -48,17 +48,15 @@ public:
         this->setTextMargins(margins);
     }
 
-    // Greys the captions with the edit, so a disabled field reads as disabled as a whole. A
-    // caption already in its colour is left alone: a style sheet set again is parsed and the
-    // caption polished, measured and painted again though nothing changed.
+    // Greys the captions with the edit, so a disabled field reads as disabled as a whole. One
+    // sheet holds both colours and the captions follow the edit's enabled state: a sheet set at
+    // each turn would be parsed, the captions polished, measured and drawn again every time.
     void setEditEnabled(bool on)
     {
-        const QString style = on ? QStringLiteral("color: #a0a0a0;") : QStringLiteral("color: #dddddd;");
+        const QString style = QStringLiteral("QLabel { color: #a0a0a0; } QLabel:disabled { color: #dddddd; }");
         for (QLabel* label : {m_labelPrefix, m_labelPostfix}) {
-            if (label->styleSheet() == style)
-                continue;
-            // Setting the sheet polishes the caption again: no second polish.
-            label->setStyleSheet(style);
+            if (label->styleSheet() != style)
+                label->setStyleSheet(style);
         }
         QWidget::setEnabled(on);
     }
