@@ -4,7 +4,8 @@
 // the repaints, timers and animations (a panel's slide) up to the last of them. Idle is a stretch
 // of 100 ms in which nothing but the ticks of repeating timers reached any object; the step's cost
 // is the processor time up to the last thing done before that stretch, less what the idle program
-// spends over as long (its hover polls). Canvases of N plain and N
+// spends over as long (its hover polls, and the bench's own looks for idleness, which wake the
+// event loop a hundred times a second). Canvases of N plain and N
 // hatched rectangles of the scale document, for a small and a large N, each in a tab of its own
 // (the program's style sheet applied),
 // fitted whole into the view; the canvases take turns step by step (alternating rounds), medians of
@@ -101,6 +102,10 @@ struct StepEnd {
     qint64 ns = 0;
 };
 
+// How often the watch for idleness looks: each look wakes the event loop, and what that costs is
+// the bench's, not the program's (taken off with the idle program's time, see measureIdle).
+constexpr int kCheckMs = 10;
+
 // Runs the event loop until the program is idle (nothing but repeating timers for kQuietMs) and
 // tells when the last thing before that was done.
 StepEnd settle(const QElapsedTimer& clock)
@@ -111,7 +116,7 @@ StepEnd settle(const QElapsedTimer& clock)
     quint64 seen = g_activity->count();
     QEventLoop loop;
     QTimer check;
-    check.setInterval(5);
+    check.setInterval(kCheckMs);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         const quint64 now = g_activity->count();
         // The check's own timer ticks are not counted; anything else since the last check is.
@@ -138,8 +143,9 @@ void settle()
 }
 
 // The processor time per elapsed ms that the idle program spends on its repeating timers (the
-// tool buttons' hover poll every 50 ms): measured once over a second of idleness and taken off
-// each step for the time it ran, since the program spends it whatever the step.
+// tool buttons' hover poll every 50 ms) and that the watch for idleness spends on its checks:
+// measured once over a second of idleness with the checks going as in a step, and taken off each
+// step for the time it ran, since the program spends it whatever the step.
 double g_idlePerMs = 0.0;
 
 double measureIdle()
@@ -149,6 +155,18 @@ double measureIdle()
     clock.start();
     const double cpu = BenchCpuTimer::now();
     QEventLoop loop;
+    QTimer check;
+    check.setInterval(kCheckMs);
+    quint64 seen = g_activity->count();
+    StepEnd end;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        const quint64 now = g_activity->count();
+        if (now != seen) {
+            seen = now;
+            end = StepEnd {BenchCpuTimer::now(), clock.nsecsElapsed()};
+        }
+    });
+    check.start();
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
     return (BenchCpuTimer::now() - cpu) / std::max(1.0, static_cast<double>(clock.nsecsElapsed()) / 1e6);
