@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -400,6 +401,49 @@ void TestAdornments::handleDrawsItsStateAfterChanges()
     QCOMPARE(drawn(handle), fresh(arrow, 1, QSize(28, 240)));
     handle.setIcon(other);
     QCOMPARE(drawn(handle), fresh(other, 1, QSize(28, 240)));
+
+    // The pointer over the tab darkens it and shows its icon whole; another colour of the panel,
+    // another tab colour.
+    const auto pointAtTab = [](SplitWidget& h) {
+        // As the hover watch does once the pointer is over the handle.
+        h.setMouseTracking(true);
+        QMouseEvent move(QEvent::MouseMove, QPointF(h.tabRect().center()), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&h, &move);
+    };
+    const QImage plain = drawn(handle);
+    pointAtTab(handle);
+    const QImage pointed = drawn(handle);
+    QVERIFY(pointed != plain);
+    {
+        SplitWidget h;
+        h.resize(28, 240);
+        h.setIcon(other);
+        pointAtTab(h);
+        QCOMPARE(pointed, drawn(h));
+    }
+    QPalette green = handle.palette();
+    green.setColor(QPalette::Window, Qt::darkGreen);
+    handle.setPalette(green);
+    const QImage greened = drawn(handle);
+    QVERIFY(greened != pointed);
+    {
+        SplitWidget h;
+        h.resize(28, 240);
+        h.setIcon(other);
+        h.setPalette(green);
+        pointAtTab(h);
+        QCOMPARE(greened, drawn(h));
+    }
+    // Taller, the tab moves down with the handle's middle.
+    handle.resize(28, 300);
+    {
+        SplitWidget h;
+        h.resize(28, 300);
+        h.setIcon(other);
+        h.setPalette(green);
+        pointAtTab(h);
+        QCOMPARE(drawn(handle), drawn(h));
+    }
 }
 
 QUORIX_TEST_MAIN(TestAdornments)

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -170,21 +171,45 @@ void SplitWidget::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void SplitWidget::paintEvent(QPaintEvent*)
+void SplitWidget::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QColor base = palette().window().color();
     const QColor dark(int(base.red() * 0.9), int(base.green() * 0.9), int(base.blue() * 0.9), 255);
     const bool collapsedHover = !m_expanded && m_hovered;
 
-    p.fillRect(dragRect(), collapsedHover ? dark : base);
+    const QRect strip = dragRect();
+    if (event->rect().intersects(strip))
+        p.fillRect(strip, collapsedHover ? dark : base);
     if (!m_icon)
         return;
-
     const QColor tabColour = (m_overTab || collapsedHover) ? dark : base;
-    p.setPen(tabColour);
-    p.setBrush(tabColour);
+    const QRect tab = tabRect();
+    // The tab's curves reach half its width above and below it, and two pixels right.
+    const int k = tab.width() / 2;
+    const QRect drawn = tab.adjusted(0, -k - 1, 3, k + 1);
+    if (!event->rect().intersects(drawn))
+        return;
+    drawTab(drawn, tabColour);
+    p.drawPixmap(drawn.topLeft(), m_tabDrawn);
+}
+
+void SplitWidget::drawTab(const QRect& drawn, const QColor& colour) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const bool expanded = m_expanded != 0;
+    if (!m_tabDrawn.isNull() && m_tabDrawnAt == drawn && m_tabDrawnColour == colour && m_tabDrawnOver == m_overTab
+        && m_tabDrawnExpanded == expanded && m_tabDrawnFrom == m_icon->cacheKey()
+        && m_tabDrawn.devicePixelRatio() == ratio)
+        return;
+    QPixmap picture(drawn.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    p.translate(-drawn.topLeft());
+    p.setPen(colour);
+    p.setBrush(colour);
     const QRect tab = tabRect();
     const qreal l = tab.left(), t = tab.top(), r = tab.right(), b = tab.bottom();
     const qreal k = tab.width() / 2;
@@ -209,6 +234,13 @@ void SplitWidget::paintEvent(QPaintEvent*)
     body.lineTo(r - k + 2, t);
     p.drawPath(body);
     drawIcon(p);
+    p.end();
+    m_tabDrawn = picture;
+    m_tabDrawnAt = drawn;
+    m_tabDrawnColour = colour;
+    m_tabDrawnOver = m_overTab;
+    m_tabDrawnExpanded = expanded;
+    m_tabDrawnFrom = m_icon->cacheKey();
 }
 
 void SplitWidget::drawIcon(QPainter& p) const

@@ -4,12 +4,13 @@
 // icon, a tab on its left 70 % collapses and expands the panel. The handle itself moves and resizes
 // nothing: its owner does, and tells it whether the panel is expanded.
 
+#include <QColor>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 class QPainter;
-class QPixmap;
 class QTimer;
 
 class SplitWidget : public QWidget {
@@ -52,6 +53,9 @@ protected:
 private:
     QRect toGlobal(const QRect& r, bool global) const;
     void drawIcon(QPainter& p) const;
+    // Draws the tab with its icon into m_tabDrawn over `drawn` (the widget's pixels it covers),
+    // unless it holds that drawing already.
+    void drawTab(const QRect& drawn, const QColor& colour) const;
 
     bool m_dragging = false;
     QPoint m_dragOffset;
@@ -66,5 +70,13 @@ private:
     mutable qint64 m_iconDrawnFrom = 0;
     mutable QSize m_iconDrawnSize;
     mutable bool m_iconDrawnExpanded = false;
+    // The tab as drawn over nothing, kept for its place, colour and state: the handle draws on each
+    // frame of a slide, and the tab's curves cost more than the copy.
+    mutable QPixmap m_tabDrawn;
+    mutable QRect m_tabDrawnAt;
+    mutable QColor m_tabDrawnColour;
+    mutable bool m_tabDrawnOver = false;
+    mutable bool m_tabDrawnExpanded = false;
+    mutable qint64 m_tabDrawnFrom = 0;
     QTimer* m_hoverTimer = nullptr;
 };
