@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QTest>
+#include <QWidget>
 
 #include <malloc.h>
 
@@ -756,6 +757,23 @@ enum DotPaint { LightPaint, Translucent, WidePen, Dashed, OtherBrush };
 // Rectangles for a picture of `size` seen through `view`, placed and sized in the picture's
 // pixels: none to a few pixels wide and high, edges on whole, half and 1/64 pixels or anywhere,
 // some reaching over the picture's edges or far outside it, some of negative width or height.
+// A widget that paints with a function given it, over white.
+class DotWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        if (paint)
+            paint(painter);
+    }
+};
+
 std::vector<QRectF> dotCases(const QTransform& view, QSize size, unsigned seed, int count)
 {
     std::mt19937 random(seed);
@@ -903,6 +921,47 @@ void TestDrawnObjects::dotsWrittenStraightAreQtsPixels()
             QCOMPARE(written, size_t(0));
             QCOMPARE(together, size_t(0));
         }
+
+        // Drawn by a painter that fills the certain ones: on a picture, and on a widget that
+        // paints into its parent's picture some whole pixels in (the painter shifts by them).
+        size_t filled = 0;
+        for (const QRectF& r : rects) {
+            QImage expected = fresh();
+            byQt(&expected, &r, 1);
+            QImage drawn = fresh();
+            {
+                QPainter painter(&drawn);
+                painter.setWorldTransform(view);
+                filled += DotBatch::drawRects(&painter, pen, brush, &r, 1);
+            }
+            if (drawn != expected)
+                QFAIL(qPrintable(QStringLiteral("colour %1, painter: %2 pixels differ for %3 %4 %5 %6")
+                                     .arg(colour)
+                                     .arg(differingPixels(drawn, expected))
+                                     .arg(r.x(), 0, 'g', 17)
+                                     .arg(r.y(), 0, 'g', 17)
+                                     .arg(r.width(), 0, 'g', 17)
+                                     .arg(r.height(), 0, 'g', 17)));
+        }
+        QCOMPARE(filled, written);
+        DotWidget parent;
+        parent.resize(wide + QSize(40, 30));
+        DotWidget child(&parent);
+        child.setGeometry(QRect(QPoint(17, 11), wide));
+        const auto grabbed = [&](bool byPainter) {
+            child.paint = [&](QPainter& painter) {
+                painter.setWorldTransform(view);
+                if (byPainter) {
+                    DotBatch::drawRects(&painter, pen, brush, run.data(), run.size());
+                } else {
+                    painter.setPen(pen);
+                    painter.setBrush(brush);
+                    painter.drawRects(run.data(), static_cast<int>(run.size()));
+                }
+            };
+            return parent.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        QCOMPARE(differingPixels(grabbed(true), grabbed(false)), 0);
     }
 }
 

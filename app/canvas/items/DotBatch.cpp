@@ -117,12 +117,10 @@ bool drawKept(QPainter* painter)
     return true;
 }
 
-// Whether a rectangle's pixels can be written straight (see drawInto): the view only scales,
-// alike both ways, and shifts; the outline a hairline and the fill solid, in one opaque colour.
-bool writesStraight(const QImage& picture, const QTransform& device, const QPen& pen, const QBrush& brush)
+// Whether the rectangles' pixels can be certain (see drawInto): the view only scales, alike both
+// ways, and shifts; the outline a hairline and the fill solid, in one opaque colour.
+bool certainPaint(const QTransform& device, const QPen& pen, const QBrush& brush)
 {
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.devicePixelRatioF() != 1.0)
-        return false;
     if (device.type() > QTransform::TxScale || std::abs(device.m11()) != std::abs(device.m22())
         || !std::isfinite(device.m11()) || !std::isfinite(device.dx()) || !std::isfinite(device.dy()))
         return false;
@@ -130,67 +128,89 @@ bool writesStraight(const QImage& picture, const QTransform& device, const QPen&
            && brush.style() == Qt::SolidPattern && pen.color() == brush.color() && pen.color().alpha() == 255;
 }
 
+// Sorts the rectangles drawn under `device` (see certainPaint) into those whose pixels are
+// certain, handed to pixels(x, y, columns, last row) in device pixels, and those left to a painter,
+// as runs [first, end) of the list in `left`. Only corners within `within` (device pixels, away
+// from the device's edges, where Qt clips) count as certain. Returns how many were certain.
+template <typename Pixels>
+size_t sortDots(const QTransform& device, const QRect& within, const QRectF* rects, size_t count, Pixels pixels,
+                std::vector<std::pair<size_t, size_t>>* left)
+{
+    // Qt outlines the rectangles of one call one after the other, and how a tiny one is
+    // outlined can depend on the one before it; so each run left is drawn from the rectangle
+    // before it (a certain one, which the painter draws to the same pixels, whatever came
+    // before it).
+    //
+    // Qt's aliased fill of a rectangle takes the pixels whose centres it covers; its hairline
+    // outline runs along the pixels that hold the rectangle's edges (in 1/64 of a pixel, cut
+    // towards zero), its corners joined. For a rectangle of at least a pixel either way the two
+    // together are the pixels from the one holding the first corner to the one holding the far
+    // corner. Smaller ones, and those near the edges, are left.
+    const double m11 = device.m11();
+    const double m22 = device.m22();
+    const double dx = device.dx();
+    const double dy = device.dy();
+    const double xFrom = within.left(), xTo = within.right(), yFrom = within.top(), yTo = within.bottom();
+    const auto leave = [&](size_t i) {
+        if (!left->empty() && left->back().second == i)
+            ++left->back().second;
+        else
+            left->emplace_back(i > 0 ? i - 1 : 0, i + 1);
+    };
+    size_t certain = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const QRectF& r = rects[i];
+        // Mapped as Qt maps a point through a scaling transform.
+        const double x0 = m11 * r.x() + dx;
+        const double x1 = m11 * (r.x() + r.width()) + dx;
+        const double y0 = m22 * r.y() + dy;
+        const double y1 = m22 * (r.y() + r.height()) + dy;
+        if (!(x0 >= xFrom && x0 <= xTo && x1 >= xFrom && x1 <= xTo && y0 >= yFrom && y0 <= yTo && y1 >= yFrom
+              && y1 <= yTo)) {
+            leave(i);
+            continue;
+        }
+        const int fx0 = static_cast<int>(x0 * 64.);
+        const int fx1 = static_cast<int>(x1 * 64.);
+        const int fy0 = static_cast<int>(y0 * 64.);
+        const int fy1 = static_cast<int>(y1 * 64.);
+        if (std::abs(fx1 - fx0) < 64 || std::abs(fy1 - fy0) < 64) {
+            leave(i);
+            continue;
+        }
+        const int first = std::min(fx0, fx1) >> 6;
+        pixels(first, std::min(fy0, fy1) >> 6, (std::max(fx0, fx1) >> 6) - first + 1, std::max(fy0, fy1) >> 6);
+        ++certain;
+    }
+    return certain;
+}
+
+void drawLeft(QPainter* painter, const QRectF* rects, const std::vector<std::pair<size_t, size_t>>& left)
+{
+    for (const auto& run : left)
+        painter->drawRects(rects + run.first, static_cast<int>(run.second - run.first));
+}
+
 } // namespace
 
 size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, const QBrush& brush, const QRectF* rects,
                 size_t count)
 {
-    // The rectangles left to the painter, as runs [first, end) of the list. Qt outlines the
-    // rectangles of one call one after the other, and how a tiny one is outlined can depend on
-    // the one before it; so each run is drawn from the rectangle before it (one written
-    // straight, which the painter draws to the same pixels, whatever came before it).
     thread_local std::vector<std::pair<size_t, size_t>> left;
     left.clear();
     size_t straight = 0;
-    if (writesStraight(*picture, device, pen, brush)) {
-        // Qt's aliased fill of a rectangle takes the pixels whose centres it covers; its
-        // hairline outline runs along the pixels that hold the rectangle's edges (in 1/64 of a
-        // pixel, cut towards zero), its corners joined. For a rectangle of at least a pixel
-        // either way the two together are the pixels from the one holding the first corner to
-        // the one holding the far corner. Smaller ones, and those near the picture's edges
-        // (where Qt clips), are drawn by a painter.
+    if (picture->format() == QImage::Format_ARGB32_Premultiplied && picture->devicePixelRatioF() == 1.0
+        && certainPaint(device, pen, brush) && picture->width() > 1 && picture->height() > 1) {
         const QRgb colour = pen.color().rgba(); // opaque: premultiplied as it is
-        const double m11 = device.m11();
-        const double m22 = device.m22();
-        const double dx = device.dx();
-        const double dy = device.dy();
-        const double right = picture->width() - 1;
-        const double bottom = picture->height() - 1;
         uchar* bits = picture->bits();
         const qsizetype stride = picture->bytesPerLine();
-        const auto inside = [](double v, double last) { return v >= 1.0 && v <= last; };
-        const auto leave = [&](size_t i) {
-            if (!left.empty() && left.back().second == i)
-                ++left.back().second;
-            else
-                left.emplace_back(i > 0 ? i - 1 : 0, i + 1);
-        };
-        for (size_t i = 0; i < count; ++i) {
-            const QRectF& r = rects[i];
-            // Mapped as Qt maps a point through a scaling transform.
-            const double x0 = m11 * r.x() + dx;
-            const double x1 = m11 * (r.x() + r.width()) + dx;
-            const double y0 = m22 * r.y() + dy;
-            const double y1 = m22 * (r.y() + r.height()) + dy;
-            if (!inside(x0, right) || !inside(x1, right) || !inside(y0, bottom) || !inside(y1, bottom)) {
-                leave(i);
-                continue;
-            }
-            const int fx0 = static_cast<int>(x0 * 64.);
-            const int fx1 = static_cast<int>(x1 * 64.);
-            const int fy0 = static_cast<int>(y0 * 64.);
-            const int fy1 = static_cast<int>(y1 * 64.);
-            if (std::abs(fx1 - fx0) < 64 || std::abs(fy1 - fy0) < 64) {
-                leave(i);
-                continue;
-            }
-            const int first = std::min(fx0, fx1) >> 6;
-            const int columns = (std::max(fx0, fx1) >> 6) - first + 1;
-            const int last = std::max(fy0, fy1) >> 6;
-            for (int y = std::min(fy0, fy1) >> 6; y <= last; ++y)
-                std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + first, columns, colour);
-            ++straight;
-        }
+        straight = sortDots(
+            device, QRect(1, 1, picture->width() - 1, picture->height() - 1), rects, count,
+            [&](int x, int y, int columns, int lastRow) {
+                for (; y <= lastRow; ++y)
+                    std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + x, columns, colour);
+            },
+            &left);
     } else if (count > 0) {
         left.emplace_back(0, count);
     }
@@ -200,10 +220,50 @@ size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, cons
         painter.setPen(pen);
         painter.setBrush(brush);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        for (const auto& run : left)
-            painter.drawRects(rects + run.first, static_cast<int>(run.second - run.first));
+        drawLeft(&painter, rects, left);
     }
     return straight;
+}
+
+size_t drawRects(QPainter* painter, const QPen& pen, const QBrush& brush, const QRectF* rects, size_t count)
+{
+    thread_local std::vector<std::pair<size_t, size_t>> left;
+    thread_local std::vector<QRect> filled;
+    left.clear();
+    filled.clear();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const QTransform world = painter->worldTransform();
+    // Where the painter's pixel (0, 0) lies on its device's pixels (a widget's in its window's
+    // buffer): the certain pixels are filled through it, which must keep pixels whole.
+    painter->resetTransform();
+    const QTransform shift = painter->deviceTransform();
+    painter->setWorldTransform(world);
+    QPaintDevice* device = painter->device();
+    size_t certain = 0;
+    if (device && device->devicePixelRatioF() == 1.0 && isWholePixelShift(shift) && device->width() > 1
+        && device->height() > 1 && certainPaint(painter->deviceTransform(), pen, brush)) {
+        const int sx = static_cast<int>(shift.dx());
+        const int sy = static_cast<int>(shift.dy());
+        certain = sortDots(
+            painter->deviceTransform(), QRect(sx + 1, sy + 1, device->width() - 1, device->height() - 1), rects, count,
+            [&](int x, int y, int columns, int lastRow) {
+                filled.emplace_back(x - sx, y - sy, columns, lastRow - y + 1);
+            },
+            &left);
+    } else if (count > 0) {
+        left.emplace_back(0, count);
+    }
+    if (!filled.empty()) {
+        painter->resetTransform();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(brush);
+        painter->drawRects(filled.data(), static_cast<int>(filled.size()));
+        painter->setWorldTransform(world);
+    }
+    painter->setPen(pen);
+    painter->setBrush(brush);
+    drawLeft(painter, rects, left);
+    return certain;
 }
 
 void detail::drawCollected()

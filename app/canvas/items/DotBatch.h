@@ -58,6 +58,12 @@ void forgetKept();
 size_t drawInto(QImage* picture, const QTransform& device, const QPen& pen, const QBrush& brush, const QRectF* rects,
                 size_t count);
 
+// Draws the rectangles with the painter as its drawRects draws them with this pen and brush,
+// aliased, under its world transform; those whose pixels are certain (as in drawInto, on the
+// painter's device) are filled as those pixels, without the outline, which costs four times the
+// fill of small rectangles. Leaves the pen and brush set. Returns how many were filled.
+size_t drawRects(QPainter* painter, const QPen& pen, const QBrush& brush, const QRectF* rects, size_t count);
+
 namespace detail {
 extern QPainter* openPainter;
 void drawCollected();

@@ -158,10 +158,7 @@ const QBrush& DrawObject::dotBrush(int colour)
 void DrawObject::drawDots(QPainter* painter, const QRectF* rects, int count, int colour)
 {
     const LightPaint& light = lightPaint(colour);
-    painter->setPen(light.pen);
-    painter->setBrush(light.brush);
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->drawRects(rects, count);
+    DotBatch::drawRects(painter, light.pen, light.brush, rects, static_cast<size_t>(std::max(0, count)));
 }
 
 void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
