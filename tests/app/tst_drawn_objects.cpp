@@ -948,11 +948,12 @@ void TestDrawnObjects::dotsWrittenStraightAreQtsPixels()
         parent.resize(wide + QSize(40, 30));
         DotWidget child(&parent);
         child.setGeometry(QRect(QPoint(17, 11), wide));
+        size_t filledOnWidget = 0;
         const auto grabbed = [&](bool byPainter) {
             child.paint = [&](QPainter& painter) {
                 painter.setWorldTransform(view);
                 if (byPainter) {
-                    DotBatch::drawRects(&painter, pen, brush, run.data(), run.size());
+                    filledOnWidget = DotBatch::drawRects(&painter, pen, brush, run.data(), run.size());
                 } else {
                     painter.setPen(pen);
                     painter.setBrush(brush);
@@ -962,6 +963,10 @@ void TestDrawnObjects::dotsWrittenStraightAreQtsPixels()
             return parent.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         };
         QCOMPARE(differingPixels(grabbed(true), grabbed(false)), 0);
+        // About as many filled there as written straight into a picture of the widget's size (a
+        // corner a rounding away from a 1/64 of a pixel may fall the other way, 17 px further on).
+        QVERIFY2(filledOnWidget * 10 >= together * 9 && filledOnWidget <= together + together / 10,
+                 qPrintable(QStringLiteral("%1 against %2").arg(filledOnWidget).arg(together)));
     }
 }
 
