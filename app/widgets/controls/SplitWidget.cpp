@@ -248,17 +248,10 @@ void SplitWidget::drawIcon(QPainter& p) const
     const QRect square = iconRect();
     if (square.isEmpty() || m_icon->isNull())
         return;
-    const bool expanded = m_expanded != 0;
-    if (m_iconDrawn.isNull() || m_iconDrawnFrom != m_icon->cacheKey() || m_iconDrawnSize != square.size()
-        || m_iconDrawnExpanded != expanded) {
-        m_iconDrawn = m_icon->scaled(square.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        if (!expanded)
-            m_iconDrawn = m_iconDrawn.transformed(QTransform().rotate(180), Qt::SmoothTransformation);
-        m_iconDrawnFrom = m_icon->cacheKey();
-        m_iconDrawnSize = square.size();
-        m_iconDrawnExpanded = expanded;
-    }
-    const QPixmap& icon = m_iconDrawn;
+    // Scaled (and turned) here only when the tab's picture is made again (see drawTab).
+    QPixmap icon = m_icon->scaled(square.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!m_expanded)
+        icon = icon.transformed(QTransform().rotate(180), Qt::SmoothTransformation);
     p.setOpacity(m_overTab ? 1.0 : 0.6);
     const QPoint at(square.x() + (square.width() - icon.width()) / 2,
                     square.y() + (square.height() - icon.height()) / 2);

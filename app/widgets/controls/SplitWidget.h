@@ -64,12 +64,6 @@ private:
     int m_expanded = 1;
     bool m_overTab = false;
     QPixmap* m_icon = nullptr;
-    // The icon as drawn: scaled (and turned) once for a size and state, not on every paint (the
-    // handle paints on each frame of a slide).
-    mutable QPixmap m_iconDrawn;
-    mutable qint64 m_iconDrawnFrom = 0;
-    mutable QSize m_iconDrawnSize;
-    mutable bool m_iconDrawnExpanded = false;
     // The tab as drawn over nothing, kept for its place, colour and state: the handle draws on each
     // frame of a slide, and the tab's curves cost more than the copy.
     mutable QPixmap m_tabDrawn;
