@@ -60,6 +60,18 @@ bool isWholePixelShift(const QTransform& t)
     return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
 }
 
+// Where the device's pixel (0, 0) lies for the painter without its world transform (a widget is
+// painted into its window's buffer, or a grab's, shifted by whole pixels); the painter keeps its
+// world transform.
+QTransform deviceShift(QPainter* painter)
+{
+    const QTransform world = painter->worldTransform();
+    painter->resetTransform();
+    const QTransform shift = painter->deviceTransform();
+    painter->setWorldTransform(world);
+    return shift;
+}
+
 // Draws the run from a kept picture, made first when no kept one matches; false when the
 // painter's device cannot take one (the caller draws the dots).
 bool drawKept(QPainter* painter)
@@ -73,13 +85,9 @@ bool drawKept(QPainter* painter)
     if (type != QInternal::Widget && type != QInternal::Pixmap && type != QInternal::Image)
         return false;
     const QTransform deviceTransform = painter->deviceTransform();
-    // Where the device's pixel (0, 0) lies for the painter without its world transform: a
-    // widget is painted into its window's buffer (or a grab's) shifted by whole pixels. The
-    // picture is in the pixels of that buffer, from its corner to the widget's far corner, so
-    // that its dots are drawn with the very transform they would be drawn with there.
-    painter->resetTransform();
-    const QTransform shift = painter->deviceTransform();
-    painter->setWorldTransform(g_transform);
+    // The picture is in the pixels of the device's buffer, from its corner to the widget's far
+    // corner, so that its dots are drawn with the very transform they would be drawn with there.
+    const QTransform shift = deviceShift(painter);
     if (!isWholePixelShift(shift) || shift.dx() < 0 || shift.dy() < 0)
         return false;
     const QSize size(device->width() + static_cast<int>(shift.dx()), device->height() + static_cast<int>(shift.dy()));
@@ -233,11 +241,8 @@ size_t drawRects(QPainter* painter, const QPen& pen, const QBrush& brush, const 
     filled.clear();
     painter->setRenderHint(QPainter::Antialiasing, false);
     const QTransform world = painter->worldTransform();
-    // Where the painter's pixel (0, 0) lies on its device's pixels (a widget's in its window's
-    // buffer): the certain pixels are filled through it, which must keep pixels whole.
-    painter->resetTransform();
-    const QTransform shift = painter->deviceTransform();
-    painter->setWorldTransform(world);
+    // The certain pixels are filled through the device's shift, which must keep pixels whole.
+    const QTransform shift = deviceShift(painter);
     QPaintDevice* device = painter->device();
     size_t certain = 0;
     if (device && device->devicePixelRatioF() == 1.0 && isWholePixelShift(shift) && device->width() > 1
