@@ -3913,6 +3913,10 @@
         <source>The drawing was imported, but this program does not draw everything in it as the file does. Left out or drawn plainer: %1.</source>
         <translation>图形已导入，但其中部分内容无法按文件原样绘制。已略去或简化绘制：%1。</translation>
     </message>
+    <message>
+        <source>The file holds nothing this program can draw; it left out: %1.</source>
+        <translation>文件中没有本程序能绘制的内容；已略去：%1。</translation>
+    </message>
 </context>
 <context>
     <name>InputWidget</name>

@@ -3929,6 +3929,10 @@ In pause state, short press: continue marking
         <source>The drawing was imported, but this program does not draw everything in it as the file does. Left out or drawn plainer: %1.</source>
         <translation>The drawing was imported, but this program does not draw everything in it as the file does. Left out or drawn plainer: %1.</translation>
     </message>
+    <message>
+        <source>The file holds nothing this program can draw; it left out: %1.</source>
+        <translation>The file holds nothing this program can draw; it left out: %1.</translation>
+    </message>
 </context>
 <context>
     <name>InputWidget</name>

@@ -386,6 +386,27 @@ private slots:
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
     }
 
+    // A file of nothing but what the import leaves out: the failure names what it held, nothing
+    // added, no step.
+    void nothingDrawnNamesWhatWasLeftOut()
+    {
+        kit::CanvasFixture f;
+        const int steps = f.undoSteps();
+        const QString path = tempPath(QStringLiteral("flowed.svg"));
+        writeAll(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"50mm\" height=\"50mm\" viewBox=\"0 0 50 50\">"
+                       "<flowRoot><flowRegion><path d=\"M0 0h50v50z\"/></flowRegion><flowPara>words</flowPara>"
+                       "</flowRoot></svg>");
+        answers.files << path;
+        tools()->setTool(Tool::File);
+        QCOMPARE(answers.messages().size(), 1);
+        const QString shown = answers.messages().first();
+        QVERIFY2(shown.startsWith(Translate::textOperationFailed()), qPrintable(shown));
+        QVERIFY2(shown.contains(Translate::sdkErrorText(int(kErrNoValidShape))), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("flowRoot (1)")), qPrintable(shown));
+        QVERIFY(f.shapes().empty());
+        QCOMPARE(f.undoSteps(), steps);
+    }
+
     // A drawing past a bound of the import: the reason and the bound it passed, nothing added.
     void boundShowsFailure_data()
     {

@@ -858,6 +858,100 @@ private slots:
         QCOMPARE(got.leftOut, told);
     }
 
+    // A text in a box of its own, as SVG 2 drawing programs write a text box: in a rectangle
+    // (shape-inside, less its shape-padding) its lines break and stand as a flowed text's do; with
+    // an inline-size its lines are that wide from its x, the first baseline at its y, each line
+    // placed by its text-anchor. The places its spans give (the lines a program laid out for
+    // readers without boxes) do not count. A shape that is not a rectangle is named and the
+    // text laid out on one line.
+    void boxedText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QPointF>("origin"); // x of the lines' anchor; y the box's top, or the first baseline
+        QTest::addColumn<bool>("fromTop"); // y is the top of the box's first line
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<double>("lineHeight"); // times the font size
+        QTest::addColumn<QString>("leftOut"); // the kind told, empty for none
+        const QByteArray font = "font-family:'DejaVu Sans';font-size:10px;white-space:pre;";
+        const auto boxed = [&](const QByteArray& rect, const QByteArray& style, const QByteArray& content) {
+            return "<defs><rect id=\"box\" " + rect + "/></defs><text xml:space=\"preserve\" style=\"" + font
+                   + "shape-inside:url(#box);" + style + "\">" + content + "</text>";
+        };
+        const QByteArray wide = "x=\"10\" y=\"10\" width=\"70\" height=\"50\"";
+        const QStringList two {"Laser marks", "metal"};
+        QTest::newRow("in a rectangle") << boxed(wide, {}, "Laser marks metal") << two << QPointF(10, 10) << true << 0
+                                        << 1.25 << QString();
+        QTest::newRow("spans placed for other readers")
+            << boxed(wide, {}, "<tspan x=\"10\" y=\"20\">Laser marks </tspan><tspan x=\"10\" y=\"33\">metal</tspan>")
+            << two << QPointF(10, 10) << true << 0 << 1.25 << QString();
+        QTest::newRow("less its padding")
+            << boxed("x=\"5\" y=\"5\" width=\"80\" height=\"60\"", "shape-padding:5", "Laser marks metal") << two
+            << QPointF(10, 10) << true << 0 << 1.25 << QString();
+        QTest::newRow("rectangle moved by its transform")
+            << boxed(wide + " transform=\"translate(5 20)\"", {}, "Laser marks metal") << two << QPointF(15, 30) << true
+            << 0 << 1.25 << QString();
+        QTest::newRow("kept line breaks")
+            << boxed(wide, {}, "Laser\nmarks metal") << QStringList {"Laser", "marks metal"} << QPointF(10, 10) << true
+            << 0 << 1.25 << QString();
+        QTest::newRow("centred in the rectangle") << boxed(wide, "text-anchor:middle", "Laser marks metal") << two
+                                                  << QPointF(45, 10) << true << 1 << 1.25 << QString();
+        QTest::newRow("lines below the rectangle")
+            << boxed("x=\"10\" y=\"10\" width=\"70\" height=\"15\"", {}, "Laser marks metal")
+            << QStringList {"Laser marks"} << QPointF(10, 10) << true << 0 << 1.25
+            << "shape-inside text past its shape";
+        const auto inline_ = [&](const QByteArray& attributes, const QByteArray& style) {
+            return "<text " + attributes + " style=\"" + font + style + "\">Laser marks metal</text>";
+        };
+        QTest::newRow("inline size") << inline_("x=\"10\" y=\"20\"", "inline-size:70") << two << QPointF(10, 20)
+                                     << false << 0 << 1.25 << QString();
+        QTest::newRow("inline size, line height") << inline_("x=\"10\" y=\"20\"", "inline-size:70;line-height:2") << two
+                                                  << QPointF(10, 20) << false << 0 << 2.0 << QString();
+        QTest::newRow("inline size, centred") << inline_("x=\"50\" y=\"20\"", "inline-size:70;text-anchor:middle")
+                                              << two << QPointF(50, 20) << false << 1 << 1.25 << QString();
+        QTest::newRow("inline size, at the end") << inline_("x=\"90\" y=\"20\"", "inline-size:70;text-anchor:end")
+                                                 << two << QPointF(90, 20) << false << 2 << 1.25 << QString();
+        QTest::newRow("shape not a rectangle")
+            << "<defs><path id=\"box\" d=\"M10 10h70v50h-70z\"/></defs><text x=\"10\" y=\"20\" style=\"" + font
+                   + "shape-inside:url(#box)\">Laser marks metal</text>"
+            << QStringList {"Laser marks metal"} << QPointF(10, 20) << false << 0 << 1.25 << "shape-inside";
+        QTest::newRow("shape of another form")
+            << "<text x=\"10\" y=\"20\" style=\"" + font + "shape-inside:circle(30px)\">Laser marks metal</text>"
+            << QStringList {"Laser marks metal"} << QPointF(10, 20) << false << 0 << 1.25 << "shape-inside";
+    }
+    void boxedText()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, lines);
+        QFETCH(QPointF, origin);
+        QFETCH(bool, fromTop);
+        QFETCH(int, anchor);
+        QFETCH(double, lineHeight);
+        QFETCH(QString, leftOut);
+        const Imported got = importFramed(body + "<rect x=\"90\" y=\"90\" width=\"5\" height=\"5\"/>");
+        QCOMPARE(got.err, kErrSuccess);
+        QCOMPARE(got.members.size(), 2); // the text, the square after it
+        QVERIFY(near(got.members.back(), QRectF(90, 90, 5, 5), 1e-3));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(1000);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF metrics(font);
+        const double size = 10, box = lineHeight * size;
+        const double ascent = metrics.ascent() / 1000 * size, descent = metrics.descent() / 1000 * size;
+        const double first = fromTop ? origin.y() + (box - ascent - descent) / 2 + ascent : origin.y();
+        QRectF want;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRectF line
+                = qtText(QStringLiteral("DejaVu Sans"), size, lines[i], QPointF(origin.x(), first + i * box), anchor);
+            want = want.isNull() ? line : want.united(line);
+        }
+        QVERIFY2(near(got.members.front(), want, 0.05),
+                 qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
+        const ShapeMgr::LeftOut told
+            = leftOut.isEmpty() ? ShapeMgr::LeftOut() : ShapeMgr::LeftOut {{leftOut.toStdString(), 1}};
+        QCOMPARE(got.leftOut, told);
+    }
+
     // A flowed text without a rectangle to flow into is left out, and told; one of white space
     // only is nothing.
     void flowedTextWithoutRegion()
@@ -873,6 +967,21 @@ private slots:
                                             "height=\"5\"/>");
         QCOMPARE(blank.members.size(), 1);
         QVERIFY(blank.leftOut.empty());
+    }
+
+    // A file that holds only what is left out draws nothing, and says what it held.
+    void nothingDrawnTellsWhatWasLeftOut()
+    {
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" "
+                               "viewBox=\"0 0 100 100\"><flowRoot><flowRegion><path d=\"M0 0h50v50z\"/>"
+                               "</flowRegion><flowPara>words</flowPara></flowRoot></svg>";
+        SdkError err = kErrFailed;
+        ShapeMgr::LeftOut leftOut;
+        const auto group
+            = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err, nullptr, &leftOut);
+        QVERIFY(!group);
+        QCOMPARE(err, kErrNoValidShape);
+        QCOMPARE(leftOut, (ShapeMgr::LeftOut {{"flowRoot", 1}}));
     }
 
     // What the import does not draw as the file draws it is told by kind, with how many; a

@@ -121,17 +121,33 @@ VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel)
     return out;
 }
 
-QString leftOutText(const ShapeMgr::LeftOut& leftOut)
+namespace {
+
+// Every kind left out, with how many.
+QString leftOutKinds(const ShapeMgr::LeftOut& leftOut)
 {
     QStringList kinds;
     for (const auto& kind : leftOut)
         kinds << QCoreApplication::translate("ImportTools", "%1 (%2)")
                      .arg(QString::fromStdString(kind.first))
                      .arg(kind.second);
+    return kinds.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString leftOutText(const ShapeMgr::LeftOut& leftOut)
+{
     return QCoreApplication::translate("ImportTools",
                                        "The drawing was imported, but this program does not draw everything in it "
                                        "as the file does. Left out or drawn plainer: %1.")
-        .arg(kinds.join(QStringLiteral(", ")));
+        .arg(leftOutKinds(leftOut));
+}
+
+QString nothingDrawnText(const ShapeMgr::LeftOut& leftOut)
+{
+    return QCoreApplication::translate("ImportTools", "The file holds nothing this program can draw; it left out: %1.")
+        .arg(leftOutKinds(leftOut));
 }
 
 ShapePtr addVectorDrawing(const ZurDocPtr& doc, const std::shared_ptr<GroupEntity>& group, PointF2d point)
@@ -202,6 +218,9 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
         // The user stopped it: nothing is added and nothing to tell, even when the parse had
         // just finished.
         refused = worker.cancelRequested();
+        // Nothing drawable: what the file held instead is named.
+        if (!parsed.group && err == kErrNoValidShape)
+            leftOut = parsed.leftOut;
         if (parsed.group && !refused) {
             try {
                 added = addVectorDrawing(doc, parsed.group, point);
@@ -233,7 +252,9 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     if (addedOut)
         *addedOut = added;
     if (!ok && !refused)
-        showFailed(err, isPdf(path) || outOfMemory ? QString() : vectorBoundText(err));
+        showFailed(err, !leftOut.empty()             ? nothingDrawnText(leftOut)
+                        : isPdf(path) || outOfMemory ? QString()
+                                                     : vectorBoundText(err));
     if (!ok) {
         scene->blockSignals(false);
         scene->syncFromDoc({});
@@ -251,7 +272,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
             list->syncItems(1);
     }
     // The drawing is in and chosen; what it lacks is told once, after it shows.
-    if (!leftOut.empty())
+    if (ok && !leftOut.empty())
         CMessageBox::show(AppShell::widgetOrNull(), leftOutText(leftOut), CMessageBox::titleTip(), CMessageBox::Ok);
     return ok;
 }

@@ -35,6 +35,8 @@ struct VectorParse {
 };
 // The message after an import that left something out: every kind, with how many.
 QString leftOutText(const ShapeMgr::LeftOut& leftOut);
+// The message for a file of which nothing could be drawn: what it held that was left out.
+QString nothingDrawnText(const ShapeMgr::LeftOut& leftOut);
 // Reads the file; touches no document, so it is safe on a worker. Setting `*cancel` stops it
 // with kErrUserCancel.
 VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel = nullptr);

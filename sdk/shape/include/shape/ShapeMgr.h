@@ -41,7 +41,8 @@ public:
     // Setting `*cancel` (from any thread) stops the import soon with kErrUserCancel.
     // With `leftOut`, a successful import also tells what of the file it does not draw as the file
     // draws it, by kind (the element or entity name as the file writes it: "mask", "DIMENSION"
-    // ...) with how many of each, in the order first met; empty when nothing was.
+    // ...) with how many of each, in the order first met; empty when nothing was. A file with
+    // nothing drawable (kErrNoValidShape) tells it too: what it held that was left out.
     using LeftOut = std::vector<std::pair<std::string, size_t>>;
     static std::shared_ptr<GroupEntity> importVectorFile(const std::string& path, SdkError& err,
                                                          const std::atomic<bool>* cancel = nullptr,

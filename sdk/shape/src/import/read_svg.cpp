@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -800,10 +801,21 @@ public:
             f.clip = clip;
         }
         m_stack.push_back(f);
+        if (f.inBox) {
+            // A text laid out in its box: its spans give characters (their own places do not
+            // count there), nothing else draws.
+            if (name.is("textPath"))
+                m_out->leaveOut("textPath");
+            if (name.is("tspan") || name.is("textPath") || name.is("a"))
+                return true;
+            m_stack.pop_back();
+            m_skipDepth = 1;
+            return true;
+        }
         if (name.is("use"))
             return use(at);
         if (name.is("text"))
-            return startText(at);
+            return startText(at, own);
         if (name.is("image"))
             return image(at);
         if (name.is("flowRoot") && !f.inFlow)
@@ -848,8 +860,12 @@ public:
         }
         if (m_stack.empty())
             return;
-        if (m_stack.back().kind == Text)
-            endText(m_stack.back());
+        if (m_stack.back().kind == Text) {
+            if (m_stack.back().inBox)
+                endFlow(m_stack.back());
+            else
+                endText(m_stack.back());
+        }
         if (m_stack.back().kind == FlowRegion)
             m_flow.inRegion = false;
         if (m_stack.back().kind == Flow)
@@ -865,6 +881,17 @@ public:
         if (f.inFlow) {
             if (f.inPara && !m_flow.paras.empty())
                 m_flow.paras.back().push_back(FlowRun {f.style, f.m, std::string(text.p, text.e)});
+            return;
+        }
+        if (f.inBox) {
+            // Kept white space keeps its line breaks: each starts a paragraph.
+            for (const char* p = text.p; p <= text.e;) {
+                const char* end = f.style.preserveSpace ? std::find(p, text.e, '\n') : text.e;
+                m_flow.paras.back().push_back(FlowRun {f.style, f.m, std::string(p, end)});
+                if (end < text.e)
+                    m_flow.paras.emplace_back();
+                p = end + 1;
+            }
             return;
         }
         const std::shared_ptr<TextFont> font = fontOf(f.style);
@@ -910,6 +937,7 @@ private:
         bool inText = false;
         bool inFlow = false; // in a flowed text
         bool inPara = false; // in one of its paragraphs
+        bool inBox = false; // in a text laid out in a box of its own (SVG 2)
     };
     // A flowed text: the rectangle its words flow into (in the flowRoot's coordinates) and its
     // paragraphs, each the runs of characters as they came with their style.
@@ -923,6 +951,10 @@ private:
         bool inRegion = false;
         bool hasRegion = false;
         double x = 0, y = 0, w = 0, h = 0;
+        // A text of one line width (inline-size): y is the first baseline and no bottom holds.
+        bool firstBaseline = false;
+        uint8_t anchor = 0; // where each line stands in the width: start, middle, end
+        const char* pastKind = "flowRoot text past its region"; // told for lines below the region
         std::vector<std::vector<FlowRun>> paras;
     };
     static constexpr int kClipRefused = -2;
@@ -1425,7 +1457,7 @@ private:
         }
     }
 
-    bool startText(AttributeSource& at)
+    bool startText(AttributeSource& at, const SvgOwn& own)
     {
         Frame& f = m_stack.back();
         notePatterns(f.style);
@@ -1433,7 +1465,68 @@ private:
         f.inText = true;
         m_text = TextState();
         m_text.anchor = f.style.anchor;
+        if ((own.shapeInside != 0 || own.shapeInsideUnread || own.inlineSize > 0) && startBox(at, own))
+            return true;
         return textPosition(at);
+    }
+
+    // A text that wraps in a box of its own, as SVG 2 writes it: in a rectangle (shape-inside,
+    // less its padding) or in lines of a width from its x and y (inline-size). Its lines break as
+    // a flowed text's do, placed by its text-anchor. False, with the form named among what was
+    // left out, for a shape other than a rectangle: the text is then laid out on one line.
+    bool startBox(AttributeSource& at, const SvgOwn& own)
+    {
+        Frame& f = m_stack.back();
+        FlowState box;
+        box.rootM = f.m;
+        box.anchor = f.style.anchor;
+        if (own.shapeInside != 0 || own.shapeInsideUnread) {
+            // Read only: a kept element answers through the reader's (non-const) interface.
+            Node* shape
+                = own.shapeInside != 0 ? const_cast<Node*>(m_defs.find(m_strings.at(own.shapeInside))) : nullptr;
+            double x = 0, y = 0, w = 0, h = 0;
+            Matrix local;
+            const Bytes t = shape ? shape->value("transform") : Bytes();
+            const bool rect = shape && shape->name == "rect" && (t.empty() || parseTransform(t, local))
+                              && (shape->value("x").empty() || parseLength(shape->value("x"), x))
+                              && (shape->value("y").empty() || parseLength(shape->value("y"), y))
+                              && parseLength(shape->value("width"), w) && parseLength(shape->value("height"), h)
+                              && w > 0 && h > 0;
+            if (!rect) {
+                m_out->leaveOut("shape-inside");
+                return false;
+            }
+            const PointF2d corners[] = {local.map(PointF2d(x, y)), local.map(PointF2d(x + w, y)),
+                                        local.map(PointF2d(x, y + h)), local.map(PointF2d(x + w, y + h))};
+            double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+            for (const PointF2d& c : corners) {
+                left = std::min(left, c.x());
+                right = std::max(right, c.x());
+                top = std::min(top, c.y());
+                bottom = std::max(bottom, c.y());
+            }
+            const double pad = std::min(own.shapePadding, std::min(right - left, bottom - top) / 2);
+            box.x = left + pad;
+            box.y = top + pad;
+            box.w = right - left - 2 * pad;
+            box.h = bottom - top - 2 * pad;
+            box.pastKind = "shape-inside text past its shape";
+        } else {
+            std::vector<double> xs, ys;
+            lengthList(at, "x", xs);
+            lengthList(at, "y", ys);
+            const double x = xs.empty() ? 0.0 : xs.front();
+            box.w = own.inlineSize;
+            box.x = x - (box.anchor == 1 ? box.w / 2 : box.anchor == 2 ? box.w : 0.0);
+            box.y = ys.empty() ? 0.0 : ys.front();
+            box.h = std::numeric_limits<double>::infinity();
+            box.firstBaseline = true;
+        }
+        box.hasRegion = true;
+        box.paras.emplace_back();
+        m_flow = std::move(box);
+        f.inBox = true;
+        return true;
     }
 
     // The places a text or tspan gives its characters, one value a character in each list: the
@@ -1590,6 +1683,8 @@ private:
             m_out->leaveOut("flowRoot");
             return;
         }
+        // Where each line's anchor stands.
+        const double anchorX = m_flow.x + (m_flow.anchor == 1 ? m_flow.w / 2 : m_flow.anchor == 2 ? m_flow.w : 0.0);
         struct Character {
             char32_t c;
             const FlowRun* run;
@@ -1647,11 +1742,11 @@ private:
                     past = true;
                     break;
                 }
-                const double baseline = top + (lineBox - (ascent + descent)) / 2 + ascent;
+                const double baseline = m_flow.firstBaseline ? top : top + (lineBox - (ascent + descent)) / 2 + ascent;
                 endChunk();
-                m_text.pen = PointF2d(m_flow.x, baseline);
-                m_text.chunkX = m_flow.x;
-                m_text.anchor = 0;
+                m_text.pen = PointF2d(anchorX, baseline);
+                m_text.chunkX = anchorX;
+                m_text.anchor = m_flow.anchor;
                 for (size_t k = i; k < j; ++k) {
                     const FlowRun& run = *chars[k].run;
                     const std::shared_ptr<TextFont> own = fontOf(run.style);
@@ -1665,7 +1760,7 @@ private:
             } while (i < chars.size());
         }
         if (past)
-            m_out->leaveOut("flowRoot text past its region");
+            m_out->leaveOut(m_flow.pastKind);
         endText(root);
     }
 

@@ -146,6 +146,16 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
             style.preserveSpace = true;
         else if (value.is("normal") || value.is("nowrap") || value.is("pre-line"))
             style.preserveSpace = false;
+    } else if (name.is("shape-inside")) {
+        const std::string id = value.is("none") || value.is("auto") ? std::string() : urlId(value);
+        own.shapeInside = id.empty() ? 0 : strings.add(id);
+        own.shapeInsideUnread = id.empty() && !value.is("none") && !value.is("auto");
+    } else if (name.is("inline-size")) {
+        double w = 0;
+        own.inlineSize = parseSvgLength(value, w, 0.0) && w > 0 ? w : 0.0;
+    } else if (name.is("shape-padding")) {
+        double padding = 0;
+        own.shapePadding = parseSvgLength(value, padding, 0.0) && padding > 0 ? padding : 0.0;
     } else if (name.is("mask")) {
         own.mask = !value.is("none");
     } else if (name.is("filter")) {

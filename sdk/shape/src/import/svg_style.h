@@ -58,6 +58,12 @@ struct SvgOwn {
     uint32_t clip = 0; // id of the clipPath
     bool mask = false; // a mask or filter applies (neither is drawn)
     bool filter = false;
+    // A text laid out in a box (SVG 2): the shape it flows into (an id), or another form of it
+    // that is not read; the width of its lines (inline-size); the room kept inside the shape.
+    uint32_t shapeInside = 0;
+    bool shapeInsideUnread = false;
+    double inlineSize = 0.0; // user units; 0 for none
+    double shapePadding = 0.0;
 };
 
 // "url(#id)" (blanks and quotes allowed) gives id; anything else gives an empty string.

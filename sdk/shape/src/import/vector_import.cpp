@@ -58,7 +58,7 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t
     if (err != kErrSuccess)
         return nullptr;
     auto group = builder.toGroup(std::string(), err);
-    if (group && leftOut)
+    if (leftOut && (group || err == kErrNoValidShape))
         *leftOut = builder.leftOut();
     return group;
 }
@@ -99,7 +99,7 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path,
     auto group = builder.toGroup(std::string(), err);
     if (group)
         group->changeName(info.completeBaseName().toStdString());
-    if (group && leftOut)
+    if (leftOut && (group || err == kErrNoValidShape))
         *leftOut = builder.leftOut();
     return group;
 }
