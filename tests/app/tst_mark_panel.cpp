@@ -18,6 +18,7 @@
 #include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "dataSource/Sources.h"
 #include "mark/MarkControl.h"
 #include "panels/device/ConfigParamDlg.h"
 #include "panels/device/MarkStatusDlg.h"
@@ -27,9 +28,12 @@
 #include "panels/pens/ALLPenPara.h"
 #include "panels/peripherals/SerialScreen.h"
 #include "shape/PathOps.h"
+#include "shape/TextEntity.h"
 #include "shell/CPenMgrDock.h"
+#include "shell/DocTitle.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
+#include "utils/Image.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/MenuButton.h"
 
@@ -77,6 +81,50 @@ QString tip(const QString& text)
 void setMarkType(int type)
 {
     UiParam::update([type](UiParam& p) { p.markType = type; });
+}
+
+// A document saved as a user leaves it: one 8 x 8 pixel picture whose lower left corner is at
+// (x, 0), and the axis type and circumference that a clamp run of an earlier version gave it. With
+// `serial`, a text whose content is a serial number instead of the picture. Returns its path.
+QString savedDocument(const QString& name, double x, bool serial = false)
+{
+    auto doc = std::make_shared<ZurDoc>();
+    if (serial) {
+        auto text = std::make_shared<TextEntity>("serial", L"1");
+        text->changeEnableDataSource(true);
+        doc->addShape(ShapeList {text});
+        auto numbers = std::make_shared<SequenceDataEntity>();
+        SequenceDataParam p = numbers->getParam();
+        p.startIndex = p.currentIndex = 1;
+        p.endIndex = 1000;
+        p.leadZero = false;
+        numbers->changeParam(p);
+        DataSourceEntityList sources;
+        sources.append(numbers->uuid(), numbers);
+        ShapePtr copy = text->clone(true);
+        copy->changeDataSources(sources.getDsIdList());
+        if (doc->editShape({text}, copy, sources) != kErrSuccess)
+            return QString();
+    } else {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        if (!doc->createShapeFromImage(utils::Image::fromQImage(image), PointF2d(x, 0)))
+            return QString();
+    }
+    doc->setAxisType(1, 157.5f);
+    const QString path = quorix::test::tempFile(name + QStringLiteral(".orzr"));
+    QFile::remove(path);
+    return doc->saveAs(path.toStdWString()) == kErrSuccess ? path : QString();
+}
+
+// The current value of the document's first serial number (-1 without one).
+int64_t serialValue(const ZurDocPtr& doc)
+{
+    for (const ShapePtr& shape : doc->getShapeList())
+        for (const auto& source : doc->getDsEntityList(shape))
+            if (const auto numbers = std::dynamic_pointer_cast<SequenceDataEntity>(source.second))
+                return numbers->getParam().currentIndex;
+    return -1;
 }
 
 } // namespace
@@ -1123,6 +1171,186 @@ private slots:
             const double speed = std::hypot(v.x1 - v.x0, v.y1 - v.y0) / v.durUs * 1e6;
             QVERIFY2(std::abs(speed - 750.0) < 7.5, qPrintable(QString::number(speed)));
         }
+    }
+
+    // ---- An unedited document stays unedited ------------------------------------------------------
+
+    // A saved document nobody edited, opened in the window, through every road a request can take:
+    // afterwards its tab shows no "*", it is not modified, its undo steps are those it had, and
+    // closing it asks nothing. Its picture lies outside the marking range for the refusal.
+    void runsLeaveAnUneditedDocumentAsItWas_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("mark, cancelled while its job is built") << "cancel";
+        QTest::newRow("mark, run to its end") << "end";
+        QTest::newRow("mark, stopped") << "stop";
+        QTest::newRow("mark, refused: out of the marking range") << "refused";
+        QTest::newRow("red-light preview, started and stopped") << "preview";
+    }
+
+    void runsLeaveAnUneditedDocumentAsItWas()
+    {
+        QFETCH(QString, road);
+        panel.reset(); // the window brings its own panel
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl.count = road == QLatin1String("stop") ? 100000 : 1;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        MainWindow* window = MainWindow::instance();
+        if (!window->isVisible()) {
+            QVERIFY(kit::startMainWindow(window));
+        }
+        const QString path
+            = savedDocument(QStringLiteral("unedited-") + road, road == QLatin1String("refused") ? 500.0 : 0.0);
+        QVERIFY(!path.isEmpty());
+        const QByteArray stored = readBytes(path);
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(dock->openDoc(path, false));
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        const ZurDocPtr doc = scene->doc();
+        const QString uuid = QString::fromStdString(scene->uuid());
+        const auto title = [dock, scene] {
+            for (const DocTab& tab : dock->tabs())
+                if (tab.scene == scene)
+                    return tab.title;
+            return QSharedPointer<DocTitle>();
+        };
+        QVERIFY(title() && !title()->isModified());
+        QVERIFY(!doc->isContentChanged());
+        const size_t steps = doc->getUndoList().size();
+        boxes.seen.clear();
+
+        if (road == QLatin1String("cancel")) {
+            CancelWhileBuilding cancel;
+            boxes.onBox = [&cancel](const BoxRequest& r) { cancel.answer(r); };
+            QTest::keyClick(window, Qt::Key_F2);
+            boxes.onBox = nullptr;
+            QVERIFY(cancel.reached());
+            QCOMPARE(cancel.boxes(), QStringList {CancelWhileBuilding::expectedBox()});
+            QVERIFY(!markedAtAll());
+        } else if (road == QLatin1String("end")) {
+            QVERIFY(markByF2(window, sim));
+            QVERIFY(markedAtAll());
+        } else if (road == QLatin1String("stop") || road == QLatin1String("preview")) {
+            const MarkState running = road == QLatin1String("stop") ? MarkStateMarking : MarkStatePreview;
+            OnModal<MarkStatusDlg> status([this, running](MarkStatusDlg* d) {
+                QVERIFY(waitFor([this, running] { return sim->markState() == running; }));
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_stop")), Qt::LeftButton);
+            });
+            QTest::keyClick(window, road == QLatin1String("stop") ? Qt::Key_F2 : Qt::Key_F1);
+            QVERIFY(status.seen());
+            QVERIFY(waitFor([this] { return sim->markState() == MarkStateReady; }));
+        } else {
+            QTest::keyClick(window, Qt::Key_F2);
+            QCOMPARE(boxes.seen,
+                     QStringList {tip(panelText("The Graphic Element Exceeds The Marking Range, Please Check"))});
+            QVERIFY(!markedAtAll());
+        }
+        QCoreApplication::processEvents();
+
+        QVERIFY2(!title()->isModified(), "the tab shows \"*\"");
+        QVERIFY(!doc->isContentChanged());
+        QCOMPARE(doc->getUndoList().size(), steps);
+        boxes.seen.clear();
+        QVERIFY(dock->closeDoc(uuid));
+        QCOMPARE(boxes.seen, QStringList());
+        QCOMPARE(readBytes(path), stored);
+    }
+
+    // A picture hidden on the canvas is left out of the run by a flag the run writes into it: where
+    // that flag was not saved yet, the run changes what the document saves, and the tab says so at
+    // once. Saved, the document then stays unchanged by the next run.
+    void hiddenPictureFlagIsSavedOnce()
+    {
+        panel.reset(); // the window brings its own panel
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl.count = 1;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        MainWindow* window = MainWindow::instance();
+        if (!window->isVisible()) {
+            QVERIFY(kit::startMainWindow(window));
+        }
+        const QString path = quorix::test::tempFile(QStringLiteral("hidden-picture.orzr"));
+        {
+            auto doc = std::make_shared<ZurDoc>();
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QVERIFY(doc->createShapeFromImage(utils::Image::fromQImage(image), PointF2d(-10, 0)));
+            const ShapePtr hidden = doc->createShapeFromImage(utils::Image::fromQImage(image), PointF2d(10, 0));
+            QVERIFY(hidden);
+            hidden->getUserData().set("Visible", false);
+            QFile::remove(path);
+            QCOMPARE(doc->saveAs(path.toStdWString()), kErrSuccess);
+        }
+        DocViewDock* dock = window->docViewDock();
+        for (const bool first : {true, false}) {
+            QVERIFY(dock->openDoc(path, false));
+            const DocSceneHandle scene = dock->currentDoc();
+            QVERIFY(scene && scene->doc() && dock->tabs().last().scene == scene);
+            const QSharedPointer<DocTitle> title = dock->tabs().last().title;
+            QVERIFY(!title->isModified());
+            const size_t steps = scene->doc()->getUndoList().size();
+
+            QVERIFY(markByF2(window, sim));
+            QCoreApplication::processEvents();
+            // Only the shown picture's dots, left of the origin.
+            QVERIFY(sim->lastJob().count(JobKind::Dot) > 0);
+            for (const JobVector& v : sim->lastJob().vectors)
+                if (v.kind == JobKind::Dot || v.kind == JobKind::Mark)
+                    QVERIFY2(v.x0 < 0 && v.x1 < 0, qPrintable(QString::number(v.x0)));
+            QCOMPARE(title->isModified(), first);
+            QCOMPARE(scene->doc()->isContentChanged(), first);
+            QCOMPARE(scene->doc()->getUndoList().size(), steps);
+            boxes.seen.clear();
+            QVERIFY(dock->closeDoc(QString::fromStdString(scene->uuid()))); // saved when asked
+            QCOMPARE(boxes.seen.size(), first ? 1 : 0);
+        }
+    }
+
+    // A run that steps a serial number changes what the document stores: the tab says so, and
+    // closing it offers to save; the undo steps stay those it had.
+    void runThatStepsASerialMarksTheDocumentChanged()
+    {
+        panel.reset(); // the window brings its own panel
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.markCtrl.count = 1;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        MainWindow* window = MainWindow::instance();
+        if (!window->isVisible()) {
+            QVERIFY(kit::startMainWindow(window));
+        }
+        const QString path = savedDocument(QStringLiteral("serial"), 0.0, true);
+        QVERIFY(!path.isEmpty());
+        DocViewDock* dock = window->docViewDock();
+        QVERIFY(dock->openDoc(path, false));
+        const DocSceneHandle scene = dock->currentDoc();
+        QVERIFY(scene && scene->doc());
+        const ZurDocPtr doc = scene->doc();
+        QCOMPARE(serialValue(doc), int64_t(1));
+        const QSharedPointer<DocTitle> title = dock->tabs().last().title;
+        QVERIFY(dock->tabs().last().scene == scene);
+        QVERIFY(!title->isModified());
+        const size_t steps = doc->getUndoList().size();
+
+        QVERIFY(markByF2(window, sim));
+        QTRY_COMPARE(serialValue(doc), int64_t(2));
+        QTRY_VERIFY(title->isModified());
+        QVERIFY(doc->isContentChanged());
+        QCOMPARE(doc->getUndoList().size(), steps);
+
+        // Saved, then run again: each run is measured from its own start.
+        QVERIFY(dock->saveDocument(scene));
+        QVERIFY(!title->isModified());
+        QVERIFY(markByF2(window, sim));
+        QTRY_COMPARE(serialValue(doc), int64_t(3));
+        QTRY_VERIFY(title->isModified());
+        QCOMPARE(doc->getUndoList().size(), steps);
+        boxes.seen.clear();
+        boxes.answerWith = CMessageBox::No;
+        QVERIFY(dock->closeDoc(QString::fromStdString(scene->uuid())));
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY2(boxes.seen.first().contains(DocViewDock::tr("File has changed, would you like to save file")),
+                 qPrintable(boxes.seen.first()));
     }
 
     // The home tab's scene clears the panel's document; requests then do nothing.

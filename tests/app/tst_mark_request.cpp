@@ -235,7 +235,8 @@ private slots:
         }
     }
 
-    // Hidden objects are left out of the run: the job builder reads their "visible" flag.
+    // Hidden objects are left out of the run: the job builder reads their "visible" flag (a shape
+    // without one marks). Shown again, an object marks again.
     void hiddenObjectsAreNotMarked()
     {
         const ShapePtr shown = canvas->addRect(-20, -5, 10, 10);
@@ -247,12 +248,20 @@ private slots:
         bool visible = true;
         QCOMPARE(hidden->getUserData().get("visible", visible), kErrSuccess);
         QVERIFY(!visible);
-        QCOMPARE(shown->getUserData().get("visible", visible), kErrSuccess);
+        visible = true;
+        shown->getUserData().get("visible", visible);
         QVERIFY(visible);
         QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4));
         for (const std::vector<PointF2d>& path : sim->lastJob().markPaths())
             for (const PointF2d& p : path)
                 QVERIFY(p.x() < 0.0);
+
+        canvas->object(hidden)->setVisible(true);
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        panel->slot_btnMarkMainclick();
+        QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(8));
+        QCOMPARE(hidden->getUserData().get("visible", visible), kErrSuccess);
+        QVERIFY(visible);
     }
 
     // "Select marking" with nothing selected: the range check has nothing to refuse, and the

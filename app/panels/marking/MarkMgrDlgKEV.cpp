@@ -20,6 +20,8 @@
 #include "core/utils/Display.h"
 #include "core/utils/IniFiles.h"
 #include "core/utils/Theme.h"
+#include "dataSource/DataSourceEntity.h"
+#include "dataSource/DataSourceEntityList.h"
 #include "mark/Job.h"
 #include "mark/MarkControl.h"
 #include "panels/device/ConfigParamDlg.h"
@@ -29,6 +31,7 @@
 #include "panels/vision/VisionClone.h"
 #include "shape/PathOps.h"
 #include "shape/ShapeEntity.h"
+#include "utils/Json.h"
 #include "utils/Logger.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FormUtils.h"
@@ -46,6 +49,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcMarkPanel, "quorix.markpanel")
 
@@ -475,6 +481,7 @@ void MarkMgrDlgKEV::slot_signal_devMarkState(DevPar devPar, MarkState curState, 
     if (curState != MarkStateReady || preState == MarkStateReady)
         return;
     saveCounters();
+    announceSteppedSources();
     const DocSceneHandle scene = m_currentDoc;
     const ZurDocPtr doc = currentDocument();
     if (!scene || !doc || scene->isParameterTestArray())
@@ -498,11 +505,56 @@ void MarkMgrDlgKEV::slot_signal_devMarkState(DevPar devPar, MarkState curState, 
     scene->on_doc_chagned(doc, scene->allShapes());
 }
 
-void MarkMgrDlgKEV::takeCountBaseline()
+namespace {
+
+std::string sourceRecord(const DataSourceEntity& source)
+{
+    utils::JsonObject record;
+    source.save(record);
+    return record.toJson(true);
+}
+
+} // namespace
+
+void MarkMgrDlgKEV::takeRunBaseline()
 {
     // The device's part count persists over program starts and may be reset between runs: the
     // parts of a run are counted from the count the device had when the run was requested.
     m_lastMarkCount = currentCountData().markCount;
+    // The controller steps the document's own sources, past the document's history.
+    const ZurDocPtr doc = currentDocument();
+    m_runDoc = doc;
+    m_runSources.clear();
+    if (!doc)
+        return;
+    for (const auto& [key, source] : doc->sourcesUsedBy(doc->getShapeList()))
+        if (source)
+            m_runSources.emplace_back(key, sourceRecord(*source));
+}
+
+void MarkMgrDlgKEV::announceSteppedSources()
+{
+    const ZurDocPtr doc = m_runDoc.lock();
+    std::vector<std::string> stepped;
+    for (const auto& [key, record] : m_runSources) {
+        const std::shared_ptr<DataSourceEntity> source = doc ? doc->getDataSource(key) : nullptr;
+        if (source && sourceRecord(*source) != record)
+            stepped.push_back(key);
+    }
+    m_runDoc.reset();
+    m_runSources.clear();
+    if (stepped.empty())
+        return;
+    ShapeList users;
+    for (const ShapePtr& shape : doc->getShapeList()) {
+        for (const auto& used : doc->sourcesUsedBy(ShapeList {shape})) {
+            if (std::find(stepped.begin(), stepped.end(), used.first) != stepped.end()) {
+                users.push_back(shape);
+                break;
+            }
+        }
+    }
+    doc->notifyShapeChanged(users);
 }
 
 void MarkMgrDlgKEV::slot_devMarkDataChanged(DevPar devPar, MarkDataType type)
@@ -577,7 +629,6 @@ void MarkMgrDlgKEV::slot_btnMarkMainclick()
         CMessageBox::show(nullptr, tr("Please Add At Least One Element"), CMessageBox::titleAsk(), CMessageBox::Ok);
         return;
     }
-    applyDocAxisType(doc);
     switch (UiParam::get().markType) {
     case MarkRequest::MarkTypePlane: {
         startPlaneMark(MarkRequest::kModePlane, false, false);
@@ -626,7 +677,6 @@ void MarkMgrDlgKEV::on_btn_RedRight_clicked()
     set.setParam(laser);
     params()->setZurParam(set, 0);
 
-    applyDocAxisType(doc);
     switch (UiParam::get().markType) {
     case MarkRequest::MarkTypePlane:
         startPlaneMark(MarkRequest::kModePlane, true, false);
@@ -643,18 +693,15 @@ void MarkMgrDlgKEV::on_btn_RedRight_clicked()
     }
 }
 
-void MarkMgrDlgKEV::applyDocAxisType(const ZurDocPtr& doc) const
+float MarkMgrDlgKEV::axisCircumference() const
 {
-    const int markType = UiParam::get().markType;
-    if (markType <= 0) {
-        doc->setAxisType(0, 0.0f);
-        return;
-    }
+    if (UiParam::get().markType <= 0)
+        return 0.0f;
     int type = 0;
     float diameter = 0.0f;
     if (MarkSet* markSet = MarkSet::instance())
         markSet->getAxisParam(type, diameter);
-    doc->setAxisType(type, MarkRequest::circumference(diameter));
+    return MarkRequest::circumference(diameter);
 }
 
 void MarkMgrDlgKEV::markingRange(float& width, float& height) const
@@ -680,11 +727,25 @@ bool MarkMgrDlgKEV::prepareRunShapes(int rangeMode)
         shapes = doc->getSelectedShapes();
         objects = m_currentDoc->selectedObjects(false);
     }
-    // The job builder leaves out shapes hidden on the canvas.
+    // The job builder leaves out the shapes whose "visible" is false; without one a shape marks.
+    // The flags follow the canvas, written only where they would tell the builder otherwise: a run
+    // of a document nobody edited leaves it as it was. One that had to change is a change the
+    // document saves, and says.
+    ShapeList turned;
     for (const QSharedPointer<InteractiveObject>& object : objects) {
-        if (const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr)
-            entity->getUserData().set("visible", object->isVisibleFlag());
+        const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr;
+        if (!entity)
+            continue;
+        const bool visible = object->isVisibleFlag();
+        bool stored = true;
+        const bool given = std::as_const(*entity).getUserData().get("visible", stored) == kErrSuccess;
+        if (given ? stored == visible : visible)
+            continue;
+        entity->getUserData().set("visible", visible);
+        turned.push_back(entity);
     }
+    if (!turned.empty())
+        doc->notifyShapeChanged(turned);
     float width = 0.0f;
     float height = 0.0f;
     markingRange(width, height);
@@ -742,7 +803,7 @@ void MarkMgrDlgKEV::startPlaneMark(int mode, bool preview, bool focus)
             return;
         }
         MarkStatusDlg dialog(this);
-        takeCountBaseline();
+        takeRunBaseline();
         dialog.startMaterialTestMark(dev, test);
         dialog.exec();
         return;
@@ -806,12 +867,12 @@ SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_p
         if (job.result() != kErrSuccess)
             return job.result();
         // The controller starts the prepared run when the start switch is pressed.
-        takeCountBaseline();
+        takeRunBaseline();
         dialog.showPressSwitchHint();
         dialog.exec();
         return kErrSuccess;
     }
-    takeCountBaseline();
+    takeRunBaseline();
     // The device and door are checked before a failed build is reported, as when the run built it.
     const SdkError result = client->doMark(dev, job);
     if (result == kErrSuccess)
@@ -841,12 +902,8 @@ void MarkMgrDlgKEV::startAxisMark(int mode, bool preview)
     MarkStatusDlg dialog(this);
 
     ZurParam set = params()->getZurParam(0);
-    int axisType = 0;
-    float docCircumference = 0.0f;
-    if (doc)
-        doc->getAxisType(axisType, docCircumference);
     MarkRequest::AxisRun run;
-    MarkRequest::prepareAxisRun(set, UiParam::get().markType, docCircumference, run);
+    MarkRequest::prepareAxisRun(set, UiParam::get().markType, axisCircumference(), run);
     params()->setZurParam(set, 0);
     m_ctrlData.extParam.setExtParam(run.control);
     m_ctrlData.extParam.setAxisKind(run.axisKind);
@@ -936,6 +993,6 @@ bool MarkMgrDlgKEV::markDirect(int mode, bool redLight)
     // The job of the part in view, built as every run's (a Cancel in the wait box is a refusal).
     PreparedMark job(m_ctrlData, currentDocument());
     m_ctrlData.selectionOnly = selectionOnly;
-    takeCountBaseline();
+    takeRunBaseline();
     return PreparedRun::buildAndStart(job, this, client, dev) == kErrSuccess;
 }

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class DocScene;
 class QGraphicsDropShadowEffect;
@@ -121,18 +124,23 @@ public slots:
 private:
     // The document of the current tab; null on the home tab.
     std::shared_ptr<ZurDoc> currentDocument() const;
-    // Gives the document the axis type and circumference of the current marking mode.
-    void applyDocAxisType(const std::shared_ptr<ZurDoc>& doc) const;
+    // The circumference of the workpiece that an axis run of the current marking mode turns (from
+    // the marking-parameter panel's diameter; 0 in plane mode). The document is not told: a run
+    // changes nothing it saves.
+    float axisCircumference() const;
     // Width and height of the marking range of the current mode (mm).
     void markingRange(float& width, float& height) const;
-    // Writes the objects' "visible" flags and checks the shapes that a run covers (the selection
-    // with "Select marking") against the marking range; false after the refusal was shown.
+    // Brings the objects' "visible" flags up to date and checks the shapes that a run covers (the
+    // selection with "Select marking") against the marking range; false after the refusal was shown.
     bool prepareRunShapes(int rangeMode);
     // Count (from parameter set 0), flag, mode and red light of the control record for a run.
     void fillRunRecord(int mode, bool preview);
-    // The device's part count before a run of this panel starts: the counters add the parts
-    // made since.
-    void takeCountBaseline();
+    // What a run of this panel starts from: the device's part count (the counters add the parts
+    // made since) and the stored state of the sources of the current document that the run steps.
+    void takeRunBaseline();
+    // After a run: a source it stepped (a serial's next value) is a change the document saves.
+    // The shapes that use it are announced, which marks the document modified (no undo step).
+    void announceSteppedSources();
     // Estimate, then the run (or, with SafeMark and a start input, the wait for the start switch)
     // behind the status dialog; the controller's refusal is returned for the caller to show.
     SdkError runWithStatus(MarkStatusDlg& dialog, const std::shared_ptr<ZurClientProcess>& client,
@@ -153,6 +161,9 @@ private:
     QMetaObject::Connection m_docChangedConnection;
     bool m_isFiledA = true;
     int32_t m_lastMarkCount = 0;
+    // The document of the last run and its sources' stored records (key, record) at its start.
+    std::weak_ptr<ZurDoc> m_runDoc;
+    std::vector<std::pair<std::string, std::string>> m_runSources;
     int32_t m_laserIoState = 0;
     JobBuild m_jobBuild;
     // The counters reach the file a moment after they change, so that a run of many quick parts
