@@ -22,6 +22,7 @@
 #include "shape/Entities.h"
 #include "shape/ImageEntity.h"
 #include "shell/CApp.h"
+#include "shell/DocTitle.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "shell/MesObject.h"
@@ -284,6 +285,8 @@ private slots:
     void lightSourceAndFrequencyRows();
     void pictureRows();
     void axisSpeedInAxisModes();
+    void showingASelectionAddsNoUndoStep();
+    void theCutSpeedShowsOnTheTab();
 
     void typedEditsAreOneUndoStepEach();
     void sliderDragIsOneUndoStep();
@@ -774,6 +777,90 @@ void TestMarkSet::axisSpeedInAxisModes()
     QCOMPARE(intValue(filled, "SpeedPer"), 350);
     QCOMPARE(panel.slider("sliderDeep2")->value(), 350);
     QCOMPARE(canvas.undoSteps(), steps + 1);
+}
+
+// Selecting a shape whose stored axis speed is above the roller's maximum cuts that speed, but is
+// no edit of the user: the undo steps stay as they were, and Undo and Redo reach the move made
+// before it, while the shape stays selected.
+void TestMarkSet::showingASelectionAddsNoUndoStep()
+{
+    setEdition(true, true, false);
+    setAccessories({true, true, false, false, false});
+    editSet0([](ZurParam& p, ZurLaserSet&) { p.extMarkerPar.rollerParExt.axset.maxRunS = 120; });
+    Canvas canvas;
+    const ShapePtr plain = centredRect(0, 0, 4, 4);
+    setValues(plain, 40, 1, 1, 1000, 30, 200);
+    canvas.doc->addShape(ShapeList {plain});
+    Panel panel(&canvas);
+    panel.chooseMode(1);
+    QCOMPARE(canvas.doc->translate({plain}, 5, 0), kErrSuccess);
+    const int steps = canvas.undoSteps();
+    const auto centreX = [&plain] { return plain->getRange().center().x(); };
+    QCOMPARE(centreX(), 5.0);
+
+    canvas.select({plain});
+    QCoreApplication::processEvents();
+    QCOMPARE(panel.edit("labelDeep2")->text(), QStringLiteral("120"));
+    QCOMPARE(intValue(plain, "SpeedPer"), 120);
+    QCOMPARE(canvas.undoSteps(), steps);
+
+    canvas.scene->undo();
+    QCoreApplication::processEvents();
+    QCOMPARE(centreX(), 0.0);
+    QCOMPARE(canvas.undoSteps(), steps - 1);
+    QCOMPARE(canvas.doc->getRedoList().size(), size_t(1));
+    QVERIFY(plain->isSelected());
+    QCOMPARE(panel.edit("labelDeep2")->text(), QStringLiteral("120"));
+
+    canvas.scene->redo();
+    QCoreApplication::processEvents();
+    QCOMPARE(centreX(), 5.0);
+    QCOMPARE(canvas.undoSteps(), steps);
+    QVERIFY(canvas.doc->getRedoList().empty());
+    QCOMPARE(panel.edit("labelDeep2")->text(), QStringLiteral("120"));
+}
+
+// The cut speed is what the document keeps: its tab shows "*" as soon as the cut is made, so that
+// the question on closing it is no surprise; still no undo step.
+void TestMarkSet::theCutSpeedShowsOnTheTab()
+{
+    setEdition(true, true, false);
+    setAccessories({true, true, false, false, false});
+    editSet0([](ZurParam& p, ZurLaserSet&) { p.extMarkerPar.rollerParExt.axset.maxRunS = 60; });
+    const QString path = quorix::test::tempFile(QStringLiteral("fast-axis.orzr"));
+    {
+        auto saved = std::make_shared<ZurDoc>();
+        const ShapePtr plain = centredRect(0, 0, 4, 4);
+        setValues(plain, 40, 1, 1, 1000, 30, 80);
+        saved->addShape(ShapeList {plain});
+        QFile::remove(path);
+        QCOMPARE(saved->saveAs(path.toStdWString()), kErrSuccess);
+    }
+    MainWindow* window = builtMainWindow();
+    MarkSet* panel = window->markSet();
+    panel->refreshMarkModes();
+    DocViewDock* dock = window->docViewDock();
+    QVERIFY(dock->openDoc(path, false));
+    const DocSceneHandle scene = dock->currentDoc();
+    QVERIFY(scene && scene->doc() && dock->tabs().last().scene == scene);
+    const ZurDocPtr doc = scene->doc();
+    const QSharedPointer<DocTitle> title = dock->tabs().last().title;
+    auto* combo = panel->findChild<CComboBox*>(QStringLiteral("comboMark"));
+    const int roller = combo->findData(1);
+    QVERIFY(roller >= 0);
+    combo->setCurrentIndex(roller);
+    QVERIFY(!title->isModified());
+    QVERIFY(!doc->isContentChanged());
+    const size_t steps = doc->getUndoList().size();
+
+    const ShapePtr shape = doc->getShapeList().front();
+    doc->selectShape(ShapeList {shape});
+    QTRY_COMPARE(intValue(shape, "SpeedPer"), 60);
+    QTRY_VERIFY(title->isModified());
+    QVERIFY(doc->isContentChanged());
+    QCOMPARE(doc->getUndoList().size(), steps);
+    QCOMPARE(doc->getRedoList().size(), size_t(0));
+    scene->doc()->selectShape(ShapeList());
 }
 
 // ---- Edits ---------------------------------------------------------------------------------------

@@ -566,8 +566,11 @@ void MarkSet::onDocChanged(QString id)
 
         int axis = scene->selectedMarkParam(5, currentPen.SpeedPer);
         if (axis > ui->sliderDeep2->maximum()) {
+            // The speed the axis can run is what the shape keeps. Showing a selection is no edit of
+            // the user's: the value goes into the user data without an undo step, which would empty
+            // the redo list and come back with every Undo.
             axis = ui->sliderDeep2->maximum();
-            writeSelection(5, axis);
+            scene->setSelectedMarkParam(5, axis);
         }
         setSpeedValue(1, axis);
         setSpeedValue(2, scene ? scene->selectedMarkParam(6, 0) : 0);
