@@ -165,6 +165,8 @@ private slots:
     void ellipseWithoutArea();
     void helix_data();
     void helix();
+    void dragsWithoutArea_data();
+    void dragsWithoutArea();
     void ports_data();
     void ports();
     void rightPressEndsClickTools_data();
@@ -378,7 +380,6 @@ void TestDrawTools::ellipseWithoutArea_data()
 {
     QTest::addColumn<QPointF>("to");
     QTest::newRow("click") << QPointF(8, 8);
-    QTest::newRow("along x only") << QPointF(30, 8);
 }
 
 void TestDrawTools::ellipseWithoutArea()
@@ -426,6 +427,86 @@ void TestDrawTools::helix()
     QCOMPARE(spiral->getMaxDistance(), 3.0);
     QCOMPARE(int(spiral->getOuterRingCount()), 1);
     QVERIFY(!toolOf<HelixTool>(Tool::Helix)->preview()->scene());
+}
+
+// A drag that ends without an area (flat, snapped flat, or back where it started) adds nothing and
+// hands over to the pick tool; the same drag with an area adds the shape where it was dragged.
+// The square of the polygon, circle and helix grows with the drag's length, so only a drag back to
+// its start has no area for them.
+void TestDrawTools::dragsWithoutArea_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QPointF>("via");
+    QTest::addColumn<QPointF>("to");
+    QTest::addColumn<bool>("snap");
+    QTest::addColumn<bool>("adds");
+    const struct {
+        const char* name;
+        int tool;
+        bool square; // sized by the drag's length
+    } kinds[] = {{"rectangle", Tool::Rect, false},
+                 {"ellipse", Tool::Ellipse, false},
+                 {"polygon", Tool::Polygon, true},
+                 {"circle", Tool::Circle, true},
+                 {"helix", Tool::Helix, true}};
+    for (const auto& k : kinds) {
+        QTest::addRow("%s, 30 x 20", k.name) << k.tool << QPointF(15, 10) << QPointF(30, 20) << false << true;
+        QTest::addRow("%s, flat", k.name) << k.tool << QPointF(15, 0) << QPointF(30, 0) << false << k.square;
+        QTest::addRow("%s, 30 x 2 snapped", k.name) << k.tool << QPointF(15, 1) << QPointF(30, 2) << true << k.square;
+        QTest::addRow("%s, back to its start", k.name) << k.tool << QPointF(20, 10) << QPointF(0, 0) << false << false;
+        QTest::addRow("%s, back to its start, snapped", k.name)
+            << k.tool << QPointF(20, 10) << QPointF(1, 1) << true << false;
+    }
+}
+
+void TestDrawTools::dragsWithoutArea()
+{
+    QFETCH(int, tool);
+    QFETCH(QPointF, via);
+    QFETCH(QPointF, to);
+    QFETCH(bool, snap);
+    QFETCH(bool, adds);
+    DocCanvas canvas;
+    const QPointF from(0, 0);
+    // The points the tools see: the pixels' points, on the grid when it snaps.
+    const auto seen = [&canvas, snap](const QPointF& p) {
+        QPointF snapped = canvas.at(p);
+        if (snap && !canvas.view.snapPoint(canvas.at(p), &snapped))
+            qWarning() << "the view does not snap";
+        return snapped;
+    };
+    const QPointF press = seen(from), current = seen(to);
+    if (snap) {
+        // The grid is coarser than 2 mm: the thin drag is flat, the short one ends on its start.
+        QVERIFY(to.y() == 0 || current.y() == press.y());
+        QVERIFY(to != QPointF(1, 1) || current == press);
+    }
+    setSnapGridEnabled(snap);
+    tools()->setTool(tool);
+    canvas.press(from);
+    canvas.moveHeld(via);
+    canvas.moveHeld(to);
+    canvas.release(to);
+    setSnapGridEnabled(false);
+    QCOMPARE(DrawTool::dragState(), int(DrawTool::Dragging));
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    if (!adds) {
+        QCOMPARE(canvas.shapes().size(), size_t(0));
+        QCOMPARE(canvas.undoSteps(), 0);
+        return;
+    }
+    QCOMPARE(canvas.shapes().size(), size_t(1));
+    QCOMPARE(canvas.undoSteps(), 1);
+    const ShapePtr e = canvas.shapes().front();
+    if (tool == Tool::Rect || tool == Tool::Ellipse) {
+        QVERIFY(sameRect(rangeOf(e), QRectF(press, current).normalized(), 1e-3));
+        return;
+    }
+    // Centred on the press point, as large as the drag is long.
+    const auto spiral = std::dynamic_pointer_cast<SpiralEntity>(e);
+    const QRectF range = spiral ? rangeOf(spiral->getOutlineShape()) : rangeOf(e);
+    QVERIFY(near(range.center(), press, 1e-3));
+    QVERIFY(range.width() > QLineF(press, current).length());
 }
 
 void TestDrawTools::ports_data()

@@ -55,7 +55,7 @@ bool CircleTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 
 bool CircleTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && !isDragWithoutArea(circleRectFromDrag())) {
         auto object = QSharedPointer<CircleObject>::create(nullptr);
         object->setSizeLocked(true);
         applyCircle(object.data());

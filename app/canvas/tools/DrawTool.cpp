@@ -234,6 +234,11 @@ QRectF DrawTool::dragRect()
     return QRectF(state().pressPoint, state().currentPoint).normalized();
 }
 
+bool DrawTool::isDragWithoutArea(const QRectF& area)
+{
+    return state().dragState == Dragging && area.isEmpty();
+}
+
 float DrawTool::dragDistance()
 {
     return static_cast<float>(QLineF(state().pressPoint, state().currentPoint).length());

@@ -76,6 +76,9 @@ public:
     static QPointF scenePosition(QGraphicsSceneMouseEvent* event, Scene* scene);
     // The normalised rectangle of the press and current points.
     static QRectF dragRect();
+    // A drag (past the drag threshold) whose shape would have no area (flat, or ended where it
+    // started): the tools that size a shape by a drag add nothing for it. A click is no drag.
+    static bool isDragWithoutArea(const QRectF& area);
     static float dragDistance();
     static void addItemShown(QGraphicsScene* scene, QGraphicsItem* item);
     static void removeItemHidden(QGraphicsItem* item);

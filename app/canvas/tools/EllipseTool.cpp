@@ -75,7 +75,7 @@ bool EllipseTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 
 bool EllipseTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && !isDragWithoutArea(dragRect())) {
         auto object = QSharedPointer<CircleObject>::create(nullptr);
         applyEllipse(object.data());
         addCreatedObject(scene, object);

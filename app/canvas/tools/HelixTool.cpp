@@ -53,9 +53,11 @@ bool HelixTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
     if (event->button() == Qt::RightButton) {
         finish();
     } else if (event->button() == Qt::LeftButton) {
-        auto object = QSharedPointer<HelixObject>::create(nullptr);
-        applyHelix(object.data());
-        addCreatedObject(scene, object);
+        if (!isDragWithoutArea(circleRectFromDrag())) {
+            auto object = QSharedPointer<HelixObject>::create(nullptr);
+            applyHelix(object.data());
+            addCreatedObject(scene, object);
+        }
         finish();
     }
     return true;

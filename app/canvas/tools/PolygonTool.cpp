@@ -55,7 +55,7 @@ bool PolygonTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 
 bool PolygonTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && !isDragWithoutArea(circleRectFromDrag())) {
         auto object = QSharedPointer<PolygonObject>::create(nullptr);
         update(object.data());
         addCreatedObject(scene, object);

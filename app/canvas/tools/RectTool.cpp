@@ -67,7 +67,7 @@ bool RectTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 
 bool RectTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
-    if (event->button() == Qt::LeftButton && m_preview->scene()) {
+    if (event->button() == Qt::LeftButton && m_preview->scene() && !isDragWithoutArea(dragRect())) {
         auto object = QSharedPointer<RectObject>::create(nullptr);
         update(object.data());
         addCreatedObject(scene, object);
