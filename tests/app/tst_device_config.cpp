@@ -34,6 +34,7 @@
 #include "widgets/controls/CNumberDoubleEdit.h"
 #include "widgets/controls/CNumberIntEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -824,6 +825,68 @@ private slots:
                      qPrintable(QStringLiteral("%1 mm in %2 us").arg(length).arg(v.durUs)));
         }
         QCOMPARE(traces, 4);
+    }
+
+    // Each single-page device dialog of the menu, opened as the menu opens it: a value typed into
+    // one of its fields, then Escape on that field, which has the focus, closes it and keeps
+    // nothing, in the store, in the controller's copy or on disk. (The simulated laser's page
+    // shows no field: there Escape goes to the tab bar that has the focus.)
+    void escapeOnAFieldClosesTheDialog_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("area") << int(MainActionId::DeviceArea) << "leGalvano";
+        QTest::newRow("laser") << int(MainActionId::DeviceLaser) << "";
+        QTest::newRow("port") << int(MainActionId::DevicePort) << "leMarkEndPulseWidth";
+        QTest::newRow("indicator light") << int(MainActionId::DeviceIndicatorLight) << "leRedLightSpeed";
+        QTest::newRow("other") << int(MainActionId::DeviceOther) << "leStartMarkDelay";
+    }
+
+    void escapeOnAFieldClosesTheDialog()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, field);
+        MainWindow* window = MainWindow::instance();
+        if (!window->isVisible()) {
+            std::shared_ptr<ZurSimController> opened;
+            openWindowOnSimulator(window, opened);
+        }
+        QVERIFY(kit::loginAdministrator(window));
+        installAnswers();
+        QCOMPARE(ZurParamMgr::instance()->save(0), kErrSuccess);
+        const QByteArray onDisk = quorix::test::readBytes(ZurParamMgr::paramFilePath(0));
+        const ZurLaserSet before = workingSet(0);
+        const int writes = sim->paramBlobWrites();
+
+        bool active = false;
+        QString focused;
+        bool closedByEscape = false;
+        onDialog = [&](QDialog* d) {
+            d->activateWindow();
+            active = QTest::qWaitForWindowActive(d);
+            if (!field.isEmpty())
+                typeInto(child<QLineEdit>(d, field), QStringLiteral("321"));
+            QWidget* focus = QApplication::focusWidget();
+            focused = focus ? focus->objectName() : QString();
+            if (focus)
+                QTest::keyClick(focus, Qt::Key_Escape);
+            closedByEscape = !d->isVisible();
+            return 0; // Cancel, should Escape have left it open
+        };
+        CAction trigger(window);
+        trigger.setValue(command);
+        connect(&trigger, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
+        trigger.trigger();
+        onDialog = nullptr;
+
+        QVERIFY(active);
+        if (!field.isEmpty())
+            QCOMPARE(focused, field);
+        QVERIFY2(closedByEscape, qPrintable(QStringLiteral("Escape in %1 left the dialog open").arg(focused)));
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxTexts().join('\n')));
+        QVERIFY(workingSet(0) == before);
+        QCOMPARE(sim->paramBlobWrites(), writes);
+        QCOMPARE(quorix::test::readBytes(ZurParamMgr::paramFilePath(0)), onDisk);
     }
 };
 

@@ -8,12 +8,20 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QThread>
 
 ParaBase::ParaBase(QWidget* parent)
     : CWidget(parent)
 {
+}
+
+void ParaBase::keyPressEvent(QKeyEvent* e)
+{
+    CWidget::keyPressEvent(e);
+    if (e->key() == Qt::Key_Escape)
+        e->ignore();
 }
 
 void ParaBase::setParam(const ZurLaserSet& set, int index)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QPushButton;
 
 // The base of the device parameter pages (field, laser source, IO ports, red light, other). A page
@@ -29,6 +30,10 @@ public:
     virtual void saveParam() = 0;
 
 protected:
+    // Escape goes on to the dialog that holds the page, which closes on it (the widget base would
+    // keep it).
+    void keyPressEvent(QKeyEvent* e) override;
+
     ZurLaserSet param;
     int sourceIndex = 0;
 };
