@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -506,6 +507,50 @@ private slots:
         ZurDevMgr::instance()->setCurrentDev(nullptr);
         QCOMPARE(uint(client->doMark(nullptr, prepared)), uint(kErrDeviceNotFound));
         ZurDevMgr::instance()->setCurrentDev(dev);
+    }
+
+    // A Cancel that comes as a prepared job's build ends, after its last cancellation point,
+    // hands no job out: the build reports it, the estimate arms nothing for the start input and
+    // the run starts nothing, so nothing is marked.
+    void preparedJobCancelledAsItsBuildEnds()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        const auto noHook = qScopeGuard([] { JobBuilder::setBuiltHookForTests(nullptr); });
+        client->dropArmedJob();
+        const ZurDocPtr doc = squareDoc(100.0f);
+        PreparedMark prepared(ZurMarkCtrlData(), doc);
+        std::atomic<bool> cancel {false};
+        int hooked = 0;
+        JobBuilder::setBuiltHookForTests([&] {
+            ++hooked;
+            cancel = true;
+        });
+        std::thread builder([&] { prepared.build(&cancel); });
+        builder.join();
+        JobBuilder::setBuiltHookForTests(nullptr);
+        QCOMPARE(hooked, 1);
+        QCOMPARE(uint(prepared.result()), uint(kErrMarkCancelled));
+        QVERIFY(prepared.job().vectors.empty());
+
+        const MarkJob lastBefore = sim->lastJob();
+        sim->clearRunJobs();
+        const size_t from = rec.mark();
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(uint(client->doSimulateMark(prepared, path, state)), uint(kErrMarkCancelled));
+        QVERIFY(path.paths.empty());
+        QVERIFY(sameVectors(sim->lastJob(), lastBefore));
+        QCOMPARE(uint(client->doMark(nullptr, prepared)), uint(kErrMarkCancelled));
+        // The start input finds no job armed: it only tells the program.
+        sim->setInput(3, true);
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) {
+            return e.kind == DeviceEvent::Msg && e.a == 1 && e.text == "markSigTripOneKey";
+        }));
+        sim->setInput(3, false);
+        QVERIFY(idle());
+        QVERIFY(rec.states(from).empty());
+        QVERIFY(sim->runJobs().empty());
     }
 
     // A material test's runs are built once from a copy: one job per power group in the order

@@ -1163,6 +1163,58 @@ private slots:
         }
     }
 
+    // A Cancel that comes once the job is made, after the build's last cancellation point and
+    // before the job is handed out, still gives the job up: kErrMarkCancelled, nothing handed
+    // out. So for a job of every kind of work, an axis run's strips included.
+    void aCancelAsTheBuildEndsHandsOutNoJob_data()
+    {
+        QTest::addColumn<ShapePtr>("shape");
+        QTest::addColumn<int>("mode"); // the control record's
+        QTest::newRow("square") << ShapePtr(square(0, 0)) << 0;
+        QTest::newRow("picture") << longShape("picture") << 0;
+        QTest::newRow("hatch") << longShape("hatch") << 0;
+        QTest::newRow("text") << longShape("text") << 0;
+        QTest::newRow("axis run of a square") << ShapePtr(square(0, 0, 30)) << 16;
+    }
+    void aCancelAsTheBuildEndsHandsOutNoJob()
+    {
+        QFETCH(ShapePtr, shape);
+        QFETCH(int, mode);
+        const auto noHooks = qScopeGuard([] {
+            utils::setCancellationProbe(nullptr);
+            JobBuilder::setBuiltHookForTests(nullptr);
+        });
+        const JobContext ctx = mode == 16 ? axisContext(0, true, 20.0f) : JobContext();
+        std::atomic<bool> cancel {false};
+        uint64_t points = 0;
+        utils::setCancellationProbe([&points](uint64_t passed) { points = passed; });
+        uint64_t pointsAtTheEnd = 0;
+        int hooked = 0;
+        JobBuilder::setBuiltHookForTests([&] {
+            ++hooked;
+            pointsAtTheEnd = points;
+            cancel = true;
+        });
+        MarkJob job;
+        job.vectors.resize(3); // what an earlier job left
+        const SdkError e = JobBuilder::build({shape}, testPens(), ctx, job, &cancel);
+        QCOMPARE(hooked, 1);
+        QVERIFY(pointsAtTheEnd > 0);
+        QCOMPARE(points, pointsAtTheEnd); // no cancellation point after the hook: only the last check sees it
+        QCOMPARE(uint(e), uint(kErrMarkCancelled));
+        QVERIFY(job.vectors.empty());
+        QCOMPARE(job.totalUs, uint64_t(0));
+
+        // Not cancelled, the same build hands the job out.
+        cancel = false;
+        JobBuilder::setBuiltHookForTests([&hooked] { ++hooked; });
+        QCOMPARE(uint(JobBuilder::build({shape}, testPens(), ctx, job, &cancel)), uint(kErrSuccess));
+        QCOMPARE(hooked, 2);
+        QVERIFY(job.count(JobKind::Mark) + job.count(JobKind::Dot) > 0);
+        if (mode == 16)
+            QVERIFY(job.count(JobKind::AxisMove) > 0);
+    }
+
     // The bitmap's matrix turns the rows with it; an all-white bitmap marks nothing.
     // A job past its bound (kMaxVectors) is refused before its list is allocated, whatever makes
     // it large: a bitmap's dots and passes, a raster past the picture bounds, many line points.

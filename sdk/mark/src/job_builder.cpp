@@ -10,13 +10,16 @@
 #include "utils/Prefetch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -137,6 +140,10 @@ Spare& spare()
     static Spare* s = new Spare(); // outlives every job, static ones included
     return *s;
 }
+
+// The tests' look at a build that has made its job (setBuiltHookForTests).
+std::atomic<bool> g_builtHooked {false};
+std::function<void()> g_builtHook;
 
 // The allocator maps blocks of 32 MiB and more afresh every time and unmaps them when freed; it
 // reuses smaller ones itself.
@@ -1384,6 +1391,14 @@ SdkError divisionRunPlan(const JobContext& ctx, const MarkJob& job, StripPlan& p
 
 } // namespace
 
+void JobBuilder::setBuiltHookForTests(std::function<void()> hook)
+{
+    g_builtHooked.store(false, std::memory_order_release);
+    g_builtHook = std::move(hook);
+    if (g_builtHook)
+        g_builtHooked.store(true, std::memory_order_release);
+}
+
 SdkError JobBuilder::build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out,
                            const std::atomic<bool>* cancel)
 {
@@ -1486,6 +1501,8 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
         else if (anything)
             cutIntoStrips(plan, pens, out);
     }
+    if (error == kErrSuccess && g_builtHooked.load(std::memory_order_acquire))
+        g_builtHook();
     // A cancel that came while the last shape was built gives the job up as well: no job leaves
     // the builder once it was asked to stop.
     if (error == kErrSuccess && cancelled()) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,11 @@ public:
     // (utils::cancellationPoint).
     static SdkError build(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out,
                           const std::atomic<bool>* cancel = nullptr);
+
+    // For tests: called on the building thread once a build has made its whole job, right before
+    // it is handed out (past the build's last cancellation point); an empty function removes it.
+    // Set it while no build runs.
+    static void setBuiltHookForTests(std::function<void()> hook);
 
     // The most vectors a job holds: 1 GiB of them.
     static constexpr size_t kMaxVectors = (size_t(1) << 30) / sizeof(JobVector);
