@@ -1,10 +1,15 @@
-// Job preparation speed. Run by hand: bench_job [segments] [paths] [rectangles] [hatched rectangles] [runs]
-// (runs: the timed jobs of each kind, 7 unless given; more for a profile of the warm jobs).
+// Job preparation speed. Run by hand:
+//   bench_job [segments] [paths] [rectangles] [hatched rectangles] [runs] [picture side]
+// (runs: the timed jobs of each kind, 7 unless given; more for a profile of the warm jobs; 0 for
+// a count leaves its part out).
 // Times are the thread's processor time (steady on a busy machine).
 // 1. A drawing of 1,000,000 vector segments turned into jump and mark vectors with their times.
 // 2. The same from a shape, its logic path made again on every run.
 // 3. Many small shapes: 20,000 rectangles of the scale document, their logic paths kept (a warm job).
 // 4. The scale document of 100,000 hatched rectangles: its first job (every hatch made) and a warm one.
+// 5. A grey picture of 5000 x 5000 pixels at 120 mm marked pixel by pixel, in each picture mode
+//    (grey, 1-bit, dithered), and at the fixed 200 dpi: its first job (the picture processed) and
+//    a warm one (processed picture kept), per million dots beside the rate of part 1.
 // Every job's bytes are summed up ("checksum"): a faster builder must print the same sums as the old.
 
 #include "BenchCpuTimer.h"
@@ -12,9 +17,11 @@
 #include "BenchScaleDoc.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeList.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +76,21 @@ void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobCont
     bestMs = *std::min_element(times.begin(), times.end());
 }
 
+// A grey picture of side x side pixels, `mm` wide: smooth gradients with some texture, no white.
+std::shared_ptr<ImageEntity> greyPicture(int side, double mm)
+{
+    QImage grey(side, side, QImage::Format_Grayscale8);
+    for (int y = 0; y < side; ++y) {
+        uchar* row = grey.scanLine(y);
+        for (int x = 0; x < side; ++x)
+            row[x] = uchar((x / 7 + y / 11 + (x ^ y) % 17) % 250);
+    }
+    auto e = std::make_shared<ImageEntity>("picture");
+    const double dpi = side * 25.4 / mm;
+    e->changeOriginalImage(utils::Image::fromQImage(grey, dpi, dpi));
+    return e;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,6 +101,7 @@ int main(int argc, char** argv)
     const int rectangles = argc > 3 ? std::atoi(argv[3]) : 20000;
     const int hatched = argc > 4 ? std::atoi(argv[4]) : 100000;
     const int runs = argc > 5 ? std::max(3, std::atoi(argv[5])) : 7;
+    const int side = argc > 6 ? std::atoi(argv[6]) : 5000;
 
     const MultiPathsConcept drawing = makeDrawing(segments, paths);
     long counted = 0;
@@ -145,6 +168,7 @@ int main(int argc, char** argv)
                     rectangles, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0, bestMs,
                     static_cast<unsigned long long>(sum));
     }
+    double hatchedPerMillion = 0.0; // ms per million vectors of the warm hatched job
     if (hatched > 0) {
         const ShapeList rects = scaleRects(hatched, true);
         timeDocJobs(rects, pens, ctx, runs - 2, firstMs, warmMs, bestMs, docVectors, sum);
@@ -152,6 +176,43 @@ int main(int argc, char** argv)
                     "%.2f M vectors/s, best %.1f ms; checksum %016llx\n",
                     hatched, docVectors, firstMs, warmMs, docVectors / warmMs / 1000.0, bestMs,
                     static_cast<unsigned long long>(sum));
+        hatchedPerMillion = warmMs / (docVectors / 1e6);
+    }
+
+    // 5. Pictures, per million dots (pixels marked) beside the builder's ms per million segments.
+    if (side > 0) {
+        const double perMillionSegments = bMs / (counted / 1e6);
+        struct Mode {
+            const char* name;
+            int markMode;
+            int method;
+            bool fixDpi;
+        };
+        for (const Mode& m :
+             {Mode {"grey", kImageMarkGrey, 1, false}, Mode {"1-bit", kImageMarkBinary, 0, false},
+              Mode {"dithered", kImageMarkBinary, 7, false}, Mode {"grey 200 dpi", kImageMarkGrey, 1, true}}) {
+            const std::shared_ptr<ImageEntity> picture = greyPicture(side, 120.0);
+            picture->changeMarkMode(m.markMode);
+            SegmentParam segment = picture->getSegment();
+            segment.method = static_cast<uint8_t>(m.method);
+            picture->changeSegment(segment);
+            picture->changeFixDPI(m.fixDpi);
+            const ShapeList shapes {picture};
+            timeDocJobs(shapes, pens, ctx, std::max(3, runs - 4), firstMs, warmMs, bestMs, docVectors, sum);
+            const size_t dots = [&] {
+                MarkJob job;
+                JobBuilder::build(shapes, pens, ctx, job);
+                return job.count(JobKind::Dot);
+            }();
+            const double millions = dots / 1e6;
+            std::printf("picture %d px %s: %zu dots, %zu job vectors; first (processed) %.0f ms, warm median %.0f ms "
+                        "-> %.1f ms per M dots (%.1fx part 1's %.1f ms per M segments, %.1fx the hatched job's "
+                        "%.1f ms per M vectors); checksum %016llx\n",
+                        side, m.name, dots, docVectors, firstMs, warmMs, warmMs / millions,
+                        warmMs / millions / perMillionSegments, perMillionSegments,
+                        hatchedPerMillion > 0.0 ? warmMs / millions / hatchedPerMillion : 0.0, hatchedPerMillion,
+                        static_cast<unsigned long long>(sum));
+        }
     }
     return 0;
 }

@@ -1,21 +1,29 @@
 // From Mark to the job a run sends, on a document whose hatches the canvas never drew. Run by
-// hand: bench_prepared_mark [hatched rectangles] [marks]
-// (100,000 and 3 unless given). The scale document of hatched rectangles is marked `marks` times
-// unchanged, each time as the marking panel does: the shapes copied on this thread, the job built
-// from the copies on a worker thread, the copies then let go here. Its first vector is sent as
-// soon as the job is built. For comparison, a twin document's job built on this thread straight
-// from its shapes (the path without copies). Wall-clock times (the build runs on another thread);
-// every job's checksum must be the same. Then two moves of every shape, as the canvas draws them.
+// hand: bench_prepared_mark [hatched rectangles] [marks] [picture side]
+// (100,000, 3 and 5000 unless given; 0 leaves a document out). The scale document of hatched rectangles is marked
+// `marks` times unchanged, each time as the marking panel does: the shapes copied on this thread, the job built from
+// the copies on a worker thread, the copies then let go here. Its first vector is sent as soon as the job is built. For
+// comparison, a twin document's job built on this thread straight from its shapes (the path without copies). Wall-clock
+// times (the build runs on another thread); every job's checksum must be the same. Then two moves of every shape, as
+// the canvas draws them. Last, a grey picture of side x side pixels at 120 mm marked pixel by pixel, as the marking
+// panel runs it behind its wait box: the copy, the build on a worker and the run's estimate (the job's paths listed),
+// each with the worker's processor time beside the wall clock.
 
+#include "BenchCpuTimer.h"
 #include "BenchJobChecksum.h"
 #include "BenchScaleDoc.h"
 #include "mark/Job.h"
+#include "mark/MarkRecords.h"
 #include "param/DeviceRecords.h"
+#include "shape/ImageEntity.h"
 #include "zurDI/PreparedMark.h"
+#include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
+#include "zurDI/ZurMsg.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,9 +45,73 @@ ZurDocPtr hatchedDoc(int count)
     return doc;
 }
 
+// One grey picture of side x side pixels, 120 mm wide, marked pixel by pixel in grey.
+ZurDocPtr pictureDoc(int side)
+{
+    QImage grey(side, side, QImage::Format_Grayscale8);
+    for (int y = 0; y < side; ++y) {
+        uchar* row = grey.scanLine(y);
+        for (int x = 0; x < side; ++x)
+            row[x] = uchar((x / 7 + y / 11 + (x ^ y) % 17) % 250);
+    }
+    auto picture = std::make_shared<ImageEntity>("picture");
+    const double dpi = side * 25.4 / 120.0;
+    picture->changeOriginalImage(utils::Image::fromQImage(grey, dpi, dpi));
+    picture->changeMarkMode(kImageMarkGrey);
+    picture->changeFixDPI(false);
+    auto doc = std::make_shared<ZurDoc>();
+    doc->addShape(ShapeList {picture});
+    ZurPenArray pens;
+    for (ZurPenParam& p : pens)
+        p.runSpeed = 1000.0f;
+    doc->setZurPenArray(pens);
+    return doc;
+}
+
 double ms(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A run of `doc` as the marking panel makes it behind its wait box: the copy on this thread, then
+// on a worker the build and the estimate (the job's paths listed). Prints the times with the
+// worker's processor time per million dots (a picture) or vectors (else); returns that figure.
+double behindTheBox(ZurClientProcess& client, const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, const char* name,
+                    int m)
+{
+    QElapsedTimer t;
+    t.start();
+    PreparedMark prepared(ctrl, doc);
+    const double copyMs = ms(t);
+    double buildCpu = 0, estimateCpu = 0, buildWall = 0, estimateWall = 0;
+    SdkError estimated = kErrSuccess;
+    MarkPathGroup paths;
+    MarkStateData state;
+    std::thread worker([&] {
+        QElapsedTimer wall;
+        wall.start();
+        BenchCpuTimer cpu;
+        prepared.build();
+        buildCpu = cpu.ms();
+        buildWall = ms(wall);
+        wall.restart();
+        cpu.start();
+        estimated = client.doSimulateMark(prepared, paths, state);
+        estimateCpu = cpu.ms();
+        estimateWall = ms(wall);
+    });
+    worker.join();
+    const size_t dots = prepared.job().count(JobKind::Dot);
+    const size_t units = dots > 0 ? dots : prepared.job().vectors.size();
+    const double perMillion = (buildCpu + estimateCpu) / (double(units) / 1e6);
+    std::printf("%s, mark %d: %zu %s; copy %.0f ms, build %.0f ms (processor %.0f ms -> %.1f ms per M), estimate "
+                "%.0f ms (processor %.0f ms -> %.1f ms per M; %zu paths, result %d); behind the box %.0f ms, "
+                "processor %.1f ms per M (checksum %016llx)\n",
+                name, m + 1, units, dots > 0 ? "dots" : "vectors", copyMs, buildWall, buildCpu,
+                buildCpu / (double(units) / 1e6), estimateWall, estimateCpu, estimateCpu / (double(units) / 1e6),
+                paths.paths.size(), int(estimated), buildWall + estimateWall, perMillion,
+                static_cast<unsigned long long>(jobChecksum(prepared.job())));
+    return perMillion;
 }
 
 } // namespace
@@ -49,10 +121,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int marks = argc > 2 ? std::max(2, std::atoi(argv[2])) : 3;
+    const int side = argc > 3 ? std::atoi(argv[3]) : 5000;
     const ZurMarkCtrlData ctrl;
 
     // The path without copies: the job built on this thread from the document's shapes.
-    {
+    if (count > 0) {
         const ZurDocPtr doc = hatchedDoc(count);
         JobContext ctx;
         {
@@ -74,7 +147,7 @@ int main(int argc, char** argv)
 
     // The prepared path: copies here, the build on a worker.
     const ZurDocPtr doc = hatchedDoc(count);
-    for (int m = 0; m < marks; ++m) {
+    for (int m = 0; m < marks && count > 0; ++m) {
         QElapsedTimer t;
         t.start();
         double copyMs = 0, letGoMs = 0;
@@ -103,7 +176,7 @@ int main(int argc, char** argv)
     // the shapes share their paths with the Mark's copies, so the first move makes paths of
     // their own; the next moves them in place.
     const ShapeList shapes = doc->getShapeList();
-    for (int m = 0; m < 2; ++m) {
+    for (int m = 0; m < 2 && count > 0; ++m) {
         QElapsedTimer t;
         t.start();
         doc->translate(shapes, 0.5, 0.25);
@@ -112,6 +185,25 @@ int main(int argc, char** argv)
             sum += s->getRange().left() + double(s->logicView().size());
         std::printf("%d hatched rectangles, %s move of all after the Marks: %.0f ms (%g)\n", count,
                     m == 0 ? "first" : "second", ms(t), sum);
+    }
+
+    // The picture behind the wait box, beside the hatched document's vectors the same way.
+    if (side > 0) {
+        ZurMsg messages;
+        const std::shared_ptr<ZurClientProcess> client = ZurClientProcess::createClient(&messages);
+        double vectorMs = 0.0;
+        if (count > 0) {
+            const ZurDocPtr hatched = hatchedDoc(count);
+            for (int m = 0; m < marks; ++m)
+                vectorMs = behindTheBox(*client, ctrl, hatched, "hatched", m);
+        }
+        const ZurDocPtr pictures = pictureDoc(side);
+        for (int m = 0; m < marks; ++m) {
+            const double dotMs = behindTheBox(*client, ctrl, pictures, "picture", m);
+            if (vectorMs > 0.0)
+                std::printf("  -> %.1fx the hatched job's processor time per M vectors\n", dotMs / vectorMs);
+        }
+        ZurClientProcess::destroyAll();
     }
     return 0;
 }
