@@ -11,13 +11,19 @@
 #include "utils/Cancel.h"
 #include "utils/Json.h"
 
+#include <QImage>
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -178,6 +184,115 @@ ShapePtr longShape(const QString& kind)
         return hatch;
     }
     return std::make_shared<TextEntity>("long", std::wstring(3000, L'M'));
+}
+
+// The job of one bitmap marked with `pen` (pen 0, light source 0, a lens that places nothing),
+// worked out the plain way, dot by dot from the processed picture: a dot at each pixel centre
+// darker than white (grey mode, the power map's rounded power) or below 128 (the pen's power),
+// rows from the top, every other one backwards with DualDirection; a neighbour in the row is
+// stepped to (its travel at the jump speed joins the dot), any other dot jumped to.
+MarkJob plainBitmapJob(const ImageEntity& bitmap, const ZurPenParam& pen)
+{
+    MarkJob job;
+    const QImage img = bitmap.getImage().toQImage();
+    const bool grey = bitmap.getMarkMode() == kImageMarkGrey;
+    const double w = bitmap.widthMM(), h = bitmap.heightMM();
+    const double stepX = w / img.width(), stepY = h / img.height();
+    const Matrix2d place = bitmap.getMatrix();
+    const PointF2d origin = place.map(PointF2d(-w / 2 + stepX / 2, h / 2 - stepY / 2));
+    const PointF2d along = place.mapVector(PointF2d(stepX, 0));
+    const PointF2d down = place.mapVector(PointF2d(0, -stepY));
+    const auto us = [](double t) { return t > 0.0 ? uint32_t(t + 0.5) : 0u; };
+    const uint32_t step
+        = uint32_t(std::sqrt(along.x() * along.x() + along.y() * along.y()) / pen.jumpSpeed * 1e6 + 0.5);
+    PointF2d pos;
+    const auto add = [&](JobKind kind, const PointF2d& a, const PointF2d& b, uint32_t durUs, int32_t value) {
+        JobVector v;
+        v.kind = kind;
+        v.x0 = float(a.x());
+        v.y0 = float(a.y());
+        v.x1 = float(b.x());
+        v.y1 = float(b.y());
+        v.durUs = durUs;
+        v.value = value;
+        job.vectors.push_back(v);
+        job.totalUs += durUs;
+        pos = b;
+    };
+    for (int pass = 0; pass < std::max(pen.markCount, 1); ++pass) {
+        for (int r = 0; r < img.height(); ++r) {
+            const bool back = bitmap.getDualDirection() && r % 2 == 1;
+            int prev = -2;
+            for (int i = 0; i < img.width(); ++i) {
+                const int c = back ? img.width() - 1 - i : i;
+                const int g = img.constScanLine(r)[c];
+                const int32_t power
+                    = grey ? (g == 255 ? 0
+                                       : int32_t(std::lround(std::clamp(double(bitmap.getPowerMap()[g]), 0.0, 100.0))))
+                           : (g < 128 ? 1 : 0);
+                if (power <= 0)
+                    continue;
+                const PointF2d p = origin + down * double(r) + along * double(c);
+                uint32_t dot = bitmap.getMarkPointTime();
+                if (std::abs(c - prev) == 1) {
+                    dot += step;
+                } else {
+                    const double d = std::hypot(pos.x() - p.x(), pos.y() - p.y());
+                    const double delay
+                        = d > 1e-9 ? pen.jumpMinDelay
+                                         + (pen.jumpMaxDelay - pen.jumpMinDelay) * std::min(d / pen.jumpMaxDist, 1.0)
+                                   : 0.0;
+                    if (d > 1e-9)
+                        add(JobKind::Jump, pos, p, us(d / pen.jumpSpeed * 1e6 + std::max(delay, 0.0)), 0);
+                }
+                add(JobKind::Dot, p, p, dot, grey ? power : 0);
+                prev = c;
+            }
+        }
+    }
+    return job;
+}
+
+// A picture of w x h pixels, a tenth of a millimetre each, with the grey levels `level` gives.
+std::shared_ptr<ImageEntity> picture(int w, int h, const std::function<int(int x, int y)>& level)
+{
+    QImage img(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.scanLine(y)[x] = uchar(level(x, y));
+    auto e = std::make_shared<ImageEntity>("picture");
+    e->changeOriginalImage(utils::Image::fromQImage(img, 254, 254));
+    e->changeFixDPI(false);
+    return e;
+}
+
+// The first vector where the jobs differ ("" when they are the same).
+QString jobDifference(const MarkJob& job, const MarkJob& expected)
+{
+    const size_t n = std::min(job.vectors.size(), expected.vectors.size());
+    for (size_t i = 0; i < n; ++i) {
+        const JobVector& a = job.vectors[i];
+        const JobVector& b = expected.vectors[i];
+        if (std::memcmp(&a, &b, sizeof a) != 0)
+            return QStringLiteral(
+                       "vector %1: kind %2 (%3, %4) %5 us value %6, expected kind %7 (%8, %9) %10 us value %11")
+                .arg(i)
+                .arg(int(a.kind))
+                .arg(double(a.x1))
+                .arg(double(a.y1))
+                .arg(a.durUs)
+                .arg(a.value)
+                .arg(int(b.kind))
+                .arg(double(b.x1))
+                .arg(double(b.y1))
+                .arg(b.durUs)
+                .arg(b.value);
+    }
+    if (job.vectors.size() != expected.vectors.size())
+        return QStringLiteral("%1 vectors, expected %2").arg(job.vectors.size()).arg(expected.vectors.size());
+    if (job.totalUs != expected.totalUs)
+        return QStringLiteral("%1 us in all, expected %2").arg(job.totalUs).arg(expected.totalUs);
+    return QString();
 }
 
 } // namespace
@@ -1052,6 +1167,111 @@ private slots:
         QCOMPARE(dots[1]->value, 74);
         QCOMPARE(dots[2]->value, 58);
         QVERIFY(std::abs(dots[2]->x0 - dots[0]->x0 - 0.2f) < 1e-4);
+    }
+
+    // A picture's job is its dots worked out the plain way, vector for vector, in every picture
+    // mode (grey, 1-bit, dithered, each segment method), in both directions, turned and scaled,
+    // resampled to the fixed resolution, with gaps (jumps short and past the jump's longest
+    // delay) and with passes.
+    void bitmapJobIsThePlainOne_data()
+    {
+        QTest::addColumn<int>("markMode");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("dual");
+        QTest::addColumn<bool>("turned");
+        QTest::addColumn<int>("fixedDpi"); // 0: pixel by pixel
+        QTest::addColumn<int>("passes");
+        QTest::newRow("grey") << int(kImageMarkGrey) << 1 << false << false << 0 << 1;
+        QTest::newRow("grey, original levels") << int(kImageMarkGrey) << 0 << false << false << 0 << 1;
+        QTest::newRow("grey, both directions") << int(kImageMarkGrey) << 1 << true << false << 0 << 1;
+        QTest::newRow("grey, turned, 2 passes") << int(kImageMarkGrey) << 1 << true << true << 0 << 2;
+        QTest::newRow("grey at 300 dpi") << int(kImageMarkGrey) << 1 << false << true << 300 << 1;
+        QTest::newRow("1-bit") << int(kImageMarkBinary) << 0 << false << false << 0 << 1;
+        QTest::newRow("1-bit, both directions, turned") << int(kImageMarkBinary) << 1 << true << true << 0 << 1;
+        QTest::newRow("dithered") << int(kImageMarkBinary) << 7 << false << false << 0 << 1;
+        QTest::newRow("dithered, both directions, 3 passes") << int(kImageMarkBinary) << 7 << true << false << 0 << 3;
+        QTest::newRow("dithered at 150 dpi, turned") << int(kImageMarkBinary) << 7 << false << true << 150 << 1;
+    }
+    void bitmapJobIsThePlainOne()
+    {
+        QFETCH(int, markMode);
+        QFETCH(int, method);
+        QFETCH(bool, dual);
+        QFETCH(bool, turned);
+        QFETCH(int, fixedDpi);
+        QFETCH(int, passes);
+        // Levels over the whole range with white holes, and a white band of 300 pixels (30 mm,
+        // past the jump's 20 mm) in the middle of every row.
+        const auto b = picture(700, 40, [](int x, int y) {
+            if ((x >= 200 && x < 500) || (x * 3 + y * 5) % 17 == 0)
+                return 255;
+            return (x * 11 + y * 7) % 256;
+        });
+        b->changeMarkMode(markMode);
+        SegmentParam segment = b->getSegment();
+        segment.method = uint8_t(method);
+        b->changeSegment(segment);
+        b->changeDualDirection(dual);
+        b->changeMarkPointTime(70);
+        if (fixedDpi > 0) {
+            b->changeFixDPI(true);
+            b->changeFixedDPIX(uint16_t(fixedDpi));
+            b->changeFixedDPIY(uint16_t(fixedDpi));
+        }
+        PointPowerMap map;
+        for (int g = 0; g < 256; ++g)
+            map[g] = 99.7f - g * 0.391f; // rounds to 0 for the lightest
+        b->changePowerMap(map);
+        if (turned) {
+            b->rotate(33, PointF2d(1, 2));
+            b->scaleEx(1.3, 0.8, PointF2d(0, 0));
+        }
+        b->translate(-3, 4);
+        const ZurPenArray pens = testPens(100.0f, passes);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {b}, pens, JobContext(), job), kErrSuccess);
+        const MarkJob expected = plainBitmapJob(*b, pens[size_t(b->getPenNo())]);
+        QVERIFY(expected.count(JobKind::Dot) > 1000);
+        QVERIFY(expected.count(JobKind::Jump) > size_t(40 * passes));
+        const QString differs = jobDifference(job, expected);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+
+    // The same on random pictures: sizes, levels, modes, directions, placements and pens drawn
+    // at random (a fixed seed), each job vector for vector the plain one.
+    void bitmapJobIsThePlainOneOnRandomPictures()
+    {
+        std::mt19937 random(20261217);
+        const auto uniform = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+        for (int round = 0; round < 60; ++round) {
+            const int w = uniform(1, 90), h = uniform(1, 40);
+            const int white = uniform(0, 100); // per cent of white pixels
+            std::vector<int> levels(size_t(w * h));
+            for (int& l : levels)
+                l = uniform(0, 99) < white ? 255 : uniform(0, 255);
+            const auto b = picture(w, h, [&](int x, int y) { return levels[size_t(y * w + x)]; });
+            b->changeMarkMode(uniform(0, 1));
+            SegmentParam segment = b->getSegment();
+            segment.method = uint8_t(std::array<int, 3> {0, 1, 7}[size_t(uniform(0, 2))]);
+            b->changeSegment(segment);
+            b->changeDualDirection(uniform(0, 1) == 1);
+            b->changeMarkPointTime(uint16_t(uniform(0, 500)));
+            b->changeReverse(uniform(0, 3) == 0);
+            if (uniform(0, 1) == 1)
+                b->rotate(uniform(-180, 180), PointF2d(uniform(-5, 5), 0));
+            b->translate(uniform(-40, 40) * 0.37, uniform(-40, 40) * 0.53);
+            ZurPenArray pens = testPens(100.0f, uniform(1, 3));
+            pens[0].jumpSpeed = float(uniform(100, 9000));
+            pens[0].jumpMaxDist = float(uniform(0, 30));
+            pens[0].jumpMinDelay = uniform(0, 300);
+            pens[0].jumpMaxDelay = uniform(0, 900);
+            MarkJob job;
+            const SdkError e = JobBuilder::build(ShapeList {b}, pens, JobContext(), job);
+            const MarkJob expected = plainBitmapJob(*b, pens[0]);
+            QCOMPARE(uint(e), uint(expected.vectors.empty() ? kErrNoShape : kErrSuccess));
+            const QString differs = jobDifference(job, expected);
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(differs)));
+        }
     }
 
     // A build given up from another thread ends with kErrMarkCancelled and an empty job; the same

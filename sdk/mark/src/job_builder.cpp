@@ -521,6 +521,26 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
     const size_t total = m_job.vectors.size() + static_cast<size_t>(need);
     if (total > m_job.vectors.capacity())
         reserveVectors(m_job.vectors, std::min(std::max(total, m_job.vectors.capacity() * 2), kMaxVectors));
+    if (perPass == 0)
+        return kErrSuccess;
+    // The pen is chosen before the first dot: a change waits on it.
+    penSelect(pen.effectWaitTime, penNo, src);
+
+    // The dots are written as addGroup writes its steps: the builder's state in locals (stored
+    // back at the end), each step in place in the list. A picture is millions of dots.
+    std::vector<JobVector>& list = m_job.vectors;
+    const uint64_t stepRounded = static_cast<uint64_t>(stepUs + 0.5);
+    uint64_t totalUs = m_job.totalUs;
+    uint64_t pending = m_pendingUs;
+    bool penChanged = m_penChanged;
+    PointF2d pos = m_pos;
+    const auto push = [&](JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t us, int32_t value) {
+        const uint8_t flags = penChanged ? JobVector::kFlagPenChange : 0;
+        totalUs += appendStep(list, kind, a, b, us + pending, flags, value, penByte, src, shape);
+        penChanged = false;
+        pending = 0;
+        pos = b;
+    };
     for (int pass = 0; pass < passes; ++pass) {
         for (int r = 0; r < ph; ++r) {
             utils::cancellationPoint();
@@ -534,18 +554,24 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
                 if (power <= 0)
                     continue;
                 const PointF2d p = rowStart + along * static_cast<double>(c);
-                penSelect(pen.effectWaitTime, penNo, src);
                 uint64_t us = dotUs;
-                if (std::abs(c - prev) == 1 && m_pendingUs == 0)
-                    us += static_cast<uint64_t>(stepUs + 0.5);
-                else
-                    jumpTo(p, pen, penNo, src, shape);
-                pushStep(JobKind::Dot, p, p, us, 0, grey ? power : 0, penByte, src, shape);
+                if (std::abs(c - prev) == 1 && pending == 0) {
+                    us += stepRounded;
+                } else {
+                    const double d = pointDistance2d(pos, p);
+                    if (!(d <= 1e-9 && pending == 0))
+                        push(JobKind::Jump, pos, p, toUs(jumpUs(pen, d)), 0);
+                }
+                push(JobKind::Dot, p, p, us, grey ? power : 0);
                 prev = c;
                 ++dots;
             }
         }
     }
+    m_job.totalUs = totalUs;
+    m_pendingUs = pending;
+    m_penChanged = penChanged;
+    m_pos = pos;
     return kErrSuccess;
 }
 
