@@ -13,6 +13,7 @@
 #include "param/ParamJson.h"
 #include "shape/CodeEntities.h"
 #include "shape/Entities.h"
+#include "shape/ImageEntity.h"
 #include "utils/Crc.h"
 #include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
@@ -26,6 +27,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -74,6 +76,91 @@ ZurDocPtr squareDoc(float speed)
     doc->addShape(ShapeList {r});
     doc->setZurPenArray(pensAt(speed));
     return doc;
+}
+
+// A document of one picture of w x h pixels (a tenth of a millimetre each), marked pixel by
+// pixel: grey levels with white gaps, so that its rows hold runs of dots and jumps.
+ZurDocPtr pictureDoc(int w, int h, int markMode, int method, bool dual)
+{
+    QImage grey(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            grey.scanLine(y)[x] = uchar((x * 5 + y * 3) % 23 == 0 ? 255 : (x * 7 + y * 13) % 256);
+    auto picture = std::make_shared<ImageEntity>("picture");
+    picture->changeOriginalImage(utils::Image::fromQImage(grey, 254, 254));
+    picture->changeFixDPI(false);
+    picture->changeMarkMode(markMode);
+    SegmentParam segment = picture->getSegment();
+    segment.method = uint8_t(method);
+    picture->changeSegment(segment);
+    picture->changeDualDirection(dual);
+    auto doc = std::make_shared<ZurDoc>();
+    doc->addShape(ShapeList {picture});
+    doc->setZurPenArray(pensAt(1000.0f));
+    return doc;
+}
+
+// A document of lines, a hatch and dots: squares (one hatched), a polyline and two points.
+ZurDocPtr linesAndDots()
+{
+    const ZurDocPtr doc = squareDoc(1000.0f);
+    auto hatched = std::make_shared<RectangleEntity>();
+    hatched->translate(20, 5);
+    FillParam fill;
+    fill.layers[0].enable = true;
+    fill.layers[0].setSpace(0.5);
+    fill.outlineEnable = true;
+    hatched->changeFillParam(fill);
+    auto line = std::make_shared<PolylineEntity>();
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points = {{0, 0}, {3, 4}, {3, 4}, {-2, 7}, {5, 9}};
+    paths.paths.push_back(path);
+    line->changePaths(paths);
+    ShapeList shapes {hatched, line};
+    for (const PointF2d& at : {PointF2d(-5, -5), PointF2d(-6, -5)}) {
+        auto point = std::make_shared<PointEntity>();
+        point->translate(at.x(), at.y());
+        shapes.push_back(point);
+    }
+    doc->addShape(shapes);
+    return doc;
+}
+
+// The estimate's paths listed the plain way, from the job's own markPaths(): a path each, a dot
+// alone of type Dots.
+std::vector<MarkPath> plainPaths(const MarkJob& job)
+{
+    std::vector<MarkPath> out;
+    for (const std::vector<PointF2d>& pts : job.markPaths()) {
+        MarkPath p;
+        p.type = pts.size() == 1 ? MarkPath::Dots : MarkPath::Mark;
+        for (const PointF2d& pt : pts) {
+            MarkPathPoint q;
+            q.x = pt.x();
+            q.y = pt.y();
+            p.points.push_back(q);
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// The first path where the lists differ, or -1 when they are the same.
+long firstDifference(const std::vector<MarkPath>& a, const std::vector<MarkPath>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        bool same = a[i].type == b[i].type && a[i].points.size() == b[i].points.size();
+        for (size_t k = 0; same && k < a[i].points.size(); ++k) {
+            const MarkPathPoint& p = a[i].points[k];
+            const MarkPathPoint& q = b[i].points[k];
+            same = p.x == q.x && p.y == q.y && p.z == q.z && p.power == q.power;
+        }
+        if (!same)
+            return long(i);
+    }
+    return a.size() == b.size() ? -1 : long(n);
 }
 
 // Changes the working set of parameter set 0 for one test.
@@ -551,6 +638,44 @@ private slots:
         QVERIFY(idle());
         QVERIFY(rec.states(from).empty());
         QVERIFY(sim->runJobs().empty());
+    }
+
+    // The estimate lists the job's mark paths as the job itself gives them (MarkJob::markPaths):
+    // a path of marks or of traces each, every dot a path alone, in job order, whatever the job
+    // holds: lines, a hatch, dots, a picture in each mode, a red-light trace.
+    void estimateListsTheJobsPaths_data()
+    {
+        QTest::addColumn<ZurDocPtr>("doc");
+        QTest::addColumn<bool>("redLight");
+        QTest::newRow("lines, hatch and dots") << linesAndDots() << false;
+        QTest::newRow("lines traced") << linesAndDots() << true;
+        // 300 x 300: more than 65,536 vectors.
+        QTest::newRow("grey picture") << pictureDoc(300, 300, kImageMarkGrey, 1, false) << false;
+        QTest::newRow("grey picture, both directions") << pictureDoc(40, 30, kImageMarkGrey, 1, true) << false;
+        QTest::newRow("1-bit picture") << pictureDoc(120, 90, kImageMarkBinary, 0, false) << false;
+        QTest::newRow("dithered picture") << pictureDoc(120, 90, kImageMarkBinary, 7, true) << false;
+    }
+    void estimateListsTheJobsPaths()
+    {
+        QFETCH(ZurDocPtr, doc);
+        QFETCH(bool, redLight);
+        QVERIFY(idle());
+        ZurMarkCtrlData ctrl;
+        ctrl.redLight = redLight;
+        MarkPathGroup path;
+        path.paths.resize(3); // what an earlier estimate left
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(ctrl, doc, path, state), kErrSuccess);
+        client->dropArmedJob();
+        const MarkJob job = sim->lastJob(); // the job the estimate armed
+        QCOMPARE(state.vectorCount, uint64_t(job.vectors.size()));
+        QVERIFY(job.count(redLight ? JobKind::LightTrace : JobKind::Mark) + job.count(JobKind::Dot) > 0);
+        const std::vector<MarkPath> expected = plainPaths(job);
+        const long differs = firstDifference(path.paths, expected);
+        QVERIFY2(differs < 0, qPrintable(QStringLiteral("path %1 of %2 (%3 expected)")
+                                             .arg(differs)
+                                             .arg(path.paths.size())
+                                             .arg(expected.size())));
     }
 
     // A material test's runs are built once from a copy: one job per power group in the order

@@ -2,6 +2,7 @@
 #include "zurDI/ZurClientProcess.h"
 
 #include "mark/Job.h"
+#include "mark/MarkRecords.h"
 #include "shape/DataSourceResolver.h"
 #include "shape/ShapeEntity.h"
 #include "sim/SimController.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using sdk::detail::RunKind;
 using sdk::detail::RunRequest;
@@ -233,28 +235,78 @@ SdkError startDocRun(const std::shared_ptr<SimController>& c, const ZurMarkCtrlD
     return c->startRun(std::move(r));
 }
 
+// The mark paths of a built job as MarkJob::markPaths() gives them, each a MarkPath: a path of
+// marks or traces, or a dot alone. Listed straight from the vectors into storage of the exact
+// size: a picture's job holds millions of dots, each a path of its own, and a list made through
+// markPaths() cost its points twice over and most of the time a run waits for its job.
+void listMarkPaths(const MarkJob& job, std::vector<MarkPath>& out)
+{
+    const std::vector<JobVector>& v = job.vectors;
+    const auto draws = [](JobKind k) { return k == JobKind::Mark || k == JobKind::LightTrace; };
+    const auto point = [](float x, float y) {
+        MarkPathPoint q;
+        q.x = x;
+        q.y = y;
+        return q;
+    };
+    // A large job's paths take long: a run given up meanwhile is not armed (utils::CancelScope).
+    size_t count = 0;
+    bool open = false; // the vector before continues a path
+    for (size_t i = 0; i < v.size(); ++i) {
+        if ((i & 65535) == 65535)
+            utils::cancellationPoint();
+        if (draws(v[i].kind)) {
+            count += !open || (v[i].flags & JobVector::kFlagPathStart) ? 1 : 0;
+            open = !(v[i].flags & JobVector::kFlagPathEnd);
+        } else {
+            count += v[i].kind == JobKind::Dot ? 1 : 0;
+            open = false;
+        }
+    }
+    out.clear();
+    out.reserve(count);
+    for (size_t i = 0; i < v.size();) {
+        if ((out.size() & 4095) == 0)
+            utils::cancellationPoint();
+        const JobVector& first = v[i];
+        if (first.kind == JobKind::Dot) {
+            MarkPath& p = out.emplace_back();
+            p.type = MarkPath::Dots;
+            p.points.reserve(1);
+            p.points.push_back(point(first.x0, first.y0));
+            ++i;
+            continue;
+        }
+        if (!draws(first.kind)) {
+            ++i;
+            continue;
+        }
+        // The path runs to its end flag, the next path's start or a vector of another kind.
+        size_t end = i + 1;
+        if (!(first.flags & JobVector::kFlagPathEnd)) {
+            while (end < v.size() && draws(v[end].kind) && !(v[end].flags & JobVector::kFlagPathStart)) {
+                ++end;
+                if (v[end - 1].flags & JobVector::kFlagPathEnd)
+                    break;
+            }
+        }
+        MarkPath& p = out.emplace_back();
+        p.type = MarkPath::Mark;
+        p.points.reserve(end - i + 1);
+        p.points.push_back(point(first.x0, first.y0));
+        for (size_t k = i; k < end; ++k)
+            p.points.push_back(point(v[k].x1, v[k].y1));
+        i = end;
+    }
+}
+
 // One part's time and the mark paths of a built job, which the current device's start input then
 // runs (safe marking).
 void simulateJob(const MarkJob& job, MarkPathGroup& path, MarkStateData& state)
 {
     state.simTime = job.totalUs;
     state.vectorCount = job.vectors.size();
-    path.paths.clear();
-    size_t made = 0;
-    for (const std::vector<PointF2d>& pts : job.markPaths()) {
-        // A large job's paths take long: a run given up meanwhile is not armed (utils::CancelScope).
-        if ((++made & 4095) == 0)
-            utils::cancellationPoint();
-        MarkPath p;
-        p.type = pts.size() == 1 ? MarkPath::Dots : MarkPath::Mark;
-        for (const PointF2d& pt : pts) {
-            MarkPathPoint q;
-            q.x = pt.x();
-            q.y = pt.y();
-            p.points.push_back(q);
-        }
-        path.paths.push_back(std::move(p));
-    }
+    listMarkPaths(job, path.paths);
     if (const std::shared_ptr<SimController> c = currentController())
         c->arm(job);
 }
