@@ -32,7 +32,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -720,6 +722,49 @@ private slots:
         QCOMPARE(reportedStates(), 0);
         QCOMPARE(boxes.seen,
                  QStringList {WaitingDialog::trWaiting() + QLatin1Char('|') + panelText("正在生成打标数据，请稍候…")});
+    }
+
+    // The wait box says how far the build has come once the builder tells it: its busy bar
+    // until then, then the share done.
+    void waitBoxShowsHowFarTheBuildHasCome()
+    {
+        canvas->addRect(-10, -5, 20, 10);
+        std::atomic<bool> told {false};
+        std::atomic<bool> cancelSeen {false};
+        panel->setJobBuildForTests([&](PreparedMark& job, const std::atomic<bool>* cancel) {
+            waitForFlag(told);
+            utils::reportProgress(1, 2); // half the build
+            cancelSeen = waitForFlag(*cancel);
+            return job.build(cancel);
+        });
+        int busyMaximum = -1;
+        int shown = -1;
+        QString text;
+        boxes.onBox = [&](const BoxRequest& r) {
+            if (r.kind != BoxRequest::Wait)
+                return;
+            // Given up in the end, whatever is seen: the build waits for it.
+            const auto cancel
+                = qScopeGuard([&r] { r.box->findChild<QPushButton*>(QStringLiteral("btn_cancel"))->click(); });
+            auto* bar = r.box->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+            QVERIFY(bar);
+            busyMaximum = bar->maximum();
+            told = true;
+            QTRY_VERIFY(bar->maximum() > 0 && bar->value() > 0);
+            shown = bar->value() * 100 / bar->maximum();
+            text = bar->text();
+        };
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg* d) { d->reject(); });
+
+        panel->slot_btnMarkMainclick();
+
+        QCOMPARE(busyMaximum, 0); // busy while nothing was told
+        QVERIFY(cancelSeen);
+        // Half of the build's share, the estimate that lists the job's paths being the rest.
+        QCOMPARE(shown, 15);
+        QCOMPARE(text, QStringLiteral("15%"));
+        QVERIFY(!status.seen());
+        QCOMPARE(reportedStates(), 0);
     }
 
     // Cancel in the wait box starts nothing, whenever it comes before the box ends: while a large

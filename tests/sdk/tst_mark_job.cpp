@@ -1169,6 +1169,48 @@ private slots:
         QVERIFY(std::abs(dots[2]->x0 - dots[0]->x0 - 0.2f) < 1e-4);
     }
 
+    // A build tells how far it has come through the thread's progress sink: a share that only
+    // rises, is told along the way (a picture's rows, a hatch's lines, shape after shape) and
+    // ends whole.
+    void buildTellsHowFarItHasCome_data()
+    {
+        QTest::addColumn<ShapeList>("shapes");
+        QTest::addColumn<int>("between"); // shares told at least, strictly between none and all
+        QTest::newRow("picture") << ShapeList {longShape("picture")} << 100;
+        QTest::newRow("hatch") << ShapeList {longShape("hatch")} << 100;
+        QTest::newRow("text") << ShapeList {longShape("text")} << 1;
+        ShapeList squares;
+        for (int i = 0; i < 300; ++i)
+            squares.push_back(square(i % 20, i / 20, 0.5));
+        QTest::newRow("300 squares") << squares << 100;
+    }
+    void buildTellsHowFarItHasCome()
+    {
+        QFETCH(ShapeList, shapes);
+        QFETCH(int, between);
+        const auto noProbe = qScopeGuard([] { utils::setCancellationProbe(nullptr); }); // also on a failure
+        std::atomic<bool> cancel {false};
+        std::atomic<int> sink {-1};
+        std::vector<int> seen;
+        utils::setCancellationProbe([&](uint64_t) { seen.push_back(sink.load()); });
+        MarkJob job;
+        {
+            const utils::ProgressScope told(&sink);
+            QCOMPARE(uint(JobBuilder::build(shapes, testPens(), JobContext(), job, &cancel)), uint(kErrSuccess));
+        }
+        utils::setCancellationProbe(nullptr);
+        QCOMPARE(sink.load(), 1000);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        const auto told = std::count_if(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 1000; });
+        QVERIFY2(told >= between, qPrintable(QString::number(told)));
+
+        // Without a sink the same build tells nothing, and the sink is left as it was.
+        sink = -1;
+        QCOMPARE(uint(JobBuilder::build(shapes, testPens(), JobContext(), job, &cancel)), uint(kErrSuccess));
+        QCOMPARE(sink.load(), -1);
+    }
+
     // A picture's job is its dots worked out the plain way, vector for vector, in every picture
     // mode (grey, 1-bit, dithered, each segment method), in both directions, turned and scaled,
     // resampled to the fixed resolution, with gaps (jumps short and past the jump's longest

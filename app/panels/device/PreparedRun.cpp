@@ -35,7 +35,10 @@ SdkError runCancellable(const std::function<SdkError(const std::atomic<bool>* ca
         return kErrMarkAgain;
     const QScopedValueRollback<bool> building(s_building, true);
     Worker<SdkError> worker;
-    worker.setFunction([&] { return work(worker.cancelFlag()); });
+    worker.setFunction([&] {
+        const utils::ProgressScope told(worker.progressSink()); // the wait box shows it
+        return work(worker.cancelFlag());
+    });
     WaitingDialog::execCancellableWorkerAfter(kWaitBoxAfterMs, &worker, waitText(), WaitingDialog::trWaiting(), parent);
     // Given up after the work was done (or while it ended) counts all the same.
     cancelled = worker.cancelRequested();
@@ -57,11 +60,18 @@ SdkError build(PreparedMark& job, QWidget* parent, const JobBuild& build,
     // The worker reads only the job's copies of the document.
     const SdkError result = runCancellable(
         [&](const std::atomic<bool>* cancel) {
-            const SdkError built = run(job, cancel);
+            // The estimate lists the job's paths: with it, that takes longer than the build.
+            const double buildShare = client && estimate ? 0.3 : 1.0;
+            SdkError built = kErrSuccess;
+            {
+                const utils::ProgressPart building(0.0, buildShare);
+                built = run(job, cancel);
+            }
             if (built != kErrSuccess || !client || !estimate || cancel->load())
                 return built;
             // The paths of a large job take long to list: a Cancel stops that too, before
             // anything is armed.
+            const utils::ProgressPart estimating(buildShare, 1.0);
             const utils::CancelScope scope(cancel);
             try {
                 estimate->result = client->doSimulateMark(job, estimate->paths, estimate->state);

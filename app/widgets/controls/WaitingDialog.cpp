@@ -7,8 +7,11 @@
 
 #include <QEventLoop>
 #include <QGridLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 WaitingDialog::WaitingDialog(QWidget* parent)
     : DelegateDlg(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
@@ -16,9 +19,26 @@ WaitingDialog::WaitingDialog(QWidget* parent)
 {
     ui->setupUi(this);
     initStyle();
+    // The worker's progress is read, not sent: it may tell it at any pace from its own thread.
+    auto* poll = new QTimer(this);
+    poll->setInterval(100);
+    connect(poll, &QTimer::timeout, this, &WaitingDialog::showProgress);
+    poll->start();
 }
 
 WaitingDialog::~WaitingDialog() = default;
+
+void WaitingDialog::showProgress()
+{
+    const int done = worker() ? worker()->progress() : -1;
+    if (done < 0)
+        return; // the busy bar until the work tells more
+    if (ui->progressBar->maximum() != 1000) {
+        ui->progressBar->setRange(0, 1000);
+        ui->progressBar->setTextVisible(true);
+    }
+    ui->progressBar->setValue(std::min(done, 1000));
+}
 
 void WaitingDialog::setMessage(const QString& message)
 {

@@ -9,7 +9,8 @@ class WaitingDialog;
 }
 
 // A small modal box with a busy bar and a message, shown while a worker runs; it has no close button
-// and ends by itself when the work is done. See Worker for the calling pattern.
+// and ends by itself when the work is done. Once the worker tells how far it has come
+// (WorkerBase::progress), the bar shows that share. See Worker for the calling pattern.
 class WaitingDialog : public DelegateDlg {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ public slots:
 private:
     static int run(WorkerBase* worker, const QString& message, const QString& title, QWidget* parent, bool cancellable);
     void addCancel();
+    void showProgress();
 
     std::unique_ptr<Ui::WaitingDialog> ui;
     class QPushButton* m_cancel = nullptr; // the cancellable box's

@@ -40,6 +40,11 @@ public:
     bool cancelRequested() const { return m_cancel.load(); }
     const std::atomic<bool>* cancelFlag() const { return &m_cancel; }
 
+    // How far the work has come, in thousandths (0 .. 1000), for work that tells it (through
+    // utils::ProgressScope on this sink); -1 while it has told nothing. Any thread may read it.
+    int progress() const { return m_progress.load(); }
+    std::atomic<int>* progressSink() { return &m_progress; }
+
 protected:
     void run() override; // work(), then notifyFinished(), on the worker thread
     virtual void notifyFinished(); // emits the delegate's worker_finished (queued to its thread)
@@ -50,6 +55,7 @@ private:
 
     DelegateDlg* m_delegate = nullptr;
     std::atomic<bool> m_cancel {false};
+    std::atomic<int> m_progress {-1};
     mutable std::mutex m_failureMutex;
     Failure m_failure = Failure::None;
     QString m_failureText;

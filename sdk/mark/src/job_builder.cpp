@@ -384,8 +384,10 @@ SdkError JobBuilder::addGroup(const PathsConcept& group, const Matrix2d& shift, 
     const size_t count = group.paths.size();
     for (int pass = 0; pass < passes; ++pass) {
         for (size_t k = 0; k < count; ++k) {
-            if ((k & 4095) == 0)
+            if ((k & 4095) == 0) {
                 utils::cancellationPoint();
+                utils::reportProgress(static_cast<uint64_t>(pass) * count + k, static_cast<uint64_t>(count) * passes);
+            }
             // A hatch is many short paths, each with its points in a block of their own.
             if (k + 4 < count)
                 utils::prefetch(group.paths[k + 4].points.data());
@@ -478,6 +480,7 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
     const utils::Image processed = bitmap.getImage();
     if (processed.isNull())
         return kErrSuccess;
+    utils::reportProgress(1, 2); // the picture processed: about half its work
     const QImage& img = processed.toQImage(); // Grayscale8
     const int pw = img.width(), ph = img.height();
     const uint8_t penByte = static_cast<uint8_t>(penNo);
@@ -541,9 +544,11 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
         pending = 0;
         pos = b;
     };
+    const utils::ProgressPart marking(0.5, 1.0);
     for (int pass = 0; pass < passes; ++pass) {
         for (int r = 0; r < ph; ++r) {
             utils::cancellationPoint();
+            utils::reportProgress(static_cast<uint64_t>(pass) * ph + r, static_cast<uint64_t>(ph) * passes);
             const uchar* row = img.constScanLine(r);
             const bool back = dual && (r % 2 == 1);
             const PointF2d rowStart = origin + down * static_cast<double>(r);
@@ -1467,24 +1472,31 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
     MarkedShapes marked;
     std::vector<JobShortfall> shortfalls;
     size_t vectors = 0;
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        // The shapes ahead are asked for (see prefetchAhead): their records, then what they point to.
-        if (i + 16 < shapes.size() && shapes[i + 16])
-            shapes[i + 16]->prefetch(0);
-        if (i + 8 < shapes.size() && shapes[i + 8])
-            shapes[i + 8]->prefetch(1);
-        utils::cancellationPoint();
-        const ShapePtr& shape = shapes[i];
-        if (!shape)
-            continue;
-        const MarkValues values(shape->getUserData());
-        if (values.hidden || (ctx.ctrl.selectionOnly && !shape->isSelected()))
-            continue;
-        const MultiPathsConcept* plain = nullptr;
-        bool keptHatch = false;
-        vectors += countVectors(st, *shape, values, &plain, &keptHatch);
-        noteShortfalls(*shape, static_cast<uint32_t>(i), shortfalls);
-        marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), shape->getPenNo(), keptHatch, values});
+    // How far the build has come: the walk that sizes the list makes the shapes' paths (a
+    // hatch's lines), then each shape is marked in its share of the rest.
+    constexpr double kWalkShare = 0.3;
+    {
+        const utils::ProgressPart walk(0.0, kWalkShare);
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            // The shapes ahead are asked for (see prefetchAhead): their records, then what they point to.
+            if (i + 16 < shapes.size() && shapes[i + 16])
+                shapes[i + 16]->prefetch(0);
+            if (i + 8 < shapes.size() && shapes[i + 8])
+                shapes[i + 8]->prefetch(1);
+            utils::cancellationPoint();
+            const ShapePtr& shape = shapes[i];
+            if (!shape)
+                continue;
+            const MarkValues values(shape->getUserData());
+            if (values.hidden || (ctx.ctrl.selectionOnly && !shape->isSelected()))
+                continue;
+            const MultiPathsConcept* plain = nullptr;
+            bool keptHatch = false;
+            vectors += countVectors(st, *shape, values, &plain, &keptHatch);
+            noteShortfalls(*shape, static_cast<uint32_t>(i), shortfalls);
+            marked.list.push_back({shape.get(), plain, static_cast<uint32_t>(i), shape->getPenNo(), keptHatch, values});
+            utils::reportProgress(i + 1, shapes.size());
+        }
     }
     // The list is sized once for the whole job.
     if (vectors > kMaxVectors) {
@@ -1494,16 +1506,22 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
     reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors);
 
     SdkError error = kErrSuccess;
-    for (size_t i = 0; i < marked.list.size(); ++i) {
+    const utils::ProgressPart marking(kWalkShare, 1.0);
+    const size_t count = marked.list.size();
+    for (size_t i = 0; i < count; ++i) {
         utils::cancellationPoint();
         prefetchAhead(marked.list, i);
         const MarkedShape& m = marked.list[i];
-        error = m.keptHatch ? addPlain(st, *m.shape, m.penNo, m.values, m.shape->logicView(), nullptr, m.index)
-                : m.plain
-                    ? addPlain(st, *m.shape, m.penNo, m.values, ShapeEntity::LogicView(*m.plain), nullptr, m.index)
-                    : addShape(st, *m.shape, m.values, nullptr, m.index);
+        {
+            const utils::ProgressPart part(static_cast<double>(i) / count, static_cast<double>(i + 1) / count);
+            error = m.keptHatch ? addPlain(st, *m.shape, m.penNo, m.values, m.shape->logicView(), nullptr, m.index)
+                    : m.plain
+                        ? addPlain(st, *m.shape, m.penNo, m.values, ShapeEntity::LogicView(*m.plain), nullptr, m.index)
+                        : addShape(st, *m.shape, m.values, nullptr, m.index);
+        }
         if (error != kErrSuccess)
             break;
+        utils::reportProgress(i + 1, count);
     }
     if (error != kErrSuccess) {
         out.clear();

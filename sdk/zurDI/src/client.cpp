@@ -253,8 +253,10 @@ void listMarkPaths(const MarkJob& job, std::vector<MarkPath>& out)
     size_t count = 0;
     bool open = false; // the vector before continues a path
     for (size_t i = 0; i < v.size(); ++i) {
-        if ((i & 65535) == 65535)
+        if ((i & 65535) == 65535) {
             utils::cancellationPoint();
+            utils::reportProgress(i, v.size() * 5); // the count: a fifth of the work
+        }
         if (draws(v[i].kind)) {
             count += !open || (v[i].flags & JobVector::kFlagPathStart) ? 1 : 0;
             open = !(v[i].flags & JobVector::kFlagPathEnd);
@@ -266,8 +268,10 @@ void listMarkPaths(const MarkJob& job, std::vector<MarkPath>& out)
     out.clear();
     out.reserve(count);
     for (size_t i = 0; i < v.size();) {
-        if ((out.size() & 4095) == 0)
+        if ((out.size() & 4095) == 0) {
             utils::cancellationPoint();
+            utils::reportProgress(v.size() + i * 4, v.size() * 5);
+        }
         const JobVector& first = v[i];
         if (first.kind == JobKind::Dot) {
             MarkPath& p = out.emplace_back();
@@ -423,7 +427,10 @@ SdkError PreparedMaterialTest::build(const std::atomic<bool>* cancel)
     if (!m_copy.doc())
         return m_result = kErrNoDocument;
     const ShapeList& shapes = m_copy.shapes();
-    for (double group : powerGroups(shapes)) {
+    const std::vector<double> groups = powerGroups(shapes);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        const double group = groups[g];
+        const utils::ProgressPart part(double(g) / double(groups.size()), double(g + 1) / double(groups.size()));
         ShapeList cells;
         for (const ShapePtr& s : shapes)
             if (inGroup(s, group))

@@ -285,8 +285,10 @@ private:
         size_t next = 0;
         m_rows.resize(ys.size());
         for (size_t r = 0; r < ys.size(); ++r) {
-            if ((r & 63) == 0)
+            if ((r & 63) == 0) {
                 utils::cancellationPoint();
+                utils::reportProgress(r, 2 * ys.size()); // swept: half the work, chained the other
+            }
             const double y = ys[r];
             Row& row = m_rows[r];
             row.y = y;
@@ -458,8 +460,10 @@ private:
         };
         std::vector<Tail> tails, nextTails;
         for (size_t r = 0; r < m_rows.size(); ++r) {
-            if ((r & 63) == 0)
+            if ((r & 63) == 0) {
                 utils::cancellationPoint();
+                utils::reportProgress(m_rows.size() + r, 2 * m_rows.size());
+            }
             Row& row = m_rows[r];
             nextTails.clear();
             if (joined && r > 0) {

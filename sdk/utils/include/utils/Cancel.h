@@ -28,6 +28,40 @@ private:
 // Cancelled when the flag of the thread's CancelScope is set; nothing without one.
 void cancellationPoint();
 
+// Makes `sink` where the calling thread's long work tells how far it has come while the scope
+// lives (nested scopes restore the outer one): thousandths of the whole, 0 .. 1000, only ever
+// raised, for another thread to read (a wait box). A null sink leaves the work untold.
+class ProgressScope {
+public:
+    explicit ProgressScope(std::atomic<int>* sink);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    std::atomic<int>* m_outer;
+    double m_outerBase;
+    double m_outerSpan;
+};
+
+// The part of the current work, from share `begin` to share `end` of it (0 .. 1), that the
+// calling thread does while this lives: the reports made meanwhile tell how far that part has
+// come. Parts nest, each a share of the one around it.
+class ProgressPart {
+public:
+    ProgressPart(double begin, double end);
+    ~ProgressPart();
+    ProgressPart(const ProgressPart&) = delete;
+    ProgressPart& operator=(const ProgressPart&) = delete;
+
+private:
+    double m_outerBase;
+    double m_outerSpan;
+};
+
+// `done` of the current part's `total` steps are made (nothing without a ProgressScope).
+void reportProgress(uint64_t done, uint64_t total);
+
 // For tests: called at every cancellation point inside a CancelScope, with the number of points
 // passed since the probe was set, before the flag is read. Set it while no such work runs; an
 // empty function removes it.
