@@ -32,7 +32,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QString>
+#include <QStringList>
 #include <QTest>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -238,6 +242,44 @@ bool sameVectors(const MarkJob& a, const MarkJob& b)
     return a.vectors.size() == b.vectors.size()
            && std::equal(a.vectors.begin(), a.vectors.end(), b.vectors.begin(),
                          [](const JobVector& x, const JobVector& y) { return !std::memcmp(&x, &y, sizeof x); });
+}
+
+// The job a document marks with its code showing `text`, built as a run builds it.
+MarkJob codeJob(const std::wstring& text, const ZurMarkCtrlData& ctrl = ZurMarkCtrlData())
+{
+    PreparedMark prepared(ctrl, codeDoc(nullptr, text));
+    QTest::qVerify(prepared.build() == kErrSuccess, "build", "", __FILE__, __LINE__);
+    return prepared.job();
+}
+
+// `count` squares of 4 x 3 mm hatched at 0.1 mm (about 65 vectors each), on a 5 mm grid.
+ZurDocPtr hatchedDoc(int count)
+{
+    FillParam hatch;
+    hatch.layers[0].enable = true;
+    hatch.layers[0].type = 1;
+    hatch.layers[0].setSpace(0.1);
+    hatch.outlineEnable = true;
+    ShapeList shapes;
+    for (int i = 0; i < count; ++i) {
+        auto r = std::make_shared<RectangleEntity>();
+        r->changeWidth(4);
+        r->changeHeight(3);
+        r->translate((i % 40) * 5.0 - 100, (i / 40) * 5.0 - 100);
+        r->changeFillParam(hatch);
+        shapes.push_back(r);
+    }
+    auto doc = std::make_shared<ZurDoc>();
+    doc->addShape(shapes);
+    doc->setZurPenArray(pensAt(1000.0f));
+    return doc;
+}
+
+// The heap in use (live and mapped blocks), in bytes.
+size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 // A fixed date for the sources while a test runs.
@@ -525,12 +567,16 @@ private slots:
             sim->setInput(3, false);
             QVERIFY(sameVectors(sim->lastJob(), expected));
         }
+        // The start input's part stepped the document's source, as a Mark's part does.
+        const std::wstring shown = doc->resolve({source->uuid()});
+        if (kind != "date")
+            QVERIFY(shown != value);
 
-        // The red-light preview traces the value.
+        // The red-light preview traces the value shown.
         ZurMarkCtrlData red;
         red.redLight = true;
         size_t from = rec.mark();
-        QCOMPARE(client->doMark(nullptr, red, codeDoc(nullptr, value)), kErrSuccess);
+        QCOMPARE(client->doMark(nullptr, red, codeDoc(nullptr, shown)), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStatePreview));
         const MarkJob trace = sim->lastJob();
         client->stopMark(nullptr);
@@ -557,6 +603,11 @@ private slots:
         const std::wstring next = doc->resolve({source->uuid()});
         const std::shared_ptr<DataSourceEntity> twinSource = variableSource(kind);
         const ZurDocPtr twin = codeDoc(twinSource);
+        // The twin first marks the one part the document's start input marked.
+        from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), twin), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(QString::fromStdWString(twin->resolve({twinSource->uuid()})), QString::fromStdWString(shown));
         {
             PreparedMark prepared(two, twin);
             QCOMPARE(builtOn(prepared), kErrSuccess);
@@ -793,6 +844,224 @@ private slots:
         }));
         sim->setInput(3, false);
         QVERIFY(rec.states(from).empty());
+    }
+
+    // Safe marking on a line: a QR code fed by a serial number ("SN", 5 digits, from 8), three
+    // parts a run, armed by the estimate as the panel does and started twice by the start input.
+    // Each part marks its own serial, the document steps once per part and shows the next one,
+    // and the part counter moves.
+    void startInputStepsTheSerialPartByPart()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        const auto serial = std::static_pointer_cast<SequenceDataEntity>(variableSource("serial"));
+        SequenceDataParam p = serial->getParam();
+        p.startIndex = p.currentIndex = 8;
+        QCOMPARE(serial->changeParam(p), kErrSuccess);
+        const ZurDocPtr doc = codeDoc(serial);
+        QCOMPARE(QString::fromStdWString(doc->resolve({serial->uuid()})), QString("SN00008"));
+        ZurMarkCtrlData three;
+        three.count = 3;
+        MarkCountData before;
+        QCOMPARE(dev->getMarkCtrl()->getMarkCountData(before), kErrSuccess);
+        sim->clearRunJobs();
+        for (int run = 0; run < 2; ++run) {
+            PreparedMark prepared(three, doc);
+            std::thread builder([&prepared] { prepared.build(); });
+            builder.join();
+            MarkPathGroup path;
+            MarkStateData state;
+            QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
+            const size_t from = rec.mark();
+            sim->setInput(3, true);
+            QVERIFY(rec.waitState(from, MarkStateReady));
+            sim->setInput(3, false);
+            QCOMPARE(rec.count(from, DeviceEvent::Data), 3);
+            QCOMPARE(rec.count(from, DeviceEvent::Error), 0);
+        }
+
+        const std::vector<ZurSimPart> parts = sim->partJobs();
+        QStringList marked;
+        for (const ZurSimPart& part : parts)
+            marked << (part.values.empty() ? QString("-") : QString::fromStdWString(part.values.front()));
+        QCOMPARE(marked, QStringList({"SN00008", "SN00009", "SN00010", "SN00011", "SN00012", "SN00013"}));
+        for (int i = 0; i < int(parts.size()); ++i)
+            QVERIFY2(sameVectors(*parts[size_t(i)].job, codeJob(marked[i].toStdWString(), three)),
+                     qPrintable(marked[i]));
+        QCOMPARE(sim->runJobs().size(), size_t(2));
+        QCOMPARE(QString::fromStdWString(doc->resolve({serial->uuid()})), QString("SN00014"));
+        MarkCountData after;
+        QCOMPARE(dev->getMarkCtrl()->getMarkCountData(after), kErrSuccess);
+        QCOMPARE(after.markCount, before.markCount + 6);
+    }
+
+    // The start input's run marks what Mark's run of a twin document marks, part by part: the
+    // same values and the same vectors, and both documents end on the same value.
+    void startInputMarksAsMarkDoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("serial number") << "serial";
+        QTest::newRow("date") << "date";
+        QTest::newRow("file") << "file";
+    }
+    void startInputMarksAsMarkDoes()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(idle());
+        FixedClock clock;
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        const std::shared_ptr<DataSourceEntity> source = variableSource(kind);
+        const ZurDocPtr doc = codeDoc(source);
+        const std::shared_ptr<DataSourceEntity> twinSource = variableSource(kind);
+        const ZurDocPtr twin = codeDoc(twinSource);
+        ZurMarkCtrlData three;
+        three.count = 3;
+
+        sim->clearRunJobs();
+        size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, three, twin), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        const std::vector<ZurSimPart> marked = sim->partJobs();
+
+        sim->clearRunJobs();
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(three, doc, path, state), kErrSuccess);
+        from = rec.mark();
+        sim->setInput(3, true);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        sim->setInput(3, false);
+        const std::vector<ZurSimPart> started = sim->partJobs();
+
+        QCOMPARE(started.size(), size_t(3));
+        QCOMPARE(marked.size(), size_t(3));
+        for (size_t i = 0; i < 3; ++i) {
+            QCOMPARE(started[i].values, marked[i].values);
+            QVERIFY(sameVectors(*started[i].job, *marked[i].job));
+        }
+        if (kind != "date")
+            QVERIFY(started[0].values != started[1].values && started[1].values != started[2].values);
+        QCOMPARE(QString::fromStdWString(doc->resolve({source->uuid()})),
+                 QString::fromStdWString(twin->resolve({twinSource->uuid()})));
+    }
+
+    // A run's job is shared, never copied: back-to-back Marks (prepared and plain, a start-input
+    // run, one stopped at once) mark exactly what a fresh build of the document gives, part by
+    // part, and no run sees its job change. A job written while it runs is caught.
+    void sharedJobsStayAsBuilt()
+    {
+        QVERIFY(idle());
+        ZurSim::instance()->setJobChecks(true);
+        struct ChecksOff {
+            ~ChecksOff() { ZurSim::instance()->setJobChecks(false); }
+        } checksOff;
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        const int changes = sim->sharedJobChanges();
+        const ZurDocPtr doc = hatchedDoc(12);
+        ZurMarkCtrlData two;
+        two.count = 2;
+        PreparedMark fresh(two, doc);
+        QCOMPARE(fresh.build(), kErrSuccess);
+        const MarkJob expected = fresh.job();
+        QVERIFY(expected.vectors.size() > 500);
+
+        sim->clearRunJobs();
+        int stopped = 0;
+        for (int mark = 0; mark < 8; ++mark) {
+            const size_t from = rec.mark();
+            std::unique_ptr<PreparedMark> prepared;
+            if (mark % 4 != 1) {
+                prepared = std::make_unique<PreparedMark>(two, doc);
+                std::thread builder([&prepared] { prepared->build(); });
+                builder.join();
+                MarkPathGroup path;
+                MarkStateData state;
+                QCOMPARE(client->doSimulateMark(*prepared, path, state), kErrSuccess);
+            }
+            if (mark % 4 == 2) {
+                sim->setInput(3, true);
+                sim->setInput(3, false);
+            } else if (mark % 4 == 1) {
+                QCOMPARE(client->doMark(nullptr, two, doc), kErrSuccess);
+            } else {
+                QCOMPARE(client->doMark(nullptr, *prepared), kErrSuccess);
+            }
+            if (mark % 4 == 3) {
+                QVERIFY(rec.waitState(from, MarkStateMarking));
+                QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+                ++stopped;
+            }
+            prepared.reset(); // let go while the run may still go on, as the panel's dialog may end
+            QVERIFY(rec.waitState(from, MarkStateReady));
+        }
+        QCOMPARE(sim->sharedJobChanges(), changes);
+        const std::vector<MarkJob> runs = sim->runJobs();
+        QCOMPARE(runs.size(), size_t(8));
+        for (const MarkJob& run : runs) {
+            QVERIFY(sameVectors(run, expected));
+            QCOMPARE(run.totalUs, expected.totalUs);
+            QCOMPARE(run.parts, 2);
+        }
+        const std::vector<ZurSimPart> parts = sim->partJobs();
+        QVERIFY(int(parts.size()) >= 2 * (8 - stopped));
+        for (const ZurSimPart& part : parts)
+            QVERIFY(sameVectors(*part.job, expected));
+
+        // A job written while its run goes on (here through a cast, paused so that the write is
+        // ordered with the run's reads) is reported at the run's end.
+        ZurMarkCtrlData endless;
+        endless.continuous = true;
+        PreparedMark written(endless, doc);
+        QCOMPARE(written.build(), kErrSuccess);
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, written), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateMarking));
+        QCOMPARE(client->pauseMark(nullptr), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStatePause));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(" E \\[Device\\] the job of run \\d+ changed while it ran$"));
+        const_cast<MarkJob&>(*written.sharedJob()).vectors.back().x1 += 1.0f;
+        QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(sim->sharedJobChanges(), changes + 1);
+    }
+
+    // Marks of an unchanged document keep no copy of its job: the heap in use after the sixth
+    // Mark is that after the second, and the logs keep the latest large job only.
+    void marksKeepNoCopies()
+    {
+        QVERIFY(idle());
+        const ZurDocPtr doc = hatchedDoc(2000); // about 130,000 vectors, 4 MiB a job
+        // The runs take no real time (their simulated times stay exact).
+        struct Scale {
+            double saved = ZurSim::instance()->timeScale();
+            ~Scale() { ZurSim::instance()->setTimeScale(saved); }
+        } scale;
+        ZurSim::instance()->setTimeScale(0.0);
+        sim->clearRunJobs();
+        size_t afterSecond = 0;
+        for (int mark = 1; mark <= 6; ++mark) {
+            {
+                PreparedMark prepared(ZurMarkCtrlData(), doc);
+                std::thread builder([&prepared] { prepared.build(); });
+                builder.join();
+                QVERIFY(prepared.job().vectors.size() > 100000);
+                MarkPathGroup path;
+                MarkStateData state;
+                QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
+                const size_t from = rec.mark();
+                QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+                QVERIFY(rec.waitState(from, MarkStateReady));
+            }
+            if (mark == 2)
+                afterSecond = heapInUse();
+        }
+        const size_t afterSixth = heapInUse();
+        const double grownMiB = (double(afterSixth) - double(afterSecond)) / 1048576.0;
+        QVERIFY2(grownMiB < 1.0, qPrintable(QString("the heap grew %1 MiB over four Marks").arg(grownMiB)));
+        QCOMPARE(sim->runJobs().size(), size_t(1));
+        QCOMPARE(sim->partJobs().size(), size_t(1));
+        QVERIFY(sim->lastJob().vectors.size() > 100000);
     }
 
     void doorInput()

@@ -8,14 +8,17 @@
 #include "TestRun.h"
 #include "dataSource/DataSourceEntityList.h"
 #include "dataSource/Sources.h"
+#include "mark/MarkControl.h"
 #include "shape/DataSourceResolver.h"
 #include "shape/ShapeEntity.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurFindDev.h"
 #include "zurDI/ZurMsg.h"
+#include "zurDI/ZurParamMgr.h"
 #include "zurDI/ZurSim.h"
 
 #include <QTest>
@@ -152,6 +155,31 @@ int64_t current(const std::shared_ptr<WatchedSequence>& s)
     return s->getParam().currentIndex;
 }
 
+// Input 3 starts marking (active high) while a test runs.
+class StartInput {
+public:
+    StartInput()
+        : m_saved(ZurParamMgr::instance()->copyZurParam(0))
+    {
+        ZurParam p = m_saved;
+        p.getParam("default").startMarkGpi = {true, 3, true, 0};
+        ZurParamMgr::instance()->setZurParam(p, 0);
+    }
+    ~StartInput() { ZurParamMgr::instance()->setZurParam(m_saved, 0); }
+
+private:
+    ZurParam m_saved;
+};
+
+int32_t partsCounted()
+{
+    MarkCountData data;
+    const std::shared_ptr<ZurDev> dev = ZurDevMgr::instance()->getCurrentDev();
+    if (!dev || dev->getMarkCtrl()->getMarkCountData(data) != kErrSuccess)
+        return -1;
+    return data.markCount;
+}
+
 } // namespace
 
 class TestDeviceDataSource : public QObject {
@@ -217,6 +245,59 @@ private slots:
         const JobVector& mark = *std::find_if(job.vectors.begin(), job.vectors.end(),
                                               [](const JobVector& v) { return v.kind == JobKind::Mark; });
         QCOMPARE(double(mark.x1 - mark.x0), 5.0);
+    }
+
+    // Safe marking: the estimate arms the run and the start input starts it. Its parts mark as
+    // Mark's do, each its own value, the document's source steps once per part and the counters
+    // move; the next armed run goes on from there.
+    void startInputMarksEveryPartsOwnValue_data()
+    {
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("prepared copy, as the panel arms it") << true;
+        QTest::newRow("document") << false;
+    }
+    void startInputMarksEveryPartsOwnValue()
+    {
+        QFETCH(bool, prepared);
+        StartInput input;
+        auto seq = sequence(1, 100, 2, false);
+        auto log = std::make_shared<SeenLog>();
+        const ZurDocPtr doc = docWith(seq, log);
+        const auto armAndPress = [&] {
+            MarkPathGroup path;
+            MarkStateData state;
+            if (prepared) {
+                PreparedMark job(parts(3), doc);
+                std::thread builder([&job] { job.build(); });
+                builder.join();
+                QCOMPARE(client->doSimulateMark(job, path, state), kErrSuccess);
+            } else {
+                QCOMPARE(client->doSimulateMark(parts(3), doc, path, state), kErrSuccess);
+            }
+            log->take(); // what the estimate built
+            const size_t from = rec.mark();
+            sim->setInput(3, true);
+            QVERIFY(rec.waitState(from, MarkStateReady));
+            sim->setInput(3, false);
+            QCOMPARE(rec.count(from, DeviceEvent::Data), 3);
+            QCOMPARE(rec.count(from, DeviceEvent::Error), 0);
+        };
+        const int32_t counted = partsCounted();
+
+        armAndPress();
+        QCOMPARE(log->take(), (std::vector<std::wstring> {L"1", L"3", L"5"}));
+        QCOMPARE(current(seq), int64_t(7));
+        QCOMPARE(QString::fromStdWString(doc->resolve({seq->uuid()})), QString("7"));
+        armAndPress();
+        QCOMPARE(log->take(), (std::vector<std::wstring> {L"7", L"9", L"11"}));
+        QCOMPARE(current(seq), int64_t(13));
+        QCOMPARE(partsCounted(), counted + 6);
+
+        // Mark goes on from there.
+        const size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, parts(1), doc), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(log->take(), (std::vector<std::wstring> {L"13"}));
     }
 
     // The program hears of a part after the source advanced, so it shows the next value.

@@ -221,18 +221,18 @@ SdkError doorRefusal(const std::shared_ptr<SimController>& c)
     return kErrDoorOpen;
 }
 
-// Runs a built document job; a job run captures the sources its shapes use, so that every part
-// marks their values of its turn.
-SdkError startDocRun(const std::shared_ptr<SimController>& c, const ZurMarkCtrlData& ctrl, MarkJob&& job,
-                     const ZurDocPtr& doc, const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx)
+// The run of a built document job as doMark starts it: a job run captures the sources its shapes
+// use, so that every part marks their values of its turn. The job is shared, not copied.
+RunRequest docRun(const ZurMarkCtrlData& ctrl, std::shared_ptr<const MarkJob> job, const ZurDocPtr& doc,
+                  const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx)
 {
     RunRequest r;
+    r.kind = job->redLight ? RunKind::Preview : RunKind::Job;
     r.job = std::move(job);
-    r.kind = r.job.redLight ? RunKind::Preview : RunKind::Job;
     r.continuous = ctrl.continuous;
     if (r.kind == RunKind::Job)
         r.variable = sdk::detail::RunVariableData::capture(shapes, doc, pens, ctx);
-    return c->startRun(std::move(r));
+    return r;
 }
 
 // The mark paths of a built job as MarkJob::markPaths() gives them, each a MarkPath: a path of
@@ -304,15 +304,19 @@ void listMarkPaths(const MarkJob& job, std::vector<MarkPath>& out)
     }
 }
 
-// One part's time and the mark paths of a built job, which the current device's start input then
-// runs (safe marking).
+// One part's time and the mark paths of a built job.
 void simulateJob(const MarkJob& job, MarkPathGroup& path, MarkStateData& state)
 {
     state.simTime = job.totalUs;
     state.vectorCount = job.vectors.size();
     listMarkPaths(job, path.paths);
+}
+
+// The current device's start input then starts the run as doMark would have (safe marking).
+void armDocRun(RunRequest run)
+{
     if (const std::shared_ptr<SimController> c = currentController())
-        c->arm(job);
+        c->arm(std::move(run));
 }
 
 // The values of a document's sources as they were when read, for copies of its shapes built on
@@ -396,7 +400,7 @@ SdkError PreparedMark::build(const std::atomic<bool>* cancel)
     else if (m_shapes.empty())
         m_result = kErrNoShape;
     else
-        m_result = JobBuilder::build(m_shapes, m_pens, m_ctx, m_job, cancel);
+        m_result = JobBuilder::build(m_shapes, m_pens, m_ctx, *m_job, cancel);
     m_built = true;
     return m_result;
 }
@@ -499,11 +503,12 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrl
         return kErrMarkAgain;
     if (doorBlocks(c))
         return doorRefusal(c);
-    MarkJob job;
-    e = buildDocJob(ctrl, doc, job);
+    auto job = std::make_shared<MarkJob>();
+    e = buildDocJob(ctrl, doc, *job);
     if (e != kErrSuccess)
         return e;
-    return startDocRun(c, ctrl, std::move(job), doc, doc->getShapeList(), doc->getZurPenArray(), makeContext(ctrl));
+    return c->startRun(
+        docRun(ctrl, std::move(job), doc, doc->getShapeList(), doc->getZurPenArray(), makeContext(ctrl)));
 }
 
 SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, PreparedMark& prepared)
@@ -518,18 +523,19 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, PreparedMark& pre
         return doorRefusal(c);
     if (prepared.result() != kErrSuccess)
         return prepared.result();
-    return startDocRun(c, prepared.ctrl(), prepared.takeJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
-                       prepared.context());
+    return c->startRun(docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
+                              prepared.context()));
 }
 
 SdkError ZurClientProcess::doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr doc, MarkPathGroup& path,
                                           MarkStateData& state)
 {
-    MarkJob job;
-    const SdkError e = buildDocJob(ctrl, doc, job);
+    auto job = std::make_shared<MarkJob>();
+    const SdkError e = buildDocJob(ctrl, doc, *job);
     if (e != kErrSuccess)
         return e;
-    simulateJob(job, path, state);
+    simulateJob(*job, path, state);
+    armDocRun(docRun(ctrl, std::move(job), doc, doc->getShapeList(), doc->getZurPenArray(), makeContext(ctrl)));
     return kErrSuccess;
 }
 
@@ -538,6 +544,8 @@ SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkPath
     if (prepared.result() != kErrSuccess)
         return prepared.result();
     simulateJob(prepared.job(), path, state);
+    armDocRun(docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
+                     prepared.context()));
     return kErrSuccess;
 }
 
@@ -620,7 +628,7 @@ SdkError ZurClientProcess::doMaterialTestMark(std::shared_ptr<ZurDev> dev, Prepa
         if (doorBlocks(c))
             return doorRefusal(c);
         RunRequest r;
-        r.job = std::move(job);
+        r.job = std::make_shared<const MarkJob>(std::move(job));
         uint64_t id = 0;
         const SdkError started = c->startRun(std::move(r), &id);
         if (started != kErrSuccess)
@@ -655,10 +663,12 @@ SdkError ZurClientProcess::doCalMark(std::shared_ptr<ZurDev> dev, int lightSourc
         return found;
     if (param.pens.empty())
         return kErrIllegalParam;
-    RunRequest r;
-    const SdkError e = buildFigureJob(param, lightSource == 1 ? 1 : 0, figure, param.pens[0], r.job);
+    auto job = std::make_shared<MarkJob>();
+    const SdkError e = buildFigureJob(param, lightSource == 1 ? 1 : 0, figure, param.pens[0], *job);
     if (e != kErrSuccess)
         return e;
+    RunRequest r;
+    r.job = std::move(job);
     r.kind = RunKind::Figure;
     return c->startRun(std::move(r));
 }
@@ -673,8 +683,8 @@ SdkError ZurClientProcess::doLaserOn(std::shared_ptr<ZurDev> dev, ZurLaserSet se
     JobContext ctx;
     ctx.sources[0] = set;
     ctx.sources[1] = set;
-    RunRequest r;
-    JobBuilder b(ctx, r.job);
+    auto job = std::make_shared<MarkJob>();
+    JobBuilder b(ctx, *job);
     pen.pointTime = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(ms) * 1000u, INT32_MAX));
     pen.markCount = 1;
     PathsConcept shot;
@@ -686,6 +696,8 @@ SdkError ZurClientProcess::doLaserOn(std::shared_ptr<ZurDev> dev, ZurLaserSet se
     const SdkError e = b.addPaths(shot, pen, 0, source == 0 ? 1 : 0, 0);
     if (e != kErrSuccess)
         return e;
+    RunRequest r;
+    r.job = std::move(job);
     r.kind = RunKind::Figure;
     const SdkError started = c->startRun(std::move(r));
     if (started == kErrSuccess)

@@ -4,7 +4,10 @@
 #include "sim/SimHub.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using sdk::detail::SimHub;
 
@@ -51,15 +54,31 @@ void ZurSimController::setFocusFail(bool fail)
 }
 MarkJob ZurSimController::lastJob() const
 {
-    return m_ctrl->lastJob();
+    // Copied here, for the caller, outside the controller's lock.
+    const std::shared_ptr<const MarkJob> job = m_ctrl->lastJob();
+    return job ? *job : MarkJob();
 }
 std::vector<MarkJob> ZurSimController::runJobs() const
 {
-    return m_ctrl->runLog();
+    std::vector<MarkJob> jobs;
+    for (const std::shared_ptr<const MarkJob>& job : m_ctrl->runLog())
+        jobs.push_back(*job);
+    return jobs;
+}
+std::vector<ZurSimPart> ZurSimController::partJobs() const
+{
+    std::vector<ZurSimPart> parts;
+    for (sdk::detail::PartRecord& p : m_ctrl->partLog())
+        parts.push_back(ZurSimPart {std::move(p.job), std::move(p.values)});
+    return parts;
 }
 void ZurSimController::clearRunJobs()
 {
     m_ctrl->clearRunLog();
+}
+int ZurSimController::sharedJobChanges() const
+{
+    return m_ctrl->sharedJobChanges();
 }
 uint64_t ZurSimController::executedVectors() const
 {
@@ -237,6 +256,11 @@ std::vector<std::shared_ptr<ZurSimController>> ZurSim::controllers()
 void ZurSim::setTimeScale(double scale)
 {
     SimHub::instance().setTimeScale(scale);
+}
+
+void ZurSim::setJobChecks(bool on)
+{
+    SimHub::instance().setCheckJobs(on);
 }
 
 double ZurSim::timeScale() const

@@ -45,9 +45,11 @@ public:
     const ShapeList& shapes() const { return m_shapes; }
     const ZurPenArray& pens() const { return m_pens; }
     const JobContext& context() const { return m_ctx; }
-    // The built job (empty until a build succeeded; doMark takes it over).
-    const MarkJob& job() const { return m_job; }
-    MarkJob takeJob() { return std::move(m_job); }
+    // The built job (empty until a build succeeded).
+    const MarkJob& job() const { return *m_job; }
+    // The same job, shared read-only with what runs it (the estimate's armed job, the run): after
+    // the build nothing writes it, so neither copies it.
+    std::shared_ptr<const MarkJob> sharedJob() const { return m_job; }
 
 private:
     ZurMarkCtrlData m_ctrl;
@@ -60,7 +62,7 @@ private:
     std::shared_ptr<const DataSourceResolver> m_values;
     ZurPenArray m_pens;
     JobContext m_ctx;
-    MarkJob m_job;
+    std::shared_ptr<MarkJob> m_job = std::make_shared<MarkJob>();
     bool m_built = false;
     SdkError m_result = kErrSuccess;
 };

@@ -28,6 +28,13 @@ struct ZurSimLaserShot {
     int sourceFlag = 0;
 };
 
+// One part a run marked: its job (shared with the controller, read-only) and the values the
+// run's sources gave it, in the order of the run's sources (none for a document without them).
+struct ZurSimPart {
+    std::shared_ptr<const MarkJob> job;
+    std::vector<std::wstring> values;
+};
+
 // One simulated controller.
 class ZurSimController {
 public:
@@ -45,12 +52,19 @@ public:
     void setFlame(bool on);
     void setFocusFail(bool fail);
 
-    // The job of the last run (or armed simulated run) and how many of its vectors the current or
-    // last part has executed.
+    // The job of the last run's current or last part (or of the armed simulated run) and how many
+    // of its vectors that part has executed.
     MarkJob lastJob() const;
-    // The jobs of the runs started since the last clear, oldest first (the latest 256).
+    // The jobs of the runs started since the last clear, oldest first: the latest 256, and of the
+    // older ones only as many as hold 65,536 vectors together (a large job is kept while it is
+    // the latest). The controller keeps them shared, without a copy per run.
     std::vector<MarkJob> runJobs() const;
+    // The parts marked since the last clear, oldest first, within the same bounds.
+    std::vector<ZurSimPart> partJobs() const;
     void clearRunJobs();
+    // Runs whose job changed between its hand-over and the run's end; counted while job checks
+    // are on (ZurSim::setJobChecks).
+    int sharedJobChanges() const;
     uint64_t executedVectors() const;
     // Simulated time the last run took, pauses excluded (µs).
     uint64_t lastRunSimUs() const;
@@ -125,6 +139,9 @@ public:
     static ZurSim* instance();
 
     std::vector<std::shared_ptr<ZurSimController>> controllers();
+    // Whether every run checks that nobody writes its shared job while it runs (a pass over the
+    // job when it is handed over and at the run's end; also $QUORIX_SIM_CHECK_JOBS=1).
+    void setJobChecks(bool on);
     // Multiplies every real-time wait of the simulation (1 = real time).
     void setTimeScale(double scale);
     double timeScale() const;

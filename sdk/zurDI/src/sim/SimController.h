@@ -21,10 +21,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,14 +43,31 @@ enum class RunKind {
     Figure, // a figure or a laser shot: 0 -> 5 -> 0, no counters
 };
 
+// The job of a run is shared read-only from the moment it is handed over: the run, the armed
+// start-input job, the last job and the logs all point at the one list of vectors, which nobody
+// writes again (with job checks on, a sum taken at hand-over is compared at the run's end).
+using SharedJob = std::shared_ptr<const MarkJob>;
+
 struct RunRequest {
-    MarkJob job;
+    SharedJob job; // never null once handed to the controller
     RunKind kind = RunKind::Job;
     bool continuous = false; // parts until stopped
     // The sources a document run steps and the per-part job built from them (null: none; only
     // Job runs use it).
     std::shared_ptr<RunVariableData> variable;
+    // The job's sum when it was handed over (job checks only).
+    bool summed = false;
+    uint64_t sum = 0;
 };
+
+// One part a run marked: the job it marked and the values its sources had for it.
+struct PartRecord {
+    SharedJob job;
+    std::vector<std::wstring> values;
+};
+
+// A sum over a job's vectors and times that changes when any of them does (job checks).
+uint64_t jobSum(const MarkJob& job);
 
 class SimController : public std::enable_shared_from_this<SimController> {
 public:
@@ -74,7 +93,8 @@ public:
     void close(bool report);
 
     // ---- Runs (called from any thread)
-    // kErrMarkAgain while a run or move is active, kErrDeviceInvalid when not open.
+    // kErrMarkAgain while a run or move is active, kErrDeviceInvalid when not open,
+    // kErrIllegalParam without a job.
     SdkError startRun(RunRequest request, uint64_t* runId = nullptr);
     // Waits until the run of that id has ended; false after `timeoutMs` (< 0: no limit).
     bool waitRunEnd(uint64_t runId, int timeoutMs);
@@ -82,7 +102,9 @@ public:
     SdkError stopRun();
     SdkError pauseRun();
     SdkError resumeRun();
-    void arm(const MarkJob& job);
+    // Keeps the run the start input starts (safe marking): the job with its parts, its sources
+    // and whether it repeats, as doMark would start it.
+    void arm(RunRequest request);
     void disarm();
     bool runActive() const;
     bool busy() const; // a run, an axis move or a focus search
@@ -129,11 +151,17 @@ public:
     uint32_t portOutMask() const;
     int axisPosition(int axisId) const;
     double zPosition() const; // mm
-    MarkJob lastJob() const;
-    // The jobs of the runs started since the last clear, oldest first (at most kRunLogSize).
-    std::vector<MarkJob> runLog() const;
+    SharedJob lastJob() const;
+    // The jobs of the runs started since the last clear, oldest first, and the parts marked: at
+    // most kRunLogSize of each, and beside the newest only as many older ones as hold
+    // kRunLogVectors vectors together, so that large jobs are not kept for ever.
+    std::vector<SharedJob> runLog() const;
+    std::vector<PartRecord> partLog() const;
     void clearRunLog();
     static constexpr size_t kRunLogSize = 256;
+    static constexpr size_t kRunLogVectors = size_t(1) << 16; // 2 MiB
+    // Runs whose shared job changed between its hand-over and the run's end (job checks only).
+    int sharedJobChanges() const;
     uint64_t executedVectors() const;
     uint64_t lastRunSimUs() const;
     BoardInfo boardInfo() const;
@@ -210,6 +238,12 @@ private:
     void beginActivity(Activity a);
 
     void executeRun(RunRequest& request, uint64_t id);
+    // Notes the job a run or part starts with under the lock; what it replaces is moved to
+    // `released`, to be let go after the lock.
+    void noteRun(const SharedJob& job, std::vector<SharedJob>& released);
+    void notePart(PartRecord part, std::vector<SharedJob>& released);
+    // Takes the armed run out (let go by the caller, after the lock).
+    RunRequest takeArmedLocked();
     void executeAxisMove(const ExtAxisPar& axis, int pulses, bool report, int zAxisId);
     void executeFocus();
     void applyVector(const MarkJob& job, const JobVector& v);
@@ -266,9 +300,11 @@ private:
     bool m_lastRunStopped = false;
     int m_runningState = 5;
     bool m_hasArmed = false;
-    MarkJob m_armed;
-    MarkJob m_lastJob;
-    std::vector<MarkJob> m_runLog;
+    RunRequest m_armed;
+    SharedJob m_lastJob;
+    std::deque<SharedJob> m_runLog;
+    std::deque<PartRecord> m_partLog;
+    int m_sharedJobChanges = 0;
     uint64_t m_executed = 0;
     uint64_t m_lastRunSimUs = 0;
     std::shared_ptr<RunVariableData> m_runData; // the running job's sources, for a stop

@@ -69,6 +69,11 @@ public:
     double timeScale() const { return m_timeScale.load(); }
     void setTimeScale(double scale);
 
+    // Whether runs check that their shared job is not written while they use it (costs a pass
+    // over the job at hand-over and at the run's end); $QUORIX_SIM_CHECK_JOBS=1 turns it on.
+    bool checkJobs() const { return m_checkJobs.load(); }
+    void setCheckJobs(bool on) { m_checkJobs.store(on); }
+
     std::shared_ptr<ClientEntry> addClient(ZurMsg* msg);
     // After this returns no call reaches the entry's object (calls in flight have ended, unless
     // the caller itself is inside one).
@@ -95,6 +100,7 @@ private:
     std::vector<std::shared_ptr<ClientEntry>> m_clients;
     std::atomic<double> m_timeScale {1.0};
     std::atomic<int> m_markType {1};
+    std::atomic<bool> m_checkJobs {false};
 };
 
 } // namespace sdk::detail

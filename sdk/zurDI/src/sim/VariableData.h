@@ -11,6 +11,8 @@
 #include "utils/SdkError.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class DocEntity;
 
@@ -27,6 +29,8 @@ public:
     const DataSourceEntityList& sources() const { return m_sources; }
     // The job of the current part, from the values fixed by the sources' markOnceBegin.
     SdkError buildPart(MarkJob& job) const;
+    // The sources' current values, in their order (what the current part marks).
+    std::vector<std::wstring> values() const;
 
     // The marking cycle over every source. The step calls stop at the first error and return it
     // with the name of the source that failed.

@@ -198,7 +198,55 @@ const char* messageParam()
     return SimHub::instance().divisionMessages() ? kDivisionParam : "";
 }
 
+// The vectors of the log's entries older than the newest, each job counted once where entries
+// that follow each other share it (the parts of a run without sources).
+template <class Entry, class JobOf> size_t olderVectors(const std::deque<Entry>& log, JobOf jobOf)
+{
+    size_t total = 0;
+    const MarkJob* previous = nullptr;
+    for (size_t i = 0; i + 1 < log.size(); ++i) {
+        const MarkJob* job = jobOf(log[i]).get();
+        if (job && job != previous)
+            total += job->vectors.size();
+        previous = job;
+    }
+    return total;
+}
+
+// Drops the log's oldest entries past its bounds; their jobs go to `released`.
+template <class Entry, class JobOf> void trimLog(std::deque<Entry>& log, JobOf jobOf, std::vector<SharedJob>& released)
+{
+    while (log.size() > SimController::kRunLogSize
+           || (log.size() > 1 && olderVectors(log, jobOf) > SimController::kRunLogVectors)) {
+        released.push_back(jobOf(log.front()));
+        log.pop_front();
+    }
+}
+
 } // namespace
+
+uint64_t jobSum(const MarkJob& job)
+{
+    // Word by word (a vector is four words without padding): millions of vectors in milliseconds.
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](uint64_t w) {
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(job.vectors.data());
+    const size_t words = job.vectors.size() * (sizeof(JobVector) / sizeof(uint64_t));
+    for (size_t i = 0; i < words; ++i) {
+        uint64_t w = 0;
+        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
+        mix(w);
+    }
+    mix(job.vectors.size());
+    mix(job.totalUs);
+    mix(static_cast<uint64_t>(static_cast<int64_t>(job.parts)));
+    mix(job.runDelayUs);
+    mix(job.redLight ? 1 : 0);
+    return h;
+}
 
 SimController::SimController(const SimConfig& config, int index)
     : m_cfg(config)
@@ -312,6 +360,7 @@ void SimController::postDevMsg(int32_t msgId, const std::string& text)
 void SimController::close(bool report)
 {
     std::thread worker;
+    RunRequest armed; // let go after the lock
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_open && report) {
@@ -322,7 +371,7 @@ void SimController::close(bool report)
         m_open = false;
         m_quit = true;
         m_abort = m_runActive || m_motionActive;
-        m_hasArmed = false;
+        armed = takeArmedLocked();
         if (m_thread.joinable() && std::this_thread::get_id() != m_threadId)
             worker = std::move(m_thread);
     }
@@ -514,7 +563,14 @@ bool SimController::waitSim(uint64_t us)
 
 SdkError SimController::startRun(RunRequest request, uint64_t* runId)
 {
+    if (!request.job)
+        return kErrIllegalParam;
+    if (SimHub::instance().checkJobs() && !request.summed) {
+        request.sum = jobSum(*request.job);
+        request.summed = true;
+    }
     uint64_t id = 0;
+    RunRequest armed; // let go after the lock
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_open || !m_plugged)
@@ -524,7 +580,7 @@ SdkError SimController::startRun(RunRequest request, uint64_t* runId)
         m_runActive = true;
         m_abort = false;
         id = m_nextRunId++;
-        m_hasArmed = false; // an armed job is dropped by any run
+        armed = takeArmedLocked(); // an armed job is dropped by any run
     }
     if (runId)
         *runId = id;
@@ -554,17 +610,17 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
     beginActivity(Activity::Run);
     // Only marking runs step sources: a preview traces the shapes as they stand.
     const std::shared_ptr<RunVariableData> data = r.kind == RunKind::Job ? r.variable : nullptr;
+    const MarkJob& runJob = *r.job;
+    std::vector<SharedJob> released; // jobs the records let go, given back outside the lock
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_lastJob = r.job;
-        if (m_runLog.size() >= kRunLogSize)
-            m_runLog.erase(m_runLog.begin());
-        m_runLog.push_back(r.job);
+        noteRun(r.job, released);
         m_executed = 0;
         m_runningState
             = r.kind == RunKind::Preview ? static_cast<int>(MarkStatePreview) : static_cast<int>(MarkStateMarking);
         m_runData = data;
     }
+    released.clear();
     const DevPar d = devPar();
     if (r.kind != RunKind::Figure)
         report(MarkStatePrepareMark);
@@ -588,13 +644,13 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
     bool stopped = false;
     if (sourceError == kErrSuccess) {
         report(m_runningState);
-        stopped = !waitSim(r.job.runDelayUs);
+        stopped = !waitSim(runJob.runDelayUs);
     }
     const bool endless = r.continuous || r.kind == RunKind::Preview;
-    const int partsPerLoop = std::max(r.job.parts, 1);
-    MarkJob partJob;
+    const int partsPerLoop = std::max(runJob.parts, 1);
     for (int part = 0; !stopped && sourceError == kErrSuccess && (endless || part < partsPerLoop); ++part) {
-        const MarkJob* job = &r.job;
+        PartRecord record;
+        record.job = r.job;
         if (data) {
             const Clock::time_point t0 = Clock::now();
             if (part > 0 && part % partsPerLoop == 0) {
@@ -614,19 +670,24 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
             }
             if (sourceError != kErrSuccess)
                 break;
-            sourceError = data->buildPart(partJob);
+            // Each part's job is its own: shared from here on with the records, never copied.
+            auto partJob = std::make_shared<MarkJob>();
+            sourceError = data->buildPart(*partJob);
             if (sourceError != kErrSuccess) {
                 failedSource.clear();
                 break;
             }
-            job = &partJob;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_lastJob = partJob;
+            record.job = std::move(partJob);
+            record.values = data->values();
         }
+        const SharedJob shared = record.job;
+        const MarkJob* job = shared.get();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            notePart(std::move(record), released);
             m_executed = 0;
         }
+        released.clear();
         uint64_t done = 0;
         for (const JobVector& v : job->vectors) {
             if (!waitSim(v.durUs)) {
@@ -670,6 +731,14 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
             }
         }
     }
+    if (r.summed && jobSum(runJob) != r.sum) {
+        // A shared job was written while a run used it: what the run marked is not what was
+        // handed over.
+        Logger::write(Logger::Error, "Device", "the job of run %llu changed while it ran",
+                      static_cast<unsigned long long>(id));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_sharedJobChanges;
+    }
     if (sourceError != kErrSuccess && !stopped) {
         const std::string text = failedSource;
         broadcast([&](ZurMsg& m) { m.devMarkError(d, static_cast<int32_t>(sourceError), text.c_str()); });
@@ -689,6 +758,7 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
     if (stopped)
         report(MarkStatePrepareExit);
     report(MarkStateReady);
+    r = RunRequest(); // its shapes and sources are let go here, not under the lock of the task queue
 }
 
 void SimController::applyVector(const MarkJob& job, const JobVector& v)
@@ -718,8 +788,9 @@ void SimController::applyVector(const MarkJob& job, const JobVector& v)
 
 SdkError SimController::stopRun()
 {
+    RunRequest armed; // let go after the lock (declared first: the lock ends before it)
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_hasArmed = false;
+    armed = takeArmedLocked();
     if (!m_runActive && m_activity != Activity::Focus)
         return kErrSuccess;
     m_abort = true;
@@ -761,19 +832,53 @@ SdkError SimController::resumeRun()
     return kErrSuccess;
 }
 
-void SimController::arm(const MarkJob& job)
+void SimController::arm(RunRequest request)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_armed = job;
-    m_hasArmed = true;
-    m_lastJob = job;
-    m_executed = 0;
+    if (!request.job)
+        return;
+    if (SimHub::instance().checkJobs() && !request.summed) {
+        request.sum = jobSum(*request.job);
+        request.summed = true;
+    }
+    RunRequest before; // let go after the lock
+    SharedJob last;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        before = takeArmedLocked();
+        last = std::exchange(m_lastJob, request.job);
+        m_armed = std::move(request);
+        m_hasArmed = true;
+        m_executed = 0;
+    }
 }
 
 void SimController::disarm()
 {
+    RunRequest armed; // let go after the lock
     std::lock_guard<std::mutex> lock(m_mutex);
+    armed = takeArmedLocked();
+}
+
+RunRequest SimController::takeArmedLocked()
+{
     m_hasArmed = false;
+    return std::exchange(m_armed, RunRequest());
+}
+
+void SimController::noteRun(const SharedJob& job, std::vector<SharedJob>& released)
+{
+    released.push_back(std::exchange(m_lastJob, job));
+    m_runLog.push_back(job);
+    trimLog(
+        m_runLog, [](const SharedJob& j) -> const SharedJob& { return j; }, released);
+}
+
+void SimController::notePart(PartRecord part, std::vector<SharedJob>& released)
+{
+    released.push_back(std::exchange(m_lastJob, part.job));
+    m_partLog.push_back(std::move(part));
+    trimLog(
+        m_partLog, [](const PartRecord& p) -> const SharedJob& { return p.job; }, released);
 }
 
 bool SimController::runActive() const
@@ -971,15 +1076,15 @@ void SimController::applyInput(int index, bool level)
             // The split marking decides: it starts a run, or stops the one going on.
             broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgDivisionStart, "", param); });
         } else if (armed && !running) {
-            // Safe marking: the start input runs the job the simulated run prepared.
-            MarkJob job;
+            // Safe marking: the start input starts the run the simulated run prepared, as Mark
+            // would: its parts, its sources stepped part by part, its repeats.
+            RunRequest r;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                job = m_armed;
+                r = takeArmedLocked();
             }
-            RunRequest r;
-            r.job = std::move(job);
-            startRun(std::move(r));
+            if (r.job)
+                startRun(std::move(r));
         } else if (!running) {
             broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgInput, "markSigTripOneKey", ""); });
         }
@@ -1316,18 +1421,33 @@ int SimController::laserShots() const
     return locked(m_shots);
 }
 
-std::vector<MarkJob> SimController::runLog() const
+std::vector<SharedJob> SimController::runLog() const
 {
-    return locked(m_runLog);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::vector<SharedJob>(m_runLog.begin(), m_runLog.end());
+}
+
+std::vector<PartRecord> SimController::partLog() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::vector<PartRecord>(m_partLog.begin(), m_partLog.end());
 }
 
 void SimController::clearRunLog()
 {
+    std::deque<SharedJob> runs; // let go after the lock
+    std::deque<PartRecord> parts;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_runLog.clear();
+    runs.swap(m_runLog);
+    parts.swap(m_partLog);
 }
 
-MarkJob SimController::lastJob() const
+int SimController::sharedJobChanges() const
+{
+    return locked(m_sharedJobChanges);
+}
+
+SharedJob SimController::lastJob() const
 {
     return locked(m_lastJob);
 }

@@ -36,6 +36,8 @@ SimHub::SimHub()
         if (v >= 0.0)
             m_timeScale = v;
     }
+    if (const char* check = std::getenv("QUORIX_SIM_CHECK_JOBS"))
+        m_checkJobs = std::atoi(check) != 0;
 }
 
 void SimHub::setTimeScale(double scale)

@@ -89,6 +89,14 @@ SdkError RunVariableData::buildPart(MarkJob& job) const
     return JobBuilder::build(m_shapes, m_pens, m_ctx, job);
 }
 
+std::vector<std::wstring> RunVariableData::values() const
+{
+    std::vector<std::wstring> list;
+    for (const auto& item : m_sources)
+        list.push_back(item.second ? item.second->getData() : std::wstring());
+    return list;
+}
+
 SdkError RunVariableData::markStart(std::string& failed) const
 {
     return stepAll(m_sources, &DataSourceEntity::markStart, failed);
