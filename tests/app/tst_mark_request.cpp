@@ -26,6 +26,7 @@
 #include "utils/Cancel.h"
 #include "widgets/controls/WaitingDialog.h"
 #include "zurDI/PreparedMark.h"
+#include "zurDI/ZurSim.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -41,6 +42,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace marktest;
 
@@ -64,6 +67,13 @@ QString ask(const QString& text)
 }
 
 const char* const kRangeText = "The Graphic Element Exceeds The Marking Range, Please Check";
+
+bool sameVectors(const MarkJob& a, const MarkJob& b)
+{
+    return a.vectors.size() == b.vectors.size()
+           && std::equal(a.vectors.begin(), a.vectors.end(), b.vectors.begin(),
+                         [](const JobVector& x, const JobVector& y) { return !std::memcmp(&x, &y, sizeof x); });
+}
 
 void setMarkType(int type)
 {
@@ -444,8 +454,9 @@ private slots:
         QCOMPARE(boxes.seen, QStringList());
     }
 
-    // A 2-D code fed by a serial number, marked with safe marking: the job the start switch runs
-    // marks the number, as a code holding it marks, not the code's stored text.
+    // A 2-D code fed by a serial number, marked with safe marking: the run the start switch starts
+    // marks the number, as a code holding it marks, not the code's stored text, each of its parts
+    // (the stored count, 2) the number of its turn; the document then shows the next number.
     void safeMarkOfASerialNumber()
     {
         ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 1);
@@ -468,16 +479,21 @@ private slots:
         fed->changeEnableDataSource(true);
         QCOMPARE(canvas->doc->editShape({code}, fed, sources), kErrSuccess);
 
-        // What a code holding the number marks (the simulated run arms it; the Mark arms its own).
-        Canvas plain;
-        addCode(plain.doc, L"SN00123");
+        // What a code holding each number marks (the simulated run arms it; the Mark arms its own).
+        std::vector<MarkJob> numbers;
         MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), plain.doc, path, state), kErrSuccess);
-        const MarkJob number = sim->lastJob();
+        for (const wchar_t* text : {L"SN00123", L"SN00124"}) {
+            Canvas plain;
+            addCode(plain.doc, text);
+            QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), plain.doc, path, state), kErrSuccess);
+            numbers.push_back(sim->lastJob());
+        }
+        QVERIFY(!sameVectors(numbers[0], numbers[1]));
         QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), canvas->doc, path, state), kErrSuccess);
-        QVERIFY(sim->lastJob().vectors.size() == number.vectors.size());
+        QVERIFY(sim->lastJob().vectors.size() == numbers[0].vectors.size());
 
+        sim->clearRunJobs();
         OnModal<MarkStatusDlg> status([&](MarkStatusDlg*) {
             QVERIFY(waitFor([this] { return sim->lastJob().vectors.size() != 0; }));
             sim->setInput(3, true);
@@ -486,10 +502,13 @@ private slots:
         QVERIFY(status.seen());
         QVERIFY(markedAtAll());
         sim->setInput(3, false);
-        const MarkJob ran = sim->lastJob();
-        QCOMPARE(ran.vectors.size(), number.vectors.size());
-        QVERIFY(std::equal(ran.vectors.begin(), ran.vectors.end(), number.vectors.begin(),
-                           [](const JobVector& a, const JobVector& b) { return !std::memcmp(&a, &b, sizeof a); }));
+        const std::vector<ZurSimPart> parts = sim->partJobs();
+        QCOMPARE(parts.size(), size_t(2));
+        for (size_t i = 0; i < parts.size(); ++i) {
+            QCOMPARE(parts[i].values, std::vector<std::wstring> {i == 0 ? L"SN00123" : L"SN00124"});
+            QVERIFY(sameVectors(*parts[i].job, numbers[i]));
+        }
+        QCOMPARE(QString::fromStdWString(canvas->doc->resolve({serial->uuid()})), QStringLiteral("SN00125"));
         QCOMPARE(boxes.seen, QStringList());
     }
 

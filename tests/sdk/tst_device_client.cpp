@@ -977,6 +977,14 @@ private slots:
                 MarkPathGroup path;
                 MarkStateData state;
                 QCOMPARE(client->doSimulateMark(*prepared, path, state), kErrSuccess);
+                // The estimate lists the job's mark paths.
+                const std::vector<std::vector<PointF2d>> paths = expected.markPaths();
+                QCOMPARE(path.paths.size(), paths.size());
+                for (size_t i = 0; i < paths.size(); ++i) {
+                    QCOMPARE(path.paths[i].points.size(), paths[i].size());
+                    QCOMPARE(path.paths[i].points.back().x, paths[i].back().x());
+                    QCOMPARE(path.paths[i].points.back().y, paths[i].back().y());
+                }
             }
             if (mark % 4 == 2) {
                 sim->setInput(3, true);
