@@ -1737,6 +1737,136 @@ def serial_text(s):
         raise Failure("the saved serial number stands at %s after three marks, not 4" % current)
 
 
+def marked_parts(s, proc):
+    """Every part the simulated controller marked, as the test launcher lists them on SIGUSR1 (any
+    listing, also one asked for widgets): (mark vectors, hash of their ends, the values of the
+    part's sources) for each, oldest first."""
+    log = s.path("program-%d.log" % s.procs.index(proc))
+    read = lambda: open(log, encoding="utf-8", errors="replace").read()
+    listed = read().count("test-texts:")
+    proc.send_signal(signal.SIGUSR1)
+    wait_for("the launcher's listing", lambda: read().count("test-texts:") > listed)
+    parts = []
+    for line in read().splitlines():
+        if line.startswith("test-part: "):
+            marks, digest, *values = line[len("test-part: "):].split(" ", 2)
+            parts.append((int(marks), digest, values[0].split("|") if values and values[0] else []))
+    return parts
+
+
+def press_start_input(s, proc):
+    """The controller's start input pressed and let go, as a foot switch does (the launcher's
+    SIGUSR2)."""
+    log = s.path("program-%d.log" % s.procs.index(proc))
+    read = lambda: open(log, encoding="utf-8", errors="replace").read()
+    pressed = read().count("test-start-input:")
+    proc.send_signal(signal.SIGUSR2)
+    wait_for("the start input pressed", lambda: read().count("test-start-input:") > pressed)
+    if "test-start-input: none" in read():
+        raise Failure("no start input is wired")
+
+
+# A QR code of 30 mm at the page's centre fed by a serial number: "SN", five digits, from 8.
+SERIAL_SOURCE = {"id": "{5d881f91-66ef-4aa2-acce-e3e391e4a239}", "type": 2, "name": "",
+                 "param": {"startIndex": 8, "endIndex": 99999, "increment": 1, "markCount": 1, "currentIndex": 8,
+                           "markIndex": 0, "digits": 5, "padChar": "0", "prefix": "SN", "suffix": "", "loop": False,
+                           "leadZero": True, "filterEnabled": False, "filterList": [], "radix": 2,
+                           "customDigits": "", "resetList": [], "lastMarkTime": 0}}
+SERIAL_CODE = {"type": 9, "id": "{1364d415-3b25-41a7-94b4-71259543d102}", "name": "code", "pen": 0,
+               "matrix": [1.0, 0.0, 0.0, 1.0, 0.0, 0.0], "user": {}, "dataSources": [SERIAL_SOURCE["id"]],
+               "Content": "x", "EnableDataSource": True, "CodeType": 58, "Height": 30.0, "ModuleWidth": 1.0,
+               "Reverse": False, "Mode": 8, "Ratio": 100, "CodePage": 65001}
+
+
+@scenario
+def safe_mark_serial(s):
+    """Safe marking with the start input wired (input 3) and three parts a run: Mark shows the
+    press-switch hint and marks nothing; the start input then marks the QR code's serial number
+    part by part, SN00008, SN00009, SN00010, and the canvas and the saved document go on to the
+    next number; a second Mark and press go on with SN00011 to SN00013."""
+    # The edition's settings with safe marking on, in a copy of the program's own data.
+    defaults = s.path("default-data")
+    shutil.copytree(os.path.join(s.bin_dir, "data"), defaults)
+    oem = os.path.join(defaults, "res", "ui", "OEM", "oem.ini")
+    with open(oem, encoding="utf-8") as f:
+        text = f.read()
+    if "SafeMark=0" not in text:
+        raise Failure("the edition's settings have no SafeMark=0 line")
+    with open(oem, "w", encoding="utf-8") as f:
+        f.write(text.replace("SafeMark=0", "SafeMark=1"))
+    s.env["QUORIX_DEFAULT_DATA_DIR"] = defaults
+
+    # A first start writes the parameter files; with it ended, input 3 (active high) starts
+    # marking and a run makes three parts.
+    proc, _ = start_maximised(s)
+    quit_program(s, proc)
+    params = s.path("data", "config", "lcsparam.cfg")
+    with open(params) as f:
+        p = json.load(f)
+    for laser_set in p["laserSets"]:
+        if laser_set.get("name") == "default":
+            laser_set["ExIo"]["startMarkGpi"] = {"bEnable": True, "bLevel": True, "fliterTime": 0, "index": 3}
+    p["markCtrl"]["count"] = 3
+    with open(params, "w") as f:
+        json.dump(p, f)
+
+    doc = s.path("docs", "serial.orzr")
+    with open(doc, "w") as f:
+        json.dump({"format": "quorix-document", "version": 1, "dataSources": [SERIAL_SOURCE],
+                   "shapes": [SERIAL_CODE]}, f)
+    proc = s.start(doc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    drawn = lambda p: is_red(p) or max(p) < 90
+    wait_for("the code on the canvas", lambda: pixel_box(s.grab(), CANVAS, drawn), timeout=30)
+    s.move(*spare(s))
+    s.settle()
+    first = s.grab("serial-code")
+    code_box = pixel_box(first, CANVAS, drawn)
+    area = (code_box[0] - 5, code_box[1] - 5, code_box[2] - code_box[0] + 11, code_box[3] - code_box[1] + 11)
+    shown = [crop_image(first, area).data]
+    parts_before = shown_text(s, "edit_Part")
+    counted = parts_marked(s)
+
+    expected = ["SN%05d" % n for n in range(8, 14)]
+    for run in (0, 1):
+        s.key("F2")
+        hint = s.find("the marking window's press-switch hint", timeout=60, name="label_tip")
+        wait_for("the press-switch hint",
+                 lambda: "press the switch" in shown_text(s, "label_tip") or None, timeout=10)
+        s.grab("serial-press-switch-%d" % (run + 1))
+        # Waiting for the switch marks nothing.
+        pause(1.5)
+        if parts_marked(s) != counted + 3 * run or len(marked_parts(s, proc)) != 3 * run:
+            raise Failure("Mark marked before the start input was pressed")
+        press_start_input(s, proc)
+        wait_for("three parts on the controller", lambda: parts_marked(s) >= counted + 3 * (run + 1), timeout=30)
+        wait_for("the marking window to close", lambda: not s.matching({"name": "label_tip"}), timeout=30)
+        wait_for("the next number on the canvas", lambda: crop_image(s.grab(), area).data != shown[-1], timeout=10)
+        s.move(*spare(s))
+        s.settle()
+        now = s.grab("serial-after-run-%d" % (run + 1))
+        if crop_image(now, area).data in shown:
+            raise Failure("after run %d the code shows what it showed before" % (run + 1))
+        shown.append(crop_image(now, area).data)
+        parts = marked_parts(s, proc)[3 * run:]
+        values = [v[0] if v else "" for _, _, v in parts]
+        if values != expected[3 * run:3 * run + 3]:
+            raise Failure("run %d marked %s, not %s" % (run + 1, values, expected[3 * run:3 * run + 3]))
+        if len(set(digest for _, digest, _ in parts)) != 3 or any(marks == 0 for marks, _, _ in parts):
+            raise Failure("run %d marked the same code twice or nothing: %s" % (run + 1, parts))
+        pause(1.1)  # the controller writes its state file at most once a second
+    if parts_marked(s) != counted + 6:
+        raise Failure("the controller marked %d parts, not 6" % (parts_marked(s) - counted))
+    if shown_text(s, "edit_Part") == parts_before:
+        raise Failure("the panel's part counter stayed at %s" % parts_before)
+
+    # The document stands at the next number: saved, its source's count is 14.
+    s.key("ctrl+s")
+    wait_for("the saved count", lambda: (lambda d: d if d == 14 else None)(
+        json.load(open(doc)).get("dataSources", [{}])[0].get("param", {}).get("currentIndex")), timeout=10)
+
+
 def grey_png(side):
     """A square grey PNG, `side` pixels, grey levels falling across it from 240 to 0 (never
     white: every pixel is a dot of a grey marking)."""

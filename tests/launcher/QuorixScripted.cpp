@@ -27,7 +27,13 @@
 //
 // SIGUSR1 first prints the runs the first simulated controller started since the last listing, a
 // line each, "test-job: <marks> <hash>": how many mark vectors the run's job holds and a hash of
-// their ends (to 0.001 mm), so that a scenario can tell which text a run marked.
+// their ends (to 0.001 mm), so that a scenario can tell which text a run marked. Then the parts
+// those runs marked, a line each, "test-part: <marks> <hash> <values>": the same for the part's
+// job, and the values its sources gave it, separated by "|" (empty without sources).
+//
+// SIGUSR2 presses the first simulated controller's start input, as a foot switch does: the input
+// the "default" laser set wires to start marking goes to its active level and back. It prints
+// "test-start-input: <index>", or "test-start-input: none" when no input is wired.
 //
 // SIGUSR1 then lists what the windows show now (the visible windows, open menus and dialogs among
 // them) against the interface language: "test-foreign: "<word>" in <where>: <text>" for each text
@@ -52,6 +58,7 @@
 #include "canvas/scene/GeneralAxisRuler.h"
 #include "core/users/UserPermission.h"
 #include "panels/vision/Vision.h"
+#include "param/DeviceRecords.h"
 #include "shell/AppStartup.h"
 #include "shell/DocTitle.h"
 #include "shell/DocViewDock.h"
@@ -60,6 +67,7 @@
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/WaitingDialog.h"
+#include "zurDI/ZurParamMgr.h"
 #include "zurDI/ZurSim.h"
 
 #include <QAbstractButton>
@@ -90,7 +98,9 @@
 #include <functional>
 #include <link.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -280,27 +290,72 @@ void listTexts()
 
 void writeWidgets(const QString& path);
 
+// "<marks> <hash>" of a job's mark vectors.
+QString markedDigest(const MarkJob& job)
+{
+    size_t marks = 0;
+    uint64_t hash = 1469598103934665603ull; // FNV-1a
+    for (const JobVector& v : job.vectors) {
+        if (v.kind != JobKind::Mark && v.kind != JobKind::Dot)
+            continue;
+        ++marks;
+        for (const float c : {v.x0, v.y0, v.x1, v.y1}) {
+            hash ^= static_cast<uint64_t>(static_cast<int64_t>(std::llround(c * 1000.0)));
+            hash *= 1099511628211ull;
+        }
+    }
+    return QStringLiteral("%1 %2").arg(marks).arg(hash, 16, 16, QLatin1Char('0'));
+}
+
 void listJobs()
 {
     const std::vector<std::shared_ptr<ZurSimController>> controllers = ZurSim::instance()->controllers();
     if (controllers.empty())
         return;
     const std::shared_ptr<ZurSimController>& sim = controllers.front();
-    for (const MarkJob& job : sim->runJobs()) {
-        size_t marks = 0;
-        uint64_t hash = 1469598103934665603ull; // FNV-1a
-        for (const JobVector& v : job.vectors) {
-            if (v.kind != JobKind::Mark && v.kind != JobKind::Dot)
-                continue;
-            ++marks;
-            for (const float c : {v.x0, v.y0, v.x1, v.y1}) {
-                hash ^= static_cast<uint64_t>(static_cast<int64_t>(std::llround(c * 1000.0)));
-                hash *= 1099511628211ull;
-            }
-        }
-        print(QStringLiteral("test-job: %1 %2").arg(marks).arg(hash, 16, 16, QLatin1Char('0')));
+    for (const MarkJob& job : sim->runJobs())
+        print(QStringLiteral("test-job: ") + markedDigest(job));
+    for (const ZurSimPart& part : sim->partJobs()) {
+        QStringList values;
+        for (const std::wstring& v : part.values)
+            values << QString::fromStdWString(v);
+        print(QStringLiteral("test-part: %1 %2").arg(markedDigest(*part.job), values.join(QLatin1Char('|'))));
     }
     sim->clearRunJobs();
+}
+
+int s_inputPipe[2] = {-1, -1};
+
+void onInputSignal(int)
+{
+    const char byte = 1;
+    (void)!write(s_inputPipe[1], &byte, 1);
+}
+
+// The start input pressed and let go, on the event loop.
+void installStartInput()
+{
+    if (pipe(s_inputPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(s_inputPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte = 0;
+        (void)!read(s_inputPipe[0], &byte, 1);
+        const std::vector<std::shared_ptr<ZurSimController>> controllers = ZurSim::instance()->controllers();
+        const GpiPar start = ZurParamMgr::instance()->copyZurParam(0).getParam("default").startMarkGpi;
+        if (controllers.empty() || !start.bEnable || start.index < 0) {
+            print(QStringLiteral("test-start-input: none"));
+            return;
+        }
+        controllers.front()->setInput(start.index, start.bLevel);
+        controllers.front()->setInput(start.index, !start.bLevel);
+        print(QStringLiteral("test-start-input: %1").arg(start.index));
+    });
+    struct sigaction action = {};
+    action.sa_handler = onInputSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR2, &action, nullptr);
 }
 
 // The signal only wakes the event loop; the lists are made from there.
@@ -442,6 +497,7 @@ int main(int argc, char* argv[])
     hooks.beforeFirstBox = [] {
         installCamera();
         installShownListing();
+        installStartInput();
         installAnswers();
         qApp->installEventFilter(new WaitBoxWatch(qApp));
     };
