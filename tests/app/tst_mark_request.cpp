@@ -779,9 +779,9 @@ private slots:
 
         QCOMPARE(busyMaximum, 0); // busy while nothing was told
         QVERIFY(cancelSeen);
-        // Half of the build's share, the estimate that lists the job's paths being the rest.
-        QCOMPARE(shown, 15);
-        QCOMPARE(text, QStringLiteral("15%"));
+        // Half of the build, which is the whole work: the estimate lists no paths.
+        QCOMPARE(shown, 50);
+        QCOMPARE(text, QStringLiteral("50%"));
         QVERIFY(!status.seen());
         QCOMPARE(reportedStates(), 0);
     }

@@ -872,6 +872,13 @@ private slots:
             MarkPathGroup path;
             MarkStateData state;
             QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
+            if (run == 1) {
+                // The estimate without the path list (the panel's) gives the same and arms alike.
+                MarkStateData bare;
+                QCOMPARE(client->doSimulateMark(prepared, bare), kErrSuccess);
+                QCOMPARE(bare.simTime, state.simTime);
+                QCOMPARE(bare.vectorCount, state.vectorCount);
+            }
             const size_t from = rec.mark();
             sim->setInput(3, true);
             QVERIFY(rec.waitState(from, MarkStateReady));

@@ -60,24 +60,11 @@ SdkError build(PreparedMark& job, QWidget* parent, const JobBuild& build,
     // The worker reads only the job's copies of the document.
     const SdkError result = runCancellable(
         [&](const std::atomic<bool>* cancel) {
-            // The estimate lists the job's paths: with it, that takes longer than the build.
-            const double buildShare = client && estimate ? 0.3 : 1.0;
-            SdkError built = kErrSuccess;
-            {
-                const utils::ProgressPart building(0.0, buildShare);
-                built = run(job, cancel);
-            }
+            // The estimate lists no paths (nothing here shows them): the build is all the work.
+            const SdkError built = run(job, cancel);
             if (built != kErrSuccess || !client || !estimate || cancel->load())
                 return built;
-            // The paths of a large job take long to list: a Cancel stops that too, before
-            // anything is armed.
-            const utils::ProgressPart estimating(buildShare, 1.0);
-            const utils::CancelScope scope(cancel);
-            try {
-                estimate->result = client->doSimulateMark(job, estimate->paths, estimate->state);
-            } catch (const utils::Cancelled&) {
-                estimate->result = kErrMarkCancelled;
-            }
+            estimate->result = client->doSimulateMark(job, estimate->state);
             return built;
         },
         parent, cancelled);

@@ -26,10 +26,10 @@ namespace PreparedRun {
 using JobBuild = std::function<SdkError(PreparedMark& job, const std::atomic<bool>* cancel)>;
 
 // A run's estimate, simulated on the worker from the vectors the run then takes over (the
-// simulation arms the job for the device's start input).
+// simulation arms the job for the device's start input). Its time, without the path list that
+// nothing here shows.
 struct Estimate {
     MarkStateData state;
-    MarkPathGroup paths;
     SdkError result = kErrIllegalParam; // the simulation's; kErrIllegalParam when it did not run
 };
 

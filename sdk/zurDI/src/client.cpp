@@ -549,6 +549,17 @@ SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkPath
     return kErrSuccess;
 }
 
+SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkStateData& state)
+{
+    if (prepared.result() != kErrSuccess)
+        return prepared.result();
+    state.simTime = prepared.job().totalUs;
+    state.vectorCount = prepared.job().vectors.size();
+    armDocRun(docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
+                     prepared.context()));
+    return kErrSuccess;
+}
+
 SdkError ZurClientProcess::dropArmedJob(std::shared_ptr<ZurDev> dev)
 {
     std::shared_ptr<SimController> c;

@@ -43,6 +43,9 @@ public:
     // The same from a job built beforehand, without building it again; any thread may call it.
     // A failed build gives its result.
     SdkError doSimulateMark(const PreparedMark& prepared, MarkPathGroup& path, MarkStateData& state);
+    // The same without the path list, for a caller that shows none: a large job has millions of
+    // paths, and listing them took longer than building the job again.
+    SdkError doSimulateMark(const PreparedMark& prepared, MarkStateData& state);
     // Forgets the job a simulation armed for the start input (a run given up before it began);
     // a run in progress goes on.
     SdkError dropArmedJob(std::shared_ptr<ZurDev> dev = std::shared_ptr<ZurDev>());
