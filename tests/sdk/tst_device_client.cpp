@@ -1104,6 +1104,40 @@ private slots:
         QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 0; }));
     }
 
+    // The start input is refused as Mark is while the door (its input in use) is open: nothing
+    // is marked, the program hears why, and the armed run waits for the door to close.
+    void startInputWithTheDoorOpen()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) {
+            s.doorGpi = {true, 0, true, 0};
+            s.startMarkGpi = {true, 3, true, 0};
+        });
+        size_t from = rec.mark();
+        sim->setDoorOpen(true);
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
+        MarkPathGroup path;
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), squareDoc(100.0f), path, state), kErrSuccess);
+        from = rec.mark();
+        sim->setInput(3, true);
+        sim->setInput(3, false);
+        QVERIFY(rec.waitFor(
+            from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Msg && uint32_t(e.a) == kErrDoorOpen; }));
+        // Twice: a run the input started would be queued behind the first wait.
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        QVERIFY(rec.states(from).empty());
+
+        sim->setDoorOpen(false);
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 0; }));
+        from = rec.mark();
+        sim->setInput(3, true);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        sim->setInput(3, false);
+        QCOMPARE(rec.count(from, DeviceEvent::Data), 1);
+    }
+
     void stopInput()
     {
         QVERIFY(idle());

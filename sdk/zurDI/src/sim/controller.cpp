@@ -1075,6 +1075,9 @@ void SimController::applyInput(int index, bool level)
         if (division) {
             // The split marking decides: it starts a run, or stops the one going on.
             broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgDivisionStart, "", param); });
+        } else if (armed && !running && set.doorGpi.bEnable && doorOpen()) {
+            // Refused as Mark is while the door is open; the run stays armed for the next press.
+            broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrDoorOpen), "", param); });
         } else if (armed && !running) {
             // Safe marking: the start input starts the run the simulated run prepared, as Mark
             // would: its parts, its sources stepped part by part, its repeats.
