@@ -2706,6 +2706,10 @@
         <source>The PDF is too large to import: its pages would take more than %1 MB.</source>
         <translation>PDF 文件过大，无法导入：其页面将占用超过 %1 MB。</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a file that can be read; it was not imported.</source>
+        <translation>“%1”不是可读取的文件，未导入。</translation>
+    </message>
 </context>
 <context>
     <name>DocTitle</name>

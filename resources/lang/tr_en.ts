@@ -2718,6 +2718,10 @@ In pause state, short press: continue marking
         <source>The PDF is too large to import: its pages would take more than %1 MB.</source>
         <translation>The PDF is too large to import: its pages would take more than %1 MB.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not a file that can be read; it was not imported.</source>
+        <translation>"%1" is not a file that can be read; it was not imported.</translation>
+    </message>
 </context>
 <context>
     <name>DocTitle</name>

@@ -35,7 +35,11 @@ bool DocScene::importPdf(const QString& path, QString* refusal, long long maxByt
     // File names go to MuPDF as the file system spells them (UTF-8 here).
     const QByteArray input = QFile::encodeName(path);
     bool tooLarge = false;
-    const int count = convertPdfToSvg(input.constData(), output.constData(), maxBytes, &tooLarge);
+    // MuPDF opens the name it is given, and would wait on a FIFO for ever.
+    const bool regular = QFileInfo(path).isFile();
+    const int count = regular ? convertPdfToSvg(input.constData(), output.constData(), maxBytes, &tooLarge) : 0;
+    if (!regular && refusal)
+        *refusal = tr("\"%1\" is not a file that can be read; it was not imported.").arg(path);
     if (tooLarge && refusal) {
         const long long mb = maxBytes / (1024 * 1024);
         *refusal = tr("The PDF is too large to import: its pages would take more than %1 MB.").arg(mb);

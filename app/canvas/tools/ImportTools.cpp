@@ -512,6 +512,10 @@ QString reducedPicturePath(const QString& suffix)
 
 bool reduceOversizedPicture(QString& path)
 {
+    // Only a regular file is read here (a FIFO would hold the window for ever): the import
+    // refuses anything else.
+    if (!QFileInfo(path).isFile())
+        return true;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     // A picture past the bounds of a bitmap is not decoded here: the import refuses it.

@@ -2,12 +2,17 @@
 
 #include "utils/Logger.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace utils {
 
@@ -24,6 +29,24 @@ QString keepFileAside(const QString& file, const char* category)
     }
     Logger::write(Logger::Warning, category, "unusable file kept as %s", qPrintable(target));
     return target;
+}
+
+bool openRegularFile(QFile& file)
+{
+    // Opened without waiting (a FIFO's open would wait for a writer), then asked what it is: the
+    // name cannot be changed to something else between the question and the open.
+    const QByteArray name = QFile::encodeName(file.fileName());
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info { };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool openPrivateSave(QSaveFile& file)

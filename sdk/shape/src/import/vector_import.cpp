@@ -2,6 +2,7 @@
 
 #include "import/vector_builder.h"
 #include "shape/GroupEntity.h"
+#include "utils/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path,
         return nullptr;
     }
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!utils::openRegularFile(file)) {
         err = kErrRead;
         return nullptr;
     }

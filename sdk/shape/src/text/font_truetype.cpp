@@ -2,7 +2,9 @@
 // without loading their outlines.
 
 #include "font_face.h"
+#include "utils/SafeFile.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -125,7 +127,10 @@ private:
         if (!qGuiApp)
             return false;
         m_tried = true;
-        m_raw.loadFromFile(QString::fromStdString(m_file), kEmUnits, QFont::PreferNoHinting);
+        QFile f(QString::fromStdString(m_file));
+        if (!utils::openRegularFile(f))
+            return false;
+        m_raw.loadFromData(f.readAll(), kEmUnits, QFont::PreferNoHinting);
         return m_raw.isValid();
     }
 
@@ -183,7 +188,7 @@ std::shared_ptr<FontFace> makeTrueTypeFace(const std::string& file)
 bool readFontNames(const std::string& file, std::string& family, std::string& style)
 {
     QFile f(QString::fromStdString(file));
-    if (!f.open(QIODevice::ReadOnly))
+    if (!utils::openRegularFile(f))
         return false;
     QByteArray head;
     if (!readAt(f, 0, 12, head))

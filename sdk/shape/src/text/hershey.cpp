@@ -4,6 +4,7 @@
 // lines. The records of a file are the printable ASCII characters from the space on.
 
 #include "font_face.h"
+#include "utils/SafeFile.h"
 
 #include <QFile>
 
@@ -64,7 +65,7 @@ private:
             return !m_glyphs.empty();
         m_tried = true;
         QFile f(QString::fromStdString(m_file));
-        if (!f.open(QIODevice::ReadOnly) || f.size() > (8 << 20))
+        if (!utils::openRegularFile(f) || f.size() > (8 << 20))
             return false;
         parse(f.readAll());
         return !m_glyphs.empty();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QFile;
 class QSaveFile;
 
 namespace utils {
@@ -21,5 +22,10 @@ bool openPrivateSave(QSaveFile& file);
 // Narrows `folder` to 0700 and every file below it to 0600 (folders below to 0700), creating
 // `folder` when missing. False when something could not be made private.
 bool makeTreePrivate(const QString& folder);
+
+// Opens `file` (its name set) for reading when it names a regular file or a link to one; false at
+// once for anything else. A file a drawing or a document names may be a FIFO, whose open waits
+// for a writer for ever, or a device that reads without end.
+bool openRegularFile(QFile& file);
 
 } // namespace utils
