@@ -8,10 +8,14 @@
 #include <QColor>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPixelFormat>
+#include <QVector>
 
 #include <climits>
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 #include <vector>
 
 namespace utils {
@@ -34,28 +38,63 @@ QImage::Format formatFor(int channels)
     }
 }
 
-QImage normalised(const QImage& image)
+std::atomic<int> g_failConversions {0};
+
+// A palette picture in a format of its own, each pixel looked up in the table: no 32-bit copy on
+// the way (Qt's own conversion goes through one, four bytes a pixel).
+QImage fromPalette(const QImage& image, QImage::Format format)
 {
-    if (image.isNull())
-        return QImage();
-    // Grey only by format, never by scanning pixels: a colour picture that happens to be grey
-    // stays a colour picture.
-    int channels = 3;
-    switch (image.format()) {
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Grayscale16:
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8:
-        channels = image.isGrayscale() ? 1 : 3; // palette formats: by their colour table
-        break;
-    default:
-        break;
+    QImage out(image.size(), format);
+    if (out.isNull())
+        return out;
+    // Indices past the table are black, as Qt draws them.
+    QVector<QRgb> table = image.colorTable();
+    table.resize(256);
+    uchar grey[256];
+    for (int i = 0; i < 256; ++i)
+        grey[i] = uchar(qGray(table[i]));
+    const QImage::Format source = image.format();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* in = image.constScanLine(y);
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            int index = in[x];
+            if (source == QImage::Format_Mono)
+                index = (in[x >> 3] >> (7 - (x & 7))) & 1;
+            else if (source == QImage::Format_MonoLSB)
+                index = (in[x >> 3] >> (x & 7)) & 1;
+            if (format == QImage::Format_Grayscale8) {
+                row[x] = grey[index];
+            } else {
+                const QRgb c = table[index];
+                row[3 * x] = uchar(qRed(c));
+                row[3 * x + 1] = uchar(qGreen(c));
+                row[3 * x + 2] = uchar(qBlue(c));
+            }
+        }
     }
-    if (image.hasAlphaChannel())
-        channels = 4;
-    const QImage::Format format = formatFor(channels);
-    return image.format() == format ? image : image.convertToFormat(format);
+    out.setDotsPerMeterX(image.dotsPerMeterX());
+    out.setDotsPerMeterY(image.dotsPerMeterY());
+    return out;
+}
+
+bool isPalette(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
+QImage normalised(QImage image)
+{
+    const QImage::Format format = formatFor(Image::heldChannels(image));
+    if (format == QImage::Format_Invalid || image.format() == format)
+        return image;
+    if (g_failConversions.load() > 0 && g_failConversions.fetch_sub(1) > 0)
+        return QImage();
+    // A palette without alpha is looked up; anything else converts in place when it holds its
+    // pixels alone.
+    if (isPalette(image.format()) && format != QImage::Format_ARGB32)
+        return fromPalette(image, format);
+    return std::move(image).convertToFormat(format);
 }
 
 } // namespace
@@ -74,10 +113,45 @@ Image Image::makeImage(int w, int h, Color fill, int channels)
     return result;
 }
 
-Image Image::fromQImage(const QImage& image, double dpiX, double dpiY)
+int Image::heldChannels(const QImage& image)
+{
+    if (image.isNull())
+        return 0;
+    if (image.hasAlphaChannel())
+        return 4;
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return 1;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8: {
+        // Grey by the colours of the table, in any order (QImage::isGrayscale asks for the ramp
+        // 0..255 alone); never by scanning pixels.
+        const QVector<QRgb> table = image.colorTable();
+        return std::all_of(table.begin(), table.end(), [](QRgb c) { return qIsGray(c); }) ? 1 : 3;
+    }
+    default:
+        return 3;
+    }
+}
+
+int Image::leastHeldChannels(QImage::Format format)
+{
+    if (isPalette(format) || format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16)
+        return 1;
+    return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha ? 4 : 3;
+}
+
+void Image::failConversionsForTests(int count)
+{
+    g_failConversions = count;
+}
+
+Image Image::fromQImage(QImage image, double dpiX, double dpiY)
 {
     Image result;
-    result.m_image = normalised(image);
+    result.m_image = normalised(std::move(image));
     result.m_dpiX = dpiX > 0 ? dpiX : getDefaultDPI();
     result.m_dpiY = dpiY > 0 ? dpiY : getDefaultDPI();
     return result;
@@ -98,7 +172,7 @@ int Image::readFromMemory(const void* data, size_t size, double dpiX, double dpi
     const auto fileDpi = [](int dotsPerMetre) { return dotsPerMetre > 0 ? dotsPerMetre / kInchPerMetre : 0.0; };
     double x = dpiX > 0 ? dpiX : fileDpi(decoded.dotsPerMeterX());
     double y = dpiY > 0 ? dpiY : fileDpi(decoded.dotsPerMeterY());
-    *this = fromQImage(decoded, x, y);
+    *this = fromQImage(std::move(decoded), x, y);
     return kErrSuccess;
 }
 

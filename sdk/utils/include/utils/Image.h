@@ -19,8 +19,18 @@ public:
 
     // A w x h picture filled with `fill`; a null image for a size <= 0 or channels not 1, 3 or 4.
     static Image makeImage(int w, int h, Color fill, int channels);
-    // Converts to the format of its channel count (alpha kept, grey stays grey).
-    static Image fromQImage(const QImage& image, double dpiX = getDefaultDPI(), double dpiY = getDefaultDPI());
+    // Converts to the format of its channel count (alpha kept, grey stays grey), in place when
+    // `image` is the only holder of its pixels (moved in). Null for a null image, and when the
+    // converted pixels cannot be allocated: Qt then gives a null image rather than throw.
+    static Image fromQImage(QImage image, double dpiX = getDefaultDPI(), double dpiY = getDefaultDPI());
+    // The channels `image` is held in by fromQImage: 1 when grey by format or, for a palette, when
+    // every colour of its table is grey; 4 with alpha; else 3 (0 for a null image).
+    static int heldChannels(const QImage& image);
+    // The fewest channels a picture a decoder gives in `format` can be held in, known before it is
+    // decoded (a palette's colours are not).
+    static int leastHeldChannels(QImage::Format format);
+    // The next `count` conversions of fromQImage fail as an allocation Qt cannot make does.
+    static void failConversionsForTests(int count);
     // 254 dots per inch: ten pixels per millimetre.
     static double getDefaultDPI() { return 254.0; }
 
