@@ -154,6 +154,12 @@ Image Image::fromQImage(QImage image, double dpiX, double dpiY)
     result.m_image = normalised(std::move(image));
     result.m_dpiX = dpiX > 0 ? dpiX : getDefaultDPI();
     result.m_dpiY = dpiY > 0 ? dpiY : getDefaultDPI();
+    // The pixels carry the resolution too, so that writing them needs no copy to set it; pixels
+    // shared with another holder are not copied for it here either.
+    if (result.m_image.isDetached()) {
+        result.m_image.setDotsPerMeterX(qRound(result.m_dpiX * kInchPerMetre));
+        result.m_image.setDotsPerMeterY(qRound(result.m_dpiY * kInchPerMetre));
+    }
     return result;
 }
 
@@ -186,9 +192,14 @@ std::vector<uint8_t> Image::writeToMemory(const std::string& ext) const
         format.remove(0, 1);
     if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
         return result;
+    // Setting the resolution copies pixels held elsewhere too (Qt detaches them): only where it
+    // differs.
     QImage out = m_image;
-    out.setDotsPerMeterX(qRound(m_dpiX * kInchPerMetre));
-    out.setDotsPerMeterY(qRound(m_dpiY * kInchPerMetre));
+    const int dpmX = qRound(m_dpiX * kInchPerMetre), dpmY = qRound(m_dpiY * kInchPerMetre);
+    if (out.dotsPerMeterX() != dpmX)
+        out.setDotsPerMeterX(dpmX);
+    if (out.dotsPerMeterY() != dpmY)
+        out.setDotsPerMeterY(dpmY);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
