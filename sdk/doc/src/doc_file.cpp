@@ -7,10 +7,12 @@
 //
 // Reading refuses, changing nothing: a file over 1 GiB (kErrOutOfRange), text that is not JSON
 // or is cut short (kErrParser), another program's JSON (kErrTypeMismatch), a newer version
-// (kErrIllegalVersion) and a malformed shape record (kErrIllegalShape, also a picture past the
-// bounds of ImageEntity). Writing is atomic and writes nothing the reader would refuse: a write
-// error, a picture that could not be encoded or a number JSON has no text for gives kErrWrite, a
-// pen or marking value the reader refuses gives the reader's error, and the old file stays as it was.
+// (kErrIllegalVersion), a malformed shape record (kErrIllegalShape, also a picture past the
+// bounds of ImageEntity) and pictures that cannot be held (kErrMemoryNotEnough: together past
+// ShapeMgr::kVectorMaxCostBytes, weighed before each is decoded, or past the memory left).
+// Writing is atomic and writes nothing the reader would refuse: a write error, a picture that
+// could not be encoded or a number JSON has no text for gives kErrWrite, a pen or marking value
+// the reader refuses gives the reader's error, and the old file stays as it was.
 
 #include "doc_impl.h"
 
@@ -20,6 +22,7 @@
 #include "shape/ShapeMgr.h"
 #include "utils/JsonStream.h"
 #include "utils/Logger.h"
+#include "utils/SafeFile.h"
 #include "utils/Version.h"
 
 #include <QFile>
@@ -74,7 +77,8 @@ struct ShapeReader : utils::JsonItemReader {
             return failure;
         }
         std::unique_ptr<ShapeReader> read = std::move(members);
-        SdkError err = kErrIllegalShape;
+        // A member's own code (a picture that cannot be held) is the group's.
+        SdkError err = read && read->failure != kErrSuccess ? read->failure : kErrIllegalShape;
         ShapePtr s;
         if (v.type() == utils::JsonValue::Object && (!read || read->failure == kErrSuccess)) {
             s = ShapeMgr::createFromJson(v.toObject(), err, true);
@@ -97,6 +101,20 @@ struct ShapeReader : utils::JsonItemReader {
         return kErrSuccess;
     }
 };
+
+// What the pictures of `shapes`, members too, cost (ImageEntity::pictureCostBytes).
+template <class List> double pictureCost(const List& shapes)
+{
+    double cost = 0;
+    for (const ShapePtr& s : shapes) {
+        if (const auto* image = dynamic_cast<const ImageEntity*>(s.get())) {
+            const utils::Image& p = image->getOriginalImage();
+            cost += ImageEntity::pictureCostBytes(p.width(), p.height(), p.channels());
+        }
+        cost += pictureCost(s->getSubShapeList());
+    }
+    return cost;
+}
 
 bool isOwnKey(const std::string& key)
 {
@@ -127,6 +145,9 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         SdkError refused = checkProperties(top);
         if (refused == kErrSuccess)
             refused = checkReadShapes(d->shapes);
+        // Nothing the reader refuses: pictures past what a document's may cost.
+        if (refused == kErrSuccess && pictureCost(d->shapes) > double(ShapeMgr::kVectorMaxCostBytes))
+            refused = kErrMemoryNotEnough;
         if (refused != kErrSuccess) {
             file.cancelWriting();
             return refused;
@@ -173,7 +194,7 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     if (info.size() > kMaxFileSize)
         return kErrOutOfRange;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!utils::openRegularFile(file))
         return kErrRead;
     if (file.size() > kMaxFileSize)
         return kErrOutOfRange;
@@ -186,8 +207,13 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     // document's records never stand as a whole tree next to the shapes made from them.
     ShapeReader reader;
     utils::JsonObject top;
-    SdkError err
-        = utils::parseJsonStreaming(bytes.constData(), static_cast<size_t>(bytes.size()), "shapes", reader, top);
+    SdkError err;
+    {
+        // Its pictures are weighed as they come, each before it is decoded: a small file of a few
+        // huge pictures is refused at the first one past the bound, not after taking gigabytes.
+        const ImageEntity::PictureBudget pictures {double(ShapeMgr::kVectorMaxCostBytes)};
+        err = utils::parseJsonStreaming(bytes.constData(), static_cast<size_t>(bytes.size()), "shapes", reader, top);
+    }
     bytes = QByteArray();
     if (err != kErrSuccess && err != kErrIllegalShape)
         return err == kErrTypeMismatch ? kErrTypeMismatch : kErrParser;
@@ -232,9 +258,12 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         if (v->type() != utils::JsonValue::Array)
             return kErrParser;
     if (shapesErr != kErrSuccess) {
-        Logger::write(Logger::Warning, "doc", "%s: shape record %zu is malformed (0x%x)", path.getPathA().c_str(),
-                      reader.failedIndex, static_cast<unsigned>(reader.failure));
-        return kErrIllegalShape;
+        Logger::write(
+            Logger::Warning, "doc", "%s: shape record %zu %s (0x%x)", path.getPathA().c_str(), reader.failedIndex,
+            reader.failure == kErrMemoryNotEnough ? "holds a picture that does not fit in memory" : "is malformed",
+            static_cast<unsigned>(reader.failure));
+        // Pictures that cannot be held, by the bound or by the memory left, are said so.
+        return reader.failure == kErrMemoryNotEnough ? kErrMemoryNotEnough : kErrIllegalShape;
     }
     std::vector<ShapePtr> shapes = std::move(reader.shapes);
 

@@ -31,6 +31,31 @@ public:
     static constexpr int kMaxPictureSide = 30000;
     static constexpr int64_t kMaxPicturePixels = int64_t(1) << 27;
     static bool fitsPictureBounds(int64_t width, int64_t height);
+    // What a picture of that size held in `channels` (utils::Image) costs placed, drawn, saved and
+    // opened again: its pixels and one byte a pixel more (bench/bench_import_cost). Imports and
+    // documents weigh each bitmap at it before its pixels are decoded.
+    static double pictureCostBytes(int64_t width, int64_t height, int channels);
+    // While one lives, the pictures of the records this thread reads are weighed together against
+    // `limit` (pictureCostBytes), each before its pixels are decoded: a record whose picture
+    // would pass it fails with kErrMemoryNotEnough, nothing of that picture decoded. Records of
+    // the same picture bytes share one decoded picture (each still weighed).
+    class PictureBudget {
+    public:
+        explicit PictureBudget(double limit);
+        ~PictureBudget();
+        PictureBudget(const PictureBudget&) = delete;
+        PictureBudget& operator=(const PictureBudget&) = delete;
+        // What the pictures read so far cost.
+        double spent() const { return m_spent; }
+
+    private:
+        friend class ImageEntity;
+        struct Decoded;
+        double m_limit;
+        double m_spent = 0;
+        PictureBudget* m_outer;
+        std::unique_ptr<Decoded> m_decoded;
+    };
 
     const utils::Image& getOriginalImage() const { return m_original; }
     // kErrIllegalParam for a null image or a resolution that is not positive, kErrOutOfRange for a

@@ -3,6 +3,7 @@
 
 #include "image_proc.h"
 #include "utils/Image.h"
+#include "utils/SafeFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -25,27 +26,48 @@ double dpiOf(int dotsPerMeter)
 
 namespace sdk::detail {
 
-SdkError readBoundedPicture(QImageReader& reader, QImage& out)
+SdkError readHeldPicture(QImageReader& reader, const std::function<bool(double)>& admit, double dpiX, double dpiY,
+                         utils::Image& out)
 {
     const QSize size = reader.size();
     if (!size.isValid())
         return reader.canRead() ? kErrOutOfRange : kErrParser;
     if (!ImageEntity::fitsPictureBounds(size.width(), size.height()))
         return kErrOutOfRange;
+    if (!admit(ImageEntity::pictureCostBytes(size.width(), size.height(),
+                                             utils::Image::leastHeldChannels(reader.imageFormat()))))
+        return kErrMemoryNotEnough;
     QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return kErrParser;
-    out = std::move(image);
+    if (!reader.read(&image) || image.isNull()) {
+        // Pixels that fit the bounds but not the memory are not a malformed file.
+        return QImage(size,
+                      reader.imageFormat() == QImage::Format_Invalid ? QImage::Format_Grayscale8 : reader.imageFormat())
+                       .isNull()
+                   ? kErrMemoryNotEnough
+                   : kErrParser;
+    }
+    // Turned as the file says, it may be the stated size transposed.
+    if (!ImageEntity::fitsPictureBounds(image.width(), image.height()))
+        return kErrOutOfRange;
+    if (!admit(ImageEntity::pictureCostBytes(image.width(), image.height(), utils::Image::heldChannels(image))))
+        return kErrMemoryNotEnough;
+    const double x = dpiX > 0 ? dpiX : dpiOf(image.dotsPerMeterX());
+    const double y = dpiY > 0 ? dpiY : dpiOf(image.dotsPerMeterY());
+    utils::Image held = utils::Image::fromQImage(std::move(image), x, y);
+    if (held.isNull())
+        return kErrMemoryNotEnough;
+    out = std::move(held);
     return kErrSuccess;
 }
 
-SdkError readBoundedPicture(const QByteArray& bytes, QImage& out)
+SdkError readHeldPicture(const QByteArray& bytes, const std::function<bool(double)>& admit, double dpiX, double dpiY,
+                         utils::Image& out)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return readBoundedPicture(reader, out);
+    return readHeldPicture(reader, admit, dpiX, dpiY, out);
 }
 
 } // namespace sdk::detail
@@ -64,17 +86,21 @@ std::shared_ptr<ImageEntity> ShapeMgr::importBitmapFile(const std::string& path,
         err = kErrFileNotExist;
         return nullptr;
     }
-    QImageReader reader(file);
+    QFile device(file);
+    if (!utils::openRegularFile(device)) {
+        err = kErrFileNotExist;
+        return nullptr;
+    }
+    QImageReader reader(&device);
     reader.setAutoTransform(true);
-    QImage image;
-    if (const SdkError read = sdk::detail::readBoundedPicture(reader, image)) {
+    utils::Image picture;
+    if (const SdkError read = sdk::detail::readHeldPicture(
+            reader, [](double) { return true; }, 0.0, 0.0, picture)) {
         err = read;
         return nullptr;
     }
     std::shared_ptr<ImageEntity> entity = std::dynamic_pointer_cast<ImageEntity>(target);
     // A refused picture leaves the target as it was.
-    const utils::Image picture
-        = utils::Image::fromQImage(image, dpiOf(image.dotsPerMeterX()), dpiOf(image.dotsPerMeterY()));
     // The picture is tried on a copy of the target: its marking raster (at the target's fixed
     // resolution and scale) must keep to the bounds too, or it could never be marked.
     auto fresh = entity ? std::make_shared<ImageEntity>(*entity) : std::make_shared<ImageEntity>();

@@ -7,8 +7,11 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 
 using utils::JsonArray;
 using utils::JsonObject;
@@ -23,6 +26,7 @@ struct ImageEntity::Processed {
 namespace {
 
 thread_local uint64_t t_recordFailures = 0;
+thread_local ImageEntity::PictureBudget* t_budget = nullptr;
 
 } // namespace
 
@@ -30,6 +34,33 @@ bool ImageEntity::fitsPictureBounds(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide
            && width * height <= kMaxPicturePixels;
+}
+
+double ImageEntity::pictureCostBytes(int64_t width, int64_t height, int channels)
+{
+    // The picture held, and a byte a pixel more: what decoding takes beyond it (a palette's
+    // indices, 24-bit colour decoded as 32-bit) or the grey raster it is marked from. Measured
+    // through import, placing, drawing, saving and opening again, the peak stays within it.
+    const double perPixel = double(std::max(channels, 1)) + 1.0;
+    return double(width) * double(height) * perPixel;
+}
+
+// The pictures read so far by their encoded bytes.
+struct ImageEntity::PictureBudget::Decoded {
+    std::map<QByteArray, utils::Image> pictures;
+};
+
+ImageEntity::PictureBudget::PictureBudget(double limit)
+    : m_limit(limit)
+    , m_outer(t_budget)
+    , m_decoded(std::make_unique<Decoded>())
+{
+    t_budget = this;
+}
+
+ImageEntity::PictureBudget::~PictureBudget()
+{
+    t_budget = m_outer;
 }
 
 uint64_t ImageEntity::recordFailures()
@@ -360,11 +391,35 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
     if (obj.value("Image")) {
         const QByteArray png
             = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
-        // A hostile record may state any size: it is checked before the pixels are decoded.
-        QImage decoded;
-        if (png.isEmpty() || readBoundedPicture(png, decoded) != kErrSuccess)
+        // A hostile record may state any size: it is checked, and weighed with the other
+        // pictures read, before the pixels are decoded.
+        PictureBudget* const budget = t_budget;
+        const auto admit = [budget](double cost) { return !budget || budget->m_spent + cost <= budget->m_limit; };
+        const auto costOf = [](const utils::Image& p) { return pictureCostBytes(p.width(), p.height(), p.channels()); };
+        if (png.isEmpty())
             return kErrIllegalShape;
-        original = utils::Image::fromQImage(decoded, dpiX, dpiY);
+        const utils::Image* known = nullptr;
+        if (budget) {
+            const auto it = budget->m_decoded->pictures.find(png);
+            known = it != budget->m_decoded->pictures.end() ? &it->second : nullptr;
+        }
+        if (known) {
+            if (!admit(costOf(*known)))
+                return kErrMemoryNotEnough;
+            // Held already: this record's resolution on the same pixels.
+            original = utils::Image::fromQImage(known->toQImage(), dpiX, dpiY);
+        } else {
+            const SdkError read = readHeldPicture(png, admit, dpiX, dpiY, original);
+            // A picture that cannot be held is never taken for an empty one.
+            if (read == kErrMemoryNotEnough)
+                return kErrMemoryNotEnough;
+            if (read != kErrSuccess)
+                return kErrIllegalShape;
+            if (budget)
+                budget->m_decoded->pictures.emplace(png, original);
+        }
+        if (budget)
+            budget->m_spent += costOf(original);
     }
     m_d = std::move(d);
     m_original = original;

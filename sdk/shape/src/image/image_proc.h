@@ -9,16 +9,27 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 
 class QImageReader;
 
+namespace utils {
+class Image;
+}
+
 namespace sdk::detail {
 
-// Decodes the reader's picture once its header has stated a size within the picture bounds
-// (ImageEntity::fitsPictureBounds): kErrOutOfRange, with nothing decoded, for a larger size or
-// one the header does not state; kErrParser for pixels that cannot be read.
-SdkError readBoundedPicture(QImageReader& reader, QImage& out);
-SdkError readBoundedPicture(const QByteArray& bytes, QImage& out);
+// The reader's picture decoded into the form it is held in (utils::Image::fromQImage), at that
+// resolution (<= 0: the file's own, else the default), weighed on the way: `admit` is asked for
+// its cost (ImageEntity::pictureCostBytes) at the fewest channels its header allows before
+// anything is decoded, and at its own channels before it is converted; a false stops it with
+// kErrMemoryNotEnough. kErrOutOfRange past the picture bounds (nothing decoded), kErrParser for
+// pixels that cannot be read, kErrMemoryNotEnough too when its pixels cannot be allocated. A size the
+// header does not state is kErrOutOfRange too: a hostile file may state any size.
+SdkError readHeldPicture(QImageReader& reader, const std::function<bool(double)>& admit, double dpiX, double dpiY,
+                         utils::Image& out);
+SdkError readHeldPicture(const QByteArray& bytes, const std::function<bool(double)>& admit, double dpiX, double dpiY,
+                         utils::Image& out);
 
 struct ImageProcessing {
     SegmentParam segment;

@@ -11,12 +11,12 @@
 #include "image/image_proc.h"
 #include "shape/ImageEntity.h"
 #include "utils/Image.h"
+#include "utils/SafeFile.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QString>
 #include <QXmlStreamReader>
 #include <QtGlobal>
@@ -1345,18 +1345,14 @@ private:
         return font;
     }
 
-    // The bytes of a picture: a data URI, or a file in the drawing's folder or below it (nothing
-    // else of the computer is read). Empty, with a note, when there is none.
-    QByteArray pictureBytes(Bytes href)
+    // Where the picture `ref` is: its key among the pictures read (the data URI itself, or the
+    // file's canonical path) and, for a file, that path; false, with a note, where nothing may be
+    // read (a file outside the drawing's folder, a data URI without data).
+    bool pictureSource(const QByteArray& ref, QByteArray& key, QString& file)
     {
-        const QByteArray ref = QByteArray(href.p, int(href.size())).trimmed();
         if (ref.startsWith("data:")) {
-            const int comma = ref.indexOf(',');
-            if (comma < 0)
-                return QByteArray();
-            const QByteArray header = ref.mid(5, comma - 5);
-            const QByteArray body = ref.mid(comma + 1);
-            return header.endsWith(";base64") ? QByteArray::fromBase64(body) : QByteArray::fromPercentEncoding(body);
+            key = ref;
+            return ref.indexOf(',') >= 0;
         }
         const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(ref));
         // A link beside the drawing may lead anywhere: what it names must lie in the folder too.
@@ -1364,21 +1360,73 @@ private:
             = m_out->folder.empty() ? QString() : QFileInfo(QString::fromStdString(m_out->folder)).canonicalFilePath();
         const bool named = !folder.isEmpty() && !path.isEmpty() && !path.contains(QLatin1Char(':'))
                            && !QDir::isAbsolutePath(path) && !QDir::cleanPath(path).startsWith(QLatin1String(".."));
-        const QString target
-            = named ? QFileInfo(QDir(folder).filePath(QDir::cleanPath(path))).canonicalFilePath() : QString();
+        file = named ? QFileInfo(QDir(folder).filePath(QDir::cleanPath(path))).canonicalFilePath() : QString();
         if (!named
-            || (!target.isEmpty()
-                && !target.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')))) {
+            || (!file.isEmpty()
+                && !file.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')))) {
             qWarning("SVG import: the picture \"%s\" is not beside the drawing; left out", ref.constData());
-            return QByteArray();
+            return false;
         }
-        QFile file(target);
-        if (target.isEmpty() || file.size() > qint64(ShapeMgr::kVectorMaxFileBytes)
-            || !file.open(QIODevice::ReadOnly)) {
+        if (file.isEmpty()) {
             qWarning("SVG import: the picture \"%s\" cannot be read; left out", ref.constData());
+            return false;
+        }
+        key = file.toUtf8();
+        return true;
+    }
+
+    // The bytes of a picture source: a data URI's data, or the file's when it is a regular file
+    // (a FIFO or a device beside the drawing is never waited on). Empty, with a note, when there
+    // is none.
+    static QByteArray pictureBytes(const QByteArray& ref, const QString& file)
+    {
+        if (file.isEmpty()) {
+            const int comma = ref.indexOf(',');
+            const QByteArray header = ref.mid(5, comma - 5);
+            const QByteArray body = ref.mid(comma + 1);
+            return header.endsWith(";base64") ? QByteArray::fromBase64(body) : QByteArray::fromPercentEncoding(body);
+        }
+        QFile in(file);
+        if (!utils::openRegularFile(in) || in.size() > qint64(ShapeMgr::kVectorMaxFileBytes)) {
+            qWarning("SVG import: the picture \"%s\" is not a file that can be read; left out", ref.constData());
             return QByteArray();
         }
-        return file.readAll();
+        return in.readAll();
+    }
+
+    // A picture read, or why it is not.
+    struct Picture {
+        SdkError read = kErrRead; // kErrRead: no bytes (told already)
+        utils::Image pixels;
+    };
+
+    // The picture `ref` names, decoded once however often it is used (its uses share the pixels),
+    // each use weighed before its pixels are decoded. Null when the drawing was refused.
+    const Picture* picture(const QByteArray& ref)
+    {
+        QByteArray key;
+        QString file;
+        if (!pictureSource(ref, key, file)) {
+            static const Picture none;
+            return &none;
+        }
+        const auto known = m_pictures.find(key);
+        if (known != m_pictures.end()) {
+            const utils::Image& p = known->second.pixels;
+            if (known->second.read == kErrSuccess
+                && !m_out->pictureFits(ImageEntity::pictureCostBytes(p.width(), p.height(), p.channels())))
+                return nullptr;
+            return &known->second;
+        }
+        Picture read;
+        const QByteArray bytes = pictureBytes(ref, file);
+        if (!bytes.isEmpty())
+            read.read = sdk::detail::readHeldPicture(
+                bytes, [this](double cost) { return m_out->pictureFits(cost); }, utils::Image::getDefaultDPI(),
+                utils::Image::getDefaultDPI(), read.pixels);
+        if (m_out->failed())
+            return nullptr;
+        return &m_pictures.emplace(key, std::move(read)).first->second;
     }
 
     // A picture, placed and sized as the element says, joins the drawing.
@@ -1392,24 +1440,28 @@ private:
             href = at.utf8("xlink:href");
         if (href.empty())
             return true;
-        const QByteArray bytes = pictureBytes(href);
-        if (bytes.isEmpty()) {
-            m_out->leaveOut("image");
-            return true;
-        }
-        QImage picture;
-        const SdkError read = sdk::detail::readBoundedPicture(bytes, picture);
-        if (read == kErrOutOfRange) {
+        const QByteArray ref = QByteArray(href.p, int(href.size())).trimmed();
+        const Picture* read = picture(ref);
+        if (!read)
+            return false; // past what the drawing may cost
+        if (read->read == kErrOutOfRange) {
             // Past the bounds of a picture: refused as the picture import refuses it.
             m_out->refuse(kErrOutOfRange);
             return false;
         }
-        if (read != kErrSuccess) {
-            qWarning("SVG import: a picture cannot be decoded; left out");
+        if (read->read == kErrMemoryNotEnough) {
+            qWarning("SVG import: the picture \"%.200s\" does not fit in memory; left out", ref.constData());
+            m_out->leaveOut("image (out of memory)");
+            return true;
+        }
+        if (read->read != kErrSuccess) {
+            if (read->read != kErrRead)
+                qWarning("SVG import: a picture cannot be decoded; left out");
             m_out->leaveOut("image");
             return true;
         }
-        double x = 0, y = 0, w = picture.width(), h = picture.height();
+        const utils::Image& image = read->pixels;
+        double x = 0, y = 0, w = image.width(), h = image.height();
         const Bytes xs = at.value("x"), ys = at.value("y"), ws = at.value("width"), hs = at.value("height");
         if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y))
             || (!ws.empty() && !ws.is("auto") && !parseLength(ws, w))
@@ -1417,18 +1469,17 @@ private:
             return malformed();
         if (!(w > 0 && h > 0))
             return true; // not drawn
-        const utils::Image image = utils::Image::fromQImage(picture);
         auto entity = std::make_shared<ImageEntity>();
         if (entity->changeOriginalImage(image) != kErrSuccess)
             return true;
         // Pixels to the drawing: the picture's box in the element's box, then the element's place.
-        const std::vector<double> box {0.0, 0.0, double(picture.width()), double(picture.height())};
+        const std::vector<double> box {0.0, 0.0, double(image.width()), double(image.height())};
         const Matrix pixels
             = viewBoxMatrix(box, w, h, at.value("preserveAspectRatio")) * Matrix::fromTranslate(x, y) * f.m;
         // The entity's own rectangle (millimetres, centred, y up) to pixels.
         const double sx = image.dpiX() / 25.4, sy = image.dpiY() / 25.4;
         const Matrix local
-            = Matrix::fromScale(sx, -sy) * Matrix::fromTranslate(picture.width() / 2.0, picture.height() / 2.0);
+            = Matrix::fromScale(sx, -sy) * Matrix::fromTranslate(image.width() / 2.0, image.height() / 2.0);
         if (entity->changeMatrix(local * pixels) != kErrSuccess)
             return true;
         if (f.clip >= 0)
@@ -1878,6 +1929,7 @@ private:
     std::vector<ClipperLib::Paths> m_clips;
     std::map<ClipKey, int> m_clipIndex;
     std::map<FontKey, std::shared_ptr<TextFont>> m_fonts;
+    std::map<QByteArray, Picture> m_pictures; // by their keys (pictureSource)
     std::map<std::pair<FontKey, char32_t>, std::shared_ptr<TextFont>> m_covering; // fonts for characters
     TextState m_text;
     size_t m_expanded = 0; // elements drawn from kept ones

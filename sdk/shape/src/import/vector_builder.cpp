@@ -144,6 +144,7 @@ void Builder::fail(SdkError err)
     m_degrees.clear();
     m_paths.clear();
     m_pictures.clear();
+    m_pictureBytes = 0;
     m_elements = 0;
     m_elementPaths = m_elementSegs = m_elementPoints = 0;
     m_open = false;
@@ -168,8 +169,20 @@ void Builder::addPicture(std::shared_ptr<ImageEntity> picture)
         fail(kErrTooMuchItems);
         return;
     }
+    const utils::Image& pixels = picture->getOriginalImage();
+    m_pictureBytes += ImageEntity::pictureCostBytes(pixels.width(), pixels.height(), pixels.channels());
     m_pictures.emplace_back(m_elements, std::move(picture));
     keptCostTooHigh();
+}
+
+bool Builder::pictureFits(double bytes)
+{
+    if (failed())
+        return false;
+    if (costBytes() + bytes <= double(ShapeMgr::kVectorMaxCostBytes))
+        return true;
+    fail(kErrMemoryNotEnough);
+    return false;
 }
 
 void Builder::addSegment(int degree, const PointF2d* points)

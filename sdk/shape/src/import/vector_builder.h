@@ -92,8 +92,12 @@ public:
     // What was noted, by kind in the order first noted.
     const std::vector<std::pair<std::string, size_t>>& leftOut() const { return m_leftOut; }
 
-    // A picture placed in the drawing after the elements so far; it counts as an element.
+    // A picture placed in the drawing after the elements so far; it counts as an element, and
+    // its pixels at ImageEntity::pictureCostBytes (each picture, however many share its pixels).
     void addPicture(std::shared_ptr<ImageEntity> picture);
+    // False, and the builder failed with kErrMemoryNotEnough, when a picture costing `bytes` more
+    // would pass ShapeMgr::kVectorMaxCostBytes: asked before its pixels are decoded.
+    bool pictureFits(double bytes);
     // The folder of the file being read, where pictures beside it are looked for; empty for data
     // that comes from no file.
     std::string folder;
@@ -116,7 +120,8 @@ public:
         const double shapes = double(m_elements + m_pictures.size());
         const double points = c.linePoints + (drawn ? c.curvePieces : 0.0);
         return shapes * ShapeMgr::kVectorShapeBytes + c.linePoints * ShapeMgr::kVectorLinePointBytes
-               + c.curvePoints * ShapeMgr::kVectorCurvePointBytes + points * ShapeMgr::kVectorDrawnPointBytes;
+               + c.curvePoints * ShapeMgr::kVectorCurvePointBytes + points * ShapeMgr::kVectorDrawnPointBytes
+               + m_pictureBytes;
     }
 
     // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
@@ -275,6 +280,7 @@ private:
     BlockList<Path> m_paths;
     // Each picture with the number of elements before it.
     std::vector<std::pair<size_t, std::shared_ptr<ImageEntity>>> m_pictures;
+    double m_pictureBytes = 0; // what they cost
     size_t m_elements = 0; // finished
     size_t m_elementPaths = 0; // where the element being built starts in m_paths
     size_t m_elementSegs = 0; // ... in m_degrees
