@@ -355,6 +355,75 @@ private slots:
         QCOMPARE(pictures[0]->getOriginalImage().toQImage().pixel(0, 0), qRgb(1, 2, 3));
     }
 
+    // The uses of pictures shared in one import give what importing each use alone gives: its
+    // pixels, and its place.
+    void sharedUsesMatchTheirOwnImport()
+    {
+        const QByteArray pngs[] = {palettePng(40, 30, kRed), palettePng(25, 50, kGrey), palettePng(7, 9, 0xff1e1ec8)};
+        const QByteArray hrefs[] = {"a.png", dataUri(pngs[1]), "c.png"};
+        writeBeside(QStringLiteral("a.png"), pngs[0]);
+        writeBeside(QStringLiteral("c.png"), pngs[2]);
+        QByteArray body = "<defs>" + imageElement(hrefs[2], 0, "kept") + "</defs>";
+        std::vector<QByteArray> uses;
+        for (int i = 0; i < 30; ++i) {
+            const QByteArray use = i % 4 == 3
+                                       ? "<use xlink:href=\"#kept\" x=\"" + QByteArray::number(i) + "\" y=\"7\"/>"
+                                       : imageElement(hrefs[(i * 7) % 3], i);
+            uses.push_back(use);
+            body += use;
+        }
+        SdkError err = kErrFailed;
+        const auto all = importFile(writeBeside(QStringLiteral("shared.svg"), svgOf(body)), err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(all);
+        const auto pictures = picturesOf(all->getSubShapeList());
+        QCOMPARE(pictures.size(), uses.size());
+        // The group is centred on its own range: places compare against the first use's.
+        const auto placeOf = [](const ImageEntity& p, const ImageEntity& first) {
+            const Rect2dConcept a = p.getRange(), b = first.getRange();
+            return QRectF(a.left() - b.left(), a.bottom() - b.bottom(), a.width(), a.height());
+        };
+        for (size_t i = 0; i < uses.size(); ++i) {
+            const QByteArray alone = "<defs>" + imageElement(hrefs[2], 0, "kept") + "</defs>" + uses[0] + uses[i];
+            const auto one = importFile(writeBeside(QStringLiteral("alone.svg"), svgOf(alone)), err);
+            QCOMPARE(err, kErrSuccess);
+            const auto own = picturesOf(one->getSubShapeList());
+            QCOMPARE(own.size(), size_t(2));
+            QCOMPARE(pictures[i]->getOriginalImage().toQImage(), own[1]->getOriginalImage().toQImage());
+            QCOMPARE(pictures[i]->getOriginalImage().channels(), own[1]->getOriginalImage().channels());
+            const QRectF shared = placeOf(*pictures[i], *pictures[0]), single = placeOf(*own[1], *own[0]);
+            QVERIFY2(std::abs(shared.x() - single.x()) < 1e-6 && std::abs(shared.y() - single.y()) < 1e-6
+                         && std::abs(shared.width() - single.width()) < 1e-6,
+                     qPrintable(QStringLiteral("use %1").arg(i)));
+        }
+    }
+
+    // A document whose pictures together pass the bound is not saved (it could not be opened
+    // again): the old file stays.
+    void documentPastTheBoundNotSaved()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("kept.orzr"));
+        auto doc = std::make_shared<ZurDoc>();
+        utils::Image pixels;
+        QCOMPARE(pixels.readFromMemory(m_red.constData(), size_t(m_red.size()), 254, 254), kErrSuccess);
+        const auto add = [&] {
+            auto image = std::make_shared<ImageEntity>();
+            QCOMPARE(image->changeOriginalImage(pixels), kErrSuccess); // the same pixels, shared
+            doc->addShape({image});
+        };
+        const int n = usesPastTheBound(m_side, m_side, 3);
+        for (int i = 0; i < n - 1; ++i)
+            add();
+        QCOMPARE(doc->saveAs(path.toStdWString()), kErrSuccess);
+        const QByteArray saved = quorix::test::readAll(path);
+        add();
+        QCOMPARE(doc->save(), kErrMemoryNotEnough);
+        QCOMPARE(quorix::test::readAll(path), saved);
+        auto opened = std::make_shared<ZurDoc>();
+        QCOMPARE(opened->open(path.toStdWString()), kErrSuccess);
+        QCOMPARE(int(picturesOf(opened->getShapeList()).size()), n - 1);
+    }
+
     // A picture whose pixels cannot be allocated is never taken for an empty one: the document
     // is not opened (and the open one stays), the import leaves it out and says so.
     void pictureThatCannotBeAllocated()
