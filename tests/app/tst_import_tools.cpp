@@ -29,12 +29,14 @@
 #include "zurDI/ZurParamMgr.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QByteArrayList>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -446,6 +448,24 @@ private slots:
                           "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n500\n71\n400\n44\n250\n45\n250\n"
                           "0\nENDSEC\n0\nEOF\n")
             << kErrMemoryNotEnough << QString::number(ShapeMgr::kVectorMaxCostBytes >> 20);
+        // A 16 million pixel picture of one colour, a few kilobytes, used until its uses pass
+        // what a drawing may cost: refused at once, one picture decoded.
+        QImage picture(4000, 4000, QImage::Format_Indexed8);
+        picture.setColorTable({qRgb(200, 30, 30)});
+        picture.fill(0);
+        QByteArray png;
+        QBuffer pngBuffer(&png);
+        pngBuffer.open(QIODevice::WriteOnly);
+        picture.save(&pngBuffer, "PNG");
+        const int uses = int(double(ShapeMgr::kVectorMaxCostBytes) / ImageEntity::pictureCostBytes(4000, 4000, 3)) + 1;
+        QByteArray images;
+        for (int i = 0; i < uses; ++i)
+            images += "<image x=\"" + QByteArray::number(i)
+                      + "\" width=\"5\" height=\"5\" href=\"data:image/png;base64," + png.toBase64() + "\"/>";
+        QTest::newRow("svg of a large picture used many times")
+            << "pictures.svg"
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\">" + images + "</svg>" << kErrMemoryNotEnough
+            << QString::number(ShapeMgr::kVectorMaxCostBytes >> 20);
         QTest::newRow("svg coordinates of 1e308")
             << "far.svg"
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>")
