@@ -522,6 +522,18 @@ private slots:
         QTest::newRow("member of a member")
             << QByteArray(R"({"type":22,"children":[{"type":5},{"type":5,"Width":"w"}]})");
         QTest::newRow("members not a list") << QByteArray(R"({"type":22,"children":{}})");
+        // A polyline's and a Bezier shape's paths are read a point (a segment) at a time.
+        QTest::newRow("point of three numbers")
+            << QByteArray(R"({"type":4,"Paths":[{"kind":1,"points":[[0,0],[1,2,3]]}]})");
+        QTest::newRow("path kind past a byte") << QByteArray(R"({"type":4,"Paths":[{"kind":300,"points":[[0,0]]}]})");
+        QTest::newRow("points not a list") << QByteArray(R"({"type":4,"Paths":[{"kind":1,"points":{}}]})");
+        QTest::newRow("path not an object") << QByteArray(R"({"type":4,"Paths":[[[0,0]]]})");
+        QTest::newRow("segment of degree 4")
+            << QByteArray(R"({"type":2,"BezierPaths":[{"segments":[{"degree":4,"points":[[0,0],[1,1],[2,2],[3,3],)"
+                          R"([4,4]]}]}]})");
+        QTest::newRow("segment short of a point")
+            << QByteArray(R"({"type":2,"BezierPaths":[{"segments":[{"degree":2,"points":[[0,0],[1,1]]}]}]})");
+        QTest::newRow("closed not a flag") << QByteArray(R"({"type":2,"BezierPaths":[{"closed":3,"segments":[]}]})");
     }
     void malformedMemberRefused()
     {
@@ -604,6 +616,88 @@ private slots:
         const size_t savePeak = heap::peak - beforeSave;
         QVERIFY2(savePeak < size_t(fileSize) / 2,
                  qPrintable(QString("save: peak %1, file %2").arg(savePeak).arg(fileSize)));
+        QCOMPARE(readAll(again), readAll(path));
+    }
+
+    // One polyline of many points, one Bezier shape of many segments: written and read a point (a
+    // segment) at a time, the tree writer's text byte for byte and the same paths read back, and
+    // neither saving nor opening holds the path as a tree of values (some 260 bytes a point,
+    // three times the text of it).
+    void longPathHoldsNoTree_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("polyline") << int(kShapePolyline);
+        QTest::newRow("bezier") << int(kShapeBezier);
+    }
+    void longPathHoldsNoTree()
+    {
+        QFETCH(int, kind);
+        const QString path = tempFile("long_path.orzr"), again = tempFile("long_path_again.orzr");
+        ShapePtr made;
+        if (kind == kShapePolyline) {
+            auto poly = std::make_shared<PolylineEntity>("long");
+            PathsConcept paths;
+            paths.paths.resize(2);
+            for (int i = 0; i < 100000; ++i)
+                paths.paths[0].points.emplace_back(i * 0.01, (i % 7) * 0.125);
+            paths.paths[1].kind = kPathDots;
+            paths.paths[1].points = {PointF2d(1, 2), PointF2d(3, 4)};
+            QCOMPARE(poly->changePaths(paths), kErrSuccess);
+            poly->changeClosed(true);
+            made = poly;
+        } else {
+            auto bezier = std::make_shared<BezierEntity>("long");
+            BezierPaths paths(2);
+            PointF2d at(0, 0);
+            for (int i = 0; i < 40000; ++i) {
+                BezierSegment seg;
+                seg.degree = uint64_t(1 + i % 3);
+                seg.pts[0] = at;
+                for (int k = 1; k <= int(seg.degree); ++k)
+                    seg.pts[k] = at + PointF2d(0.01 * k, (i + k) % 5 * 0.25);
+                at = seg.pts[seg.degree];
+                paths[size_t(i % 7 == 0)].segments.push_back(seg);
+            }
+            paths[1].closed = true;
+            paths[1].currentIndex = 3;
+            QCOMPARE(bezier->changeBezierPaths(paths), kErrSuccess);
+            made = bezier;
+        }
+        qint64 fileSize = 0;
+        {
+            auto doc = std::make_shared<ZurDoc>();
+            doc->addShape({made});
+            const size_t beforeSave = heap::live;
+            heap::resetPeak();
+            QCOMPARE(doc->saveAs(path.toStdWString()), kErrSuccess);
+            const size_t savePeak = heap::peak - beforeSave;
+            fileSize = QFile(path).size();
+            QVERIFY(fileSize > 4 * (1 << 20));
+            QVERIFY2(savePeak < size_t(fileSize) / 2,
+                     qPrintable(QString("save: peak %1, file %2").arg(savePeak).arg(fileSize)));
+            QCOMPARE(readAll(path), treeText(readAll(path), doc->getShapeList(), false, 2));
+        }
+
+        auto doc = std::make_shared<ZurDoc>();
+        const size_t beforeOpen = heap::live;
+        heap::resetPeak();
+        QCOMPARE(doc->open(path.toStdWString()), kErrSuccess);
+        const size_t kept = heap::live - beforeOpen, openPeak = heap::peak - beforeOpen;
+        QVERIFY2(openPeak - kept < size_t(fileSize) / 2,
+                 qPrintable(QString("open: peak %1, kept %2, file %3").arg(openPeak).arg(kept).arg(fileSize)));
+        QCOMPARE(doc->getShapeList().size(), size_t(1));
+        const ShapePtr read = doc->getShapeList().front();
+        QCOMPARE(int(read->type()), kind);
+        if (kind == kShapePolyline) {
+            const auto* a = static_cast<const PolylineEntity*>(made.get());
+            const auto* b = static_cast<const PolylineEntity*>(read.get());
+            QVERIFY(a->getPaths() == b->getPaths());
+            QCOMPARE(b->getClosed(), true);
+        } else {
+            QVERIFY(static_cast<const BezierEntity*>(made.get())->getBezierPaths()
+                    == static_cast<const BezierEntity*>(read.get())->getBezierPaths());
+        }
+        QCOMPARE(doc->saveAs(again.toStdWString()), kErrSuccess);
         QCOMPARE(readAll(again), readAll(path));
     }
 

@@ -17,9 +17,12 @@
 #include "doc_impl.h"
 
 #include "param/Seri.h"
+#include "param/ShapeRecords.h"
+#include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
+#include "utils/JsonFields.h"
 #include "utils/JsonStream.h"
 #include "utils/Logger.h"
 #include "utils/SafeFile.h"
@@ -29,7 +32,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,14 +44,126 @@ constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
 const char* const kOwnKeys[] = {"format", "version", "app", "title", "colors", "dataSources", "shapes"};
 
+// A member `key` of `o` read as the shape's own loader reads it: absent leaves `out`, another
+// type fails.
+template <class T> bool readMember(const utils::JsonObject& o, const char* key, T& out)
+{
+    const utils::JsonValue* v = o.value(key);
+    return !v || utils::readJsonValue(*v, out) == kErrSuccess;
+}
+
+// The arrays of a long path read as the parser reaches them, an item at a time, into the form the
+// shape keeps: a path of millions of points never stands as a tree of JSON values (some 260 bytes
+// a point) next to the shape made from it. Each checks what the shape's loader checks.
+struct PointsReader : utils::JsonItemReader {
+    std::vector<PointF2d> points;
+    SdkError failure = kErrSuccess;
+    void begin() override { points.clear(); }
+    SdkError item(size_t, utils::JsonValue& v) override
+    {
+        PointF2d p;
+        if (readJsonValue(v, p) != kErrSuccess) {
+            failure = kErrIllegalShape;
+            return failure;
+        }
+        points.push_back(p);
+        return kErrSuccess;
+    }
+};
+
+// The "Paths" of a polyline record: objects of a kind and points.
+struct PolylinePathsReader : utils::JsonItemReader {
+    std::vector<PathF2d> paths;
+    PointsReader points;
+    SdkError failure = kErrSuccess;
+    void begin() override { paths.clear(); }
+    JsonItemReader* nested(const std::string& key, const utils::JsonObject&) override
+    {
+        return key == "points" ? &points : nullptr;
+    }
+    SdkError item(size_t, utils::JsonValue& v) override
+    {
+        PathF2d path;
+        const utils::JsonValue* streamed
+            = v.type() == utils::JsonValue::Object ? v.toObject().value("points") : nullptr;
+        if (v.type() != utils::JsonValue::Object || points.failure != kErrSuccess
+            || !readMember(v.toObject(), "kind", path.kind)
+            || (streamed && streamed->type() != utils::JsonValue::Array)) {
+            failure = kErrIllegalShape;
+            return failure;
+        }
+        if (streamed)
+            path.points.swap(points.points);
+        points.points.clear();
+        paths.push_back(std::move(path));
+        return kErrSuccess;
+    }
+};
+
+// The segments of one Bezier path: small records of a degree and its points.
+struct SegmentsReader : utils::JsonItemReader {
+    std::vector<BezierSegment> segments;
+    SdkError failure = kErrSuccess;
+    void begin() override { segments.clear(); }
+    SdkError item(size_t, utils::JsonValue& v) override
+    {
+        int degree = 0;
+        std::vector<PointF2d> pts;
+        if (v.type() != utils::JsonValue::Object || !readMember(v.toObject(), "degree", degree)
+            || !readMember(v.toObject(), "points", pts) || degree < 1 || degree > 3
+            || pts.size() != size_t(degree) + 1) {
+            failure = kErrIllegalShape;
+            return failure;
+        }
+        BezierSegment s;
+        s.degree = uint64_t(degree);
+        std::copy(pts.begin(), pts.end(), s.pts);
+        segments.push_back(s);
+        return kErrSuccess;
+    }
+};
+
+// The "BezierPaths" of a Bezier record: objects of segments, a current index and a closed flag.
+struct BezierPathsReader : utils::JsonItemReader {
+    BezierPaths paths;
+    SegmentsReader segments;
+    SdkError failure = kErrSuccess;
+    void begin() override { paths.clear(); }
+    JsonItemReader* nested(const std::string& key, const utils::JsonObject&) override
+    {
+        return key == "segments" ? &segments : nullptr;
+    }
+    SdkError item(size_t, utils::JsonValue& v) override
+    {
+        BezierPath path;
+        const utils::JsonValue* streamed
+            = v.type() == utils::JsonValue::Object ? v.toObject().value("segments") : nullptr;
+        if (v.type() != utils::JsonValue::Object || segments.failure != kErrSuccess
+            || !readMember(v.toObject(), "currentIndex", path.currentIndex)
+            || !readMember(v.toObject(), "closed", path.closed)
+            || (streamed && streamed->type() != utils::JsonValue::Array)) {
+            failure = kErrIllegalShape;
+            return failure;
+        }
+        if (streamed)
+            path.segments.swap(segments.segments);
+        segments.segments.clear();
+        paths.push_back(std::move(path));
+        return kErrSuccess;
+    }
+};
+
 // Makes the shapes of the "shapes" array as the parser reaches them; a group's members are made
 // the same way as their records are reached (a reader of their own), so that a large group is
-// never held as one tree next to the shapes made from it.
+// never held as one tree next to the shapes made from it; nor are a polyline's or a Bezier
+// shape's paths.
 struct ShapeReader : utils::JsonItemReader {
     ShapeList shapes;
     size_t failedIndex = 0;
     SdkError failure = kErrSuccess; // the shape maker's code for the record at failedIndex
     std::unique_ptr<ShapeReader> members; // of the group record being read, when streamed
+    std::unique_ptr<PolylinePathsReader> polylinePaths; // of the polyline record being read
+    std::unique_ptr<BezierPathsReader> bezierPaths; // of the Bezier record being read
     // A record before failed, so the file is refused: the members of later records are read
     // through by the parser but not made.
     bool dropping = false;
@@ -62,7 +179,16 @@ struct ShapeReader : utils::JsonItemReader {
         // Only the members of a record already known to be a group's: any other array stays
         // in the record (a key a kind does not know is kept and written back as it was).
         const utils::JsonValue* type = before.value("type");
-        if (key != "children" || !type || type->type() != utils::JsonValue::Int || type->toInt() != kShapeGroup)
+        const int64_t kind = type && type->type() == utils::JsonValue::Int ? type->toInt() : -1;
+        if (key == "Paths" && kind == kShapePolyline) {
+            polylinePaths = std::make_unique<PolylinePathsReader>();
+            return polylinePaths.get();
+        }
+        if (key == "BezierPaths" && kind == kShapeBezier) {
+            bezierPaths = std::make_unique<BezierPathsReader>();
+            return bezierPaths.get();
+        }
+        if (key != "children" || kind != kShapeGroup)
             return nullptr;
         if (!members)
             members = std::make_unique<ShapeReader>();
@@ -77,11 +203,31 @@ struct ShapeReader : utils::JsonItemReader {
             return failure;
         }
         std::unique_ptr<ShapeReader> read = std::move(members);
+        std::unique_ptr<PolylinePathsReader> lines = std::move(polylinePaths);
+        std::unique_ptr<BezierPathsReader> curves = std::move(bezierPaths);
         // A member's own code (a picture that cannot be held) is the group's.
         SdkError err = read && read->failure != kErrSuccess ? read->failure : kErrIllegalShape;
         ShapePtr s;
-        if (v.type() == utils::JsonValue::Object && (!read || read->failure == kErrSuccess)) {
+        if (v.type() == utils::JsonValue::Object && (!read || read->failure == kErrSuccess)
+            && (!lines || lines->failure == kErrSuccess) && (!curves || curves->failure == kErrSuccess)) {
             s = ShapeMgr::createFromJson(v.toObject(), err, true);
+            // The record held empty paths in their place; the shape takes the paths read now.
+            if (s && lines && !lines->paths.empty()) {
+                auto* polyline = dynamic_cast<PolylineEntity*>(s.get());
+                PathsConcept paths;
+                paths.paths = std::move(lines->paths);
+                if (!polyline || polyline->changePaths(std::move(paths)) != kErrSuccess) {
+                    s = nullptr;
+                    err = kErrIllegalShape;
+                }
+            }
+            if (s && curves && !curves->paths.empty()) {
+                auto* bezier = dynamic_cast<BezierEntity*>(s.get());
+                if (!bezier || bezier->changeBezierPaths(std::move(curves->paths)) != kErrSuccess) {
+                    s = nullptr;
+                    err = kErrIllegalShape;
+                }
+            }
             // The record held an empty list in the members' place; a group takes them now.
             if (s && read && !read->shapes.empty()) {
                 auto* group = dynamic_cast<GroupEntity*>(s.get());

@@ -6,6 +6,7 @@
 #include "shape/Canvas2d.h"
 #include "shape_json.h"
 #include "shape_private.h"
+#include "utils/JsonStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +149,25 @@ SdkError PolylineEntity::loadFields(const JsonObject& obj)
         return kErrIllegalShape;
     m_d = std::move(d);
     return kErrSuccess;
+}
+
+bool PolylineEntity::saveStreamed(utils::JsonRecordWriter& out) const
+{
+    // The record with its paths empty gives every other member in its place; the paths, and each
+    // path's points, follow one at a time.
+    Data shell;
+    shell.closed = m_d.closed;
+    JsonObject record;
+    saveRecord(record, [&shell](JsonObject& o) { writeShapeFields(o, shell, kPolylineFields); });
+    const std::vector<PathF2d>& paths = m_d.paths.paths;
+    return out.record(record, "Paths", paths.size(), [&paths](size_t i, utils::JsonRecordWriter& path) {
+        const PathF2d& p = paths[i];
+        PathF2d kind;
+        kind.kind = p.kind;
+        return path.record(pathToJson(kind), "points", p.points.size(), [&p](size_t k, utils::JsonRecordWriter& point) {
+            return point.value(toJsonValue(p.points[k]));
+        });
+    });
 }
 
 void PolylineEntity::collectKeys(std::vector<std::string>& keys) const
@@ -314,6 +334,31 @@ SdkError BezierEntity::loadFields(const JsonObject& obj)
         return kErrIllegalShape;
     m_d = std::move(d);
     return kErrSuccess;
+}
+
+bool BezierEntity::saveStreamed(utils::JsonRecordWriter& out) const
+{
+    // As saveFields writes them, the segments of each path one at a time.
+    JsonObject record;
+    saveRecord(record, [this](JsonObject& o) {
+        o.set("BezierPaths", JsonArray());
+        o.set("Closed", m_d.closed);
+    });
+    const BezierPaths& paths = m_d.paths;
+    return out.record(record, "BezierPaths", paths.size(), [&paths](size_t i, utils::JsonRecordWriter& pathOut) {
+        const BezierPath& path = paths[i];
+        JsonObject po;
+        po.set("segments", JsonArray());
+        po.set("currentIndex", path.currentIndex);
+        po.set("closed", path.closed);
+        return pathOut.record(po, "segments", path.segments.size(), [&path](size_t k, utils::JsonRecordWriter& segOut) {
+            const BezierSegment& s = path.segments[k];
+            JsonObject so;
+            so.set("degree", static_cast<int>(s.degree));
+            so.set("points", pointsToJson(std::vector<PointF2d>(s.pts, s.pts + s.degree + 1)));
+            return segOut.record(so);
+        });
+    });
 }
 
 void BezierEntity::collectKeys(std::vector<std::string>& keys) const

@@ -100,6 +100,11 @@ private:
         {
             return m_w.streamObject(record, level, arrayKey, count, writeItem);
         }
+        bool value(const JsonValue& value) override
+        {
+            m_w.value(value, level);
+            return !m_w.m_unstorable;
+        }
 
     private:
         Writer& m_w;

@@ -162,6 +162,8 @@ public:
     SdkError changePaths(PathsConcept&& paths); // the same, taking the points over
     bool getClosed() const { return m_d.closed; }
     void changeClosed(bool closed);
+    // Its points written one at a time: a path of millions of points is never a tree.
+    bool saveStreamed(utils::JsonRecordWriter& out) const override;
 
 protected:
     void copyContent(const ShapeEntity& other) override;
@@ -204,6 +206,8 @@ public:
     // The points one path of the shape marks (before the matrix), flattened to `tolerance`, into
     // `out` (emptied first); `closed` adds the closing point. Nothing for a path without points.
     static void flattenPath(const BezierPath& path, bool closed, double tolerance, std::vector<PointF2d>& out);
+    // Its segments written one at a time: a path of millions of segments is never a tree.
+    bool saveStreamed(utils::JsonRecordWriter& out) const override;
 
 protected:
     void copyContent(const ShapeEntity& other) override;

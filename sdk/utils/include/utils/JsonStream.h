@@ -59,8 +59,8 @@ bool writeJsonStreaming(const JsonObject& top, bool compact, int indent, const c
                         const JsonItemWriter& makeItem, const JsonTextSink& sink, size_t chunk = size_t(1) << 20);
 
 // Where a streamed item writes itself: as one record, or as a record whose own large array member
-// (a group's members) is written an item at a time the same way. Each item writes exactly one
-// record; the text is that of the record with the array in place.
+// (a group's members, a path's points) is written an item at a time the same way. Each item
+// writes exactly one record or value; the text is that of the record with the array in place.
 class JsonRecordWriter;
 using JsonRecordItem = std::function<bool(size_t index, JsonRecordWriter& out)>;
 class JsonRecordWriter {
@@ -72,6 +72,9 @@ public:
     // array of `count` items, each written by writeItem in turn.
     virtual bool record(const JsonObject& record, const char* arrayKey, size_t count, const JsonRecordItem& writeItem)
         = 0;
+    // An item that is a value of its own rather than a record (a point of a long path): the text
+    // is that of the value.
+    virtual bool value(const JsonValue& value) = 0;
 };
 
 // writeJsonStreaming whose items write themselves, and may stream arrays of their own.
