@@ -108,11 +108,11 @@ std::vector<ExpandingDrawing> drawingsAtTheBound()
     return {
         {"dxf 249,500 lines (at the bound of elements)", "dxf",
          dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n", 500, 499, 150)},
-        {"dxf 3,970 polylines of 1,000 points (at the bound)", "dxf", dxfGridOf(poly, 3970, 1, 2000)},
-        {"dxf 25,000 circles r 100 mm (at the bound)", "dxf",
-         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n100\n", 200, 125, 250)},
-        {"dxf 70,500 circles r 5 mm (at the bound)", "dxf",
-         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n5\n", 250, 282, 12)},
+        {"dxf 3,310 polylines of 1,000 points (at the bound)", "dxf", dxfGridOf(poly, 3310, 1, 2000)},
+        {"dxf 24,600 circles r 100 mm (at the bound)", "dxf",
+         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n100\n", 200, 123, 250)},
+        {"dxf 68,750 circles r 5 mm (at the bound)", "dxf",
+         dxfGridOf("0\nCIRCLE\n10\n0\n20\n0\n40\n5\n", 250, 275, 12)},
         {"svg 77,000 outlines of 8 curves (at the bound)", "svg", curvesSvg(77000)},
         {"svg 100,000 outlines of 4 curves", "svg", curvesSvg(100000, 4)},
     };
@@ -157,10 +157,13 @@ int runDrawing(const QString& folder, const ExpandingDrawing& d)
     QFile::remove(path);
     if (!parsed.group) {
         step.done("refused");
-        std::printf("  error 0x%x\n", unsigned(parsed.error));
+        std::printf("  error 0x%x, weighed at least %.0f MB of %.0f MB allowed\n", unsigned(parsed.error),
+                    parsed.weight.costBytes / (1 << 20), parsed.weight.allowedBytes / (1 << 20));
         return 0;
     }
     step.done("parse");
+    std::printf("  weighed %.0f MB of %.0f MB allowed\n", parsed.weight.costBytes / (1 << 20),
+                parsed.weight.allowedBytes / (1 << 20));
     {
         auto doc = std::make_shared<ZurDoc>();
         Shown shown(doc);

@@ -3907,7 +3907,7 @@
     </message>
     <message>
         <source>Placed, drawn and saved, the drawing would take more than %1 MB of memory; it was not imported.</source>
-        <translation>放置、绘制并保存后，该图形将占用超过 %1 MB 内存，未导入。</translation>
+        <translation type="vanished">放置、绘制并保存后，该图形将占用超过 %1 MB 内存，未导入。</translation>
     </message>
     <message>
         <source>%1 (%2)</source>
@@ -3920,6 +3920,10 @@
     <message>
         <source>The file holds nothing this program can draw; it left out: %1.</source>
         <translation>文件中没有本程序能绘制的内容；已略去：%1。</translation>
+    </message>
+    <message>
+        <source>放置、显示并保存后，该图形至少需要 %1 MB 内存，超过允许的 %2 MB；未导入。</source>
+        <translation>放置、显示并保存后，该图形至少需要 %1 MB 内存，超过允许的 %2 MB；未导入。</translation>
     </message>
 </context>
 <context>

@@ -3923,7 +3923,7 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>Placed, drawn and saved, the drawing would take more than %1 MB of memory; it was not imported.</source>
-        <translation>Placed, drawn and saved, the drawing would take more than %1 MB of memory; it was not imported.</translation>
+        <translation type="vanished">Placed, drawn and saved, the drawing would take more than %1 MB of memory; it was not imported.</translation>
     </message>
     <message>
         <source>%1 (%2)</source>
@@ -3936,6 +3936,10 @@ In pause state, short press: continue marking
     <message>
         <source>The file holds nothing this program can draw; it left out: %1.</source>
         <translation>The file holds nothing this program can draw; it left out: %1.</translation>
+    </message>
+    <message>
+        <source>放置、显示并保存后，该图形至少需要 %1 MB 内存，超过允许的 %2 MB；未导入。</source>
+        <translation>Placed, drawn and saved, the drawing would need at least %1 MB of memory, more than the %2 MB allowed; it was not imported.</translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,34 @@ using quorix::test::nearScaled;
 using quorix::test::readBytes;
 using quorix::test::writeAll;
 
+// A DXF of one text of `letters` letters W.
+QByteArray dxfText(int letters)
+{
+    return "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\n" + QByteArray(letters, 'W')
+           + "\n0\nENDSEC\n0\nEOF\n";
+}
+
+// A DXF text some 12% past what a small file may cost, whatever the font draws a letter in:
+// within the count of segments, refused for its cost.
+QByteArray dxfTextPastTheCost()
+{
+    const QByteArray small = dxfText(1000);
+    ShapeMgr::VectorWeight weight;
+    SdkError err = kErrFailed;
+    ShapeMgr::importVectorData(small.constData(), size_t(small.size()), "dxf", err, nullptr, nullptr, &weight);
+    const double letter = (weight.costBytes - ShapeMgr::kVectorShapeBytes) / 1000;
+    return dxfText(letter > 0 ? int(1.12 * double(ShapeMgr::kVectorMaxCostBytes) / letter) : 1);
+}
+
+// What the import reports a refused drawing needs, in whole megabytes, as the message gives it.
+QString neededText(const QByteArray& content, const char* suffix)
+{
+    ShapeMgr::VectorWeight weight;
+    SdkError err = kErrFailed;
+    ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix, err, nullptr, nullptr, &weight);
+    return QStringLiteral("%1 MB").arg(std::ceil(weight.costBytes / (1 << 20)), 0, 'f', 0);
+}
+
 DrawToolInteractive* tools()
 {
     return DrawToolInteractive::instance();
@@ -442,12 +470,15 @@ private slots:
                    + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n" + grid + "0\nENDSEC\n0\nEOF\n"
             << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
         // 200,000 circles of 100 mm in 162 bytes: within every count, gigabytes once drawn and saved.
+        const QByteArray circles(
+            "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nCIRCLE\n10\n0\n20\n0\n40\n100\n0\nENDBLK\n"
+            "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n500\n71\n400\n44\n250\n45\n250\n"
+            "0\nENDSEC\n0\nEOF\n");
         QTest::newRow("dxf 200,000 circles")
-            << "circles.dxf"
-            << QByteArray("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nCIRCLE\n10\n0\n20\n0\n40\n100\n0\nENDBLK\n"
-                          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n500\n71\n400\n44\n250\n45\n250\n"
-                          "0\nENDSEC\n0\nEOF\n")
-            << kErrMemoryNotEnough << QString::number(ShapeMgr::kVectorMaxCostBytes >> 20);
+            << "circles.dxf" << circles << kErrMemoryNotEnough << neededText(circles, "dxf");
+        // A text told at what it needs whole (its glyphs), found before it is laid out.
+        const QByteArray text = dxfTextPastTheCost();
+        QTest::newRow("dxf text past the cost") << "text.dxf" << text << kErrMemoryNotEnough << neededText(text, "dxf");
         // A 16 million pixel picture of one colour, a few kilobytes, used until its uses pass
         // what a drawing may cost: refused at once, one picture decoded.
         QImage picture(4000, 4000, QImage::Format_Indexed8);
@@ -462,10 +493,10 @@ private slots:
         for (int i = 0; i < uses; ++i)
             images += "<image x=\"" + QByteArray::number(i)
                       + "\" width=\"5\" height=\"5\" href=\"data:image/png;base64," + png.toBase64() + "\"/>";
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + images + "</svg>";
         QTest::newRow("svg of a large picture used many times")
             << "pictures.svg"
-            << "<svg xmlns=\"http://www.w3.org/2000/svg\">" + images + "</svg>" << kErrMemoryNotEnough
-            << QString::number(ShapeMgr::kVectorMaxCostBytes >> 20);
+            << svg << kErrMemoryNotEnough << neededText(svg, "svg");
         QTest::newRow("svg coordinates of 1e308")
             << "far.svg"
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>")
@@ -489,8 +520,95 @@ private slots:
         QVERIFY2(shown.startsWith(Translate::textOperationFailed()), qPrintable(shown));
         QVERIFY2(shown.contains(Translate::sdkErrorText(int(error))), qPrintable(shown));
         QVERIFY2(shown.contains(bound), qPrintable(shown));
+        // Past the cost, the message gives what the file needs and what it was allowed.
+        if (error == kErrMemoryNotEnough)
+            QVERIFY2(shown.contains(QStringLiteral("%1 MB").arg(ShapeMgr::kVectorMaxCostBytes >> 20)),
+                     qPrintable(shown));
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.undoSteps(), steps);
+    }
+
+    // One long path or text goes the program's whole road (imported on the worker's function,
+    // placed, drawn on the canvas, saved, opened again and drawn) within what the import weighed
+    // it at: nothing on the way holds its points again in a form many times larger (a tree of
+    // JSON values a point, the whole record's text in one string).
+    void longDrawingWithinItsWeight_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("points");
+        QTest::newRow("plt one stroke of 400,002 points")
+            << "stroke.plt"
+            << "IN;SP1;PU0,0;PR;PD" + QByteArray("4,1,4,-1,").repeated(200000) + "0,0;PU;SP0;"
+            << 400002; // the start, the points and the last step of none
+        QTest::newRow("svg one path of 400,000 segments")
+            << "path.svg"
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 200\">"
+               "<path fill=\"none\" stroke=\"black\" d=\"M0 0l"
+                   + QByteArray(".1 .1 .1 -.1 ").repeated(200000) + "\"/></svg>"
+            << 400001;
+        QTest::newRow("svg one path of 200,000 curves")
+            << "curves.svg"
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 200\">"
+               "<path fill=\"none\" stroke=\"black\" d=\"M0 0c"
+                   + QByteArray(".1 .1 .2 .1 .3 0 ").repeated(200000) + "\"/></svg>"
+            << 0;
+        QTest::newRow("dxf text of 20,000 letters") << "text.dxf" << dxfText(20000) << 0;
+    }
+    void longDrawingWithinItsWeight()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, points);
+        const QString path = tempPath(name), saved = tempPath(QStringLiteral("long.orzr"));
+        writeAll(path, content);
+        {
+            // What a first canvas, drawing and save take once in a process is not the path's.
+            kit::CanvasFixture f;
+            const QString small = tempPath(QStringLiteral("small.svg"));
+            writeAll(small, svgRect(10, 5));
+            QVERIFY(addVectorDrawing(f.doc, parseVectorFile(small).group, PointF2d()));
+            f.scene->syncFromDoc({});
+            f.view.grab();
+            QCOMPARE(f.doc->saveAs(saved.toStdWString()), kErrSuccess);
+        }
+        if (!resetPeakMemory())
+            QSKIP("the peak of the resident set cannot be reset here");
+        const long before = statusKb("VmRSS:");
+        double peakMb = 0;
+        const auto step = [&] { peakMb = std::max(peakMb, double(statusKb("VmHWM:") - before) / 1024.0); };
+        VectorParse parsed = parseVectorFile(path);
+        QVERIFY(parsed.group);
+        const double weightMb = parsed.weight.costBytes / (1 << 20);
+        size_t kept = 0;
+        {
+            kit::CanvasFixture f;
+            const ShapePtr shape = addVectorDrawing(f.doc, parsed.group, PointF2d());
+            parsed = VectorParse();
+            QVERIFY(shape);
+            f.scene->syncFromDoc({});
+            f.view.grab();
+            step();
+            QCOMPARE(f.doc->saveAs(saved.toStdWString()), kErrSuccess);
+            step();
+            for (const ShapePtr& member : shape->getSubShapeList())
+                if (const auto* poly = dynamic_cast<const PolylineEntity*>(member.get()))
+                    for (const PathF2d& p : poly->getPaths().paths)
+                        kept += p.points.size();
+        }
+        if (points > 0)
+            QCOMPARE(int(kept), points);
+        // Opened again: the text of the file and the shapes, drawn.
+        QVERIFY(resetPeakMemory());
+        {
+            kit::CanvasFixture f;
+            QCOMPARE(f.doc->open(saved.toStdWString()), kErrSuccess);
+            f.scene->syncFromDoc({});
+            f.view.grab();
+            step();
+        }
+        QVERIFY2(weightMb > 0, qPrintable(QString::number(weightMb)));
+        QVERIFY2(peakMb < weightMb, qPrintable(QStringLiteral("peak %1 MB, weighed %2 MB").arg(peakMb).arg(weightMb)));
     }
 
     // Memory running out anywhere on an import's road (parsing on the worker, placing or

@@ -205,12 +205,12 @@ QByteArray dxfPolylineCopies(int vertices, int copies)
     return dxf(dxfInsert("P", copies), dxfPolylineBlock(vertices));
 }
 
-// How many copies of a closed polyline of 1,000 segments a drawing may cost: each a shape of
-// 1,001 points (the start and 1,000 segments), each kept and drawn.
+// How many copies of a closed polyline of 1,000 segments a drawing may cost: each a shape of one
+// path of 1,001 points (the start and 1,000 segments), each kept and drawn.
 int copiesWithinCost()
 {
-    const double copyCost
-        = ShapeMgr::kVectorShapeBytes + 1001 * (ShapeMgr::kVectorLinePointBytes + ShapeMgr::kVectorDrawnPointBytes);
+    const double copyCost = ShapeMgr::kVectorShapeBytes + ShapeMgr::kVectorPathBytes
+                            + 1001 * (ShapeMgr::kVectorLinePointBytes + ShapeMgr::kVectorDrawnPointBytes);
     return int(double(ShapeMgr::kVectorMaxCostBytes) / copyCost);
 }
 
@@ -1127,6 +1127,99 @@ private slots:
         // minutes or pass 7 GB.
         QVERIFY2(cpuMs() - started < 20000, qPrintable(bound));
         QVERIFY2(peakMemoryMb() < 1536, qPrintable(QStringLiteral("%1: peak %2 MB").arg(bound).arg(peakMemoryMb())));
+        if (error != kErrMemoryNotEnough)
+            return;
+        // A small file may cost the fixed bound whatever the machine, and is told what it needed.
+        ShapeMgr::VectorWeight weight;
+        SdkError err = kErrFailed;
+        QVERIFY(!ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err,
+                                            nullptr, nullptr, &weight));
+        QCOMPARE(err, kErrMemoryNotEnough);
+        QCOMPARE(weight.allowedBytes, double(ShapeMgr::kVectorMaxCostBytes));
+        QVERIFY2(weight.costBytes > weight.allowedBytes, qPrintable(QString::number(weight.costBytes)));
+    }
+
+    // A file may cost the fixed bound; a larger one more, with its size, never less than the
+    // fixed bound and never more than its size allows.
+    void costBoundFollowsTheFile()
+    {
+        const size_t fixed = ShapeMgr::kVectorMaxCostBytes, mb = size_t(1) << 20;
+        QCOMPARE(ShapeMgr::vectorMaxCostBytes(0), fixed);
+        QCOMPARE(ShapeMgr::vectorMaxCostBytes(3 * mb), fixed);
+        size_t last = fixed;
+        for (size_t size = 4 * mb; size <= ShapeMgr::kVectorMaxFileBytes; size += 4 * mb) {
+            const size_t bound = ShapeMgr::vectorMaxCostBytes(size);
+            QVERIFY(bound >= last);
+            QVERIFY(bound <= size * ShapeMgr::kVectorCostPerFileByte);
+            last = bound;
+        }
+    }
+
+    // One long text is weighed by its glyphs before it is laid out or its glyphs kept: refused
+    // within a second and a few tens of megabytes, not after half a gigabyte of outlines (or, for
+    // words wrapped in a box, minutes of wrapping).
+    void longTextRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray letters(1000000, 'W');
+        QTest::newRow("dxf TEXT of a megabyte")
+            << "dxf" << dxf("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\n" + letters + "\n");
+        QByteArray pieces;
+        for (int i = 0; i < 4000; ++i)
+            pieces += "3\n" + QByteArray("WW ").repeated(83) + "W\n";
+        QTest::newRow("dxf MTEXT of a megabyte of words in a box")
+            << "dxf" << dxf("0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n41\n100\n" + pieces + "1\nW\n");
+        QTest::newRow("svg text of a megabyte")
+            << "svg"
+            << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200mm\" height=\"200mm\" viewBox=\"0 0 200 200\">"
+               "<text x=\"0\" y=\"10\" font-size=\"10\">"
+                   + letters + "</text></svg>";
+    }
+    void longTextRefusedAtOnce()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        const size_t before = heap::live;
+        heap::resetPeak();
+        const qint64 started = cpuMs();
+        SdkError err = kErrFailed;
+        auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(), err);
+        const qint64 ms = cpuMs() - started;
+        const double peakMb = double(heap::peak - before) / (1 << 20);
+        QVERIFY(!group);
+        QVERIFY2(err == kErrTooMuchItems || err == kErrMemoryNotEnough, qPrintable(QString::number(err, 16)));
+        QVERIFY2(peakMb < 100, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
+        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+
+    // A text past the cost but within the count of segments is refused for its cost, and the
+    // import tells what the whole text needs (its glyphs' points), not what was laid out by then.
+    void textRefusedForItsWholeCost()
+    {
+        const auto text = [](int letters) {
+            return dxf("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\n" + QByteArray(letters, 'W') + "\n");
+        };
+        // What a letter weighs, from a short text that imports.
+        const QByteArray small = text(1000);
+        ShapeMgr::VectorWeight part;
+        SdkError err = kErrFailed;
+        QVERIFY(
+            ShapeMgr::importVectorData(small.constData(), size_t(small.size()), "dxf", err, nullptr, nullptr, &part));
+        QCOMPARE(err, kErrSuccess);
+        const double letter = (part.costBytes - ShapeMgr::kVectorShapeBytes) / 1000;
+        // A text some 12% past the bound: within the count of segments (a point of a stroke
+        // weighs 200 bytes, so some 4 million of them), refused for its cost.
+        const int letters = int(1.12 * double(ShapeMgr::kVectorMaxCostBytes) / letter);
+        const QByteArray content = text(letters);
+        ShapeMgr::VectorWeight weight;
+        QVERIFY(!ShapeMgr::importVectorData(content.constData(), size_t(content.size()), "dxf", err, nullptr, nullptr,
+                                            &weight));
+        QCOMPARE(err, kErrMemoryNotEnough);
+        QCOMPARE(weight.allowedBytes, double(ShapeMgr::kVectorMaxCostBytes));
+        const double whole = double(letters) * letter;
+        QVERIFY2(std::abs(weight.costBytes - whole) < 0.01 * whole,
+                 qPrintable(QStringLiteral("%1 against %2").arg(weight.costBytes).arg(whole)));
     }
 
     // Large drawings whose shapes stay within what a drawing may cost are read whole: outlines
@@ -1137,6 +1230,10 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("members");
         QTest::newRow("svg 100,000 outlines of four curves") << "svg" << curvesSvg(100000, 4) << 100000;
+        // Weighed at some 1.2 GB (its whole road measured at 1.26 GB at most): a file this large
+        // may cost more than a small one.
+        QTest::newRow("dxf of 20 MB, lines, polylines with arcs and circles")
+            << "dxf" << bigDxf(20 * 1000 * 1000) << 249695;
         QTest::newRow("dxf 200,000 lines")
             << "dxf" << dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n", 500, 400, 150) << 200000;
     }

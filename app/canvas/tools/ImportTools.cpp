@@ -57,8 +57,9 @@ void showFailed(SdkError err, const QString& detail = QString())
     CMessageBox::show(AppShell::widgetOrNull(), text, CMessageBox::titleTip(), CMessageBox::Ok);
 }
 
-// The bound a refused vector drawing passed, in words; empty for other failures.
-QString vectorBoundText(SdkError err)
+// The bound a refused vector drawing passed, in words (for its cost, what it was weighed at
+// against what it was allowed); empty for other failures.
+QString vectorBoundText(SdkError err, const ShapeMgr::VectorWeight& weight)
 {
     if (err == kErrTooMuchItems)
         return QCoreApplication::translate("ImportTools",
@@ -74,11 +75,11 @@ QString vectorBoundText(SdkError err)
     if (err == kErrIllegalLength)
         return QCoreApplication::translate("ImportTools", "The file is larger than %1 MB; it was not imported.")
             .arg(ShapeMgr::kVectorMaxFileBytes >> 20);
-    if (err == kErrMemoryNotEnough)
+    if (err == kErrMemoryNotEnough && weight.costBytes > 0)
         return QCoreApplication::translate("ImportTools",
-                                           "Placed, drawn and saved, the drawing would take more than %1 MB of "
-                                           "memory; it was not imported.")
-            .arg(ShapeMgr::kVectorMaxCostBytes >> 20);
+                                           "放置、显示并保存后，该图形至少需要 %1 MB 内存，超过允许的 %2 MB；未导入。")
+            .arg(std::ceil(weight.costBytes / (1 << 20)), 0, 'f', 0)
+            .arg(std::floor(weight.allowedBytes / (1 << 20)), 0, 'f', 0);
     return QString();
 }
 
@@ -113,7 +114,7 @@ bool isVectorSuffix(const QString& suffix)
 VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel)
 {
     VectorParse out;
-    out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error, cancel, &out.leftOut);
+    out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error, cancel, &out.leftOut, &out.weight);
     // The import leaves the members' marking geometry to be made on first use; the drawing is
     // placed and shown next, so make it here on the worker rather than on the GUI thread.
     if (out.group)
@@ -191,6 +192,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     ShapePtr added;
     bool refused = false; // told the user why already
     ShapeMgr::LeftOut leftOut;
+    ShapeMgr::VectorWeight weight; // of a drawing refused for its cost
     bool outOfMemory = false; // an allocation failed on the way
     if (isPdf(path)) {
         setVectorImportTookPdf(true);
@@ -215,6 +217,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
         VectorParse parsed = worker.result();
         outOfMemory = worker.failure() == WorkerBase::Failure::OutOfMemory;
         err = outOfMemory ? kErrMemoryNotEnough : parsed.error;
+        weight = parsed.weight;
         // The user stopped it: nothing is added and nothing to tell, even when the parse had
         // just finished.
         refused = worker.cancelRequested();
@@ -254,7 +257,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     if (!ok && !refused)
         showFailed(err, !leftOut.empty()             ? nothingDrawnText(leftOut)
                         : isPdf(path) || outOfMemory ? QString()
-                                                     : vectorBoundText(err));
+                                                     : vectorBoundText(err, weight));
     if (!ok) {
         scene->blockSignals(false);
         scene->syncFromDoc({});

@@ -32,6 +32,7 @@ struct VectorParse {
     std::shared_ptr<GroupEntity> group;
     SdkError error = kErrFailed;
     ShapeMgr::LeftOut leftOut; // what the drawing holds that is not drawn as the file draws it
+    ShapeMgr::VectorWeight weight; // what it was weighed at, and allowed
 };
 // The message after an import that left something out: every kind, with how many.
 QString leftOutText(const ShapeMgr::LeftOut& leftOut);

@@ -37,25 +37,34 @@ public:
     // kErrContentNotSupported (an AI file of the PDF kind, a binary DXF), kErrNoValidShape (nothing
     // drawable), and for a drawing past the bounds below kErrTooMuchItems (more elements or
     // segments), kErrOutOfRange (a point not finite or too far out), kErrIllegalLength (a file
-    // too large) or kErrMemoryNotEnough (a drawing past kVectorMaxCostBytes once drawn and saved).
+    // too large) or kErrMemoryNotEnough (a drawing past vectorMaxCostBytes once drawn and saved).
     // Setting `*cancel` (from any thread) stops the import soon with kErrUserCancel.
     // With `leftOut`, a successful import also tells what of the file it does not draw as the file
     // draws it, by kind (the element or entity name as the file writes it: "mask", "DIMENSION"
     // ...) with how many of each, in the order first met; empty when nothing was. A file with
     // nothing drawable (kErrNoValidShape) tells it too: what it held that was left out.
+    // With `weight`, what the drawing was weighed at (see VectorWeight).
     using LeftOut = std::vector<std::pair<std::string, size_t>>;
+    struct VectorWeight {
+        // What the drawing's shapes would cost placed, drawn and saved, in bytes: the whole
+        // drawing's once imported; once refused for its cost, what was found by then (at least
+        // this much; the whole text of a text). Zero for other failures.
+        double costBytes = 0;
+        // What the file was allowed: vectorMaxCostBytes of its size.
+        double allowedBytes = 0;
+    };
     static std::shared_ptr<GroupEntity> importVectorFile(const std::string& path, SdkError& err,
                                                          const std::atomic<bool>* cancel = nullptr,
-                                                         LeftOut* leftOut = nullptr);
+                                                         LeftOut* leftOut = nullptr, VectorWeight* weight = nullptr);
     static std::shared_ptr<GroupEntity> importVectorData(const char* data, size_t size, const std::string& suffix,
                                                          SdkError& err, const std::atomic<bool>* cancel = nullptr,
-                                                         LeftOut* leftOut = nullptr);
+                                                         LeftOut* leftOut = nullptr, VectorWeight* weight = nullptr);
     // The suffixes importVectorData takes, lower case.
     static std::vector<std::string> vectorSuffixes();
 
     // The bounds of every vector import. The counts keep the reading of a hostile file to a
     // moment, the copies a DXF block insertion would make counted before any is made; what the
-    // drawing's shapes may take is kVectorMaxCostBytes below, which a drawing passes long before
+    // drawing's shapes may take is vectorMaxCostBytes below, which a drawing passes long before
     // it has this many elements. Elements are the source objects read (an SVG shape, a DXF
     // entity, each one a block insertion places, a plotter stroke).
     static constexpr size_t kVectorMaxElements = 250000;
@@ -67,12 +76,17 @@ public:
     // points they keep and the points they are drawn in (at the finest smoothing, and at the
     // drawing's own size: a shape flattens its curves before its placement scales them), each at
     // what it was measured to take through import, placing, drawing, saving and opening again
-    // (bench/bench_import_cost). A drawing within it stays within some 1 GiB on that road; the
-    // bounds above are counts, and a few bytes of a file (copies of copies, large circles) can
-    // stay within them and still ask for gigabytes.
+    // (bench/bench_import_cost). The bounds above are counts, and a few bytes of a file (copies
+    // of copies, large circles) can stay within them and still ask for gigabytes: a file may
+    // cost kVectorMaxCostBytes, and a larger one kVectorCostPerFileByte for each of its bytes,
+    // up to a quarter of the machine's memory (a CAD drawing of 20 MB weighs 1 to 2.5 GB; copies
+    // of a few bytes are refused at kVectorMaxCostBytes whatever the machine).
+    static size_t vectorMaxCostBytes(size_t fileBytes);
     static constexpr size_t kVectorMaxCostBytes = size_t(768) << 20;
+    static constexpr size_t kVectorCostPerFileByte = 256;
     static constexpr double kVectorShapeBytes = 2400; // a shape
-    static constexpr double kVectorLinePointBytes = 160; // a point of a straight path kept
+    static constexpr double kVectorPathBytes = 200; // a path of a shape (a text's stroke or outline)
+    static constexpr double kVectorLinePointBytes = 200; // a point of a straight path kept
     static constexpr double kVectorCurvePointBytes = 240; // a point of a curve kept (control points too)
     static constexpr double kVectorDrawnPointBytes = 40; // a point a shape is drawn in
     // A file this large would hold more than the elements allowed; the readers' own tables of a

@@ -108,6 +108,8 @@ private:
     // Lines of text in the text frame, a capital height of 1 and the first baseline on y = 0,
     // mapped by `place` into the drawing; `align` 0 left, 1 centre, 2 right of x = 0.
     SdkError drawText(const std::wstring& text, const FontPtr& font, int align, double pitch, const Matrix& place);
+    // False (the builder failed) when the outlines of `text` would pass a bound of the drawing.
+    bool weighText(const std::wstring& text, const FontPtr& font);
     // The segments one copy of `block` (inserted at `depth`) draws, its own insertions included,
     // counted once without keeping any: kErrSuccess, kErrTooMuchItems when one copy alone passes
     // the bound, kErrUserCancel, or another code when the block cannot be read (its first copy
@@ -610,6 +612,28 @@ double capitalHeight(sdk::detail::FontFace& face)
 
 } // namespace
 
+bool Reader::weighText(const std::wstring& text, const FontPtr& font)
+{
+    if (!font || !font->face() || !font->face()->valid())
+        return true; // drawn by nothing
+    // The points the text is laid out in are its glyphs' outline points (an outline closed by its
+    // first point again), counted before any outline is made: a megabyte of one letter would
+    // otherwise take half a gigabyte and many seconds before its cost refused it.
+    sdk::detail::FontFace& face = *font->face();
+    const double closing = face.isStroke() ? 0.0 : 1.0;
+    double paths = 0, points = 0;
+    for (wchar_t c : text) {
+        if (c == L'\n' || c == L'\r')
+            continue;
+        if (const sdk::detail::Glyph* g = face.glyph(char32_t(c))) {
+            paths += double(g->contours.size());
+            for (const std::vector<PointF2d>& contour : g->contours)
+                points += double(contour.size()) + closing;
+        }
+    }
+    return m_b.weighAhead(paths, points);
+}
+
 SdkError Reader::drawText(const std::wstring& text, const FontPtr& font, int align, double pitch, const Matrix& place)
 {
     if (!font || !font->face() || !font->face()->valid())
@@ -623,6 +647,8 @@ SdkError Reader::drawText(const std::wstring& text, const FontPtr& font, int ali
     content.changeCharAlignType(align == 1 ? kCharAlignCenter : align == 2 ? kCharAlignRight : kCharAlignLeft);
     if (pitch > 0)
         content.changeLineSpace(pitch - (face.ascent() + face.descent()) * double(param.getFontSize()));
+    if (!weighText(text, font))
+        return kErrSuccess; // the builder's error says why
     std::vector<PathF2d> paths;
     const SdkError err = sdk::detail::layoutText(text, param, content, PathTextParam(), paths);
     if (err != kErrSuccess)
@@ -736,6 +762,9 @@ SdkError Reader::multiLineText(const Record& r)
         raw.pop_back();
     const std::wstring plain = plainMText(fromDxfText(raw));
     const FontPtr font = textFont(plain);
+    // Wrapping only turns blanks into line ends: the glyphs are weighed before it.
+    if (!weighText(plain, font))
+        return kErrSuccess;
     // Lines longer than the box wrap at blanks.
     std::vector<std::wstring> lines(1);
     for (wchar_t c : plain) {
@@ -746,25 +775,37 @@ SdkError Reader::multiLineText(const Record& r)
     }
     std::wstring wrapped;
     const double boxWidth = width / h;
+    const double spaceWidth = lineWidth(L" ", font);
     for (size_t li = 0; li < lines.size(); ++li) {
+        // The widths as the words come (a line's width is the sum of its characters'), so that
+        // a long line wraps in one pass.
         std::wstring line, word;
+        double lineW = 0, wordW = 0;
         auto flush = [&](bool last) {
-            std::wstring tryLine = line.empty() ? word : line + L' ' + word;
-            if (boxWidth > 0 && !line.empty() && lineWidth(tryLine, font) > boxWidth) {
-                wrapped += line + L'\n';
-                line = word;
+            const double tryW = line.empty() ? wordW : lineW + spaceWidth + wordW;
+            if (boxWidth > 0 && !line.empty() && tryW > boxWidth) {
+                wrapped += line;
+                wrapped += L'\n';
+                line.swap(word);
+                lineW = wordW;
             } else {
-                line = tryLine;
+                if (!line.empty())
+                    line += L' ';
+                line += word;
+                lineW = tryW;
             }
             word.clear();
+            wordW = 0;
             if (last)
                 wrapped += line;
         };
         for (wchar_t c : lines[li]) {
-            if (c == L' ')
+            if (c == L' ') {
                 flush(false);
-            else
+            } else {
                 word += c;
+                wordW += lineWidth(std::wstring(1, c), font);
+            }
         }
         flush(true);
         if (li + 1 < lines.size())

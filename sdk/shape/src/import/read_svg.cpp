@@ -985,6 +985,11 @@ private:
         };
         std::vector<Places> places;
         size_t count = 0; // characters placed
+        // The outlines and the points (straight and of curves) of the shown glyphs kept: weighed
+        // as they come, before the text is given to the drawing.
+        double paths = 0;
+        double linePoints = 0;
+        double curvePoints = 0;
         bool unfonted = false; // characters without a font were left out
     };
 
@@ -1651,7 +1656,20 @@ private:
         if (m_text.font == &font && m_text.previous)
             m_text.pen = m_text.pen + PointF2d(font.kerning(m_text.previous, c) * size, 0);
         const GlyphOutline& g = font.glyph(c);
-        m_text.glyphs.push_back(PlacedGlyph {&g, m_text.pen, size, m, shown});
+        // A glyph that draws nothing (a space, a hidden one) only moves the pen. A drawn one is
+        // weighed with the text's others before it is kept: a long text is refused at its bound,
+        // not after all its glyphs were placed.
+        if (shown && !g.ops.empty() && !m_out->failed()) {
+            for (const GlyphOutline::Op op : g.ops) {
+                m_text.paths += op == GlyphOutline::Move ? 1 : 0;
+                if (op == GlyphOutline::Move || op == GlyphOutline::Line)
+                    m_text.linePoints += 1;
+                else if (op != GlyphOutline::Close)
+                    m_text.curvePoints += op == GlyphOutline::Quad ? 2 : 3;
+            }
+            if (m_out->weighAhead(m_text.paths, m_text.linePoints, m_text.curvePoints))
+                m_text.glyphs.push_back(PlacedGlyph {&g, m_text.pen, size, m, shown});
+        }
         m_text.pen = m_text.pen + PointF2d(g.advance * size, 0);
         m_text.font = &font;
         m_text.previous = c;

@@ -161,6 +161,27 @@ void Builder::countSegments(double n)
     m_segments += size_t(n);
 }
 
+bool Builder::weighAhead(double paths, double linePoints, double curvePoints)
+{
+    if (failed())
+        return false;
+    const double segments = linePoints + curvePoints;
+    if (!(segments <= double(ShapeMgr::kVectorMaxSegments - std::min(m_segments, ShapeMgr::kVectorMaxSegments)))) {
+        fail(kErrTooMuchItems);
+        return false;
+    }
+    if (countOnly)
+        return true;
+    const double cost = costBytes() + paths * ShapeMgr::kVectorPathBytes
+                        + linePoints * (ShapeMgr::kVectorLinePointBytes + ShapeMgr::kVectorDrawnPointBytes)
+                        + curvePoints * ShapeMgr::kVectorCurvePointBytes;
+    if (cost <= maxCostBytes)
+        return true;
+    m_needed = cost;
+    fail(kErrMemoryNotEnough);
+    return false;
+}
+
 void Builder::addPicture(std::shared_ptr<ImageEntity> picture)
 {
     if (failed() || !picture)
@@ -231,6 +252,7 @@ void Builder::addSegment(int degree, const PointF2d* points)
         m_points.push(p[0]);
         m_open = true;
         m_cost.linePoints += 1; // the start, kept and drawn
+        m_cost.paths += 1;
     }
     m_degrees.push(uint8_t(degree));
     for (int i = 1; i <= degree; ++i)
@@ -342,6 +364,7 @@ void Builder::point(PointF2d p)
         return;
     }
     m_paths.push(Path {m_points.size(), m_degrees.size(), 1, false, false});
+    m_cost.paths += 1;
     m_degrees.push(0);
     m_points.push(at);
     m_open = false;
@@ -425,6 +448,7 @@ void Builder::addFinalPolyline(const std::vector<PointF2d>& points, bool closed)
         m_points.push(points.front());
     }
     m_paths.push(Path {firstPoint, first, uint32_t(m_degrees.size() - first), closed, false});
+    m_cost.paths += 1;
     for (size_t i = 0; i < points.size(); ++i)
         countCost(0, &points[i]);
     keptCostTooHigh();

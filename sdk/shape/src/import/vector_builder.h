@@ -112,21 +112,33 @@ public:
         return m_error == kErrUserCancel;
     }
 
-    // What the drawing would cost once it is shapes, drawn and saved (ShapeMgr::kVectorMaxCostBytes
-    // and the rates beside it); without `drawn`, leaving out the pieces its curves are drawn in.
+    // What the drawing would cost once it is shapes, drawn and saved (the rates of ShapeMgr beside
+    // vectorMaxCostBytes); without `drawn`, leaving out the pieces its curves are drawn in.
     double costBytes(bool drawn = true) const
     {
         const Cost& c = m_cost;
         const double shapes = double(m_elements + m_pictures.size());
         const double points = c.linePoints + (drawn ? c.curvePieces : 0.0);
-        return shapes * ShapeMgr::kVectorShapeBytes + c.linePoints * ShapeMgr::kVectorLinePointBytes
-               + c.curvePoints * ShapeMgr::kVectorCurvePointBytes + points * ShapeMgr::kVectorDrawnPointBytes
-               + m_pictureBytes;
+        return shapes * ShapeMgr::kVectorShapeBytes + c.paths * ShapeMgr::kVectorPathBytes
+               + c.linePoints * ShapeMgr::kVectorLinePointBytes + c.curvePoints * ShapeMgr::kVectorCurvePointBytes
+               + points * ShapeMgr::kVectorDrawnPointBytes + m_pictureBytes;
     }
+    // What the drawing may cost (ShapeMgr::vectorMaxCostBytes of the file's size).
+    double maxCostBytes = double(ShapeMgr::kVectorMaxCostBytes);
+    // Once refused for its cost: what the drawing was found to need by then (at least this much).
+    double neededBytes() const { return m_needed; }
+
+    // Weighs what is about to be given before it is made: `paths` paths of `linePoints` points
+    // of straight segments (their starts too) and `curvePoints` points of curves (control points
+    // too), the pieces the curves are drawn in left out. Fails as the segments would once given
+    // (kErrTooMuchItems past the count of segments, kErrMemoryNotEnough past the cost) and
+    // returns false then: a long text is refused by its glyphs' points before it is laid out or
+    // its glyphs kept.
+    bool weighAhead(double paths, double linePoints, double curvePoints = 0);
 
     // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
     // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate,
-    // kErrMemoryNotEnough once it would cost more than ShapeMgr::kVectorMaxCostBytes;
+    // kErrMemoryNotEnough once it would cost more than maxCostBytes;
     // from then on the builder takes nothing more,
     // and a reader may stop early on seeing it.
     SdkError error() const { return m_error; }
@@ -254,6 +266,7 @@ private:
     // drawn in (halving a curve until it is within the finest smoothing). Taken back with the
     // element being built when it is dropped.
     struct Cost {
+        double paths = 0;
         double linePoints = 0; // points of straight segments and of points of their own
         double curvePoints = 0; // points of curves, control points included
         double curvePieces = 0;
@@ -264,8 +277,10 @@ private:
     {
         if (failed())
             return true;
-        if (costBytes() <= double(ShapeMgr::kVectorMaxCostBytes))
+        const double cost = costBytes();
+        if (cost <= maxCostBytes)
             return false;
+        m_needed = cost;
         fail(kErrMemoryNotEnough);
         return true;
     }
@@ -286,6 +301,7 @@ private:
     size_t m_elementSegs = 0; // ... in m_degrees
     size_t m_elementPoints = 0; // ... and in m_points
     size_t m_segments = 0;
+    double m_needed = 0; // bytes, once refused for the cost
     SdkError m_error = kErrSuccess;
     std::vector<std::pair<std::string, size_t>> m_leftOut;
     PointF2d m_current;

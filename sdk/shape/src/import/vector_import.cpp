@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -16,7 +18,30 @@ std::vector<std::string> ShapeMgr::vectorSuffixes()
     return {"svg", "dxf", "plt", "hpgl", "ai"};
 }
 
+size_t ShapeMgr::vectorMaxCostBytes(size_t fileBytes)
+{
+    // The machine's memory, read once: a quarter of it for one drawing's road.
+    static const double machine = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+        return pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : 0.0;
+    }();
+    const double most = std::max(double(kVectorMaxCostBytes), machine / 4);
+    const double byFile = double(fileBytes) * double(kVectorCostPerFileByte);
+    return size_t(std::min(most, std::max(double(kVectorMaxCostBytes), byFile)));
+}
+
 namespace {
+
+// What the builder weighed, for the caller.
+void tellWeight(const sdk::vecimport::Builder& builder, SdkError err, ShapeMgr::VectorWeight* weight)
+{
+    if (!weight)
+        return;
+    weight->allowedBytes = builder.maxCostBytes;
+    weight->costBytes = err == kErrSuccess           ? builder.costBytes()
+                        : err == kErrMemoryNotEnough ? builder.neededBytes()
+                                                     : 0;
+}
 
 // Reads the drawing into `builder`: kErrSuccess, or why not.
 SdkError readVector(const char* data, size_t size, const std::string& suffix, sdk::vecimport::Builder& builder)
@@ -30,6 +55,7 @@ SdkError readVector(const char* data, size_t size, const std::string& suffix, sd
     using namespace sdk::vecimport;
     if (size > ShapeMgr::kVectorMaxFileBytes)
         return kErrIllegalLength;
+    builder.maxCostBytes = double(ShapeMgr::vectorMaxCostBytes(size));
     SdkError err = kErrNotSupported;
     if (kind == "svg")
         err = readSvg(data, size, builder);
@@ -49,13 +75,16 @@ SdkError readVector(const char* data, size_t size, const std::string& suffix, sd
 
 std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t size, const std::string& suffix,
                                                         SdkError& err, const std::atomic<bool>* cancel,
-                                                        LeftOut* leftOut)
+                                                        LeftOut* leftOut, VectorWeight* weight)
 {
     if (leftOut)
         leftOut->clear();
+    if (weight)
+        *weight = VectorWeight();
     sdk::vecimport::Builder builder;
     builder.cancel = cancel;
     err = readVector(data, size, suffix, builder);
+    tellWeight(builder, err, weight);
     if (err != kErrSuccess)
         return nullptr;
     auto group = builder.toGroup(std::string(), err);
@@ -65,8 +94,11 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorData(const char* data, size_t
 }
 
 std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path, SdkError& err,
-                                                        const std::atomic<bool>* cancel, LeftOut* leftOut)
+                                                        const std::atomic<bool>* cancel, LeftOut* leftOut,
+                                                        VectorWeight* weight)
 {
+    if (weight)
+        *weight = VectorWeight();
     if (leftOut)
         leftOut->clear();
     const QString name = QString::fromStdString(path);
@@ -94,6 +126,7 @@ std::shared_ptr<GroupEntity> ShapeMgr::importVectorFile(const std::string& path,
     builder.folder = info.absolutePath().toStdString();
     builder.cancel = cancel;
     err = readVector(data.constData(), size_t(data.size()), info.suffix().toStdString(), builder);
+    tellWeight(builder, err, weight);
     if (err != kErrSuccess)
         return nullptr;
     data = QByteArray(); // the file's bytes go before the shapes come
