@@ -200,8 +200,11 @@ bool Builder::pictureFits(double bytes)
 {
     if (failed())
         return false;
-    if (costBytes() + bytes <= double(ShapeMgr::kVectorMaxCostBytes))
+    // The same allowance as the shapes', and the need told the same way.
+    const double cost = costBytes() + bytes;
+    if (cost <= maxCostBytes)
         return true;
+    m_needed = cost;
     fail(kErrMemoryNotEnough);
     return false;
 }
