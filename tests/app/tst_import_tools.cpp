@@ -495,8 +495,7 @@ private slots:
                       + "\" width=\"5\" height=\"5\" href=\"data:image/png;base64," + png.toBase64() + "\"/>";
         const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\">" + images + "</svg>";
         QTest::newRow("svg of a large picture used many times")
-            << "pictures.svg"
-            << svg << kErrMemoryNotEnough << neededText(svg, "svg");
+            << "pictures.svg" << svg << kErrMemoryNotEnough << neededText(svg, "svg");
         QTest::newRow("svg coordinates of 1e308")
             << "far.svg"
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M-1e308 0 L1e308 0\"/></svg>")
