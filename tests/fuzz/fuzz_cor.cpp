@@ -1,6 +1,7 @@
 // The correction file reader: any bytes load or are refused, and a refused file leaves the lens
 // as it was.
 #include "FuzzSupport.h"
+#include "JsonKeys.h"
 
 #include "executor/CalibFunc.h"
 
@@ -11,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (quorix::fuzz::repeatsAKey(QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size))))
-        return -1; // Qt's reader would leak (FuzzSupport.h)
+        return -1; // Qt's reader would leak (JsonKeys.h)
     const QString path = quorix::fuzz::writeInput(QStringLiteral("input.cor"), data, size);
     GalvoParam lens;
     lens.galvoSize = 123.5;

@@ -9,6 +9,7 @@
 #include "utils/Json.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QByteArray>
 #include <QFile>
 
 #include <memory>

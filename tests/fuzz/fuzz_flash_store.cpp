@@ -11,6 +11,7 @@
 #include "panels/device/FlashStore.h"
 #include "utils/Crc.h"
 
+#include <QByteArray>
 #include <QtEndian>
 
 #include <algorithm>

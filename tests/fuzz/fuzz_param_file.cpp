@@ -1,5 +1,6 @@
 // The parameter file reader: any JSON object is read or refused, and never crashes.
 #include "FuzzSupport.h"
+#include "JsonKeys.h"
 
 #include "param/ParamJson.h"
 
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray json(reinterpret_cast<const char*>(data), int(size));
     if (quorix::fuzz::repeatsAKey(json))
-        return -1; // Qt's reader would leak (FuzzSupport.h)
+        return -1; // Qt's reader would leak (JsonKeys.h)
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     if (!doc.isObject())
         return 0;
