@@ -5,7 +5,14 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +44,48 @@ Scratch& scratch()
 // Before main(): the folder overrides must be in place before any loader fixes its folders.
 [[maybe_unused]] const bool s_ready = (scratch(), true);
 
+// The fixed random source of the test runs' explorations (QUORIX_FUZZ_FIXED_RANDOM set): the same
+// bytes on every run, drawn in the order the run asks for them.
+void fixedRandom(void* buffer, size_t length)
+{
+    static uint64_t state = 0x9e3779b97f4a7c15u;
+    auto* out = static_cast<unsigned char*>(buffer);
+    for (size_t i = 0; i < length; i += 8) {
+        uint64_t z = (state += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        z ^= z >> 31;
+        std::memcpy(out + i, &z, std::min<size_t>(8, length - i));
+    }
+}
+
 } // namespace
+
+// Qt's random source (QRandomGenerator::system, and with it every shape's random id) reads the
+// system's through getentropy; this harness's own takes its place. A test run's exploration must
+// be the same run each time, and libFuzzer takes the operands of compared ids as hints for its
+// next inputs: with random ids two runs part after a few hundred inputs.
+extern "C" int getentropy(void* buffer, size_t length)
+{
+    if (length > 256) {
+        errno = EIO;
+        return -1;
+    }
+    static const bool fixed = std::getenv("QUORIX_FUZZ_FIXED_RANDOM") != nullptr;
+    if (fixed) {
+        fixedRandom(buffer, length);
+        return 0;
+    }
+    auto* out = static_cast<char*>(buffer);
+    for (size_t done = 0; done < length;) {
+        const long got = syscall(SYS_getrandom, out + done, length - done, 0);
+        if (got < 0 && errno != EINTR)
+            return -1;
+        if (got > 0)
+            done += size_t(got);
+    }
+    return 0;
+}
 
 namespace quorix::fuzz {
 
