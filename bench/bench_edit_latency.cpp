@@ -3,9 +3,11 @@
 // everything it set going, timed together until the program is idle again: the events it posted,
 // the repaints, timers and animations (a panel's slide) up to the last of them. Idle is a stretch
 // of 100 ms in which nothing but the ticks of repeating timers reached any object; the step's cost
-// is the processor time up to the last thing done before that stretch, less what the idle program
-// spends over as long (its hover polls, and the bench's own looks for idleness, which wake the
-// event loop a hundred times a second). Canvases of N plain and N
+// is the processor time of the GUI thread spent on the command and on each event it set going, up
+// to the next tick of a repeating timer: the ticks themselves and what follows them until other
+// work comes (the idle program's hover polls, and the bench's own looks for idleness, which wake
+// the event loop a hundred times a second) are not counted, nor time the thread waits for a
+// processor, so a busy machine leaves the figures alone. Canvases of N plain and N
 // hatched rectangles of the scale document, for a small and a large N, each in a tab of its own
 // (the program's style sheet applied),
 // fitted whole into the view; the canvases take turns step by step (alternating rounds), medians of
@@ -52,6 +54,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -72,38 +75,63 @@ double median(std::vector<double> v)
 }
 
 // Counts what reaches any object of the GUI thread but the ticks of repeating timers (a hover
-// watch, a status poll): a running animation ticks its driver, which is no repeating QTimer.
+// watch, a status poll, the bench's own watch for idleness): a running animation ticks its driver,
+// which is no repeating QTimer. It also sorts the GUI thread's processor time: from a tick to the
+// next other event the thread does what the idle program does, from any other event (or a step's
+// command, see startWork) to the next tick it works for the step.
 class ActivityCounter : public QObject {
 public:
     ActivityCounter() { QCoreApplication::instance()->installEventFilter(this); }
     quint64 count() const { return m_count; }
+    // The command about to run outside any event is work.
+    void startWork() { switchTo(false); }
+    // The processor time spent on work and on the ticks so far, in ms.
+    double workMs() const { return m_workMs + (m_idle ? 0.0 : BenchCpuTimer::now() - m_since); }
+    double idleMs() const { return m_idleMs + (m_idle ? BenchCpuTimer::now() - m_since : 0.0); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Timer) {
             const auto* timer = qobject_cast<const QTimer*>(watched);
-            if (timer && !timer->isSingleShot())
+            if (timer && !timer->isSingleShot()) {
+                switchTo(true);
                 return false;
+            }
         }
+        switchTo(false);
         ++m_count;
         return false;
     }
 
 private:
+    // The clock is read only when the kind of work changes: a step's hundreds of events cost no
+    // reading each.
+    void switchTo(bool idle)
+    {
+        if (idle == m_idle)
+            return;
+        const double now = BenchCpuTimer::now();
+        (m_idle ? m_idleMs : m_workMs) += now - m_since;
+        m_since = now;
+        m_idle = idle;
+    }
+
     quint64 m_count = 0;
+    bool m_idle = true;
+    double m_since = BenchCpuTimer::now();
+    double m_workMs = 0.0, m_idleMs = 0.0;
 };
 
 ActivityCounter* g_activity = nullptr;
 
-// Processor and elapsed time at the end of a step.
+// Elapsed time at the end of a step.
 struct StepEnd {
-    double cpu = 0.0;
     qint64 ns = 0;
 };
 
 // How often the watch for idleness looks: each look wakes the event loop, and what that costs is
-// the bench's, not the program's (taken off with the idle program's time, see measureIdle).
+// the bench's, not the program's (a tick of a repeating timer, not counted as work).
 constexpr int kCheckMs = 10;
 
 // Runs the event loop until the program is idle (nothing but repeating timers for kQuietMs) and
@@ -112,7 +140,7 @@ StepEnd settle(const QElapsedTimer& clock)
 {
     constexpr qint64 kQuietNs = 100 * 1000 * 1000;
     constexpr qint64 kLongestNs = qint64(10) * 1000 * 1000 * 1000;
-    StepEnd end {BenchCpuTimer::now(), clock.nsecsElapsed()};
+    StepEnd end {clock.nsecsElapsed()};
     quint64 seen = g_activity->count();
     QEventLoop loop;
     QTimer check;
@@ -122,7 +150,7 @@ StepEnd settle(const QElapsedTimer& clock)
         // The check's own timer ticks are not counted; anything else since the last check is.
         if (now != seen) {
             seen = now;
-            end = StepEnd {BenchCpuTimer::now(), clock.nsecsElapsed()};
+            end = StepEnd {clock.nsecsElapsed()};
         } else if (clock.nsecsElapsed() - end.ns >= kQuietNs) {
             loop.quit();
         }
@@ -140,36 +168,6 @@ void settle()
     QElapsedTimer clock;
     clock.start();
     settle(clock);
-}
-
-// The processor time per elapsed ms that the idle program spends on its repeating timers (the
-// tool buttons' hover poll every 50 ms) and that the watch for idleness spends on its checks:
-// measured once over a second of idleness with the checks going as in a step, and taken off each
-// step for the time it ran, since the program spends it whatever the step.
-double g_idlePerMs = 0.0;
-
-double measureIdle()
-{
-    settle();
-    QElapsedTimer clock;
-    clock.start();
-    const double cpu = BenchCpuTimer::now();
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(kCheckMs);
-    quint64 seen = g_activity->count();
-    StepEnd end;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        const quint64 now = g_activity->count();
-        if (now != seen) {
-            seen = now;
-            end = StepEnd {BenchCpuTimer::now(), clock.nsecsElapsed()};
-        }
-    });
-    check.start();
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return (BenchCpuTimer::now() - cpu) / std::max(1.0, static_cast<double>(clock.nsecsElapsed()) / 1e6);
 }
 
 struct Canvas {
@@ -272,25 +270,33 @@ int main(int argc, char** argv)
             canvases.push_back(c);
         }
     }
-    g_idlePerMs = measureIdle();
     std::printf("rectangles of the scale document in the main window, medians of %d rounds\n", rounds);
-    std::printf("idle program: %.3f ms of processor time per second, taken off each step for its time\n",
-                g_idlePerMs * 1000.0);
+    settle();
+    QElapsedTimer whole;
+    whole.start();
+    const double idleBefore = activity.idleMs();
 
-    const auto timed = [&perf](Canvas& c, const char* step, const std::function<void()>& run) {
-        const bool record = perf.records(step);
-        if (record)
-            perf.enable(true);
+    // A command and all it sets going: the processor time of its work, and the elapsed time up to
+    // the last thing it set going.
+    const auto measure = [&activity](const std::function<void()>& run) {
         QElapsedTimer t;
-        const double cpu = BenchCpuTimer::now();
+        activity.startWork();
+        const double work = activity.workMs();
         t.start();
         run();
         const StepEnd end = settle(t);
+        return std::make_pair(activity.workMs() - work, static_cast<double>(end.ns) / 1e6);
+    };
+    const auto timed = [&perf, &measure](Canvas& c, const char* step, const std::function<void()>& run) {
+        const bool record = perf.records(step);
+        if (record)
+            perf.enable(true);
+        const auto [cpu, ms] = measure(run);
         if (record)
             perf.enable(false);
         Sample& s = c.samples[step];
-        s.cpu.push_back(end.cpu - cpu - g_idlePerMs * static_cast<double>(end.ns) / 1e6);
-        s.ms.push_back(static_cast<double>(end.ns) / 1e6);
+        s.cpu.push_back(cpu);
+        s.ms.push_back(ms);
     };
     const auto selectMiddle = [](Canvas& c) {
         const ZurDocPtr doc = c.scene->doc();
@@ -365,17 +371,15 @@ int main(int argc, char** argv)
         for (int i = 0; i < removals; ++i) {
             selectMiddle(c);
             settle();
-            QElapsedTimer t;
-            const double cpu = BenchCpuTimer::now();
-            t.start();
-            dock->onMainAct(act(MainActionId::RemoveSelection));
-            const StepEnd end = settle(t);
-            const double spent = end.cpu - cpu - g_idlePerMs * static_cast<double>(end.ns) / 1e6;
-            c.removalCpu.push_back(spent);
-            c.removalsCpu += spent;
-            c.removalsMs += static_cast<double>(end.ns) / 1e6;
+            const auto [cpu, ms] = measure([&] { dock->onMainAct(act(MainActionId::RemoveSelection)); });
+            c.removalCpu.push_back(cpu);
+            c.removalsCpu += cpu;
+            c.removalsMs += ms;
         }
     }
+    std::printf("not counted: the ticks of repeating timers (hover polls, the bench's watch), %.1f ms of "
+                "processor time a second\n",
+                (activity.idleMs() - idleBefore) / std::max(1e-3, static_cast<double>(whole.nsecsElapsed()) / 1e9));
 
     std::printf("%-32s", "step (processor ms / elapsed ms)");
     for (const Canvas& c : canvases)
