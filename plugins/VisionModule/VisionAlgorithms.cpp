@@ -7,9 +7,56 @@
 #include <cmath>
 #include <mutex>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
 namespace vision {
 
 namespace {
+
+void tsanAcquire([[maybe_unused]] const void* order)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(const_cast<void*>(order));
+#endif
+}
+
+void tsanRelease([[maybe_unused]] const void* order)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(const_cast<void*>(order));
+#endif
+}
+
+// cv::parallel_for_, with the order it makes told to ThreadSanitizer: each piece runs after the
+// call began and the call returns after every piece ended. OpenCV's thread pool is not built with
+// the sanitizer, which would otherwise take what the pieces read of the caller's data for races.
+// The pieces' own order among themselves is left to the sanitizer to check.
+template <class F> void parallelFor(const cv::Range& range, const F& body)
+{
+    class Body : public cv::ParallelLoopBody {
+    public:
+        explicit Body(const F& f)
+            : m_f(f)
+        {
+        }
+        void operator()(const cv::Range& r) const override
+        {
+            tsanAcquire(this);
+            m_f(r);
+            tsanRelease(this);
+        }
+
+    private:
+        const F& m_f;
+    };
+    const Body pieces(body);
+    tsanRelease(&pieces);
+    cv::parallel_for_(range, pieces);
+    tsanAcquire(&pieces);
+}
 
 // Side of the template's central square: what a rotation about its centre keeps inside it.
 int innerSide(const cv::Size& size)
@@ -103,7 +150,7 @@ std::vector<TemplateHit> locateTemplate(const cv::Mat& scene, const cv::Mat& tem
     cv::Mat best(smallScene.rows - smallSide + 1, smallScene.cols - smallSide + 1, CV_32F, cv::Scalar(-1));
     cv::Mat bestStep(best.size(), CV_32S, cv::Scalar(0));
     std::mutex merge;
-    cv::parallel_for_(cv::Range(0, steps), [&](const cv::Range& range) {
+    parallelFor(cv::Range(0, steps), [&](const cv::Range& range) {
         cv::Mat localBest(best.size(), CV_32F, cv::Scalar(-1));
         cv::Mat localStep(best.size(), CV_32S, cv::Scalar(0));
         for (int s = range.start; s < range.end; ++s) {

@@ -246,7 +246,8 @@ protected:
 
 private:
     Mode m_mode;
-    quint16 m_port = 0;
+    // Handed over through the semaphore, whose order ThreadSanitizer cannot see in Qt: atomic.
+    std::atomic<quint16> m_port {0};
     QSemaphore m_ready;
     std::atomic<int> m_connections {0};
     std::atomic<int> m_answers {0};
