@@ -14,10 +14,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 using namespace mark3d;
 
@@ -353,6 +357,57 @@ private slots:
                  kErrUserCancel);
         QCOMPARE(seen, (std::vector<int> {0, 0}));
         QCOMPARE(layers.size(), size_t(1)); // untouched
+    }
+
+    // As the relief dialog slices: on a QThread of its own, from the caller's copy of the picture
+    // and of the model, while the caller reads the progress and cancels. Two slicings at once (one
+    // cancelled, one of the map the caller goes on reading) give what each gives alone; run under
+    // ThreadSanitizer, any data the slicers share between calls or with the caller is a failure.
+    void slicingOnThreadsBesideTheCaller()
+    {
+        SliceParam param;
+        param.layerCount = 3;
+        const QImage map = threeSteps();
+        std::vector<Section3DLayer> alone;
+        QCOMPARE(sliceHeightMap(map, 0.5, param, alone), kErrSuccess);
+        struct Run {
+            std::atomic<bool> cancel {false};
+            std::atomic<int> done {0};
+            SdkError result = kErrFailed;
+            std::vector<Section3DLayer> layers;
+        };
+        Run ofMap, ofModel;
+        const auto progressOf = [](Run& run) {
+            return [&run](int done, int) {
+                run.done = done;
+                return !run.cancel.load();
+            };
+        };
+        ofModel.cancel = true; // asked before the first layer: stops there
+        std::unique_ptr<QThread> mapThread(QThread::create([&ofMap, map, param, progress = progressOf(ofMap)] {
+            ofMap.result = sliceHeightMap(map, 0.5, param, ofMap.layers, progress);
+        }));
+        std::unique_ptr<QThread> modelThread(
+            QThread::create([&ofModel, model = cube(), param, progress = progressOf(ofModel)] {
+                ofModel.result = sliceModel(model, param, ofModel.layers, progress);
+            }));
+        mapThread->start();
+        modelThread->start();
+        int lastSeen = 0;
+        while (!mapThread->isFinished()) {
+            lastSeen = std::max(lastSeen, ofMap.done.load());
+            QCOMPARE(map.pixel(0, 0), threeSteps().pixel(0, 0)); // the caller's copy is its own
+        }
+        QVERIFY(mapThread->wait(10000));
+        QVERIFY(modelThread->wait(10000));
+        QVERIFY(lastSeen <= 3);
+        QCOMPARE(ofMap.result, kErrSuccess);
+        QCOMPARE(ofMap.done.load(), 3);
+        QCOMPARE(ofMap.layers.size(), alone.size());
+        for (size_t i = 0; i < alone.size(); ++i)
+            QCOMPARE(layerArea(ofMap.layers[i]), layerArea(alone[i]));
+        QCOMPARE(ofModel.result, kErrUserCancel);
+        QVERIFY(ofModel.layers.empty());
     }
 
     void heightMapRefusals()
