@@ -5,7 +5,7 @@ QUORIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUORIX_BUILD="${QUORIX_BUILD_DIR:-$QUORIX_ROOT/build}"
 # The sdk and its tests under AddressSanitizer and UndefinedBehaviorSanitizer (scripts/test).
 QUORIX_ASAN_BUILD="${QUORIX_ASAN_BUILD_DIR:-$QUORIX_ROOT/build-asan}"
-# The sdk's tests whose threads share data under ThreadSanitizer (scripts/test).
+# The sdk's and the vision module's tests that start threads, under ThreadSanitizer (scripts/test).
 QUORIX_TSAN_BUILD="${QUORIX_TSAN_BUILD_DIR:-$QUORIX_ROOT/build-tsan}"
 
 quorix_install_packages() {
@@ -38,7 +38,7 @@ quorix_build_sanitized() {
     quorix_build_in "$QUORIX_ASAN_BUILD" -DQUORIX_SANITIZE=ON -DQUORIX_SDK_ONLY=ON "$@"
 }
 
-# The ThreadSanitizer build: the sdk libraries and the few tests of QUORIX_TSAN_TESTS
+# The ThreadSanitizer build: the sdk libraries, the vision module and the tests of QUORIX_TSAN_TESTS
 # (tests/CMakeLists.txt).
 quorix_build_thread_sanitized() {
     quorix_build_in "$QUORIX_TSAN_BUILD" -DQUORIX_SANITIZE=thread -DQUORIX_SDK_ONLY=ON "$@"
