@@ -191,15 +191,21 @@ private slots:
     {
         QTest::addColumn<QRgb>("colour");
         QTest::addColumn<int>("channels");
-        QTest::newRow("a palette of one colour") << kRed << 3;
-        QTest::newRow("a palette of one grey") << kGrey << 1;
-        QTest::newRow("a palette of black and white") << qRgb(0, 0, 0) << 1;
+        QTest::addColumn<int>("format"); // a QImage::Format
+        QTest::newRow("a palette of one colour") << kRed << 3 << int(QImage::Format_Indexed8);
+        QTest::newRow("a palette of one grey") << kGrey << 1 << int(QImage::Format_Indexed8);
+        QTest::newRow("a palette of black and white") << qRgb(0, 0, 0) << 1 << int(QImage::Format_Indexed8);
+        // A byte holds eight pixels of a row: the look-up reads no further than the row's bytes
+        // (a wide last row shows a read past them under the address sanitizer).
+        QTest::newRow("one bit, colour") << kRed << 3 << int(QImage::Format_Mono);
+        QTest::newRow("one bit, least significant first") << kGrey << 1 << int(QImage::Format_MonoLSB);
     }
     void picturesHeldInTheirSmallestForm()
     {
         QFETCH(QRgb, colour);
         QFETCH(int, channels);
-        QImage image(9, 7, QImage::Format_Indexed8);
+        QFETCH(int, format);
+        QImage image(format == QImage::Format_Indexed8 ? 9 : 301, 7, QImage::Format(format));
         image.setColorTable({colour, qRgb(255, 255, 255)});
         image.fill(0);
         image.setPixel(4, 3, 1);
@@ -208,6 +214,7 @@ private slots:
         QCOMPARE(utils::Image::heldChannels(image), channels);
         QCOMPARE(held.toQImage().pixel(0, 0), colour);
         QCOMPARE(held.toQImage().pixel(4, 3), qRgb(255, 255, 255));
+        QCOMPARE(held.toQImage().pixel(image.width() - 1, image.height() - 1), colour);
     }
 
     // A drawing of a few hundred bytes naming one large picture many times is refused at once:

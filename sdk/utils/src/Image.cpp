@@ -58,11 +58,10 @@ QImage fromPalette(const QImage& image, QImage::Format format)
         const uchar* in = image.constScanLine(y);
         uchar* row = out.scanLine(y);
         for (int x = 0; x < image.width(); ++x) {
-            int index = in[x];
-            if (source == QImage::Format_Mono)
-                index = (in[x >> 3] >> (7 - (x & 7))) & 1;
-            else if (source == QImage::Format_MonoLSB)
-                index = (in[x >> 3] >> (x & 7)) & 1;
+            // A 1-bit row holds a byte for eight pixels: only an 8-bit one is read a byte a pixel.
+            const int index = source == QImage::Format_Mono      ? (in[x >> 3] >> (7 - (x & 7))) & 1
+                              : source == QImage::Format_MonoLSB ? (in[x >> 3] >> (x & 7)) & 1
+                                                                 : in[x];
             if (format == QImage::Format_Grayscale8) {
                 row[x] = grey[index];
             } else {
