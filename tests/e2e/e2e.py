@@ -1899,6 +1899,9 @@ def cancel_slow_mark(s):
     The same Mark left alone then reaches the marking window (stopped at once)."""
     doc = s.path("docs", "picture.orzr")
     write_picture_document(doc, 2400, 80.0)
+    # The build of its 5.8 million dots takes a fraction of a second: each of its 2,400 rows waits
+    # 2 ms more, as long as a far larger picture's would take, so that there is time to press Cancel.
+    s.env["QUORIX_TEST_SLOW_BUILD_US"] = "2000"
     proc, _ = start_maximised(s, doc)
     wait_for("the picture on the canvas", lambda: dark_pixels(s.grab(), CANVAS) > 1000, timeout=30)
     s.move(*spare(s))

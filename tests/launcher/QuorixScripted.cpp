@@ -39,6 +39,10 @@
 // them) against the interface language: "test-foreign: "<word>" in <where>: <text>" for each text
 // with a part not of that language, then "test-texts: <number of texts> <language>".
 //
+// QUORIX_TEST_SLOW_BUILD_US=<microseconds>: long work that can be cancelled (a job's build, each
+// picture row and each few thousand paths of it) waits that long at each of its cancellation
+// points, so that a scenario has the time a person has to press Cancel in its wait box.
+//
 // QUORIX_TEST_CAMERA=<picture file>: the program finds one camera, a stand-in whose every still is
 // that picture, in place of the machine's cameras. QUORIX_TEST_VISION_MODULE=<library without
 // "lib" and suffix>: the vision module the program uses (it looks beside itself, and this program
@@ -63,6 +67,7 @@
 #include "shell/DocTitle.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
+#include "utils/Cancel.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
@@ -92,6 +97,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <chrono>
+
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -99,6 +106,7 @@
 #include <link.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -470,6 +478,16 @@ public:
     }
 };
 
+// QUORIX_TEST_SLOW_BUILD_US, before any work that can be cancelled runs.
+void installSlowBuild()
+{
+    bool ok = false;
+    const int us = qEnvironmentVariableIntValue("QUORIX_TEST_SLOW_BUILD_US", &ok);
+    if (!ok || us <= 0)
+        return;
+    utils::setCancellationProbe([us](uint64_t) { std::this_thread::sleep_for(std::chrono::microseconds(us)); });
+}
+
 // The stand-in camera of QUORIX_TEST_CAMERA, before the program looks for a camera.
 void installCamera()
 {
@@ -495,6 +513,7 @@ int main(int argc, char* argv[])
 {
     StartupHooks hooks;
     hooks.beforeFirstBox = [] {
+        installSlowBuild();
         installCamera();
         installShownListing();
         installStartInput();

@@ -1190,7 +1190,13 @@ private slots:
         QVERIFY(!group);
         QVERIFY2(err == kErrTooMuchItems || err == kErrMemoryNotEnough, qPrintable(QString::number(err, 16)));
         QVERIFY2(peakMb < 100, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
-        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        // ThreadSanitizer runs the reading several times slower: the bound is the plain build's.
+#if defined(__SANITIZE_THREAD__)
+        const qint64 mostMs = 10 * 2000;
+#else
+        const qint64 mostMs = 2000;
+#endif
+        QVERIFY2(ms < mostMs, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 
     // A text past the cost but within the count of segments is refused for its cost, and the
