@@ -37,6 +37,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -134,6 +135,7 @@ private slots:
     void iconSceneRect_data();
     void iconSceneRect();
     void iconFoundAfterZoom();
+    void iconFoundAfterZoomAmongMany();
     void iconOutsideACanvas();
     void iconHandles();
     void iconDragMovesPreviewThenOnce();
@@ -534,6 +536,26 @@ void TestCanvasObjects::iconFoundAfterZoom()
     QCOMPARE(canvas.scene->objectAt(QPointF(2, 2)), object);
     QVERIFY(!canvas.scene->objectAt(QPointF(10, 0)));
     // Zoomed out the icon covers more of the scene, and is found there.
+    canvas.view.setTransform(QTransform::fromScale(1, -1));
+    canvas.scene->updateHandleSizes();
+    QCOMPARE(canvas.scene->objectAt(QPointF(10, 0)), object);
+    QCOMPARE(canvas.scene->objectAt(QPointF(-11, 11)), object);
+}
+
+// Among many objects the scene looks for a click near it only: after a zoom the icon's larger
+// rectangle is where the scene looks, not the one it had before.
+void TestCanvasObjects::iconFoundAfterZoomAmongMany()
+{
+    DocCanvas canvas(4);
+    const auto object = canvas.add(iconEntity<InputEntity>(QPointF(0, 0)));
+    ShapeList around;
+    for (int x = -100; x <= 100; x += 4)
+        for (int y = -100; y <= 100; y += 4)
+            if (std::abs(x) > 30 || std::abs(y) > 30)
+                around.push_back(quorix::test::centredRect(x, y, 2, 2));
+    canvas.doc->addShape(around);
+    QCOMPARE(canvas.scene->objectAt(QPointF(2, 2)), object);
+    QVERIFY(!canvas.scene->objectAt(QPointF(10, 0)));
     canvas.view.setTransform(QTransform::fromScale(1, -1));
     canvas.scene->updateHandleSizes();
     QCOMPARE(canvas.scene->objectAt(QPointF(10, 0)), object);

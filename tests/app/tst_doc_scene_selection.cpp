@@ -11,6 +11,7 @@
 #include "canvas/items/RectObject.h"
 #include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/scene/AxisBar.h"
+#include "canvas/scene/CanvasState.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/ObjectListOps.h"
@@ -63,6 +64,9 @@ private slots:
     void selectionFollowsAReplacementInPlace();
     void selectAllFollowsChanges_data();
     void selectAllFollowsChanges();
+    void kindCountsFollowTheirOwnDocument();
+    void checkNamesAWrongCache_data();
+    void checkNamesAWrongCache();
     void movedSelectionKeepsItsExtent_data();
     void movedSelectionKeepsItsExtent();
     void clickSelectsInTheDocument();
@@ -359,6 +363,104 @@ void TestDocSceneSelection::selectAllFollowsChanges()
     const QSharedPointer<SelectionBoxObjcet> box = scene.selectionBox();
     QVERIFY(box);
     QCOMPARE(shapesOf(box->members()), expected);
+}
+
+// A canvas counts the kinds of its objects once and counts them all again only when a fill of its
+// own document's shapes was turned on or off in place: an edit and its undo in another document
+// (a hatched shape made again there) leave its counts alone, and its own turns still reach it.
+void TestDocSceneSelection::kindCountsFollowTheirOwnDocument()
+{
+    kit::DocumentTab a, b;
+    FillParam hatched;
+    hatched.layers[0].enable = true;
+    ShapeList shown;
+    for (int i = 0; i < 4; ++i)
+        shown.push_back(centredRect(i * 10.0, 0, 4, 4));
+    a.doc->addShape(shown);
+    a.scene->selectAll();
+    QVERIFY(!a.scene->selectionKinds().allFilled);
+    const QSharedPointer<InteractiveObject> counted = a.object(shown[1]);
+    const uint64_t tally = counted->kindTally();
+    QVERIFY(tally != 0);
+
+    const ShapePtr other = centredRect(0, 0, 4, 4);
+    b.doc->addShape(ShapeList {other});
+    const ShapePtr filled = other->clone(true);
+    filled->changeFillParam(hatched);
+    QCOMPARE(b.doc->editShape(ShapeList {other}, filled), kErrSuccess);
+    QVERIFY(other->getFillParam().isFillEnabled());
+    QCOMPARE(b.doc->undo(), kErrSuccess);
+    QVERIFY(!other->getFillParam().isFillEnabled());
+
+    // A's counts were not taken again.
+    a.scene->selectAll();
+    QVERIFY(!a.scene->selectionKinds().allFilled);
+    QCOMPARE(counted->kindTally(), tally);
+
+    // A's own fills turned in place are read again.
+    for (const ShapePtr& shape : shown)
+        shape->changeFillParam(hatched);
+    a.scene->selectAll();
+    QVERIFY(a.scene->selectionKinds().allFilled);
+    QVERIFY(counted->kindTally() != tally);
+    QVERIFY2(a.scene->checkConsistency().isEmpty(), qPrintable(a.scene->checkConsistency()));
+}
+
+// The consistency check compares each fact the canvas keeps under a current key with a fresh pass
+// over the objects: one made wrong is named (and the test mends it before the scene is checked
+// again as it goes).
+void TestDocSceneSelection::checkNamesAWrongCache_data()
+{
+    QTest::addColumn<int>("cache");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("extent of the selection") << 0 << "the kept extent of the selection";
+    QTest::newRow("kinds of the selection") << 1 << "the kept kinds of the selection";
+    QTest::newRow("extent of the list") << 2 << "the kept extent of the list";
+    QTest::newRow("counted kinds of the list") << 3 << "a listed object is not counted among the kinds";
+}
+
+void TestDocSceneSelection::checkNamesAWrongCache()
+{
+    QFETCH(int, cache);
+    QFETCH(QString, problem);
+    kit::DocumentTab tab;
+    const ShapeList shapes {centredRect(0, 0, 4, 4), centredRect(10, 0, 4, 4), centredRect(20, 0, 4, 4)};
+    tab.doc->addShape(shapes);
+    DocScene& scene = *tab.scene;
+    if (cache >= 2)
+        scene.selectAll();
+    else
+        tab.doc->selectShape(ShapeList {shapes[0], shapes[1]});
+    scene.selectionExtent();
+    scene.selectionKinds();
+    QVERIFY2(scene.checkConsistency().isEmpty(), qPrintable(scene.checkConsistency()));
+
+    CanvasState::Facts& facts = scene.canvasState().facts();
+    const CanvasState::Facts kept = facts;
+    const QSharedPointer<InteractiveObject> object = tab.object(shapes[1]);
+    const uint64_t tally = object->kindTally();
+    const uint16_t bits = object->kindTallyBits();
+    switch (cache) {
+    case 0:
+        facts.extent.rect.translate(1, 0);
+        break;
+    case 1:
+        facts.kinds.text = !facts.kinds.text;
+        break;
+    case 2:
+        facts.listExtent.unlocked += 1;
+        break;
+    default:
+        QVERIFY(tally != 0);
+        object->setKindTally(0, 0);
+        break;
+    }
+    const QString found = scene.checkConsistency();
+    QVERIFY2(found.startsWith(problem), qPrintable(found));
+
+    facts = kept;
+    object->setKindTally(tally, bits);
+    QVERIFY2(scene.checkConsistency().isEmpty(), qPrintable(scene.checkConsistency()));
 }
 
 void TestDocSceneSelection::movedSelectionKeepsItsExtent_data()

@@ -905,7 +905,7 @@ private slots:
         ShapePtr s = make();
         decorate(*s);
         s->setSelected(true);
-        s->setOwner(reinterpret_cast<DocEntity*>(0x1));
+        s->setOwner(reinterpret_cast<DocEntity*>(0x1), nullptr);
 
         ShapePtr same = s->clone(true);
         ShapePtr fresh = s->clone(false);
@@ -927,7 +927,7 @@ private slots:
         int power = 0;
         QCOMPARE(s->getUserData().get("Power", power), kErrSuccess);
         QCOMPARE(power, 55);
-        s->setOwner(nullptr);
+        s->setOwner(nullptr, nullptr);
     }
 
     void cloneRenewsIdsOfGroupMembers()
@@ -954,7 +954,7 @@ private slots:
     {
         auto live = rect(10, 10, 1);
         live->setSelected(true);
-        live->setOwner(reinterpret_cast<DocEntity*>(0x2));
+        live->setOwner(reinterpret_cast<DocEntity*>(0x2), nullptr);
         const std::string id = live->uuid();
         ShapeEntity* const address = live.get();
 
@@ -977,7 +977,7 @@ private slots:
         QCOMPARE(live->getRange(), Rect2dConcept(-15, 0, 40, 10));
         QVERIFY(recordOf(*live) == recordOf(*edited));
         QVERIFY(live->revision() != before);
-        live->setOwner(nullptr);
+        live->setOwner(nullptr, nullptr);
 
         // Typed assignment works as well.
         RectangleEntity plain;
@@ -1030,21 +1030,26 @@ private slots:
         auto shape = rect(4, 2);
         decorate(*shape); // layer 0 enabled
         const auto doc = std::make_shared<DocEntity>();
+        // Another document's shapes count for it alone.
+        const auto elsewhere = std::make_shared<DocEntity>();
+        QCOMPARE(elsewhere->addShape(ShapeList {rect(1, 1)}), kErrSuccess);
+        const uint64_t elsewhereBefore = elsewhere->fillTurns();
         if (inDocument)
             QCOMPARE(doc->addShape(ShapeList {shape}), kErrSuccess);
         FillParam fill = shape->getFillParam();
         QVERIFY(fill.isFillEnabled());
-        const uint64_t before = ShapeEntity::fillTurns();
+        const uint64_t before = doc->fillTurns();
         switch (change) {
         case 0: {
             FillParam off = fill;
             off.layers[0].enable = false;
             shape->changeFillParam(off);
-            const uint64_t between = ShapeEntity::fillTurns();
+            const uint64_t between = doc->fillTurns();
             QCOMPARE(between, before + (turns ? 1 : 0));
             shape->changeFillParam(fill);
-            QCOMPARE(ShapeEntity::fillTurns(), between + (turns ? 1 : 0));
+            QCOMPARE(doc->fillTurns(), between + (turns ? 1 : 0));
             QVERIFY(shape->getFillParam() == fill);
+            QCOMPARE(elsewhere->fillTurns(), elsewhereBefore);
             return;
         }
         case 1:
@@ -1070,9 +1075,9 @@ private slots:
             auto other = rect(4, 2);
             fill.layers[0].penId = 3;
             other->changeFillParam(fill);
-            const uint64_t between = ShapeEntity::fillTurns();
+            const uint64_t between = doc->fillTurns();
             *shape = *other;
-            QCOMPARE(ShapeEntity::fillTurns(), between);
+            QCOMPARE(doc->fillTurns(), between);
             QCOMPARE(shape->getFillParam().layers[0].penId, uint8_t(3));
             return;
         }
@@ -1080,7 +1085,8 @@ private slots:
             shape->changeFillParam(fill);
             break;
         }
-        QCOMPARE(ShapeEntity::fillTurns(), before + (turns ? 1 : 0));
+        QCOMPARE(doc->fillTurns(), before + (turns ? 1 : 0));
+        QCOMPARE(elsewhere->fillTurns(), elsewhereBefore);
         // The change itself took, counted or not.
         if (change == 5)
             QVERIFY(!shape->getFillParam().isFillEnabled());

@@ -1,5 +1,6 @@
 #include "Scene.h"
 
+#include "CanvasState.h"
 #include "ObjectListOps.h"
 #include "SceneToolHandler.h"
 #include "canvas/items/AxisOriginalCollisionItem.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 namespace {
 
@@ -65,9 +65,14 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
     : SelectionScene(parent, true)
     , m_view(view)
     , m_tools(SceneToolHandler::installed())
-    , m_state(*this, m_objects)
+    , m_state(std::make_unique<CanvasState>(*this, m_objects))
 {
     registerItemHost(this, this);
+    // The fills of a document's shapes turned in place: a canvas of no document shows none.
+    m_state->setFillTurnsSource([this] {
+        const std::shared_ptr<ZurDoc> document = doc();
+        return document ? document->fillTurns() : uint64_t(0);
+    });
     m_origin = new AxisOriginalCollisionItem(nullptr);
     addItem(m_origin);
     m_origin->show();
@@ -81,7 +86,7 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
 
 Scene::~Scene()
 {
-    dropKindTally();
+    m_state->dropKindTally();
     DotBatch::forgetKept();
     if (m_tools)
         m_tools->sceneClosing(this);
@@ -91,11 +96,11 @@ Scene::~Scene()
     for (const QSharedPointer<InteractiveObject>& object : m_objects)
         detachObject(object);
     m_objects.clear();
-    for (const QSharedPointer<InteractiveObject>& object : m_state.releaseAll())
+    for (const QSharedPointer<InteractiveObject>& object : m_state->releaseAll())
         detachObject(object);
     // Qt deletes what is left in the scene with it, a layer with its children: objects belong to
     // their owners, so none may be left under a layer.
-    m_state.dropLayers();
+    m_state->dropLayers();
     hideSelectionBox();
     if (m_selectionBox) {
         if (m_selectionBox->scene() == this)
@@ -115,14 +120,14 @@ Scene::~Scene()
 ObjectList Scene::selectedObjects(bool includeLocked) const
 {
     if (includeLocked)
-        return m_state.selection().of(m_objects);
+        return m_state->selection().of(m_objects);
     ObjectList store;
     return unlockedSelection(store);
 }
 
 QSharedPointer<InteractiveObject> Scene::firstSelectedObject() const
 {
-    const ObjectList& selected = m_state.selection().of(m_objects);
+    const ObjectList& selected = m_state->selection().of(m_objects);
     return selected.empty() ? nullptr : selected.front();
 }
 
@@ -136,7 +141,7 @@ QRectF Scene::selectionBoundingRect(bool* ok) const
 
 const ObjectList& Scene::unlockedSelection(ObjectList& store) const
 {
-    const ObjectList& selected = m_state.selection().of(m_objects);
+    const ObjectList& selected = m_state->selection().of(m_objects);
     if (!selectionExtent().anyLocked)
         return selected;
     store.clear();
@@ -149,188 +154,11 @@ const ObjectList& Scene::unlockedSelection(ObjectList& store) const
 
 void Scene::objectGeometryChanged(const InteractiveObject* object, const QRectF&)
 {
-    if (object != m_selectionBox.data()) {
-        m_index.clear();
-        m_state.paintGrid().touch(const_cast<InteractiveObject*>(object));
-        ++m_geometryTurns;
-    }
-}
-
-Scene::FactsKey Scene::factsKey() const
-{
-    m_state.selection().of(m_objects);
-    return FactsKey {m_state.selection().generation(), ShapeEntity::lastStamp(), InteractiveObject::flagTurns(),
-                     m_geometryTurns};
-}
-
-Scene::FactsKey Scene::listFactsKey() const
-{
-    return FactsKey {m_listTurns, ShapeEntity::lastStamp(), InteractiveObject::flagTurns(), m_geometryTurns};
+    if (object != m_selectionBox.data())
+        m_state->geometryChanged(const_cast<InteractiveObject*>(object));
 }
 
 namespace {
-
-// One member of the selection into its extent (both the pass and a walk add them so), with its
-// scene rectangle when the caller knows it.
-void addToExtent(Scene::SelectionExtent& extent, const InteractiveObject& object, const QRectF* range = nullptr)
-{
-    if (object.isLocked()) {
-        extent.anyLocked = true;
-        return;
-    }
-    const QRectF r = range ? *range : object.sceneRect();
-    extent.rect = extent.unlocked == 0 ? r : extent.rect.united(r);
-    ++extent.unlocked;
-}
-
-Scene::SelectionExtent extentOf(const ObjectList& objects)
-{
-    Scene::SelectionExtent extent;
-    for (const QSharedPointer<InteractiveObject>& object : objects)
-        if (object)
-            addToExtent(extent, *object);
-    extent.rectOk = extent.unlocked > 0;
-    return extent;
-}
-
-// What an unlocked object adds to the kinds: a bit each (a locked one adds kLocked alone).
-enum KindBit : uint16_t {
-    kLocked = 1 << 0,
-    kUnlocked = 1 << 1,
-    kVisible = 1 << 2,
-    kHidden = 1 << 3,
-    kUsableImage = 1 << 4,
-    kUsablePolyline = 1 << 5,
-    kUnfilled = 1 << 6, // no shape, or its fill off
-    kGroup = 1 << 7,
-    kReal = 1 << 8,
-    kText = 1 << 9,
-    kReadable = 1 << 10,
-};
-constexpr size_t kKindBitCount = 11;
-using KindCounts = std::array<size_t, kKindBitCount>; // a count per bit
-
-// Whether a shape is readable depends on its class alone: for an object not built yet it is asked
-// once per run of one class (a cast through the class tree compares names).
-struct ClassRun {
-    const std::type_info* lastClass = nullptr;
-    bool lastReadable = false;
-};
-
-// The kind bits of one object; its fill is read only when `askFill` (kUnfilled is left out else).
-uint16_t kindBitsOf(const InteractiveObject& object, bool askFill, ClassRun& run)
-{
-    if (object.isLocked())
-        return kLocked;
-    uint16_t bits = kUnlocked;
-    const bool visible = object.isVisibleFlag();
-    bits |= visible ? kVisible : kHidden;
-    // A built object tells what never changes of its entity itself; the entity is read only for
-    // its fill.
-    const ShapeEntity* entity = object.builtEntity();
-    std::shared_ptr<ShapeEntity> held;
-    InteractiveObject::BuiltKind facts;
-    if (entity) {
-        facts = object.builtKind();
-    } else if ((held = object.sdk_shape())) {
-        entity = held.get();
-        facts.kind = int(entity->type());
-        facts.real = entity->isRealShape();
-        const std::type_info* shapeClass = &typeid(*entity);
-        if (shapeClass != run.lastClass) {
-            run.lastClass = shapeClass;
-            run.lastReadable = dynamic_cast<const ReadableEntity*>(entity) != nullptr;
-        }
-        facts.readable = run.lastReadable;
-    }
-    // The kind of the shape, or of the item where it has none.
-    const int kind = entity ? facts.kind : object.type() - QGraphicsItem::UserType;
-    if (visible && kind == kShapeImage)
-        bits |= kUsableImage;
-    if (visible && kind == kShapePolyline)
-        bits |= kUsablePolyline;
-    if (!entity)
-        return bits | kUnfilled;
-    if (kind == kShapeGroup)
-        bits |= kGroup;
-    if (facts.real)
-        bits |= kReal;
-    if (kind == kShapeText)
-        bits |= kText;
-    if (facts.readable)
-        bits |= kReadable;
-    if (askFill && !entity->getFillParam().isFillEnabled())
-        bits |= kUnfilled;
-    return bits;
-}
-
-// The kinds of objects whose bits were counted (a count per bit).
-Scene::SelectionKinds kindsOfCounts(const KindCounts& counts)
-{
-    const auto any = [&counts](uint16_t bit) { return counts[static_cast<size_t>(__builtin_ctz(bit))] > 0; };
-    Scene::SelectionKinds kinds;
-    kinds.anyLocked = any(kLocked);
-    kinds.visible = any(kVisible);
-    kinds.hidden = any(kHidden);
-    kinds.usableImage = any(kUsableImage);
-    kinds.usablePolyline = any(kUsablePolyline);
-    kinds.group = any(kGroup);
-    kinds.real = any(kReal);
-    kinds.text = any(kText);
-    kinds.readable = any(kReadable);
-    kinds.allFilled = any(kUnlocked) && !any(kUnfilled);
-    return kinds;
-}
-
-void countBits(KindCounts& counts, uint16_t bits, bool add)
-{
-    for (; bits != 0; bits &= static_cast<uint16_t>(bits - 1)) {
-        size_t& count = counts[static_cast<size_t>(__builtin_ctz(bits))];
-        count = add ? count + 1 : count - 1;
-    }
-}
-
-// Over the objects: `each` is given every object's bits; fills are read while no unlocked object
-// so far is unfilled, or always with `everyFill`.
-template <typename Each> void walkKinds(const ObjectList& objects, bool everyFill, Each each)
-{
-    ClassRun run;
-    bool askFill = true;
-    // The objects' facts lie scattered in memory: those of the objects ahead are asked for while
-    // the current one is read (the object's own, then, while fills are read, its entity and the
-    // entity's fill), so that the walk does not wait on each object in turn.
-    constexpr size_t kAhead = 8;
-    const size_t count = objects.size();
-    const auto entityAt = [&objects, count](size_t at) -> const ShapeEntity* {
-        const InteractiveObject* object = at < count ? objects[at].data() : nullptr;
-        return object ? object->builtEntity() : nullptr;
-    };
-    for (size_t at = 0; at < count; ++at) {
-        if (at + 4 * kAhead < count)
-            if (const InteractiveObject* ahead = objects[at + 4 * kAhead].data())
-                ahead->prefetchFacts();
-        if (askFill) {
-            if (const ShapeEntity* ahead = entityAt(at + 2 * kAhead))
-                __builtin_prefetch(ahead);
-            if (const ShapeEntity* ahead = entityAt(at + kAhead))
-                __builtin_prefetch(&ahead->getFillParam());
-        }
-        InteractiveObject* object = objects[at].data();
-        if (!object)
-            continue;
-        const uint16_t bits = kindBitsOf(*object, askFill, run);
-        if (!everyFill && (bits & kUnfilled))
-            askFill = false;
-        each(object, bits);
-    }
-}
-
-Scene::SelectionKinds kindsOf(const ObjectList& objects)
-{
-    KindCounts counts {};
-    walkKinds(objects, false, [&counts](InteractiveObject*, uint16_t bits) { countBits(counts, bits, true); });
-    return kindsOfCounts(counts);
-}
 
 // The facts of the selection: while every object is selected, those of the whole list, kept
 // under their own key; otherwise found over the kept selection. Keys are read after a pass:
@@ -358,21 +186,23 @@ const Facts& selectionFacts(bool every, const ObjectList& selected, Facts& facts
 
 const Scene::SelectionExtent& Scene::selectionExtent() const
 {
-    const ObjectList& selected = m_state.selection().of(m_objects);
-    const bool every = m_state.selection().isEvery();
+    const ObjectList& selected = m_state->selection().of(m_objects);
+    const bool every = m_state->selection().isEvery();
     // Every object selected and the list's extent stale: the derived scene may know it without
     // a pass; a pass tells it what it found.
-    const bool listStale = every && !(factsKey() == m_extentKey) && !(listFactsKey() == m_listExtentKey);
+    CanvasState::Facts& facts = m_state->facts();
+    const bool listStale
+        = every && !(m_state->factsKey() == facts.extentKey) && !(m_state->listFactsKey() == facts.listExtentKey);
     if (listStale) {
         SelectionExtent known;
         if (knownListExtent(known)) {
-            m_listExtent = known;
-            m_listExtentKey = listFactsKey();
+            facts.listExtent = known;
+            facts.listExtentKey = m_state->listFactsKey();
         }
     }
     const SelectionExtent& extent = selectionFacts(
-        every, selected, m_extent, m_extentKey, m_listExtent, m_listExtentKey, [this] { return factsKey(); },
-        [this] { return listFactsKey(); }, extentOf);
+        every, selected, facts.extent, facts.extentKey, facts.listExtent, facts.listExtentKey,
+        [this] { return m_state->factsKey(); }, [this] { return m_state->listFactsKey(); }, CanvasState::extentOf);
     if (listStale)
         listExtentFound(extent);
     return extent;
@@ -416,7 +246,7 @@ void Scene::ExtentWalk::meet(const InteractiveObject* object, const QRectF* rang
         m_selected = nullptr; // not a member, or met twice
         return;
     }
-    addToExtent(m_extent, *object, range);
+    CanvasState::addToExtent(m_extent, *object, range);
     ++m_at;
 }
 
@@ -429,35 +259,44 @@ bool Scene::ExtentWalk::finish(SelectionExtent& extent)
     return true;
 }
 
+Scene::ExtentWalk::ExtentWalk(const KeptSelection& kept, const ObjectList* selected)
+    : m_kept(kept)
+    , m_generation(kept.generation())
+    , m_selected(selected)
+{
+}
+
 Scene::ExtentWalk Scene::extentWalk() const
 {
-    return ExtentWalk(m_state.selection(),
-                      m_state.selection().isCurrent() ? &m_state.selection().of(m_objects) : nullptr);
+    return ExtentWalk(m_state->selection(),
+                      m_state->selection().isCurrent() ? &m_state->selection().of(m_objects) : nullptr);
 }
 
 void Scene::keepWalkedExtent(ExtentWalk& walk)
 {
     SelectionExtent extent;
-    if (!walk.finish(extent) || !m_state.selection().isCurrent())
+    if (!walk.finish(extent) || !m_state->selection().isCurrent())
         return;
-    m_extent = extent;
-    m_extentKey = factsKey();
-    if (m_state.selection().isEvery()) {
-        m_listExtent = extent;
-        m_listExtentKey = listFactsKey();
+    CanvasState::Facts& facts = m_state->facts();
+    facts.extent = extent;
+    facts.extentKey = m_state->factsKey();
+    if (m_state->selection().isEvery()) {
+        facts.listExtent = extent;
+        facts.listExtentKey = m_state->listFactsKey();
     }
 }
 
 const Scene::SelectionKinds& Scene::selectionKinds() const
 {
-    const ObjectList& selected = m_state.selection().of(m_objects);
-    if (m_state.selection().isEvery())
+    const ObjectList& selected = m_state->selection().of(m_objects);
+    if (m_state->selection().isEvery())
         return listKinds();
-    if (!(factsKey() == m_kindsKey)) {
-        m_kinds = kindsOf(selected);
-        m_kindsKey = factsKey();
+    CanvasState::Facts& facts = m_state->facts();
+    if (!(m_state->factsKey() == facts.kindsKey)) {
+        facts.kinds = CanvasState::kindsOf(selected);
+        facts.kindsKey = m_state->factsKey();
     }
-    return m_kinds;
+    return facts.kinds;
 }
 
 bool Scene::anyListedLocked() const
@@ -465,95 +304,56 @@ bool Scene::anyListedLocked() const
     return listKinds().anyLocked;
 }
 
-namespace {
-// Numbers the counts of kinds of every scene: an object counted under one is counted by no other.
-uint64_t s_kindTallies = 0;
-} // namespace
-
 const Scene::SelectionKinds& Scene::listKinds() const
 {
-    static_assert(kKindBitCount == kKindBits, "a count per kind bit");
-    // A shape's fill changed in place (the objects hear of it at their next rebuild only): the
-    // fills are read again.
-    if (m_kindFillTurns != ShapeEntity::fillTurns())
-        dropKindTally();
-    if (m_kindTally == 0) {
-        m_kindFillTurns = ShapeEntity::fillTurns();
-        m_kindStale.clear();
-        m_kindCounts.fill(0);
-        m_kindTally = ++s_kindTallies;
-        walkKinds(m_objects, true, [this](InteractiveObject* object, uint16_t bits) {
-            object->setKindTally(m_kindTally, bits);
-            countBits(m_kindCounts, bits, true);
-        });
-    } else if (!m_kindStale.empty()) {
-        ClassRun run;
-        for (InteractiveObject* object : m_kindStale) {
-            countBits(m_kindCounts, object->kindTallyBits(), false);
-            const uint16_t bits = kindBitsOf(*object, true, run);
-            object->setKindTally(m_kindTally, bits);
-            countBits(m_kindCounts, bits, true);
-        }
-        m_kindStale.clear();
-    }
-    m_listKinds = kindsOfCounts(m_kindCounts);
-    return m_listKinds;
+    return m_state->listKinds();
 }
 
 void Scene::objectFactsTurned(InteractiveObject* object)
 {
-    if (m_kindTally == 0 || object->kindTally() != m_kindTally)
-        return;
-    // Past a share of the list, counting them all again costs less than keeping them apart.
-    if (m_kindStale.size() > m_objects.size() / 8 + 64)
-        return dropKindTally();
-    m_kindStale.insert(object);
-}
-
-void Scene::kindTallyCame(InteractiveObject* object)
-{
-    if (m_kindTally == 0 || !object)
-        return;
-    // Counted with no bits, then as it is at the next use (it may not be built yet).
-    object->setKindTally(m_kindTally, 0);
-    m_kindStale.insert(object);
-}
-
-void Scene::kindTallyLeft(InteractiveObject* object)
-{
-    if (m_kindTally == 0 || !object || object->kindTally() != m_kindTally)
-        return;
-    countBits(m_kindCounts, object->kindTallyBits(), false);
-    object->setKindTally(0, 0);
-    m_kindStale.erase(object);
+    m_state->kindFactsTurned(object);
 }
 
 QString Scene::checkConsistency() const
 {
-    const QString state = m_state.checkConsistency();
-    if (!state.isEmpty() || m_kindTally == 0 || m_kindFillTurns != ShapeEntity::fillTurns())
-        return state; // counted again at the next use
-    for (const QSharedPointer<InteractiveObject>& object : m_state.kept())
-        if (object && object->kindTally() == m_kindTally)
-            return QStringLiteral("a kept object is counted among the kinds of the list");
-    KindCounts fresh {};
-    bool uncounted = false;
-    walkKinds(m_objects, true, [&](InteractiveObject* object, uint16_t bits) {
-        uncounted = uncounted || object->kindTally() != m_kindTally;
-        countBits(fresh, bits, true);
-    });
-    if (uncounted)
-        return QStringLiteral("a listed object is not counted among the kinds of the list");
-    // The stale ones counted again, as the next use does.
-    listKinds();
-    if (fresh != m_kindCounts)
-        return QStringLiteral("the counted kinds of the list are not what its objects are");
-    return QString();
+    // A document's scene finds its objects by their z values; a canvas alone stacks what it adds
+    // on top at one value until a renumbering.
+    return m_state->checkConsistency(editsDocument());
+}
+
+const ObjectList& Scene::keptSelection() const
+{
+    return m_state->selection().of(m_objects);
+}
+
+bool Scene::holdsShown(const InteractiveObject* object) const
+{
+    return m_state->holdsShown(object);
+}
+
+PaintedPlaces* Scene::paintedPlaces()
+{
+    return &m_state->paintedPlaces();
+}
+
+bool Scene::selectionIsCurrent() const
+{
+    return m_state->selection().isCurrent();
+}
+
+void Scene::keepEverySelected()
+{
+    m_state->selection().keepEvery();
+}
+
+void Scene::listChanged(bool paintGridTold)
+{
+    m_state->listChanged(paintGridTold);
 }
 
 void Scene::objectRebound(InteractiveObject*)
 {
-    m_state.selection().forget();
+    m_state->selection().forget();
 }
 
 void Scene::objectDecorated(InteractiveObject* object)
@@ -603,10 +403,10 @@ bool Scene::topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGra
         out->push_back(object);
     }
     // Hidden, they draw nothing: counted, not drawn.
-    for (const QSharedPointer<InteractiveObject>& object : m_state.kept())
+    for (const QSharedPointer<InteractiveObject>& object : m_state->kept())
         named += subtreeSize(object.data());
     // The layers draw nothing themselves.
-    named += m_state.layerCount();
+    named += m_state->layerCount();
     // Unsorted (an order of -1): Qt's tree index would sort every item for the count.
     if (static_cast<size_t>(items(Qt::SortOrder(-1)).size()) != named) {
         out->resize(first);
@@ -614,7 +414,7 @@ bool Scene::topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGra
     }
     std::vector<InteractiveObject*> near;
     for (const QRectF& rect : sceneRects)
-        m_state.paintGrid().candidates(m_objects, rect, &near);
+        m_state->paintGrid().candidates(m_objects, rect, &near);
     for (InteractiveObject* object : near)
         if (object->scene() == this)
             out->push_back(object);
@@ -623,38 +423,9 @@ bool Scene::topItemsNear(const std::vector<QRectF>& sceneRects, std::vector<QGra
     return true;
 }
 
-const SceneObjectIndex& Scene::objectIndex() const
-{
-    std::vector<uint64_t> stamps;
-    stamps.reserve(m_objects.size());
-    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
-        const std::shared_ptr<ShapeEntity> entity = object ? object->sdk_shape() : nullptr;
-        stamps.push_back(entity ? entity->geometryStamp() : 0);
-    }
-    if (m_index.isBuilt() && stamps == m_indexStamps)
-        return m_index;
-
-    // Each object under the union of its entity's range (click and rubber band) and its painted
-    // outline (hit test), so that every query finds all it may hit.
-    std::vector<QRectF> rects;
-    rects.reserve(m_objects.size());
-    for (const QSharedPointer<InteractiveObject>& object : m_objects) {
-        if (!object) {
-            rects.emplace_back(); // an empty rectangle at the origin: filtered out later
-            continue;
-        }
-        const QRectF range = object->sceneRect().normalized();
-        const QRectF painted = object->sceneBoundingRect();
-        rects.push_back(painted.isNull() ? range : range.united(painted));
-    }
-    m_index.build(rects);
-    m_indexStamps = std::move(stamps);
-    return m_index;
-}
-
 QSharedPointer<InteractiveObject> Scene::objectAt(const QPointF& p) const
 {
-    const std::vector<int> candidates = objectIndex().candidatesAt(p, kEdgeRounding);
+    const std::vector<int> candidates = m_state->objectIndex().candidatesAt(p, kEdgeRounding);
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(*it)];
         if (object && object->isVisibleFlag() && !object->isLocked() && rectHolds(object->sceneRect(), p))
@@ -695,7 +466,7 @@ void Scene::selectAtPoint(const QPointF& point, bool additive)
 {
     // Topmost first.
     ObjectList hits;
-    const std::vector<int> candidates = objectIndex().candidatesAt(point, kEdgeRounding);
+    const std::vector<int> candidates = m_state->objectIndex().candidatesAt(point, kEdgeRounding);
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(*it)];
         if (!object || !object->isVisibleFlag() || object->isLocked())
@@ -726,7 +497,7 @@ void Scene::selectByHitTest(const QPointF& point, bool keep)
     ObjectList result;
     const double margin = m_view ? viewSceneLength(m_view, kHitPixels) : 0.0;
     // Bottom of the stack first; hidden and locked objects count here.
-    for (int i : objectIndex().candidatesAt(point, margin)) {
+    for (int i : m_state->objectIndex().candidatesAt(point, margin)) {
         const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(i)];
         if (object && object->hitTest(point, kHitPixels)) {
             result.push_back(object);
@@ -741,7 +512,7 @@ void Scene::selectByHitTest(const QPointF& point, bool keep)
 void Scene::selectInRect(const QRectF& rect)
 {
     ObjectList taken;
-    for (int i : objectIndex().candidatesIn(rect)) {
+    for (int i : m_state->objectIndex().candidatesIn(rect)) {
         const QSharedPointer<InteractiveObject>& object = m_objects[static_cast<size_t>(i)];
         if (!object || !object->isVisibleFlag() || object->isLocked())
             continue;
@@ -761,10 +532,10 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
     if (!object)
         return;
     m_objects.push_back(object);
-    kindTallyCame(object.data());
+    m_state->kindTallyCame(object.data());
     addObjectItem(object.data());
     listChanged();
-    m_state.selection().forget();
+    m_state->selection().forget();
     if (object->handleState() != 0 || object->hasHandleItems())
         objectDecorated(object.data());
     notifyDocChanged();
@@ -772,18 +543,18 @@ void Scene::addObject(QSharedPointer<InteractiveObject> object, bool)
 
 void Scene::addObjectItem(InteractiveObject* object)
 {
-    m_state.hang(object);
+    m_state->hang(object);
 }
 
 void Scene::objectRestacked(InteractiveObject* object)
 {
-    m_state.restack(object);
+    m_state->restack(object);
 }
 
 void Scene::objectsRemoved()
 {
     listChanged();
-    m_state.selection().forget();
+    m_state->selection().forget();
     renumber();
 }
 
@@ -823,13 +594,13 @@ void Scene::keepHidden(const QSharedPointer<InteractiveObject>& object)
         detachObject(object);
         return;
     }
-    if (const QSharedPointer<InteractiveObject> oldest = m_state.keep(object))
+    if (const QSharedPointer<InteractiveObject> oldest = m_state->keep(object))
         detachObject(oldest);
 }
 
 QSharedPointer<InteractiveObject> Scene::takeKept(const ShapeEntity* entity)
 {
-    const QSharedPointer<InteractiveObject> object = m_state.take(entity);
+    const QSharedPointer<InteractiveObject> object = m_state->take(entity);
     if (!object || object->scene() != this)
         return nullptr;
     object->followVisibleFlag();
@@ -839,23 +610,23 @@ QSharedPointer<InteractiveObject> Scene::takeKept(const ShapeEntity* entity)
 void Scene::releaseForgottenKept()
 {
     const std::shared_ptr<ZurDoc> document = doc();
-    if (m_state.kept().empty() || !document)
+    if (m_state->kept().empty() || !document)
         return;
     // What the history could bring back stays within its reach until it lets go of steps.
-    if (!m_state.weighNow(document->historyReleases()))
+    if (!m_state->weighNow(document->historyReleases()))
         return;
     const ObjectList gone
-        = m_state.release([&document](std::vector<const ShapeEntity*>& shapes) { document->keepRestorable(shapes); });
+        = m_state->release([&document](std::vector<const ShapeEntity*>& shapes) { document->keepRestorable(shapes); });
     for (const QSharedPointer<InteractiveObject>& object : gone)
         detachObject(object);
 }
 
 void Scene::setObjectList(ObjectList list)
 {
-    dropKindTally();
+    m_state->dropKindTally();
     m_objects = std::move(list);
     listChanged();
-    m_state.selection().forget();
+    m_state->selection().forget();
     renumber();
     countListKinds();
 }
@@ -870,11 +641,11 @@ void Scene::countListKinds() const
 
 void Scene::setObjectListKeepingStack(ObjectList list)
 {
-    dropKindTally();
+    m_state->dropKindTally();
     const ObjectList old = std::move(m_objects);
     m_objects = std::move(list);
     listChanged();
-    m_state.selection().forget();
+    m_state->selection().forget();
     size_t j = 0; // the previous list in step with the new one
     qreal previous = -1;
     bool first = true;
@@ -903,10 +674,10 @@ void Scene::setObjectListKeepingStack(ObjectList list)
 
 void Scene::setNumberedObjectList(ObjectList list)
 {
-    dropKindTally();
+    m_state->dropKindTally();
     m_objects = std::move(list);
     listChanged();
-    m_state.selection().forget();
+    m_state->selection().forget();
     countListKinds();
 }
 
@@ -940,13 +711,13 @@ void Scene::insertListed(size_t position, const QSharedPointer<InteractiveObject
     if (hasPrevious && hasNext && !(z < next))
         z = previous + (next - previous) / 2;
     m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(position), object);
-    kindTallyCame(object.data());
+    m_state->kindTallyCame(object.data());
     listChanged(true);
-    m_state.paintGrid().touch(object.data());
+    m_state->paintGrid().touch(object.data());
     if ((hasPrevious && !(previous < z)) || (hasNext && !(z < next))) {
         // No room left between the neighbours: every object takes its position.
         renumber();
-        m_state.selection().forget();
+        m_state->selection().forget();
     } else {
         object->setZValue(z);
     }
@@ -973,7 +744,7 @@ void Scene::eraseListed(const ObjectList& objects)
     for (size_t read = write; read < m_objects.size(); ++read) {
         if (next < at.size() && at[next] == read) {
             ++next;
-            kindTallyLeft(m_objects[read].data());
+            m_state->kindTallyLeft(m_objects[read].data());
             continue;
         }
         m_objects[write++] = std::move(m_objects[read]);
@@ -981,12 +752,12 @@ void Scene::eraseListed(const ObjectList& objects)
     m_objects.resize(write);
     listChanged(true);
     for (const QSharedPointer<InteractiveObject>& object : objects)
-        m_state.paintGrid().remove(object.data());
+        m_state->paintGrid().remove(object.data());
 }
 
 void Scene::followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched)
 {
-    m_state.selection().follow(left, came, touched);
+    m_state->selection().follow(left, came, touched);
 }
 
 void Scene::renumber()
@@ -1090,7 +861,7 @@ void Scene::updateSelectionBox()
             if (&sel == &store)
                 m_selectionBox->setup(r, sel);
             else
-                m_selectionBox->setup(r, m_state.selection().shared(m_objects));
+                m_selectionBox->setup(r, m_state->selection().shared(m_objects));
             m_selectionBox->setHandleState(1);
         } else {
             // Node editing shows no frame around a multiple selection.
@@ -1109,6 +880,7 @@ void Scene::updateSelectionBox()
 
 void Scene::updateHandleSizes()
 {
+    m_state->viewScaleChanged();
     if (m_selectionBox)
         m_selectionBox->updateHandleSize();
     for (const QSharedPointer<InteractiveObject>& object : selectedObjects(false))
@@ -1154,7 +926,7 @@ void Scene::reorder(size_t start, size_t middle, size_t end, OrderMove move)
     WaitCursorGuard busy(10, dock && dock->itemCount() > 100);
     m_objects = std::move(copy);
     listChanged();
-    m_state.selection().forget();
+    m_state->selection().forget();
     renumber();
     if (!commitOrder())
         notifyDocChanged();

@@ -9,8 +9,7 @@
 // to the current drawing tool. The document scene derives from it and turns these operations into
 // document edits; the base versions work object by object.
 
-#include "CanvasState.h"
-#include "SceneObjectIndex.h"
+#include "SelectionFacts.h"
 #include "SelectionScene.h"
 #include "ToolType.h"
 #include "canvas/items/ItemHost.h"
@@ -19,16 +18,15 @@
 #include <QSharedPointer>
 #include <QSizeF>
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class AxisOriginalCollisionItem;
+class CanvasState;
 class CollisionItem;
+class KeptSelection;
 class QGraphicsView;
 class SceneToolHandler;
 class SelectionBoxObjcet;
@@ -52,28 +50,17 @@ public:
     ObjectList selectedObjects(bool includeLocked = false) const override;
     // The same with locked ones, without a copy: for a reader that only looks (a select-all holds
     // every object). Good until the next change of the objects or their selection.
-    const ObjectList& keptSelection() const { return m_state.selection().of(m_objects); }
+    const ObjectList& keptSelection() const;
     // selectedObjects(false) without a copy while no selected object is locked (the usual case);
     // otherwise the unlocked ones are put in `store`, which is returned.
     const ObjectList& unlockedSelection(ObjectList& store) const;
     // The first selected object in list order, locked or not; null when none is.
     QSharedPointer<InteractiveObject> firstSelectedObject() const;
-    // What readers of the whole selection ask of it, found in one pass over the kept selection
-    // and kept until the selection, any object's flags or geometry, or any shape changes. Locked
-    // members are left out of everything but `anyLocked`; "usable" members are also visible.
-    struct SelectionExtent {
-        bool anyLocked = false;
-        size_t unlocked = 0;
-        QRectF rect; // of the unlocked members
-        bool rectOk = false;
-    };
-    struct SelectionKinds {
-        bool group = false, visible = false, hidden = false;
-        bool real = false, text = false, readable = false;
-        bool allFilled = false; // every unlocked member has a shape with its fill on
-        bool usableImage = false, usablePolyline = false;
-        bool anyLocked = false; // a member is locked (its facts are left out)
-    };
+    // What readers of the whole selection ask of it (see SelectionFacts.h), found in one pass over
+    // the kept selection and kept until the selection, any object's flags or geometry, or any
+    // shape changes.
+    using SelectionExtent = ::SelectionExtent;
+    using SelectionKinds = ::SelectionKinds;
     const SelectionExtent& selectionExtent() const;
     const SelectionKinds& selectionKinds() const;
     // The selection's extent gathered by a pass that meets objects in list order anyway (a move of
@@ -83,12 +70,7 @@ public:
     class ExtentWalk {
     public:
         // Null `selected`: the selection is not known without a pass; the walk finds nothing.
-        ExtentWalk(const KeptSelection& kept, const ObjectList* selected)
-            : m_kept(kept)
-            , m_generation(kept.generation())
-            , m_selected(selected)
-        {
-        }
+        ExtentWalk(const KeptSelection& kept, const ObjectList* selected);
         // The pass met the object (after its geometry changed); `range`, when given, is its
         // sceneRect() as it is now.
         void meet(const InteractiveObject* object, const QRectF* range = nullptr);
@@ -124,13 +106,12 @@ public:
     // Kept objects whose entities the document's history can no longer bring back leave.
     void releaseForgottenKept();
     // In this scene and not kept hidden.
-    bool holdsShown(const InteractiveObject* object) const { return m_state.holdsShown(object); }
+    bool holdsShown(const InteractiveObject* object) const;
     // The layers, kept objects and caches of the list, and whether they agree with the list
     // (empty when they do; see CanvasState::checkConsistency).
-    const CanvasState& canvasState() const { return m_state; }
-    // Also: the counted kinds of the listed objects are what a walk over them finds.
+    const CanvasState& canvasState() const { return *m_state; }
     QString checkConsistency() const;
-    PaintedPlaces* paintedPlaces() override { return &m_state.paintedPlaces(); }
+    PaintedPlaces* paintedPlaces() override;
     // Tests: called with the scene after each of its change notices, once the current tool
     // followed the change (a test checks the scene's consistency there). Empty: none.
     using ChangeCheck = std::function<void(const Scene&)>;
@@ -221,11 +202,11 @@ protected:
     void followSelection(const ObjectList& left, const ObjectList& came, const ObjectList& touched);
     // No selection flag turned since the kept selection was right (touched objects need not be
     // named to it).
-    bool selectionIsCurrent() const { return m_state.selection().isCurrent(); }
+    bool selectionIsCurrent() const;
     // Every listed object is selected now, as the caller knows without looking (the document
     // says so): the selection is the list itself, and its extent the list's, kept between
     // selections.
-    void keepEverySelected() { m_state.selection().keepEvery(); }
+    void keepEverySelected();
 
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
@@ -267,7 +248,6 @@ private:
     // Objects with handles or a lock badge: the next refresh of the selection display looks at
     // them (and only them) to take their handles down.
     void objectDecorated(InteractiveObject* object) override;
-    const SceneObjectIndex& objectIndex() const;
     // Renumbers the z values after the list order.
     void renumber();
     // The order arrows go when one of them hangs on the object.
@@ -277,74 +257,20 @@ private:
     SceneToolHandler* m_tools;
     bool m_toolsEnabled = true;
     int m_mousePhase = 0;
-    // The layers, the kept objects, the kept selection and the paint grid.
-    CanvasState m_state;
+    // The layers, the kept objects, the kept selection, the paint grid and every cache of the
+    // list (see CanvasState); by pointer, so that the scene's readers need none of their headers.
+    std::unique_ptr<CanvasState> m_state;
     std::vector<QPointer<InteractiveObject>> m_decorated;
     QSharedPointer<SelectionBoxObjcet> m_selectionBox;
     AxisOriginalCollisionItem* m_origin = nullptr;
-    mutable SceneObjectIndex m_index;
-    // The geometry stamps of the entities when the index was built: an entity changed in place
-    // without a rebuild of its object still moves the index.
-    mutable std::vector<uint64_t> m_indexStamps;
     QRectF m_shownSelection;
     bool m_shownSelectionOk = false;
-    // Counts the geometry changes of the listed objects.
-    uint64_t m_geometryTurns = 0;
-    struct FactsKey {
-        uint64_t selection = ~uint64_t(0), stamp = 0, flags = 0, geometry = 0;
-        bool operator==(const FactsKey& o) const
-        {
-            return selection == o.selection && stamp == o.stamp && flags == o.flags && geometry == o.geometry;
-        }
-    };
-    FactsKey factsKey() const;
-    // The same key for facts of the whole list: its changes in place of the selection's.
-    FactsKey listFactsKey() const;
-    mutable FactsKey m_extentKey, m_kindsKey;
-    mutable SelectionExtent m_extent;
-    mutable SelectionKinds m_kinds;
-    // The facts of every listed object, what a selection of all has: kept apart, so that
-    // selecting all again after another selection needs no pass over the objects (the kinds
-    // come from their counts, below).
-    mutable FactsKey m_listExtentKey;
-    mutable SelectionExtent m_listExtent;
-    mutable SelectionKinds m_listKinds;
-    // Counts the changes of the list's membership or order.
-    uint64_t m_listTurns = 0;
-    // How many listed objects have each kind bit (see kindBitsOf in Scene.cpp), kept up to date
-    // as objects enter and leave the list (order does not count) and as their facts turn: a
-    // select-all after an edit needs no pass over the objects. Counted under m_kindTally, a
-    // number no other count of any scene had (0: not counted; the next use counts them all);
-    // each listed object carries it with its bits; a fill changed in place anywhere counts them
-    // all again. m_kindStale: listed objects counted under it whose facts turned since (counted
-    // again at the next use).
-    static constexpr int kKindBits = 11;
-    mutable std::array<size_t, kKindBits> m_kindCounts {};
-    mutable uint64_t m_kindTally = 0;
-    // ShapeEntity::fillTurns when the fills were counted.
-    mutable uint64_t m_kindFillTurns = 0;
-    mutable std::unordered_set<InteractiveObject*> m_kindStale;
     // The kinds of every listed object, as the counts tell them.
     const SelectionKinds& listKinds() const;
     // Counts them for a list set anew.
     void countListKinds() const;
-    // The list changed in a way not told object by object: everything is counted again.
-    void dropKindTally() const
-    {
-        m_kindTally = 0;
-        m_kindStale.clear();
-    }
-    // The object entered the list (counted at the next use) or left it.
-    void kindTallyCame(InteractiveObject* object);
-    void kindTallyLeft(InteractiveObject* object);
     size_t m_batchedLastTime = 0;
     // After a change of the list's membership or order: what was found over it is stale (but for
     // the paint grid, when the caller tells it what changed).
-    void listChanged(bool paintGridTold = false)
-    {
-        ++m_listTurns;
-        m_index.clear();
-        if (!paintGridTold)
-            m_state.paintGrid().invalidate();
-    }
+    void listChanged(bool paintGridTold = false);
 };

@@ -26,6 +26,13 @@ void SceneObjectIndex::clear()
     m_seen.clear();
 }
 
+bool SceneObjectIndex::sameAs(const SceneObjectIndex& other) const
+{
+    return m_built == other.m_built && m_count == other.m_count && m_x0 == other.m_x0 && m_y0 == other.m_y0
+           && m_cell == other.m_cell && m_nx == other.m_nx && m_ny == other.m_ny && m_cellStart == other.m_cellStart
+           && m_cellItems == other.m_cellItems && m_always == other.m_always;
+}
+
 int SceneObjectIndex::cellX(double x) const
 {
     const double c = std::floor((x - m_x0) / m_cell);

@@ -17,6 +17,8 @@ public:
     void clear();
     bool isBuilt() const { return m_built; }
     int size() const { return m_count; }
+    // Built alike: every query gets the same answer from both (for the canvas's consistency check).
+    bool sameAs(const SceneObjectIndex& other) const;
 
     // Positions, ascending, whose rectangle may lie within `margin` of p.
     std::vector<int> candidatesAt(const QPointF& p, double margin = 0.0) const;

@@ -90,7 +90,7 @@ DocEntity::~DocEntity()
 {
     for (const ShapePtr& s : d->shapes) {
         if (s && s->owner() == this)
-            s->setOwner(nullptr);
+            s->setOwner(nullptr, nullptr);
         attachReaders(s, false);
     }
 }
@@ -236,7 +236,7 @@ void DocEntity::applyInsert(const PlacedShapes& placed)
     }
     for (const auto& p : placed) {
         noteShape(p.second, false);
-        p.second->setOwner(this);
+        p.second->setOwner(this, &d->turns);
         attachReaders(p.second, true);
         *d->keptOf(p.second.get()) = p.second->revision();
         if (p.second->isSelected())
@@ -264,7 +264,7 @@ void DocEntity::applyRemove(const PlacedShapes& placed)
         d->entries.erase(it);
         noteShape(p.second, false);
         if (p.second->owner() == this)
-            p.second->setOwner(nullptr);
+            p.second->setOwner(nullptr, nullptr);
         attachReaders(p.second, false);
         if (p.second->isSelected())
             d->pending.selection = true;
@@ -890,6 +890,11 @@ void DocEntity::keepRestorable(std::vector<const ShapeEntity*>& shapes) const
     shapes = std::move(found);
 }
 
+uint64_t DocEntity::fillTurns() const
+{
+    return d->turns.fills();
+}
+
 uint64_t DocEntity::historyReleases() const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
@@ -1165,7 +1170,7 @@ void DocEntity::adoptContentFrom(DocEntity& other)
     std::lock_guard<std::recursive_mutex> otherLock(other.d->mutex);
     for (const ShapePtr& s : d->shapes) {
         if (s->owner() == this)
-            s->setOwner(nullptr);
+            s->setOwner(nullptr, nullptr);
         if (s->isSelected())
             announceSelection();
     }
@@ -1179,7 +1184,7 @@ void DocEntity::adoptContentFrom(DocEntity& other)
     other.d->clearEntries();
     d->clearEntries();
     for (const ShapePtr& s : d->shapes) {
-        s->setOwner(this);
+        s->setOwner(this, &d->turns);
         attachReaders(s, true);
     }
     reindexFrom(0);

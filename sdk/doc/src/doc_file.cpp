@@ -430,7 +430,7 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     noteAllShapes();
     for (const ShapePtr& s : d->shapes)
         if (s->owner() == this)
-            s->setOwner(nullptr);
+            s->setOwner(nullptr, nullptr);
     d->shapes.clear();
     d->kept.clear();
     d->clearEntries();

@@ -137,6 +137,8 @@ struct PendingNotice {
 
 struct DocEntity::Impl {
     mutable std::recursive_mutex mutex;
+    // What the shapes count of their own changes in place (each shape holds it while it is ours).
+    ShapeTurns turns;
     int callDepth = 0;
     const char* callName = nullptr;
 

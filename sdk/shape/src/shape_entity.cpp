@@ -225,6 +225,7 @@ ShapeEntity::ShapeEntity(const ShapeEntity& other)
     , m_penNo(other.m_penNo)
     , m_lastError(other.m_lastError)
     , m_owner(nullptr)
+    , m_ownerTurns(nullptr)
     , m_name(other.m_name)
     , m_userData(other.m_userData)
     , m_matrix(other.m_matrix)
@@ -289,7 +290,6 @@ void ShapeEntity::placementChanged()
 namespace {
 
 std::atomic<uint64_t> s_selectionTurns {0};
-std::atomic<uint64_t> s_fillTurns {0};
 
 } // namespace
 
@@ -312,11 +312,6 @@ void ShapeEntity::SelectionBatch::finish()
 uint64_t ShapeEntity::selectionTurns()
 {
     return s_selectionTurns.load(std::memory_order_relaxed);
-}
-
-uint64_t ShapeEntity::fillTurns()
-{
-    return s_fillTurns.load(std::memory_order_relaxed);
 }
 
 uint64_t ShapeEntity::lastStamp()
@@ -376,8 +371,8 @@ void ShapeEntity::changeFillParam(const FillParam& fill)
 {
     if (fill == *m_fill)
         return;
-    if (m_owner && fill.isFillEnabled() != m_fill->isFillEnabled())
-        s_fillTurns.fetch_add(1, std::memory_order_relaxed);
+    if (m_ownerTurns && fill.isFillEnabled() != m_fill->isFillEnabled())
+        m_ownerTurns->m_fills.fetch_add(1, std::memory_order_relaxed);
     m_fill = fill == *defaultFill() ? defaultFill() : SharedConst<FillParam>(fill);
     placementChanged();
 }
@@ -1483,8 +1478,8 @@ void ShapeEntity::copyContent(const ShapeEntity& other)
     m_userData = other.m_userData;
     m_userDataStamp = other.m_userDataStamp;
     m_matrix = other.m_matrix;
-    if (m_owner && &*m_fill != &*other.m_fill && m_fill->isFillEnabled() != other.m_fill->isFillEnabled())
-        s_fillTurns.fetch_add(1, std::memory_order_relaxed);
+    if (m_ownerTurns && &*m_fill != &*other.m_fill && m_fill->isFillEnabled() != other.m_fill->isFillEnabled())
+        m_ownerTurns->m_fills.fetch_add(1, std::memory_order_relaxed);
     m_fill = other.m_fill;
     m_array = other.m_array;
     m_rare = other.m_rare ? std::make_unique<Rare>(*other.m_rare) : nullptr;

@@ -150,6 +150,10 @@ public:
     // edit, the history cleared): a shape it could put back can leave its reach only when this
     // changes.
     uint64_t historyReleases() const;
+    // Counts the turns of this document's shapes' fills on or off in place (see
+    // ShapeTurns::fills): a canvas that counted its shapes' fills reads them again only when this
+    // changes, whatever another document's shapes do.
+    uint64_t fillTurns() const;
     // No step to undo, redo or finish: nothing can come back.
     bool historyEmpty() const;
 

@@ -88,6 +88,22 @@ enum ShapeType : uint8_t {
     kShapeSection3D = 68,
 };
 
+// What a document counts of changes made to its shapes in place, for the canvases that show it:
+// each document has its own, so an edit in one document moves no other document's counts.
+class ShapeTurns {
+public:
+    // The turns of an owned shape's fill on or off in place (a new fill, or a copy of another
+    // shape's content over it): unchanged, no such fill of the document's shapes was turned on or
+    // off since it was read. A fill's pens or lines changed alone (the marking panel gives every
+    // fill its shape's pen back after a run) turn nothing, nor do shapes of no document (a copy
+    // made for an undo record, a clipboard's), which no canvas shows.
+    uint64_t fills() const { return m_fills.load(std::memory_order_relaxed); }
+
+private:
+    friend class ShapeEntity;
+    std::atomic<uint64_t> m_fills {0};
+};
+
 // The base of every shape. A shape holds its local geometry (in its own coordinates) and a matrix
 // that places it; its logic path is the local geometry mapped by the matrix, in document
 // millimetres, cached and rebuilt when the content, the matrix or the global smoothing changed.
@@ -103,9 +119,14 @@ public:
 
     ShapeType type() const { return m_type; }
 
-    // The document that holds this shape (set and cleared by the document library), or null.
+    // The document that holds this shape (set and cleared by the document library), or null,
+    // and that document's counts of changes to its shapes.
     DocEntity* owner() const { return m_owner; }
-    void setOwner(DocEntity* doc) { m_owner = doc; }
+    void setOwner(DocEntity* doc, ShapeTurns* turns)
+    {
+        m_owner = doc;
+        m_ownerTurns = doc ? turns : nullptr;
+    }
 
     const std::string& getName() const { return m_name; }
     void changeName(const std::string& name);
@@ -144,12 +165,6 @@ public:
     private:
         uint64_t m_turned = 0;
     };
-    // Counts the turns of a document's shape's fill on or off in place (a new fill, or a copy of
-    // another shape's content over it) in the process: unchanged, no such fill was turned on or
-    // off since it was read. A fill's pens or lines changed alone (the marking panel gives every
-    // fill its shape's pen back after a run) turn nothing, nor do shapes of no document (a copy
-    // made for an undo record, a clipboard's), which no canvas shows.
-    static uint64_t fillTurns();
     // The last revision stamp handed to any shape in the process: unchanged, no shape's content,
     // geometry or placement changed since it was read.
     static uint64_t lastStamp();
@@ -480,6 +495,7 @@ private:
     uint8_t m_penNo = 0;
     mutable SdkError m_lastError = 0;
     DocEntity* m_owner = nullptr;
+    ShapeTurns* m_ownerTurns = nullptr;
     std::string m_name;
     Variant m_userData;
     Matrix2dConcept<double> m_matrix;
