@@ -98,6 +98,32 @@ private slots:
         QVERIFY2(run.output.contains(unexpected), qPrintable(run.output));
     }
 
+    // The checks a fixture adds run at the end of every function (every row), after its cleanup:
+    // a function that leaves one failing fails there, with what the check says, and no other.
+    void functionCheckFailsAtTheEnd()
+    {
+        const HelperRun broken = runHelper(QStringLiteral("leavesBroken"));
+        QVERIFY2(broken.exitCode != 0, qPrintable(broken.output));
+        QVERIFY2(broken.output.contains(line("FAIL!  : ", QStringLiteral("leavesBroken")) + " helper: left broken"),
+                 qPrintable(broken.output));
+
+        const HelperRun mended = runHelper(QStringLiteral("mendsBeforeItEnds"));
+        QVERIFY2(mended.exitCode == 0, qPrintable(mended.output));
+        QVERIFY2(mended.output.contains(line("PASS   : ", QStringLiteral("mendsBeforeItEnds"))),
+                 qPrintable(mended.output));
+
+        const HelperRun rows = runHelper(QStringLiteral("leavesOneRowBroken"));
+        QVERIFY2(rows.exitCode != 0, qPrintable(rows.output));
+        const QString head = QStringLiteral("WarningCheckHelper::leavesOneRowBroken(");
+        QVERIFY2(rows.output.contains(QStringLiteral("PASS   : ") + head + QStringLiteral("clean)")),
+                 qPrintable(rows.output));
+        QVERIFY2(
+            rows.output.contains(QStringLiteral("FAIL!  : ") + head + QStringLiteral("broken) helper: left broken")),
+            qPrintable(rows.output));
+        QVERIFY2(rows.output.contains(QStringLiteral("PASS   : ") + head + QStringLiteral("clean again)")),
+                 qPrintable(rows.output));
+    }
+
     // A warning on another thread cannot fail the function running then: it fails the program.
     void otherThreadFailsProgram()
     {

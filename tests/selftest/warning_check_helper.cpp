@@ -1,5 +1,6 @@
-// A test program whose functions print warnings, declared or not: tst_warning_check runs it to see
-// that the test support fails what it must and passes the rest. CTest does not run it by itself.
+// A test program whose functions print warnings, declared or not, and leave its function check
+// failing or not: tst_warning_check runs it to see that the test support fails what it must and
+// passes the rest. CTest does not run it by itself.
 
 #include "ExpectMessage.h"
 #include "TestRun.h"
@@ -13,11 +14,47 @@
 #include <atomic>
 #include <memory>
 
+namespace {
+
+// What the helper's check at the end of each function looks at, as a fixture's check looks at its
+// scenes: set, the function fails there.
+bool s_leftBroken = false;
+
+const bool s_checkAdded = [] {
+    quorix::test::addFunctionCheck([] { return s_leftBroken ? QStringLiteral("helper: left broken") : QString(); });
+    return true;
+}();
+
+} // namespace
+
 class WarningCheckHelper : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { s_leftBroken = false; }
+
     void quiet() { QVERIFY(true); }
+
+    void leavesBroken() { s_leftBroken = true; }
+
+    void mendsBeforeItEnds()
+    {
+        s_leftBroken = true;
+        s_leftBroken = false;
+    }
+
+    void leavesOneRowBroken_data()
+    {
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("clean") << false;
+        QTest::newRow("broken") << true;
+        QTest::newRow("clean again") << false;
+    }
+    void leavesOneRowBroken()
+    {
+        QFETCH(bool, broken);
+        s_leftBroken = broken;
+    }
 
     void undeclaredWarning() { qWarning("helper: undeclared warning"); }
 

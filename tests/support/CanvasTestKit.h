@@ -9,6 +9,7 @@
 // centred on the origin; the tool registry activates tools on its scene. Mouse input goes to the
 // view's viewport, either at a scene point (the pixel it falls on) or at a pixel.
 
+#include "TestRun.h"
 #include "canvas/items/CollisionItem.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/scene/DocScene.h"
@@ -66,6 +67,10 @@ struct DocumentTab {
     }
     ~DocumentTab()
     {
+        // Checked while its view and its document are as the test left them.
+        const QString problem = scene ? scene->checkConsistency() : QString();
+        if (!problem.isEmpty())
+            quorix::test::failCheck(QStringLiteral("canvas state: ") + problem + QStringLiteral(" (as the tab went)"));
         view.setScene(nullptr);
         scene.reset();
     }

@@ -2,6 +2,7 @@
 #include "ExpectMessage.h"
 
 #include <QByteArray>
+#include <QEvent>
 #include <QMessageLogContext>
 #include <QMetaMethod>
 #include <QMutex>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 // Qt Test keeps the messages a test declared with QTest::ignoreMessage in a list and drops an entry
@@ -28,6 +30,7 @@ QtMessageHandler s_testLog = nullptr;
 QMutex s_mutex;
 QThread* s_testThread = nullptr;
 QStringList s_unexpected; // unexpected warnings that failed no test function
+QStringList s_failedChecks; // checks that failed outside a test function
 bool s_failOnWarning = true;
 
 // Qt Test's log heads each message with the test function and row running, which the test thread
@@ -111,9 +114,58 @@ std::vector<char*> shardArguments(const QObject* testObject, int argc, char** ar
     return args;
 }
 
+std::vector<quorix::test::FunctionCheck>& functionChecks()
+{
+    static std::vector<quorix::test::FunctionCheck> checks;
+    return checks;
+}
+
+// Qt Test runs the deferred deletions after every test function's cleanup(), on the outermost
+// level of events: this object asks for its deletion there, runs the checks instead of going and
+// asks again for the next time. A test's wait at the outermost level runs them too; a nested
+// event loop (a dialog's, a signal spy's) does not.
+class FunctionEnd : public QObject {
+public:
+    FunctionEnd() { deleteLater(); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return QObject::event(event);
+        if (QThread::currentThread()->loopLevel() == 0 && QTest::currentTestFunction()) {
+            for (const quorix::test::FunctionCheck& check : functionChecks()) {
+                const QString problem = check();
+                if (!problem.isEmpty()) {
+                    quorix::test::failCheck(problem);
+                    break;
+                }
+            }
+        }
+        deleteLater();
+        return true;
+    }
+};
+
 } // namespace
 
 namespace quorix::test {
+
+void addFunctionCheck(FunctionCheck check)
+{
+    functionChecks().push_back(std::move(check));
+}
+
+void failCheck(const QString& problem)
+{
+    if (QThread::currentThread() == s_testThread && QTest::currentTestFunction()) {
+        if (!QTest::currentTestFailed())
+            QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+        return;
+    }
+    QMutexLocker lock(&s_mutex);
+    s_failedChecks << problem;
+}
 
 int exec(QObject* testObject, int argc, char** argv)
 {
@@ -125,10 +177,24 @@ int exec(QObject* testObject, int argc, char** argv)
     // Qt Test has installed its handler now; ours runs in front of it.
     s_testThread = QThread::currentThread();
     s_testLog = qInstallMessageHandler(checkWarnings);
-    int result = QTest::qRun();
+    int result = 0;
+    {
+        // Without an application there are no events, nor anything to check at their end.
+        std::unique_ptr<FunctionEnd> functionEnd;
+        if (QCoreApplication::instance() && !functionChecks().empty())
+            functionEnd = std::make_unique<FunctionEnd>();
+        result = QTest::qRun();
+    }
     qInstallMessageHandler(s_testLog);
     QTest::qCleanup();
     QMutexLocker lock(&s_mutex);
+    if (!s_failedChecks.isEmpty()) {
+        std::fprintf(stderr, "FAIL: %d check(s) failed outside a test function:\n", int(s_failedChecks.size()));
+        for (const QString& m : qAsConst(s_failedChecks))
+            std::fprintf(stderr, "  %s\n", qPrintable(m));
+        if (!result)
+            result = 1;
+    }
     if (!s_unexpected.isEmpty()) {
         std::fprintf(stderr, "%s: %d undeclared warning(s)%s:\n", s_failOnWarning ? "FAIL" : "WARNING",
                      int(s_unexpected.size()), s_failOnWarning ? " on other threads" : "");

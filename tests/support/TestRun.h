@@ -2,18 +2,32 @@
 
 // How every test program runs its test object: as QTest::qExec does, and a test function during
 // which a warning was printed that the test did not declare with QTest::ignoreMessage fails. With
-// QUORIX_TEST_WARNINGS=list such warnings are only listed at the end.
+// QUORIX_TEST_WARNINGS=list such warnings are only listed at the end. The checks added with
+// addFunctionCheck run at the end of every test function.
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QObject>
+#include <QString>
 #include <QTest>
+
+#include <functional>
 
 namespace quorix::test {
 
 // QTest::qExec with the warning check. A warning on another thread, which cannot
 // fail the function that runs at that moment, makes the program's result a failure.
 int exec(QObject* testObject, int argc, char** argv);
+
+// A check every test function gets without asking: run where Qt Test ends each test function (its
+// row), after cleanup(), as it deletes what was left for deletion; also whenever the test itself
+// runs the events of the outermost level (a wait), where the program is between two events as
+// well. It returns what is wrong (empty: nothing), which fails the function. Shared fixtures add
+// theirs once, before the test object runs (the canvas tests check every live scene so).
+using FunctionCheck = std::function<QString()>;
+void addFunctionCheck(FunctionCheck check);
+// Fails the running test function with the problem, or the program outside one.
+void failCheck(const QString& problem);
 
 // Waits `ms` as QTest::qWait does, then runs one more round of events: qWait may sleep through its
 // last moments, so a program timer due just before the end would otherwise not have fired yet.

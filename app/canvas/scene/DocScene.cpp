@@ -162,6 +162,8 @@ DocScene::DocScene(ZurDocPtr doc, DocView* view, QObject* parent)
 
 DocScene::~DocScene()
 {
+    // Checked while its objects still read their document.
+    leaveLifeWatch();
     m_doc.reset();
 }
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -59,6 +60,19 @@ int dockCode(OrderMove move)
     return 0;
 }
 
+// The scenes alive and the check each gets as it goes, for tests (see setLifeCheckForTests).
+struct LifeWatch {
+    std::mutex mutex;
+    Scene::ChangeCheck going;
+    std::vector<const Scene*> live;
+};
+
+LifeWatch& lifeWatch()
+{
+    static LifeWatch watch;
+    return watch;
+}
+
 } // namespace
 
 Scene::Scene(QGraphicsView* view, QObject* parent)
@@ -82,10 +96,15 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
     if (m_tools)
         connect(m_tools, &SceneToolHandler::signal_tool_changed, this, &Scene::on_tool_changed);
     on_tool_changed(m_tools ? m_tools->currentType() : Tool::None);
+    LifeWatch& watch = lifeWatch();
+    const std::lock_guard<std::mutex> lock(watch.mutex);
+    if (watch.going)
+        watch.live.push_back(this);
 }
 
 Scene::~Scene()
 {
+    leaveLifeWatch();
     m_state->dropKindTally();
     DotBatch::forgetKept();
     if (m_tools)
@@ -803,6 +822,36 @@ Scene::ChangeCheck& changeCheck()
 void Scene::setChangeCheckForTests(ChangeCheck check)
 {
     changeCheck() = std::move(check);
+}
+
+void Scene::leaveLifeWatch()
+{
+    LifeWatch& watch = lifeWatch();
+    std::unique_lock<std::mutex> lock(watch.mutex);
+    const auto it = std::find(watch.live.begin(), watch.live.end(), this);
+    if (it == watch.live.end())
+        return;
+    watch.live.erase(it);
+    const ChangeCheck going = watch.going;
+    lock.unlock();
+    if (going)
+        going(*this);
+}
+
+void Scene::setLifeCheckForTests(ChangeCheck check)
+{
+    LifeWatch& watch = lifeWatch();
+    const std::lock_guard<std::mutex> lock(watch.mutex);
+    watch.going = std::move(check);
+    if (!watch.going)
+        watch.live.clear();
+}
+
+std::vector<const Scene*> Scene::liveScenesForTests()
+{
+    LifeWatch& watch = lifeWatch();
+    const std::lock_guard<std::mutex> lock(watch.mutex);
+    return watch.live;
 }
 
 void Scene::notifyDocChanged()

@@ -116,6 +116,11 @@ public:
     // followed the change (a test checks the scene's consistency there). Empty: none.
     using ChangeCheck = std::function<void(const Scene&)>;
     static void setChangeCheckForTests(ChangeCheck check);
+    // Tests: from now on the scenes made are named by liveScenesForTests() while they live, and
+    // `check` is called with each just before it goes, its objects still listed (a test checks
+    // their consistency at the end of each test function and as each goes). Empty: none.
+    static void setLifeCheckForTests(ChangeCheck check);
+    static std::vector<const Scene*> liveScenesForTests();
     // The box while it is shown, else null.
     QSharedPointer<SelectionBoxObjcet> selectionBox() const;
     void hideSelectionBox();
@@ -179,6 +184,10 @@ public slots:
     void on_tool_changed(ToolType tool);
 
 protected:
+    // Leaves the tests' watch of live scenes, checked as it goes (see setLifeCheckForTests): a
+    // derived scene whose objects read what it holds (a document) calls it first in its
+    // destructor; the others leave as the base goes.
+    void leaveLifeWatch();
     // The object list without a copy.
     const ObjectList& objectList() const { return m_objects; }
     // Replaces the object list as a whole and renumbers the z values after it.
