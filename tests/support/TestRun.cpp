@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // Qt Test keeps the messages a test declared with QTest::ignoreMessage in a list and drops an entry
@@ -120,20 +121,34 @@ std::vector<quorix::test::FunctionCheck>& functionChecks()
     return checks;
 }
 
-// Qt Test runs the deferred deletions after every test function's cleanup(), on the outermost
-// level of events: this object asks for its deletion there, runs the checks instead of going and
-// asks again for the next time. A test's wait at the outermost level runs them too; a nested
-// event loop (a dialog's, a signal spy's) does not.
+// Qt Test runs the deferred deletions after every test function's cleanup(), on the outermost level
+// of events: this object asks for its deletion there, runs the checks instead of going and asks
+// again for the next time. It asks from another thread, so that its request carries no level of
+// events: a wait's run of events at the outermost level leaves it alone (only an explicit run of
+// the deferred deletions takes it there), and a nested event loop (a dialog's, a signal spy's)
+// hands it back at once, when it is asked for again a little later (from a timer, not at each
+// turn of that loop).
 class FunctionEnd : public QObject {
 public:
-    FunctionEnd() { deleteLater(); }
+    FunctionEnd()
+    {
+        m_later.setSingleShot(true);
+        m_later.setInterval(10);
+        connect(&m_later, &QTimer::timeout, this, [this] { ask(); });
+        ask();
+    }
 
 protected:
     bool event(QEvent* event) override
     {
         if (event->type() != QEvent::DeferredDelete)
             return QObject::event(event);
-        if (QThread::currentThread()->loopLevel() == 0 && QTest::currentTestFunction()) {
+        if (QThread::currentThread()->loopLevel() != 0) {
+            if (!m_later.isActive())
+                m_later.start();
+            return true;
+        }
+        if (static_cast<QDeferredDeleteEvent*>(event)->loopLevel() == 0 && QTest::currentTestFunction()) {
             for (const quorix::test::FunctionCheck& check : functionChecks()) {
                 const QString problem = check();
                 if (!problem.isEmpty()) {
@@ -142,9 +157,17 @@ protected:
                 }
             }
         }
-        deleteLater();
+        ask();
         return true;
     }
+
+private:
+    void ask()
+    {
+        std::thread([this] { QCoreApplication::postEvent(this, new QDeferredDeleteEvent()); }).join();
+    }
+
+    QTimer m_later;
 };
 
 } // namespace

@@ -20,9 +20,10 @@ namespace quorix::test {
 int exec(QObject* testObject, int argc, char** argv);
 
 // A check every test function gets without asking: run where Qt Test ends each test function (its
-// row), after cleanup(), as it deletes what was left for deletion; also whenever the test itself
-// runs the events of the outermost level (a wait), where the program is between two events as
-// well. It returns what is wrong (empty: nothing), which fails the function. Shared fixtures add
+// row), after cleanup(), as it deletes what was left for deletion (and where a test runs the
+// deferred deletions itself). A function that ends within 10 ms of a nested event loop may be
+// checked at the next one's end instead. It returns what is wrong (empty: nothing), which fails
+// the function. Shared fixtures add
 // theirs once, before the test object runs (the canvas tests check every live scene so).
 using FunctionCheck = std::function<QString()>;
 void addFunctionCheck(FunctionCheck check);
