@@ -179,6 +179,36 @@ QRectF qtText(const QString& family, double size, const QString& text, QPointF p
     return r.translated(pen.x() - (anchor == 1 ? advance / 2 : anchor == 2 ? advance : 0), pen.y());
 }
 
+// `body`, imported before a square, draws `lines` of DejaVu Sans 10 as Qt lays each out: the
+// lines' anchors at origin.x, the first baseline at origin.y or, `fromTop`, in the first line
+// box below it, line-height times the size apart; `leftOut` the one kind told.
+void checkLines(const QByteArray& body, const QStringList& lines, QPointF origin, bool fromTop, int anchor,
+                double lineHeight, const QString& leftOut)
+{
+    const Imported got = importFramed(body + "<rect x=\"90\" y=\"90\" width=\"5\" height=\"5\"/>");
+    QCOMPARE(got.err, kErrSuccess);
+    QCOMPARE(got.members.size(), 2); // the text, the square after it
+    QVERIFY(near(got.members.back(), QRectF(90, 90, 5, 5), 1e-3));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(1000);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font);
+    const double size = 10, box = lineHeight * size;
+    const double ascent = metrics.ascent() / 1000 * size, descent = metrics.descent() / 1000 * size;
+    const double first = fromTop ? origin.y() + (box - ascent - descent) / 2 + ascent : origin.y();
+    QRectF want;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF line
+            = qtText(QStringLiteral("DejaVu Sans"), size, lines[i], QPointF(origin.x(), first + i * box), anchor);
+        want = want.isNull() ? line : want.united(line);
+    }
+    QVERIFY2(near(got.members.front(), want, 0.05),
+             qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
+    const ShapeMgr::LeftOut told
+        = leftOut.isEmpty() ? ShapeMgr::LeftOut() : ShapeMgr::LeftOut {{leftOut.toStdString(), 1}};
+    QCOMPARE(got.leftOut, told);
+}
+
 // The advance of `text` in DejaVu Sans at size 10, as Qt lays it out.
 double advance(const QString& text)
 {
@@ -835,27 +865,7 @@ private slots:
         QFETCH(QPointF, corner);
         QFETCH(double, lineHeight);
         QFETCH(QString, leftOut);
-        const Imported got = importFramed(body + "<rect x=\"90\" y=\"90\" width=\"5\" height=\"5\"/>");
-        QCOMPARE(got.err, kErrSuccess);
-        QCOMPARE(got.members.size(), 2); // the text, the square after it
-        QVERIFY(near(got.members.back(), QRectF(90, 90, 5, 5), 1e-3));
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(1000);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        const QFontMetricsF metrics(font);
-        const double size = 10, box = lineHeight * size;
-        const double ascent = metrics.ascent() / 1000 * size, descent = metrics.descent() / 1000 * size;
-        QRectF want;
-        for (int i = 0; i < lines.size(); ++i) {
-            const double baseline = corner.y() + i * box + (box - ascent - descent) / 2 + ascent;
-            const QRectF line = qtText(QStringLiteral("DejaVu Sans"), size, lines[i], QPointF(corner.x(), baseline));
-            want = want.isNull() ? line : want.united(line);
-        }
-        QVERIFY2(near(got.members.front(), want, 0.05),
-                 qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
-        const ShapeMgr::LeftOut told
-            = leftOut.isEmpty() ? ShapeMgr::LeftOut() : ShapeMgr::LeftOut {{leftOut.toStdString(), 1}};
-        QCOMPARE(got.leftOut, told);
+        checkLines(body, lines, corner, true, 0, lineHeight, leftOut);
     }
 
     // A text in a box of its own, as SVG 2 drawing programs write a text box: in a rectangle
@@ -928,28 +938,7 @@ private slots:
         QFETCH(int, anchor);
         QFETCH(double, lineHeight);
         QFETCH(QString, leftOut);
-        const Imported got = importFramed(body + "<rect x=\"90\" y=\"90\" width=\"5\" height=\"5\"/>");
-        QCOMPARE(got.err, kErrSuccess);
-        QCOMPARE(got.members.size(), 2); // the text, the square after it
-        QVERIFY(near(got.members.back(), QRectF(90, 90, 5, 5), 1e-3));
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(1000);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        const QFontMetricsF metrics(font);
-        const double size = 10, box = lineHeight * size;
-        const double ascent = metrics.ascent() / 1000 * size, descent = metrics.descent() / 1000 * size;
-        const double first = fromTop ? origin.y() + (box - ascent - descent) / 2 + ascent : origin.y();
-        QRectF want;
-        for (int i = 0; i < lines.size(); ++i) {
-            const QRectF line
-                = qtText(QStringLiteral("DejaVu Sans"), size, lines[i], QPointF(origin.x(), first + i * box), anchor);
-            want = want.isNull() ? line : want.united(line);
-        }
-        QVERIFY2(near(got.members.front(), want, 0.05),
-                 qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
-        const ShapeMgr::LeftOut told
-            = leftOut.isEmpty() ? ShapeMgr::LeftOut() : ShapeMgr::LeftOut {{leftOut.toStdString(), 1}};
-        QCOMPARE(got.leftOut, told);
+        checkLines(body, lines, origin, fromTop, anchor, lineHeight, leftOut);
     }
 
     // A flowed text without a rectangle to flow into is left out, and told; one of white space
