@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include <sys/syscall.h>
+#include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -62,9 +64,10 @@ void fixedRandom(void* buffer, size_t length)
 } // namespace
 
 // Qt's random source (QRandomGenerator::system, and with it every shape's random id) reads the
-// system's through getentropy; this harness's own takes its place. A test run's exploration must
-// be the same run each time, and libFuzzer takes the operands of compared ids as hints for its
-// next inputs: with random ids two runs part after a few hundred inputs.
+// system's through getentropy; this harness's own takes its place (the run also turns Qt's use of
+// the processor's RDRAND off, which would bypass it). A test run's exploration must be the same run
+// each time, and libFuzzer takes the operands of compared ids as hints for its next inputs: with
+// random ids two runs part after a few hundred inputs.
 extern "C" int getentropy(void* buffer, size_t length)
 {
     if (length > 256) {
@@ -85,6 +88,64 @@ extern "C" int getentropy(void* buffer, size_t length)
             done += size_t(got);
     }
     return 0;
+}
+
+namespace {
+
+// The fixed clock of the test runs' explorations (QUORIX_FUZZ_FIXED_CLOCK set): the wall clock
+// starts at 2026-01-01 00:00:00 UTC and runs as the monotonic clock does. The loaders stamp what
+// they keep aside and log with the date, whose bytes reach libFuzzer's hints through the compared
+// names; on another day the same commit explored another way. Timeouts still see real time passing.
+constexpr time_t kFixedClockStart = 1767225600;
+
+bool fixedClock()
+{
+    static const bool fixed = std::getenv("QUORIX_FUZZ_FIXED_CLOCK") != nullptr;
+    return fixed;
+}
+
+bool isWallClock(clockid_t id)
+{
+    return id == CLOCK_REALTIME || id == CLOCK_REALTIME_COARSE;
+}
+
+} // namespace
+
+extern "C" int clock_gettime(clockid_t id, struct timespec* ts)
+{
+    if (!fixedClock() || !isWallClock(id))
+        return int(syscall(SYS_clock_gettime, id, ts));
+    static struct timespec start = [] {
+        struct timespec t {};
+        syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &t);
+        return t;
+    }();
+    struct timespec now {};
+    if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now) != 0)
+        return -1;
+    long long ns = (now.tv_sec - start.tv_sec) * 1000000000LL + (now.tv_nsec - start.tv_nsec);
+    ts->tv_sec = kFixedClockStart + time_t(ns / 1000000000LL);
+    ts->tv_nsec = long(ns % 1000000000LL);
+    return 0;
+}
+
+extern "C" int gettimeofday(struct timeval* tv, void*)
+{
+    struct timespec ts {};
+    if (clock_gettime(CLOCK_REALTIME, &ts) != 0)
+        return -1;
+    tv->tv_sec = ts.tv_sec;
+    tv->tv_usec = ts.tv_nsec / 1000;
+    return 0;
+}
+
+extern "C" time_t time(time_t* out)
+{
+    struct timespec ts {};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    if (out)
+        *out = ts.tv_sec;
+    return ts.tv_sec;
 }
 
 namespace quorix::fuzz {
