@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,9 @@ struct Scratch {
         qputenv("QUORIX_CONFIG_DIR", QFile::encodeName(data + QStringLiteral("/config")));
         qputenv("HOME", QFile::encodeName(dir.path()));
         qInstallMessageHandler(dropMessages);
+        // Qt converts large pictures on its pool (settleThreads).
+        if (std::getenv("QUORIX_FUZZ_ONE_PROCESSOR"))
+            QThreadPool::globalInstance()->setMaxThreadCount(1);
     }
 };
 
@@ -92,11 +98,15 @@ extern "C" int getentropy(void* buffer, size_t length)
 
 namespace {
 
-// The fixed clock of the test runs' explorations (QUORIX_FUZZ_FIXED_CLOCK set): the wall clock
-// starts at 2026-01-01 00:00:00 UTC and runs as the monotonic clock does. The loaders stamp what
-// they keep aside and log with the date, whose bytes reach libFuzzer's hints through the compared
-// names; on another day the same commit explored another way. Timeouts still see real time passing.
-constexpr time_t kFixedClockStart = 1767225600;
+// The fixed clocks of the test runs' explorations (QUORIX_FUZZ_FIXED_CLOCK set): every read of the
+// wall clock or the monotonic clock by the code under test moves both on by one millisecond, the
+// wall clock from 2026-01-01 00:00:00 UTC. The loaders stamp what they keep aside and log with the
+// time, whose bytes reach libFuzzer's hints through the compared names, and some work checks how
+// long it has taken: with the real clocks a run on another day, or one slowed by a loaded machine,
+// explored another way. libFuzzer's own clock (std::chrono's system_clock, below) stays real, so its
+// timeouts see real time passing; so do the kernel's waits.
+constexpr long long kFixedWallClockStartMs = 1767225600000LL;
+constexpr long long kFixedMonotonicStartMs = 1000000LL;
 
 bool fixedClock()
 {
@@ -109,29 +119,54 @@ bool isWallClock(clockid_t id)
     return id == CLOCK_REALTIME || id == CLOCK_REALTIME_COARSE;
 }
 
+bool isMonotonicClock(clockid_t id)
+{
+    return id == CLOCK_MONOTONIC || id == CLOCK_MONOTONIC_COARSE || id == CLOCK_MONOTONIC_RAW || id == CLOCK_BOOTTIME;
+}
+
+// Milliseconds of the fixed clocks read so far.
+long long fixedClockRead()
+{
+    static std::atomic<long long> reads {0};
+    return reads.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
+
+// With QUORIX_FUZZ_ONE_PROCESSOR set the code under test sees one processor (std::thread's
+// hardware_concurrency asks here): a document of some thousands of shapes builds them on helper
+// threads otherwise, whose coverage counters race with the caller's, so the same input counted
+// other features run to run. Those threads are the ThreadSanitizer build's business.
+extern "C" int get_nprocs()
+{
+    static const bool one = std::getenv("QUORIX_FUZZ_ONE_PROCESSOR") != nullptr;
+    if (one)
+        return 1;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? int(online) : 1;
+}
+
+// libFuzzer measures its units, its timeouts and its total time with this clock.
+std::chrono::system_clock::time_point std::chrono::system_clock::now() noexcept
+{
+    struct timespec t { };
+    syscall(SYS_clock_gettime, CLOCK_REALTIME, &t);
+    return time_point(duration_cast<duration>(seconds(t.tv_sec) + nanoseconds(t.tv_nsec)));
+}
 
 extern "C" int clock_gettime(clockid_t id, struct timespec* ts)
 {
-    if (!fixedClock() || !isWallClock(id))
+    if (!fixedClock() || !(isWallClock(id) || isMonotonicClock(id)))
         return int(syscall(SYS_clock_gettime, id, ts));
-    static struct timespec start = [] {
-        struct timespec t {};
-        syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &t);
-        return t;
-    }();
-    struct timespec now {};
-    if (syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now) != 0)
-        return -1;
-    long long ns = (now.tv_sec - start.tv_sec) * 1000000000LL + (now.tv_nsec - start.tv_nsec);
-    ts->tv_sec = kFixedClockStart + time_t(ns / 1000000000LL);
-    ts->tv_nsec = long(ns % 1000000000LL);
+    const long long ms = fixedClockRead() + (isWallClock(id) ? kFixedWallClockStartMs : kFixedMonotonicStartMs);
+    ts->tv_sec = time_t(ms / 1000);
+    ts->tv_nsec = long(ms % 1000) * 1000000L;
     return 0;
 }
 
 extern "C" int gettimeofday(struct timeval* tv, void*)
 {
-    struct timespec ts {};
+    struct timespec ts { };
     if (clock_gettime(CLOCK_REALTIME, &ts) != 0)
         return -1;
     tv->tv_sec = ts.tv_sec;
@@ -141,7 +176,7 @@ extern "C" int gettimeofday(struct timeval* tv, void*)
 
 extern "C" time_t time(time_t* out)
 {
-    struct timespec ts {};
+    struct timespec ts { };
     clock_gettime(CLOCK_REALTIME, &ts);
     if (out)
         *out = ts.tv_sec;
@@ -149,6 +184,16 @@ extern "C" time_t time(time_t* out)
 }
 
 namespace quorix::fuzz {
+
+// Qt's pool deletes a finished task on its own thread after the caller has been let go, and makes
+// and ends threads as its idle seconds run out: libFuzzer runs an input again when it allocated
+// more than it freed, so which inputs ran twice depended on how fast the run went.
+void settleThreads()
+{
+    static const bool settle = std::getenv("QUORIX_FUZZ_ONE_PROCESSOR") != nullptr;
+    if (settle)
+        QThreadPool::globalInstance()->waitForDone();
+}
 
 QString scratchDir()
 {

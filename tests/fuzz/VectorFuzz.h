@@ -3,6 +3,7 @@
 // The vector loaders share one harness body: the input read as a file of the given kind, and
 // what it makes (or nothing) turned into paths as the canvas would draw it.
 
+#include "FuzzSupport.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
 
@@ -13,6 +14,7 @@ namespace quorix::fuzz {
 
 inline int importVector(const uint8_t* data, size_t size, const char* suffix)
 {
+    const SettleThreadsAtEnd settle; // embedded pictures convert on Qt's pool
     SdkError err = kErrSuccess;
     const auto group = ShapeMgr::importVectorData(reinterpret_cast<const char*>(data), size, suffix, err);
     // The paths in place, not the copy ZurDoc::getShapeLogicPath hands out: at the import's bounds
