@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QtGlobal>
 
@@ -37,9 +38,11 @@ struct Scratch {
         qputenv("QUORIX_CONFIG_DIR", QFile::encodeName(data + QStringLiteral("/config")));
         qputenv("HOME", QFile::encodeName(dir.path()));
         qInstallMessageHandler(dropMessages);
-        // Qt converts large pictures on its pool (settleThreads).
-        if (std::getenv("QUORIX_FUZZ_ONE_PROCESSOR"))
+        // Qt converts large pictures on its pool (settleThreads): one thread, kept for the run.
+        if (std::getenv("QUORIX_FUZZ_ONE_PROCESSOR")) {
             QThreadPool::globalInstance()->setMaxThreadCount(1);
+            QThreadPool::globalInstance()->setExpiryTimeout(-1);
+        }
     }
 };
 
@@ -185,14 +188,18 @@ extern "C" time_t time(time_t* out)
 
 namespace quorix::fuzz {
 
-// Qt's pool deletes a finished task on its own thread after the caller has been let go, and makes
-// and ends threads as its idle seconds run out: libFuzzer runs an input again when it allocated
-// more than it freed, so which inputs ran twice depended on how fast the run went.
+// Qt's pool deletes a finished task on its own thread after the caller has been let go, and a
+// thread that ends frees its own data after those waiting for it have been let go: libFuzzer runs an
+// input again when it allocated more than it freed, so which inputs ran twice depended on how fast
+// the run went. The pool's one thread is kept (above) and this waits until it is idle again, which
+// it marks itself after deleting the task.
 void settleThreads()
 {
     static const bool settle = std::getenv("QUORIX_FUZZ_ONE_PROCESSOR") != nullptr;
-    if (settle)
-        QThreadPool::globalInstance()->waitForDone();
+    if (!settle)
+        return;
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        QThread::yieldCurrentThread();
 }
 
 QString scratchDir()

@@ -14,8 +14,8 @@ namespace quorix::fuzz {
 QString scratchDir();
 // Writes the input to <scratch>/<name> and returns its path.
 QString writeInput(const QString& name, const uint8_t* data, size_t size);
-// In the fixed explorations (QUORIX_FUZZ_ONE_PROCESSOR set), waits until Qt's pool has ended its
-// threads, so that what they allocated and freed falls within the input that started them.
+// In the fixed explorations (QUORIX_FUZZ_ONE_PROCESSOR set), waits until Qt's pool is idle, so
+// that what its thread freed for an input falls within that input.
 void settleThreads();
 // Settles the threads as the input ends, whichever way it returns.
 struct SettleThreadsAtEnd {
