@@ -22,6 +22,14 @@
 
 namespace {
 
+// The fixed explorations' one processor (QUORIX_FUZZ_ONE_PROCESSOR set): get_nprocs and
+// settleThreads below.
+bool oneProcessor()
+{
+    static const bool one = std::getenv("QUORIX_FUZZ_ONE_PROCESSOR") != nullptr;
+    return one;
+}
+
 void dropMessages(QtMsgType, const QMessageLogContext&, const QString&)
 {
 }
@@ -39,7 +47,7 @@ struct Scratch {
         qputenv("HOME", QFile::encodeName(dir.path()));
         qInstallMessageHandler(dropMessages);
         // Qt converts large pictures on its pool (settleThreads): one thread, kept for the run.
-        if (std::getenv("QUORIX_FUZZ_ONE_PROCESSOR")) {
+        if (oneProcessor()) {
             QThreadPool::globalInstance()->setMaxThreadCount(1);
             QThreadPool::globalInstance()->setExpiryTimeout(-1);
         }
@@ -142,8 +150,7 @@ long long fixedClockRead()
 // other features run to run. Those threads are the ThreadSanitizer build's business.
 extern "C" int get_nprocs()
 {
-    static const bool one = std::getenv("QUORIX_FUZZ_ONE_PROCESSOR") != nullptr;
-    if (one)
+    if (oneProcessor())
         return 1;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     return online > 0 ? int(online) : 1;
@@ -195,8 +202,7 @@ namespace quorix::fuzz {
 // it marks itself after deleting the task.
 void settleThreads()
 {
-    static const bool settle = std::getenv("QUORIX_FUZZ_ONE_PROCESSOR") != nullptr;
-    if (!settle)
+    if (!oneProcessor())
         return;
     while (QThreadPool::globalInstance()->activeThreadCount() > 0)
         QThread::yieldCurrentThread();
