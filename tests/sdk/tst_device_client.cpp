@@ -1104,6 +1104,140 @@ private slots:
         QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 0; }));
     }
 
+    // Every call that starts a run, with the door (its input in use) open and closed. A run that
+    // fires the laser is refused with the door open whichever call asked for it: the call answers
+    // kErrDoorOpen, the program hears why (devMsg 0x10000041), no run starts and no shot is
+    // counted. With the door closed each runs. A trace of the guide light, an axis move and the
+    // focus search fire nothing and keep their own rules; a preview from doMark is refused as Mark
+    // always refused it.
+    void everyRunWithTheDoorOpen_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<uint>("result");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<bool>("fires");
+        const QStringList laser {"doMark",     "doMark prepared", "doMaterialTestMark", "doMaterialTestMark prepared",
+                                 "doLaserOn",  "doPathMark",      "doCalMark source 0", "doCalMark source 1",
+                                 "start input"};
+        for (const QString& road : laser) {
+            const uint refused = road == "start input" ? uint(kErrSuccess) : uint(kErrDoorOpen); // arming answers 0
+            QTest::newRow(qPrintable(road + ", door open")) << road << true << refused << false << false;
+            QTest::newRow(qPrintable(road + ", door closed")) << road << false << uint(kErrSuccess) << true << true;
+        }
+        QTest::newRow("doPathMark guide light, door open")
+            << QStringLiteral("doPathMark guide light") << true << uint(kErrSuccess) << true << false;
+        QTest::newRow("doMark preview, door open")
+            << QStringLiteral("doMark preview") << true << uint(kErrDoorOpen) << false << false;
+        QTest::newRow("doMark preview, door closed")
+            << QStringLiteral("doMark preview") << false << uint(kErrSuccess) << true << false;
+        QTest::newRow("doMoveAxisPulse, door open")
+            << QStringLiteral("doMoveAxisPulse") << true << uint(kErrSuccess) << false << false;
+        QTest::newRow("doLaserTemp, door open")
+            << QStringLiteral("doLaserTemp") << true << uint(kErrSuccess) << false << false;
+    }
+    void everyRunWithTheDoorOpen()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, open);
+        QFETCH(uint, result);
+        QFETCH(bool, runs);
+        QFETCH(bool, fires);
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) {
+            s.doorGpi = {true, 0, true, 0};
+            s.startMarkGpi = {true, 3, true, 0};
+        });
+        // The door closes while its input is still in use: the controller reads the input's
+        // meaning when it takes the change.
+        const auto cleanup = qScopeGuard([this] {
+            client->dropArmedJob(nullptr);
+            sim->setDoorOpen(false);
+            dev->waitCommandsDone(kDeviceWaitMs);
+            ZurSim::instance()->waitIdle(kDeviceWaitMs);
+        });
+        size_t from = rec.mark();
+        sim->setDoorOpen(open);
+        if (open)
+            QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        QCOMPARE(client->isDoorState(), open);
+        sim->clearRunJobs();
+        const int shots = sim->laserShots();
+        ZurParam param = ZurParamMgr::instance()->copyZurParam(0);
+        param.pens[0].runSpeed = 2000.0f;
+        ZurMarkCtrlData ctrl;
+        from = rec.mark();
+
+        SdkError answer = kErrFailed;
+        if (road == "doMark") {
+            answer = client->doMark(nullptr, ctrl, squareDoc(1000.0f));
+        } else if (road == "doMark preview") {
+            ctrl.redLight = true;
+            ctrl.flag = true;
+            answer = client->doMark(nullptr, ctrl, squareDoc(1000.0f));
+            if (answer == kErrSuccess) {
+                QVERIFY(rec.waitState(from, MarkStatePreview));
+                client->stopMark(nullptr);
+            }
+        } else if (road == "doMark prepared") {
+            PreparedMark prepared(ctrl, squareDoc(1000.0f));
+            QCOMPARE(prepared.build(), kErrSuccess);
+            answer = client->doMark(nullptr, prepared);
+        } else if (road == "doMaterialTestMark") {
+            answer = client->doMaterialTestMark(nullptr, ctrl, squareDoc(1000.0f));
+        } else if (road == "doMaterialTestMark prepared") {
+            PreparedMaterialTest test(ctrl, squareDoc(1000.0f));
+            QCOMPARE(test.build(), kErrSuccess);
+            answer = client->doMaterialTestMark(nullptr, test);
+        } else if (road == "doLaserOn") {
+            answer = client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 5, 1);
+        } else if (road == "doPathMark") {
+            answer = client->doPathMark(nullptr, param, tenMillimetreLine());
+        } else if (road == "doPathMark guide light") {
+            param.markCtrl.mode = 2;
+            answer = client->doPathMark(nullptr, param, tenMillimetreLine());
+        } else if (road.startsWith("doCalMark")) {
+            answer = client->doCalMark(nullptr, road.endsWith('1') ? 1 : 0, param, tenMillimetreLine());
+        } else if (road == "start input") {
+            MarkPathGroup path;
+            MarkStateData state;
+            answer = client->doSimulateMark(ctrl, squareDoc(1000.0f), path, state);
+            sim->setInput(3, true);
+            sim->setInput(3, false);
+        } else if (road == "doMoveAxisPulse") {
+            ExtAxisPar axis = param.extMarkerPar.axisZParExt;
+            answer = client->doMoveAxisPulse(nullptr, axis, 10, true);
+        } else if (road == "doLaserTemp") {
+            answer = client->doLaserTemp(nullptr, param.getParam("default"), param.pens[0]);
+            QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Focus && e.a == 0; }));
+        } else {
+            QFAIL(qPrintable("no such road: " + road));
+        }
+        QCOMPARE(uint(answer), result);
+        const auto doorMessage
+            = [](const DeviceEvent& e) { return e.kind == DeviceEvent::Msg && uint32_t(e.a) == kErrDoorOpen; };
+        if (open && !runs && (result == uint(kErrDoorOpen) || road == "start input")) {
+            // Said, and queued on the controller after anything the call could have started.
+            QVERIFY(rec.waitFor(from, doorMessage));
+            QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        }
+        QVERIFY(idle());
+        QCOMPARE(sim->runJobs().empty(), !runs);
+        if (!runs)
+            QVERIFY(rec.states(from).empty());
+        const std::vector<DeviceEvent> events = rec.since(from);
+        QCOMPARE(std::any_of(events.begin(), events.end(), doorMessage),
+                 open && (result == uint(kErrDoorOpen) || road == "start input"));
+        bool lit = false;
+        for (const MarkJob& job : sim->runJobs())
+            lit = lit || job.count(JobKind::Mark) + job.count(JobKind::Dot) > 0;
+        QCOMPARE(lit, fires);
+        QCOMPARE(sim->laserShots(), shots + (road == "doLaserOn" && runs ? 1 : 0));
+        if (fires)
+            QVERIFY(sim->executedVectors() > 0);
+    }
+
     // The start input is refused as Mark is while the door (its input in use) is open: nothing
     // is marked, the program hears why, and the armed run waits for the door to close.
     void startInputWithTheDoorOpen()

@@ -109,12 +109,11 @@ SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, MarkJob&
     return JobBuilder::build(shapes, doc->getZurPenArray(), makeContext(ctrl), job);
 }
 
+// Mark refuses before it builds a job the controller would refuse (SimController::startRun, the
+// one check every run passes): a preview with it, as Mark always has.
 bool doorBlocks(const std::shared_ptr<SimController>& c)
 {
-    if (!c->doorOpen())
-        return false;
-    const ZurLaserSet set = ZurParamMgr::instance()->copyZurParam(0).getParam("default");
-    return set.doorGpi.bEnable;
+    return c->doorBlocksLaser();
 }
 
 // Material test cells grouped by their power value, in the order the groups first appear.
@@ -636,8 +635,6 @@ SdkError ZurClientProcess::doMaterialTestMark(std::shared_ptr<ZurDev> dev, Prepa
     if (test.result() != kErrSuccess)
         return test.result();
     for (MarkJob& job : test.takeJobs()) {
-        if (doorBlocks(c))
-            return doorRefusal(c);
         RunRequest r;
         r.job = std::make_shared<const MarkJob>(std::move(job));
         uint64_t id = 0;

@@ -30,6 +30,11 @@ public:
     ZurClientProcess(const ZurClientProcess&) = delete;
     ZurClientProcess& operator=(const ZurClientProcess&) = delete;
 
+    // Every call below that fires the laser (Mark, the material test, figures, correction marks,
+    // the laser test shot, the start input's armed run) is refused with kErrDoorOpen, and devMsg
+    // 0x10000041 follows, while the door is open with its input enabled. A figure traced with the
+    // guide light, axis moves and the focus search fire nothing and are not refused.
+
     // Captures the document's shapes and pens into a job before it returns and runs the job on
     // the controller. kErrNoDocument, kErrNoShape, kErrMarkAgain (a run is active), kErrDoorOpen
     // (door open with its input enabled; devMsg 0x10000041 follows).

@@ -94,8 +94,11 @@ public:
 
     // ---- Runs (called from any thread)
     // kErrMarkAgain while a run or move is active, kErrDeviceInvalid when not open,
-    // kErrIllegalParam without a job.
+    // kErrIllegalParam without a job, kErrDoorOpen (and devMsg 0x10000041) for a run that fires
+    // the laser while doorBlocksLaser(): every run starts here, whichever call asked for it.
     SdkError startRun(RunRequest request, uint64_t* runId = nullptr);
+    // The door input is in use and the door is open: no laser.
+    bool doorBlocksLaser() const;
     // Waits until the run of that id has ended; false after `timeoutMs` (< 0: no limit).
     bool waitRunEnd(uint64_t runId, int timeoutMs);
     bool lastRunStopped() const;

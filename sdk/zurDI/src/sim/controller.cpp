@@ -561,15 +561,33 @@ bool SimController::waitSim(uint64_t us)
     }
 }
 
+namespace {
+
+bool doorInputInUse()
+{
+    return ZurParamMgr::instance()->copyZurParam(0).getParam("default").doorGpi.bEnable;
+}
+
+} // namespace
+
+bool SimController::doorBlocksLaser() const
+{
+    return doorInputInUse() && doorOpen();
+}
+
 SdkError SimController::startRun(RunRequest request, uint64_t* runId)
 {
     if (!request.job)
         return kErrIllegalParam;
+    // Only a trace of the guide light fires nothing. The door is read under the lock that starts
+    // the run, so a door opened meanwhile either refuses it here or stops it (applyDoor).
+    const bool guardDoor = !request.job->redLight && doorInputInUse();
     if (SimHub::instance().checkJobs() && !request.summed) {
         request.sum = jobSum(*request.job);
         request.summed = true;
     }
     uint64_t id = 0;
+    bool refused = false;
     RunRequest armed; // let go after the lock
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -577,10 +595,18 @@ SdkError SimController::startRun(RunRequest request, uint64_t* runId)
             return kErrDeviceInvalid;
         if (m_runActive || m_motionActive)
             return kErrMarkAgain;
-        m_runActive = true;
-        m_abort = false;
-        id = m_nextRunId++;
-        armed = takeArmedLocked(); // an armed job is dropped by any run
+        refused = guardDoor && m_doorOpen;
+        if (!refused) {
+            m_runActive = true;
+            m_abort = false;
+            id = m_nextRunId++;
+            armed = takeArmedLocked(); // an armed job is dropped by any run
+        }
+    }
+    if (refused) {
+        // The program hears why, as for a Mark refused before its job was built.
+        postDevMsg(static_cast<int32_t>(kErrDoorOpen), "");
+        return kErrDoorOpen;
     }
     if (runId)
         *runId = id;
