@@ -1125,6 +1125,12 @@ private slots:
             QTest::newRow(qPrintable(road + ", door open")) << road << true << refused << false << false;
             QTest::newRow(qPrintable(road + ", door closed")) << road << false << uint(kErrSuccess) << true << true;
         }
+        // The door is said before a job that cannot be built, on every road, as Mark says it.
+        for (const QString& road :
+             {QStringLiteral("doPathMark of nothing"), QStringLiteral("doMaterialTestMark of nothing")}) {
+            QTest::newRow(qPrintable(road + ", door open")) << road << true << uint(kErrDoorOpen) << false << false;
+            QTest::newRow(qPrintable(road + ", door closed")) << road << false << uint(kErrNoShape) << false << false;
+        }
         QTest::newRow("doPathMark guide light, door open")
             << QStringLiteral("doPathMark guide light") << true << uint(kErrSuccess) << true << false;
         QTest::newRow("doMark preview, door open")
@@ -1194,6 +1200,12 @@ private slots:
             answer = client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 5, 1);
         } else if (road == "doPathMark") {
             answer = client->doPathMark(nullptr, param, tenMillimetreLine());
+        } else if (road == "doPathMark of nothing") {
+            answer = client->doPathMark(nullptr, param, MarkData());
+        } else if (road == "doMaterialTestMark of nothing") {
+            PreparedMaterialTest test(ctrl, std::make_shared<ZurDoc>());
+            test.build();
+            answer = client->doMaterialTestMark(nullptr, test);
         } else if (road == "doPathMark guide light") {
             param.markCtrl.mode = 2;
             answer = client->doPathMark(nullptr, param, tenMillimetreLine());

@@ -109,13 +109,6 @@ SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, MarkJob&
     return JobBuilder::build(shapes, doc->getZurPenArray(), makeContext(ctrl), job);
 }
 
-// Mark refuses before it builds a job the controller would refuse (SimController::startRun, the
-// one check every run passes): a preview with it, as Mark always has.
-bool doorBlocks(const std::shared_ptr<SimController>& c)
-{
-    return c->doorBlocksLaser();
-}
-
 // Material test cells grouped by their power value, in the order the groups first appear.
 std::vector<double> powerGroups(const ShapeList& shapes)
 {
@@ -214,8 +207,16 @@ SdkError buildFigureJob(const ZurParam& param, int source, const MarkData& figur
 
 std::mutex s_clientsMutex;
 
-SdkError doorRefusal(const std::shared_ptr<SimController>& c)
+// Asked of every run that fires the laser before its job is built or its build result is read,
+// so that one refusal wins on every road: a run (or a move) going on, then the open door, which
+// the program is told of. SimController::startRun asks both again as it starts the run, and that
+// is the check that holds. Mark asks it of its preview too, as it always has.
+SdkError runRefusal(const std::shared_ptr<SimController>& c)
 {
+    if (c->busy())
+        return kErrMarkAgain;
+    if (!c->doorBlocksLaser())
+        return kErrSuccess;
     c->postDevMsg(static_cast<int32_t>(kErrDoorOpen), "");
     return kErrDoorOpen;
 }
@@ -498,10 +499,8 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrl
         return e;
     if (!doc)
         return kErrNoDocument;
-    if (c->runActive())
-        return kErrMarkAgain;
-    if (doorBlocks(c))
-        return doorRefusal(c);
+    if (const SdkError refused = runRefusal(c))
+        return refused;
     auto job = std::make_shared<MarkJob>();
     e = buildDocJob(ctrl, doc, *job);
     if (e != kErrSuccess)
@@ -516,10 +515,8 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, PreparedMark& pre
     const SdkError e = resolve(dev, c);
     if (e != kErrSuccess)
         return e;
-    if (c->runActive())
-        return kErrMarkAgain;
-    if (doorBlocks(c))
-        return doorRefusal(c);
+    if (const SdkError refused = runRefusal(c))
+        return refused;
     if (prepared.result() != kErrSuccess)
         return prepared.result();
     return c->startRun(docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
@@ -621,6 +618,8 @@ SdkError ZurClientProcess::doMaterialTestMark(std::shared_ptr<ZurDev> dev, ZurMa
     const SdkError found = resolve(dev, c);
     if (found != kErrSuccess)
         return found;
+    if (const SdkError refused = runRefusal(c))
+        return refused;
     PreparedMaterialTest test(ctrl, doc);
     test.build();
     return doMaterialTestMark(dev, test);
@@ -632,6 +631,8 @@ SdkError ZurClientProcess::doMaterialTestMark(std::shared_ptr<ZurDev> dev, Prepa
     const SdkError found = resolve(dev, c);
     if (found != kErrSuccess)
         return found;
+    if (const SdkError refused = runRefusal(c))
+        return refused;
     if (test.result() != kErrSuccess)
         return test.result();
     for (MarkJob& job : test.takeJobs()) {
@@ -671,6 +672,11 @@ SdkError ZurClientProcess::doCalMark(std::shared_ptr<ZurDev> dev, int lightSourc
         return found;
     if (param.pens.empty())
         return kErrIllegalParam;
+    // A figure traced with the guide light fires nothing (buildFigureJob).
+    const bool guideLight = param.markCtrl.mode == 2 || param.markCtrl.redLight;
+    if (!guideLight)
+        if (const SdkError refused = runRefusal(c))
+            return refused;
     auto job = std::make_shared<MarkJob>();
     const SdkError e = buildFigureJob(param, lightSource == 1 ? 1 : 0, figure, param.pens[0], *job);
     if (e != kErrSuccess)
@@ -688,6 +694,8 @@ SdkError ZurClientProcess::doLaserOn(std::shared_ptr<ZurDev> dev, ZurLaserSet se
     const SdkError found = resolve(dev, c);
     if (found != kErrSuccess)
         return found;
+    if (const SdkError refused = runRefusal(c))
+        return refused;
     JobContext ctx;
     ctx.sources[0] = set;
     ctx.sources[1] = set;
