@@ -46,8 +46,11 @@ StatusDock::StatusDock(QWidget* parent)
     setScaledMinimumWidth(ui->widget_msg, 200);
     setScaledMinimumWidth(ui->label_position, 100);
     if (CApp* app = CApp::instance()) {
-        if (MesObject* mes = app->mesObject())
+        if (MesObject* mes = app->mesObject()) {
             connect(mes, &MesObject::signal_devMarkDataChanged, this, &StatusDock::slot_devMarkDataChanged);
+            connect(mes, &MesObject::signal_devMarkState, this, &StatusDock::slot_devMarkState);
+            connect(mes, &MesObject::signal_devMarkError, this, &StatusDock::slot_devMarkError);
+        }
     }
     connect(DrawToolInteractive::instance(), &DrawToolInteractive::signal_mousePositionChanged, this,
             &StatusDock::onMousePositionChanged);
@@ -96,11 +99,38 @@ void StatusDock::slot_devMarkDataChanged(DevPar, MarkDataType type)
     }
     ui->edit_Part->setText(QString::number(data.markCount));
     ui->edit_Time->setText(formatMarkTime(data.markTimeUs / 1000));
-    if (data.markCount <= 0)
-        return;
-    // The marking window closes by itself when a run ends: the strip says that it is done. Total
-    // follows the marking panel, which counts the run's parts into it (showPartTotal).
-    postMessage(tr("标刻完成"), kMarkDoneKey);
+    // A part of the run is done, not the run: the strip says so when the run ends
+    // (slot_devMarkState). Total follows the marking panel, which counts the run's parts into it
+    // (showPartTotal).
+    if (data.markCount > 0)
+        m_runMarked = true;
+}
+
+void StatusDock::slot_devMarkState(DevPar, MarkState curState, MarkState, QString)
+{
+    switch (curState) {
+    case MarkStatePrepareMark: // a run begins
+        m_runMarked = false;
+        m_runBroken = false;
+        break;
+    case MarkStatePrepareExit: // it was stopped
+        m_runBroken = true;
+        break;
+    case MarkStateReady:
+        // The marking window closes by itself when a run ends: the strip says that it is done.
+        if (m_runMarked && !m_runBroken)
+            postMessage(tr("标刻完成"), kMarkDoneKey);
+        m_runMarked = false;
+        m_runBroken = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void StatusDock::slot_devMarkError(DevPar, int32_t, QString)
+{
+    m_runBroken = true;
 }
 
 void StatusDock::showPartTotal(int total)

@@ -39,6 +39,9 @@ public:
 public slots:
     void onMousePositionChanged(QPointF pos);
     void slot_devMarkDataChanged(DevPar devPar, MarkDataType type);
+    // A run that marked parts and ended neither stopped nor failed is said to be done.
+    void slot_devMarkState(DevPar devPar, MarkState curState, MarkState preState, QString msg);
+    void slot_devMarkError(DevPar devPar, int32_t errorType, QString text);
     // Total as the marking panel counted it after a run's parts.
     void showPartTotal(int total);
     void on_btn_Reset_clicked();
@@ -57,4 +60,7 @@ private:
     std::unique_ptr<Ui::StatusDock> ui;
     QTimer m_msgTimer;
     QList<Message> m_messages;
+    // The run going on: it has marked a part; it was stopped or failed.
+    bool m_runMarked = false;
+    bool m_runBroken = false;
 };

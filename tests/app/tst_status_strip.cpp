@@ -5,17 +5,22 @@
 
 #include "MarkWindowFixture.h"
 
+#include "DeviceRecorder.h"
 #include "TestRun.h"
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/marking/MarkSet.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
+#include "shell/MesObject.h"
 #include "shell/StatusDock.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
+
+#include <atomic>
 
 using namespace marktest;
 
@@ -91,6 +96,73 @@ private slots:
         // Its reset starts the count again.
         QTest::mouseClick(window->statusDock()->findChild<QPushButton*>(QStringLiteral("btn_Reset")), Qt::LeftButton);
         QCOMPARE(field("edit_Part")->text(), QStringLiteral("0"));
+    }
+
+    // A run of three parts read after each part: the strip counts the parts and says the marking
+    // is done only once the run has ended, and never for a run stopped after its first part.
+    void doneOnlyWhenTheRunEnds_data()
+    {
+        QTest::addColumn<bool>("stopAfterFirst");
+        QTest::newRow("three parts") << false;
+        QTest::newRow("stopped after the first part") << true;
+    }
+    void doneOnlyWhenTheRunEnds()
+    {
+        QFETCH(bool, stopAfterFirst);
+        const DocSceneHandle scene = window->docViewDock()->currentDoc();
+        QVERIFY(scene && scene->doc() && !scene->doc()->getShapeList().empty());
+        QLabel* message = window->statusDock()->findChild<QLabel*>(QStringLiteral("label_msg"));
+        QVERIFY(message);
+        // The line moves on every 3 s: an earlier run's message has gone within two steps.
+        QTRY_VERIFY_WITH_TIMEOUT(message->text().isEmpty(), 10000);
+        QTest::mouseClick(window->statusDock()->findChild<QPushButton*>(QStringLiteral("btn_Reset")), Qt::LeftButton);
+
+        // The stop comes from the controller's thread as the first part ends, before the second
+        // begins, however busy the machine is.
+        quorix::test::DeviceRecorder recorder;
+        const std::shared_ptr<ZurClientProcess> listener = ZurClientProcess::createClient(&recorder);
+        std::atomic<bool> stopped {false};
+        if (stopAfterFirst)
+            recorder.setHook([&](const quorix::test::DeviceEvent& e) {
+                if (e.kind == quorix::test::DeviceEvent::Data && !stopped.exchange(true))
+                    listener->stopMark(nullptr);
+            });
+        const auto unhook = qScopeGuard([&recorder] { recorder.setHook(nullptr); });
+
+        // Read after each part and at the run's end, after the strip took the same event.
+        MesObject* mes = CApp::instance()->mesObject();
+        QStringList afterPart;
+        QStringList partsShown;
+        bool ended = false;
+        const QMetaObject::Connection parts
+            = connect(mes, &MesObject::signal_devMarkDataChanged, this, [&](DevPar, MarkDataType type) {
+                  if (type != MarkDataType(1))
+                      return;
+                  afterPart << message->text();
+                  partsShown << field("edit_Part")->text();
+              });
+        const QMetaObject::Connection end
+            = connect(mes, &MesObject::signal_devMarkState, this,
+                      [&](DevPar, MarkState state, MarkState, QString) { ended = ended || state == MarkStateReady; });
+        const auto disconnectAll = qScopeGuard([&] {
+            disconnect(parts);
+            disconnect(end);
+        });
+
+        QVERIFY(markByF2(window, sim));
+        QTRY_VERIFY(ended);
+        const QString done = StatusDock::tr("标刻完成");
+        // The strip shows the controller's count when it takes an event, which may already be
+        // a later part's: one event a part, and the last shows them all.
+        QCOMPARE(partsShown.size(), stopAfterFirst ? 1 : 3);
+        QCOMPARE(partsShown.last(), stopAfterFirst ? QStringLiteral("1") : QStringLiteral("3"));
+        if (stopAfterFirst)
+            QVERIFY2(message->text() != done, qPrintable(message->text()));
+        else
+            QCOMPARE(message->text(), done);
+        for (const QString& text : afterPart)
+            QVERIFY2(text != done, "the strip said the run was done after a part");
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join('\n')));
     }
 };
 
