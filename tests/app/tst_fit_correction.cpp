@@ -8,6 +8,7 @@
 #include "Near.h"
 
 #include "TestRun.h"
+#include "core/translations/Translate.h"
 #include "executor/CalibFunc.h"
 #include "mark/Job.h"
 #include "panels/device/CalFigures.h"
@@ -298,6 +299,51 @@ private slots:
         auto* state = child<QLabel>(d.get(), "lblMarkState");
         QVERIFY(state->text() == FitCorrection::tr("标刻中…") || state->text() == FitCorrection::tr("标刻完成"));
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), FitCorrection::tr("标刻完成"), 30000);
+    }
+
+    // With the door open (its input in use) a figure that fires the laser is refused, nothing runs
+    // and the window says why; a figure traced with the guide light still runs.
+    void marksWithTheDoorOpen_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("traced"); // mode 2
+        QTest::newRow("test figure, source 0") << "btnMarkTestShape" << 0 << false;
+        QTest::newRow("test figure, source 1") << "btnMarkTestShape" << 1 << false;
+        QTest::newRow("nine-point frame, guide light") << "btnMarkCalPoint" << 0 << true;
+    }
+    void marksWithTheDoorOpen()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, source);
+        QFETCH(bool, traced);
+        ZurParam set0 = ZurParamMgr::instance()->getZurParam(0);
+        set0.getParam("default").doorGpi = {true, 0, true, 0};
+        ZurParamMgr::instance()->setZurParam(set0, 0);
+        sim->setDoorOpen(true);
+        // Closed while its input is still in use, before the next test resets the parameters.
+        const auto close = qScopeGuard([this] {
+            sim->setDoorOpen(false);
+            dev->waitCommandsDone(kWaitMs);
+        });
+        QVERIFY(dev->waitCommandsDone(kWaitMs));
+        auto d = open(fieldSet(), source);
+        setGrid(d.get(), 0);
+        click(d.get(), button.toLatin1().constData());
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        auto* state = child<QLabel>(d.get(), "lblMarkState");
+        if (traced) {
+            MarkJob job;
+            QVERIFY2(lastJob(job), qPrintable(boxTexts().join('\n')));
+            QVERIFY(job.redLight);
+            // The frame asks whether to start again from 3 x 3; nothing says the door.
+            QVERIFY2(!boxTexts().contains(Translate::sdkErrorText(int(kErrDoorOpen))),
+                     qPrintable(boxTexts().join('\n')));
+        } else {
+            QVERIFY(sim->runJobs().empty());
+            QCOMPARE(boxTexts(), QStringList {Translate::sdkErrorText(int(kErrDoorOpen))});
+            QCOMPARE(state->text(), FitCorrection::tr("标刻失败"));
+        }
     }
 
     void pointsNeedNinePointData()

@@ -709,6 +709,36 @@ private slots:
         QVERIFY(child<QWidget>(&d, "leFreq")->isEnabled());
     }
 
+    // With the door open (its input in use) the shot is refused: nothing fires, nothing runs, and
+    // the dialog says why.
+    void laserOnWithTheDoorOpen()
+    {
+        ZurParam set0 = ZurParamMgr::instance()->getZurParam(0);
+        set0.getParam("default").doorGpi = {true, 0, true, 0};
+        ZurParamMgr::instance()->setZurParam(set0, 0);
+        sim->setDoorOpen(true);
+        // Closed while its input is still in use, before the next test resets the parameters.
+        const auto close = qScopeGuard([this] {
+            sim->setDoorOpen(false);
+            dev->waitCommandsDone(5000);
+        });
+        QVERIFY(dev->waitCommandsDone(5000));
+        QVERIFY(CApp::instance()->client()->isDoorState());
+        sim->clearRunJobs();
+        const int shots = sim->laserShots();
+        LaserTestDlg d;
+        d.setParam(workingSet(0), 0);
+        typeInto(child<QLineEdit>(&d, "leLaserOnTime"), QStringLiteral("0"));
+        click(&d, "btnLaserOn");
+        QCOMPARE(sim->laserShots(), shots);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text, Translate::sdkErrorText(int(kErrDoorOpen)));
+        QCOMPARE(child<QLabel>(&d, "lblState")->text(), LaserTestDlg::tr("出光失败"));
+        QVERIFY(ZurSim::instance()->waitIdle(5000));
+        QVERIFY(sim->runJobs().empty());
+        QTRY_VERIFY(child<QWidget>(&d, "btnLaserOn")->isEnabled());
+    }
+
     // A refused shot shows its error; the inputs still come back after the on-time.
     void laserOnRefused()
     {

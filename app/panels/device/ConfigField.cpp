@@ -351,7 +351,11 @@ void ConfigField::markPattern(ZurParam set, const ZurLaserSet& record, const Mar
     set.markCtrl.redLight = false;
     const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient();
     const SdkError result = client ? client->doPathMark(dev, set, figure) : kErrDeviceInvalid;
-    if (result != kErrSuccess)
+    // The open door is said in the shared box, which the marking panel fills with the same
+    // warning when the controller reports it: one box, as for Mark.
+    if (result == kErrDoorOpen)
+        CMessageBox::showShared(Translate::sdkErrorText(static_cast<int>(result)));
+    else if (result != kErrSuccess)
         CMessageBox::show(this, Translate::sdkErrorText(static_cast<int>(result)), CMessageBox::titleTip(),
                           CMessageBox::Ok);
 }

@@ -410,7 +410,11 @@ void FitCorrection::mark(const MarkData& data, int mode, bool clearFlags, int so
     // line follows the run until the controller reports its end.
     m_marking = result == kErrSuccess;
     ui->lblMarkState->setText(m_marking ? tr("标刻中…") : tr("标刻失败"));
-    if (result != kErrSuccess)
+    // The open door is said in the shared box, which the marking panel fills with the same
+    // warning when the controller reports it: one box, as for Mark.
+    if (result == kErrDoorOpen)
+        CMessageBox::showShared(Translate::sdkErrorText(static_cast<int>(result)));
+    else if (result != kErrSuccess)
         CMessageBox::show(this, Translate::sdkErrorText(static_cast<int>(result)), CMessageBox::titleTip(),
                           CMessageBox::Ok);
 }

@@ -85,7 +85,11 @@ void LaserTestDlg::on_btnLaserOn_clicked()
         = client->doLaserOn(dev, laserSet, pen, PointF2d(0, 0), static_cast<unsigned>(onTimeMs), sourceFlag);
     const bool fired = result == kErrSuccess;
     ui->lblState->setText(fired ? tr("激光开启中…") : tr("出光失败"));
-    if (!fired)
+    // The open door is said in the shared box, which the marking panel fills with the same
+    // warning when the controller reports it: one box, as for Mark.
+    if (result == kErrDoorOpen)
+        CMessageBox::showShared(Translate::sdkErrorText(static_cast<int>(result)));
+    else if (!fired)
         CMessageBox::show(this, Translate::sdkErrorText(static_cast<int>(result)), CMessageBox::titleTip(),
                           CMessageBox::Ok);
 
