@@ -14,7 +14,6 @@ namespace quorix::fuzz {
 
 inline int importVector(const uint8_t* data, size_t size, const char* suffix)
 {
-    const SettleThreadsAtEnd settle; // embedded pictures convert on Qt's pool
     SdkError err = kErrSuccess;
     const auto group = ShapeMgr::importVectorData(reinterpret_cast<const char*>(data), size, suffix, err);
     // The paths in place, not the copy ZurDoc::getShapeLogicPath hands out: at the import's bounds

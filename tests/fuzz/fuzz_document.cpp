@@ -16,7 +16,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const quorix::fuzz::SettleThreadsAtEnd settle;
     const QString path = quorix::fuzz::writeInput(QStringLiteral("input.orzr"), data, size);
     auto doc = std::make_shared<ZurDoc>();
     if (doc->open(path.toStdWString()) != kErrSuccess)

@@ -13,7 +13,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const quorix::fuzz::SettleThreadsAtEnd settle;
     if (size < 5)
         return 0;
     const int w = data[0] % 64 + 1;

@@ -8,7 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const quorix::fuzz::SettleThreadsAtEnd settle;
     const QString path = quorix::fuzz::writeInput(QStringLiteral("input.pdf"), data, size);
     const QString pages = quorix::fuzz::scratchDir() + QStringLiteral("/pages");
     QDir().mkpath(pages);

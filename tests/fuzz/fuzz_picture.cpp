@@ -6,7 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const quorix::fuzz::SettleThreadsAtEnd settle;
     // No suffix: the picture's kind comes from its bytes, as for a file whose name says nothing.
     const QString path = quorix::fuzz::writeInput(QStringLiteral("input"), data, size);
     SdkError err = kErrSuccess;

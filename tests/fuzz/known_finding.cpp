@@ -1,5 +1,6 @@
 // A harness with findings on purpose, for the check that a finding fails its fuzz run: an input
-// beginning "leak" leaks, "abort" aborts, "oom" asks for more memory than a run may take, and
+// beginning "leak" leaks, "abort" aborts (and so does one longer than a MiB that ends with "abort": the
+// replay must not cut it), "oom" asks for more memory than a run may take, and
 // "qtleak" leaks from a function Qt Core calls (a Qt frame below the leak of ours, as under a timer
 // or an event loop: the leak suppressions of outside libraries must not hide it).
 #include <QMetaObject>
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else if (startsWith(data, size, "qtleak")) {
         QObject receiver;
         QMetaObject::invokeMethod(&receiver, leakBelowQt, Qt::DirectConnection);
-    } else if (startsWith(data, size, "abort")) {
+    } else if (startsWith(data, size, "abort")
+               || (size > (size_t(1) << 20) && std::memcmp(data + size - 5, "abort", 5) == 0)) {
         std::abort();
     } else if (startsWith(data, size, "oom")) {
         g_kept = static_cast<char*>(std::malloc(size_t(3) << 30));
