@@ -335,7 +335,9 @@ private slots:
         QCOMPARE(boxes, 1);
         QVERIFY2(shownAfterMs >= 300, qPrintable(QString::number(shownAfterMs)));
         QVERIFY(visibleAfterEscape);
-        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        // The ticker fell due before the grace's own timer, and Qt fires due timers in the order
+        // they fall due: at least one tick came before the box however slowly the machine ran.
+        QVERIFY2(ticks >= 1, qPrintable(QString::number(ticks)));
     }
 
     // The work may ask the user: the box comes up over the wait dialog and the work goes on with

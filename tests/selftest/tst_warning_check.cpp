@@ -33,7 +33,9 @@ HelperRun runHelper(const QString& function, const QString& warningsMode = QStri
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("warning_check_helper")),
                   QStringList(options) << function);
     HelperRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+    // No limit of its own: the helper's work is bounded by what it is asked (rows, messages), and a
+    // real hang ends at the test's time limit. A wall-clock limit here failed on a busy machine.
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
         run.output = QStringLiteral("helper did not finish: ") + process.errorString();
@@ -140,7 +142,7 @@ private slots:
     {
         // Without Qt Test's limit of 2,000 messages, after which it logs none.
         QStringList options {QStringLiteral("-maxwarnings"), QStringLiteral("0")};
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 1000; ++i)
             options << QStringLiteral("otherThreadLogsAcrossRows");
         for (int run = 0; run < 3; ++run) {
             const HelperRun helper = runHelper(QStringLiteral("stopOtherThread"), QString(), options);

@@ -7,6 +7,7 @@
 #include "utils/Logger.h"
 
 #include <QObject>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 #include <QtGlobal>
@@ -88,11 +89,14 @@ private slots:
     {
         std::unique_ptr<QThread> thread(QThread::create([] { qWarning("helper: warning on another thread"); }));
         thread->start();
-        QVERIFY(thread->wait(10000));
+        QVERIFY(thread->wait());
     }
 
-    // Another thread logs all the while the test thread goes from row to row and from function to
-    // function (the program is asked to run this one many times, then to stop the thread).
+    // Another thread logs while the test thread goes from row to row and from function to function
+    // (the program is asked to run this one many times, then to stop the thread). Each row lets the
+    // thread log one message, which it does while the test thread moves on: the work is as many
+    // messages as rows, however busy the machine, where a thread logging flat out wrote as much as
+    // the machine let it and made the run as slow as the machine was busy.
     void otherThreadLogsAcrossRows_data()
     {
         QTest::addColumn<int>("row");
@@ -103,21 +107,29 @@ private slots:
     {
         if (!s_logger) {
             s_logger.reset(QThread::create([] {
-                while (!s_stopLogger)
+                for (;;) {
+                    s_rows.acquire();
+                    if (s_stopLogger)
+                        return;
                     qInfo("helper: info on another thread");
+                }
             }));
             s_logger->start();
         }
         QVERIFY(s_logger->isRunning());
+        s_rows.release();
     }
     void stopOtherThread()
     {
+        QVERIFY(s_logger);
         s_stopLogger = true;
-        QVERIFY(s_logger && s_logger->wait(10000));
+        s_rows.release();
+        QVERIFY(s_logger->wait());
     }
 
 private:
     static inline std::atomic<bool> s_stopLogger {false};
+    static inline QSemaphore s_rows {0};
     static inline std::unique_ptr<QThread> s_logger;
 };
 
