@@ -158,11 +158,10 @@ private slots:
     void rectangleDrag();
     void rectangleClickDrawsNothing();
     void polygonDrag();
-    void polygonClickAddsDefault();
     void polygonPreviewBeforeDragThreshold();
     void ellipseDrag();
-    void ellipseWithoutArea_data();
-    void ellipseWithoutArea();
+    void clickAddsDefaultAtTheClick_data();
+    void clickAddsDefaultAtTheClick();
     void helix_data();
     void helix();
     void dragsWithoutArea_data();
@@ -314,19 +313,6 @@ void TestDrawTools::polygonDrag()
     QVERIFY(!toolOf<PolygonTool>(Tool::Polygon)->preview()->scene());
 }
 
-void TestDrawTools::polygonClickAddsDefault()
-{
-    DocCanvas canvas;
-    tools()->setTool(Tool::Polygon);
-    canvas.click(QPointF(30, 30));
-    const ShapePtr e = checkAdded(canvas, 0, kShapePolygon, QStringLiteral("Polygon"));
-    QVERIFY(e);
-    // The shape library's polygon as it comes: radius 10 about the origin.
-    PolygonEntity fresh;
-    QCOMPARE(std::static_pointer_cast<PolygonEntity>(e)->getCircumCircleRadius(), fresh.getCircumCircleRadius());
-    QVERIFY(sameRect(rangeOf(e), rangeOf(ShapePtr(fresh.clone(false))), 1e-6));
-}
-
 void TestDrawTools::polygonPreviewBeforeDragThreshold()
 {
     DocCanvas canvas;
@@ -376,23 +362,62 @@ void TestDrawTools::ellipseDrag()
     QVERIFY(!toolOf<EllipseTool>(Tool::Ellipse)->preview()->scene());
 }
 
-void TestDrawTools::ellipseWithoutArea_data()
+// A plain click adds the shape library's default shape of the tool, centred on the click: away from
+// the origin, a click there must not leave the shape at (0, 0).
+void TestDrawTools::clickAddsDefaultAtTheClick_data()
 {
-    QTest::addColumn<QPointF>("to");
-    QTest::newRow("click") << QPointF(8, 8);
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("shapeType");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QPointF>("click");
+    const struct {
+        const char* name;
+        int tool;
+        ShapeType type;
+        const char* prefix;
+    } kinds[] = {{"ellipse", Tool::Ellipse, kShapeEllipse, "Ellipse"},
+                 {"circle", Tool::Circle, kShapeEllipse, "Ellipse"},
+                 {"polygon", Tool::Polygon, kShapePolygon, "Polygon"}};
+    for (const auto& k : kinds) {
+        QTest::addRow("%s at (30, 30)", k.name) << k.tool << int(k.type) << k.prefix << QPointF(30, 30);
+        QTest::addRow("%s at (30, 20)", k.name) << k.tool << int(k.type) << k.prefix << QPointF(30, 20);
+        QTest::addRow("%s at (-25, 12)", k.name) << k.tool << int(k.type) << k.prefix << QPointF(-25, 12);
+    }
 }
 
-void TestDrawTools::ellipseWithoutArea()
+void TestDrawTools::clickAddsDefaultAtTheClick()
 {
-    QFETCH(QPointF, to);
+    QFETCH(int, tool);
+    QFETCH(int, shapeType);
+    QFETCH(QString, prefix);
+    QFETCH(QPointF, click);
     DocCanvas canvas;
-    tools()->setTool(Tool::Ellipse);
-    canvas.drag(QPointF(8, 8), to);
-    const ShapePtr e = checkAdded(canvas, 0, kShapeEllipse, QStringLiteral("Ellipse"));
+    tools()->setTool(tool);
+    canvas.click(click);
+    const ShapePtr e = checkAdded(canvas, 0, ShapeType(shapeType), prefix);
     QVERIFY(e);
-    // The ellipse as the shape library makes it.
-    EllipseEntity fresh;
-    QVERIFY(sameRect(rangeOf(e), rangeOf(ShapePtr(fresh.clone(false))), 1e-6));
+    // The shape as the library makes it, moved so that its centre is the click point.
+    ShapePtr fresh;
+    if (shapeType == kShapePolygon)
+        fresh = std::make_shared<PolygonEntity>();
+    else
+        fresh = std::make_shared<EllipseEntity>();
+    const QRectF made = rangeOf(ShapePtr(fresh->clone(false)));
+    QVERIFY(made.width() > 1 && made.height() > 1);
+    const QPointF at = canvas.at(click);
+    const QRectF expected = made.translated(at - made.center());
+    QVERIFY2(sameRect(rangeOf(e), expected, 1e-6), qPrintable(QStringLiteral("(%1, %2) %3 x %4")
+                                                                  .arg(rangeOf(e).center().x())
+                                                                  .arg(rangeOf(e).center().y())
+                                                                  .arg(rangeOf(e).width())
+                                                                  .arg(rangeOf(e).height())));
+    if (shapeType == kShapePolygon) {
+        const auto polygon = std::static_pointer_cast<PolygonEntity>(e);
+        QCOMPARE(polygon->getCircumCircleRadius(),
+                 std::static_pointer_cast<PolygonEntity>(fresh)->getCircumCircleRadius());
+    }
+    // The circle tool's circles keep their proportions.
+    QCOMPARE(canvas.scene->objectOf(e.get())->isSizeLocked(), tool == Tool::Circle);
 }
 
 void TestDrawTools::helix_data()

@@ -59,6 +59,8 @@ bool CircleTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene
         auto object = QSharedPointer<CircleObject>::create(nullptr);
         object->setSizeLocked(true);
         applyCircle(object.data());
+        if (circleRectFromDrag().isEmpty())
+            centreOnClick(object.data());
         addCreatedObject(scene, object);
     }
     finish();

@@ -78,6 +78,8 @@ bool EllipseTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scen
     if (event->button() == Qt::LeftButton && !isDragWithoutArea(dragRect())) {
         auto object = QSharedPointer<CircleObject>::create(nullptr);
         applyEllipse(object.data());
+        if (dragRect().isEmpty())
+            centreOnClick(object.data());
         addCreatedObject(scene, object);
     }
     finish();

@@ -58,6 +58,8 @@ bool PolygonTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scen
     if (event->button() == Qt::LeftButton && !isDragWithoutArea(circleRectFromDrag())) {
         auto object = QSharedPointer<PolygonObject>::create(nullptr);
         update(object.data());
+        if (circleRectFromDrag().isEmpty())
+            centreOnClick(object.data());
         addCreatedObject(scene, object);
     }
     finish();

@@ -2,6 +2,7 @@
 
 #include "DrawTool.h"
 #include "PickTool.h"
+#include "canvas/items/EntityPlacement.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/items/VertexCollisionItem.h"
 #include "canvas/scene/Scene.h"
@@ -78,6 +79,15 @@ bool addCreatedObject(Scene* scene, const QSharedPointer<InteractiveObject>& obj
         return false;
     scene->addObject(object, true);
     return true;
+}
+
+void centreOnClick(InteractiveObject* object)
+{
+    if (!object || !object->sdk_shape())
+        return;
+    const QPointF p = DrawTool::pressPoint();
+    if (moveEntityTo(object->sdk_shape().get(), p.x(), p.y()) == 0)
+        object->markDirtyAndRebuild(true);
 }
 
 bool isRealLeftPress(Qt::MouseButton button, Qt::MouseButtons buttons)

@@ -48,6 +48,10 @@ private:
 // current user holds the right to edit documents; otherwise the user is told and nothing changes.
 bool addCreatedObject(Scene* scene, const QSharedPointer<InteractiveObject>& object);
 
+// A click adds the shape library's default shape (the object's entity as it was made): centred on
+// the click, where a drag from there would have put the shape.
+void centreOnClick(InteractiveObject* object);
+
 // Whether the press is a real left press: the scene also delivers a right press to the tools as
 // a left one, with the buttons held left as they were.
 bool isRealLeftPress(Qt::MouseButton button, Qt::MouseButtons buttons);
