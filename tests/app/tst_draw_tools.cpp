@@ -40,9 +40,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -168,8 +170,12 @@ private slots:
     void dragsWithoutArea();
     void ports_data();
     void ports();
-    void rightPressEndsClickTools_data();
-    void rightPressEndsClickTools();
+    void rightClickAfterAnEarlierPress_data();
+    void rightClickAfterAnEarlierPress();
+    void rightPressFinishesTheToolsOwnDrag_data();
+    void rightPressFinishesTheToolsOwnDrag();
+    void gesturesPlaceByTheirOwnPoints_data();
+    void gesturesPlaceByTheirOwnPoints();
 
     void polylineEnds_data();
     void polylineEnds();
@@ -567,32 +573,175 @@ void TestDrawTools::ports()
     QCOMPARE(canvas.scene->objectOf(e.get())->sceneRect().center(), canvas.at(QPointF(-12, 9)));
 }
 
-void TestDrawTools::rightPressEndsClickTools_data()
+// The pick tool clicks the empty page at (-40, -30); the user picks a tool, moves to (30, 20) and
+// right-clicks there. No gesture of the tool was begun, so the earlier press is not the tool's: a
+// tool whose right click places puts its shape at the right click, as a left click there would
+// (a default shape centred on it, the helix's square from it, a point or an anchor on it), and the
+// rectangle, circle, bar code, delay and axis tools place nothing. Every tool hands over to the
+// pick tool.
+void TestDrawTools::rightClickAfterAnEarlierPress_data()
 {
     QTest::addColumn<int>("tool");
-    QTest::addColumn<int>("shapeType");
+    QTest::addColumn<int>("shapeType"); // 0: nothing is added
     QTest::newRow("point") << int(Tool::Point) << int(kShapePoint);
+    QTest::newRow("rectangle") << int(Tool::Rect) << 0;
     QTest::newRow("polygon") << int(Tool::Polygon) << int(kShapePolygon);
     QTest::newRow("ellipse") << int(Tool::Ellipse) << int(kShapeEllipse);
+    QTest::newRow("circle") << int(Tool::Circle) << 0;
     QTest::newRow("helix") << int(Tool::Helix) << int(kShapeSpiral);
+    QTest::newRow("input") << int(Tool::Inport) << int(kShapeInput);
     QTest::newRow("output") << int(Tool::Outport) << int(kShapeOutput);
+    QTest::newRow("text") << int(Tool::Text) << int(kShapeText);
+    QTest::newRow("2-D code") << int(Tool::QRBar) << int(kShapeQRcode);
+    QTest::newRow("bar code") << int(Tool::Bar) << 0;
+    QTest::newRow("delay") << int(Tool::Delay) << 0;
+    QTest::newRow("axis") << int(Tool::Axis) << 0;
 }
 
-void TestDrawTools::rightPressEndsClickTools()
+void TestDrawTools::rightClickAfterAnEarlierPress()
 {
     QFETCH(int, tool);
     QFETCH(int, shapeType);
     DocCanvas canvas;
+    canvas.click(QPointF(-40, -30));
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
     tools()->setTool(tool);
-    // The right press reaches the tool as a left release: it adds its shape from the pointer state
-    // and hands over to the pick tool, which gets the rest of the click.
-    canvas.hover(QPointF(4, 4));
-    canvas.rightClick(QPointF(4, 4));
+    canvas.hover(QPointF(15, 10));
+    canvas.hover(QPointF(30, 20));
+    canvas.rightClick(QPointF(30, 20));
+    QCOMPARE(tools()->currentType(), int(Tool::Pick));
     const ShapeList list = canvas.shapes();
+    if (shapeType == 0) {
+        QCOMPARE(list.size(), size_t(0));
+        QCOMPARE(canvas.undoSteps(), 0);
+        return;
+    }
     QCOMPARE(list.size(), size_t(1));
     QCOMPARE(int(list.front()->type()), shapeType);
     QCOMPARE(canvas.undoSteps(), 1);
+    const ShapePtr e = list.front();
+    const QPointF at = canvas.at(QPointF(30, 20));
+    if (const auto spiral = std::dynamic_pointer_cast<SpiralEntity>(e)) {
+        // The helix a click there makes: its 10 x 10 square grows from the click point.
+        QVERIFY(sameRect(rangeOf(spiral->getOutlineShape()), QRectF(at, QSizeF(10, 10)), 1e-5));
+        return;
+    }
+    QVERIFY2(near(e->getAnchorPoint(), at, 1e-6),
+             qPrintable(QStringLiteral("%1, %2").arg(e->getAnchorPoint().x()).arg(e->getAnchorPoint().y())));
+    // Nothing of it reaches back to the earlier press.
+    QVERIFY(rangeOf(e).width() <= 21 && rangeOf(e).height() <= 21);
+}
+
+// A right press while the left button drags with the tool ends that drag as its left release
+// would: the shape spans the drag; nothing else is added.
+void TestDrawTools::rightPressFinishesTheToolsOwnDrag_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::newRow("rectangle") << int(Tool::Rect);
+    QTest::newRow("ellipse") << int(Tool::Ellipse);
+    QTest::newRow("polygon") << int(Tool::Polygon);
+    QTest::newRow("circle") << int(Tool::Circle);
+    QTest::newRow("helix") << int(Tool::Helix);
+}
+
+void TestDrawTools::rightPressFinishesTheToolsOwnDrag()
+{
+    QFETCH(int, tool);
+    DocCanvas canvas;
+    // An earlier press elsewhere: not this drag's.
+    canvas.click(QPointF(-40, -30));
+    tools()->setTool(tool);
+    const QPointF from(10, 5), to(30, 20);
+    canvas.press(from);
+    canvas.moveHeld(QPointF(20, 12));
+    canvas.moveHeld(to);
+    canvas.send(QEvent::MouseButtonPress, to, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    canvas.send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::LeftButton);
+    canvas.send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    const ShapeList list = canvas.shapes();
+    QCOMPARE(list.size(), size_t(1));
+    QCOMPARE(canvas.undoSteps(), 1);
+    const ShapePtr e = list.front();
+    const QPointF press = canvas.at(from), current = canvas.at(to);
+    if (tool == Tool::Rect || tool == Tool::Ellipse) {
+        QVERIFY(sameRect(rangeOf(e), QRectF(press, current).normalized(), 1e-3));
+        return;
+    }
+    const auto spiral = std::dynamic_pointer_cast<SpiralEntity>(e);
+    const QRectF range = spiral ? rangeOf(spiral->getOutlineShape()) : rangeOf(e);
+    QVERIFY(near(range.center(), press, 1e-3));
+    QVERIFY(range.width() > QLineF(press, current).length());
+}
+
+// Random clicks, drags and right clicks of the placing tools, each after a click of the pick tool
+// somewhere else: every shape a gesture adds lies by that gesture's own points (within its drag
+// and the size of a default shape), never by an earlier press; a right click of the tools that
+// place nothing on it adds nothing.
+void TestDrawTools::gesturesPlaceByTheirOwnPoints_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 7u, 42u, 2024u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestDrawTools::gesturesPlaceByTheirOwnPoints()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    DocCanvas canvas;
+    const int kinds[] = {Tool::Point,  Tool::Polygon, Tool::Ellipse, Tool::Circle, Tool::Helix,
+                         Tool::Inport, Tool::Text,    Tool::QRBar,   Tool::Bar,    Tool::Delay};
+    const auto anywhere = [&random] { return QPointF(random.bounded(-60, 61), random.bounded(-60, 61)); };
+    // Half the largest default shape (a bar code reading "TEXT"), with room to spare.
+    const double margin = 16;
+    for (int step = 0; step < 40; ++step) {
+        canvas.click(anywhere());
+        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        const int tool = kinds[random.bounded(int(std::size(kinds)))];
+        tools()->setTool(tool);
+        const QPointF p = anywhere();
+        // A drag with an area: away from its start on both axes.
+        const QPointF q = p
+                          + QPointF(random.bounded(2) ? 5 + random.bounded(20) : -5 - random.bounded(20),
+                                    random.bounded(2) ? 5 + random.bounded(20) : -5 - random.bounded(20));
+        const int gesture = random.bounded(3);
+        const size_t before = canvas.shapes().size();
+        QString done;
+        if (gesture == 0) {
+            canvas.hover(p);
+            canvas.click(p);
+            done = QStringLiteral("click");
+        } else if (gesture == 1) {
+            canvas.drag(p, q);
+            done = QStringLiteral("drag");
+        } else {
+            canvas.hover(p);
+            canvas.rightClick(p);
+            done = QStringLiteral("right click");
+        }
+        const QByteArray what = QStringLiteral("step %1: %2 with tool %3 at (%4, %5)")
+                                    .arg(step)
+                                    .arg(done)
+                                    .arg(tool)
+                                    .arg(p.x())
+                                    .arg(p.y())
+                                    .toUtf8();
+        QVERIFY2(tools()->currentType() == Tool::Pick, what.constData());
+        const ShapeList list = canvas.shapes();
+        const bool placesNothing = gesture == 2 && (tool == Tool::Circle || tool == Tool::Bar || tool == Tool::Delay);
+        QVERIFY2(list.size() == before + (placesNothing ? 0 : 1), what.constData());
+        if (placesNothing)
+            continue;
+        const ShapePtr e = list.back();
+        const auto spiral = std::dynamic_pointer_cast<SpiralEntity>(e);
+        const QRectF range = spiral ? rangeOf(spiral->getOutlineShape()) : rangeOf(e);
+        const QPointF at = canvas.at(p);
+        const double reach = (gesture == 1 ? QLineF(at, canvas.at(q)).length() : 0) + margin;
+        const QRectF area(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
+        // By corners: a point's range has no area, and QRectF holds no empty rectangle.
+        QVERIFY2(area.contains(range.topLeft()) && area.contains(range.bottomRight()), what.constData());
+    }
 }
 
 // ---- Polyline ------------------------------------------------------------------------------------

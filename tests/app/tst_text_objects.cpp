@@ -221,8 +221,6 @@ private slots:
     void barCodeTool();
     void iconTools_data();
     void iconTools();
-    void rightPressPlaces_data();
-    void rightPressPlaces();
     void circleDrag();
 
     void placesFirstShapeAsCopy_data();
@@ -733,38 +731,6 @@ void TestTextObjects::iconTools()
         QCOMPARE(std::static_pointer_cast<TimerEntity>(e)->getTime(), uint32_t(10));
     else
         QVERIFY(std::static_pointer_cast<AxisEntity>(e)->getAxisParam() == AxisEntityParam());
-}
-
-void TestTextObjects::rightPressPlaces_data()
-{
-    QTest::addColumn<int>("tool");
-    QTest::addColumn<int>("shapeType");
-    QTest::addColumn<bool>("atPress"); // anchored on the last press, else on the pointer
-    QTest::newRow("text") << int(Tool::Text) << int(kShapeText) << true;
-    QTest::newRow("2-D code") << int(Tool::QRBar) << int(kShapeQRcode) << true;
-    QTest::newRow("bar code") << int(Tool::Bar) << int(kShapeBarcode) << true;
-    QTest::newRow("delay") << int(Tool::Delay) << int(kShapeTimer) << false;
-    QTest::newRow("axis") << int(Tool::Axis) << int(kShapeAxis) << false;
-}
-
-void TestTextObjects::rightPressPlaces()
-{
-    QFETCH(int, tool);
-    QFETCH(int, shapeType);
-    QFETCH(bool, atPress);
-    DocCanvas canvas;
-    // The last press: a click of the pick tool on the empty page.
-    canvas.click(QPointF(-6, 4));
-    tools()->setTool(tool);
-    canvas.hover(QPointF(10, 10));
-    // The right press reaches the tool as a left release.
-    canvas.rightClick(QPointF(10, 10));
-    const ShapeList list = canvas.shapes();
-    QCOMPARE(list.size(), size_t(1));
-    QCOMPARE(int(list.front()->type()), shapeType);
-    QCOMPARE(canvas.undoSteps(), 1);
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
-    QVERIFY(near(list.front()->getAnchorPoint(), canvas.at(atPress ? QPointF(-6, 4) : QPointF(10, 10)), 1e-6));
 }
 
 void TestTextObjects::circleDrag()

@@ -17,7 +17,8 @@ AxisTool::~AxisTool() = default;
 
 bool AxisTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
-    if (event->button() == Qt::LeftButton) {
+    // A right click alone places nothing.
+    if (event->button() == Qt::LeftButton && !isRightClickRelease()) {
         auto object = QSharedPointer<AxisObject>::create(nullptr);
         applyAxisParam(std::static_pointer_cast<AxisEntity>(object->sdk_shape()), DS_Axis().param, currentPoint());
         object->markDirtyAndRebuild(true);

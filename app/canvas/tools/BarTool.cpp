@@ -27,7 +27,8 @@ DS_BarCode BarTool::newBarCodeRecord()
 
 bool BarTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
-    if (event->button() == Qt::LeftButton) {
+    // A right click alone places nothing.
+    if (event->button() == Qt::LeftButton && !isRightClickRelease()) {
         auto object = QSharedPointer<BarCodeObject>::create(nullptr);
         object->setSizeLocked(true);
         BarCodeObject::applyBarCodeRecord(std::static_pointer_cast<BarCodeEntity>(object->sdk_shape()),

@@ -55,7 +55,8 @@ bool CircleTool::mouseMoveEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 
 bool CircleTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
-    if (event->button() == Qt::LeftButton && !isDragWithoutArea(circleRectFromDrag())) {
+    // A right click alone draws nothing.
+    if (event->button() == Qt::LeftButton && !isRightClickRelease() && !isDragWithoutArea(circleRectFromDrag())) {
         auto object = QSharedPointer<CircleObject>::create(nullptr);
         object->setSizeLocked(true);
         applyCircle(object.data());

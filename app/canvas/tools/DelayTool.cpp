@@ -21,7 +21,8 @@ void DelayTool::quit()
 
 bool DelayTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
-    if (event->button() == Qt::LeftButton) {
+    // A right click alone places nothing.
+    if (event->button() == Qt::LeftButton && !isRightClickRelease()) {
         auto object = QSharedPointer<DelayObject>::create(nullptr);
         applyDelayTime(std::static_pointer_cast<TimerEntity>(object->sdk_shape()), DS_Delay().time, currentPoint());
         object->markDirtyAndRebuild(true);

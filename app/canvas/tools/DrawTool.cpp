@@ -25,6 +25,11 @@ struct PointerState {
     QPoint currentViewPoint;
     int dragState = DrawTool::Pressed;
     bool leftPressed = false;
+    // The tool current at the latest left press: the gesture the left button holds is its own.
+    const DrawTool* gestureTool = nullptr;
+    // The release being handled stands for a right press that found no gesture of the current
+    // tool (see DrawTool::isRightClickRelease).
+    bool rightClickRelease = false;
     bool snap = false;
 };
 
@@ -156,6 +161,11 @@ bool DrawTool::isLeftPressed()
     return state().leftPressed;
 }
 
+bool DrawTool::isRightClickRelease()
+{
+    return state().rightClickRelease;
+}
+
 void DrawTool::setCurrentPoint(const QPointF& point)
 {
     state().currentPoint = point;
@@ -175,8 +185,11 @@ void DrawTool::setPreviousPoint(const QPointF& point)
 void DrawTool::recordPress(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
     PointerState& s = state();
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         s.leftPressed = true;
+        s.gestureTool = DrawToolInteractive::instance()->currentTool();
+    }
+    s.rightClickRelease = false;
     const QPointF p = scenePosition(event, scene);
     s.dragState = Pressed;
     s.pressPoint = s.currentPoint = p;
@@ -196,9 +209,22 @@ void DrawTool::recordMove(QGraphicsSceneMouseEvent* event, Scene* scene)
     }
 }
 
-void DrawTool::recordRelease(QGraphicsSceneMouseEvent*, Scene*)
+void DrawTool::recordRelease(QGraphicsSceneMouseEvent* event, Scene* scene)
 {
     PointerState& s = state();
+    // The scene hands a right press to the tools as a left release with the right button held.
+    // It ends the current tool's own gesture; without one, the points of an earlier press (of
+    // another tool, or an ended gesture) are not the tool's to act on: the release is a click at
+    // the right press.
+    const bool fromRightPress = event->button() == Qt::LeftButton && (event->buttons() & Qt::RightButton);
+    const bool ownGesture = s.leftPressed && s.gestureTool == DrawToolInteractive::instance()->currentTool();
+    s.rightClickRelease = fromRightPress && !ownGesture;
+    if (s.rightClickRelease) {
+        const QPointF p = scenePosition(event, scene);
+        s.dragState = Pressed;
+        s.pressPoint = s.currentPoint = p;
+        s.pressViewPoint = s.currentViewPoint = viewPoint(scene, p);
+    }
     s.leftPressed = false;
     if (s.dragState == Pressed)
         s.dragState = Clicked;
@@ -210,6 +236,7 @@ void DrawTool::recordDoubleClick(QGraphicsSceneMouseEvent* event, Scene* scene)
     const QPointF p = scenePosition(event, scene);
     s.dragState = Pressed;
     s.leftPressed = false;
+    s.rightClickRelease = false;
     s.pressPoint = s.currentPoint = p;
     s.pressViewPoint = s.currentViewPoint = viewPoint(scene, p);
 }

@@ -62,6 +62,10 @@ public:
     static void previousPoint(QPointF& out);
     static int dragState();
     static bool isLeftPressed();
+    // The release being handled stands for a right press that found no gesture of the current tool
+    // begun (no left press made with it and still held): the pointer state is then a click at the
+    // right press. A tool that places nothing on a right click tests it.
+    static bool isRightClickRelease();
     static void setCurrentPoint(const QPointF& point);
     // Sets the press point and the previous point.
     static void setPressPoint(const QPointF& point);
