@@ -13,6 +13,7 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/dialogs/FillDialog.h"
+#include "canvas/dialogs/MatrixDialog.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/scene/DocScene.h"
@@ -53,6 +54,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -182,6 +184,8 @@ private slots:
     void deleteKeyRemovesOneStep();
     void rowToggles();
     void hideSecondOfThreeDrawnShapes();
+    void transformCopiesShowAtOnce_data();
+    void transformCopiesShowAtOnce();
 
 private:
     DocSceneHandle newDocument();
@@ -1585,6 +1589,46 @@ int main(int argc, char** argv)
     TstObjList test;
     QTEST_SET_MAIN_SOURCE_PATH
     return quorix::test::exec(&test, argc, argv);
+}
+
+// The transform window's Apply copy on the real window: the copies have rows at once (no change of
+// tab), each row with a name of its own, and the copies are the rows selected.
+void TstObjList::transformCopiesShowAtOnce_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("move") << "btn_move";
+    QTest::newRow("rotate") << "btn_rotate";
+    QTest::newRow("mirror") << "btn_mirror";
+}
+
+void TstObjList::transformCopiesShowAtOnce()
+{
+    QFETCH(QString, page);
+    newDocument();
+    addRectangles(2);
+    m_scene->selectAll();
+    QCOMPARE(m_list->itemCount(), 2);
+    emit m_window->signal_mainAct(int(MainActionId::Transform));
+    MatrixDialog* dialog = m_window->findChild<MatrixDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    auto* pageButton = dialog->findChild<QWidget*>(page);
+    QVERIFY(pageButton);
+    QTest::mouseClick(pageButton, Qt::LeftButton);
+    dialog->findChild<QPushButton*>(QStringLiteral("btn_applyToCopy"))->click();
+    QCOMPARE(int(m_scene->objects().size()), 4);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+    QSet<QString> names;
+    for (int i = 0; i < m_list->itemCount(); ++i) {
+        m_list->listWidget()->scrollToItem(m_list->listWidget()->item(i));
+        QVERIFY(m_list->rowWidget(i));
+        names.insert(fullName(m_list->rowWidget(i)));
+    }
+    QCOMPARE(names.size(), 4);
+    // The two rows selected are the copies'.
+    for (int i = 0; i < m_list->itemCount(); ++i)
+        QCOMPARE(m_list->listWidget()->item(i)->isSelected(), i >= 2);
+    dialog->hide();
 }
 
 #include "tst_obj_list.moc"

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -372,28 +373,102 @@ private slots:
         }
     }
 
-    void moveCopyPastesAboveTheTarget()
+    // Apply copy puts the copy where Apply would put the selection, as the fields say, and leaves
+    // the user's clipboard as it was: empty, or holding what the user copied.
+    void moveCopyLandsWhereTheFieldsSay_data()
     {
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<QPointF>("entered");
+        QTest::addColumn<QRectF>("expected");
+        QTest::addColumn<bool>("userCopied");
+        QTest::newRow("absolute top left to origin") << false << 0 << QPointF(0, 0) << QRectF(0, -2, 4, 2) << false;
+        QTest::newRow("absolute bottom right, clipboard held")
+            << false << 8 << QPointF(-1, -1) << QRectF(-5, -1, 4, 2) << true;
+        QTest::newRow("relative by (5, -3), clipboard held")
+            << true << 4 << QPointF(5, -3) << QRectF(15, 17, 4, 2) << true;
+    }
+    void moveCopyLandsWhereTheFieldsSay()
+    {
+        QFETCH(bool, relative);
+        QFETCH(int, anchor);
+        QFETCH(QPointF, entered);
+        QFETCH(QRectF, expected);
+        QFETCH(bool, userCopied);
         Canvas c;
+        // What the user copied before: a 6 x 6 square elsewhere.
+        ShapePtr square = c.add(cornerRect(50, 50, 6, 6), false);
+        if (userCopied) {
+            c.selectOnly({square});
+            c.scene->copySelection();
+        }
         ShapePtr r = c.add(cornerRect(10, 20, 4, 2));
         dialog->on_currentDoc_changed(c.scene);
         showPage("btn_move");
-        clickAnchor(dialog->movePage(), "anchor_move", kAnchorTopLeft);
-        setValue(dialog.get(), "spin_move_x", 0);
-        setValue(dialog.get(), "spin_move_y", 0);
-        QCOMPARE(dialog->movePage()->targetCentre(), QPointF(2, -1));
+        child<QCheckBox>(dialog.get(), "check_move_relative")->setChecked(relative);
+        clickAnchor(dialog->movePage(), "anchor_move", AnchorType(anchor));
+        setValue(dialog.get(), "spin_move_x", entered.x());
+        setValue(dialog.get(), "spin_move_y", entered.y());
+        const int steps = c.undoSteps();
         applyCopy();
-        QCOMPARE(c.shapeCount(), 2);
+        QCOMPARE(c.shapeCount(), 3);
+        QCOMPARE(c.undoSteps(), steps + 1);
         QVERIFY(sameRect(rangeOf(r), QRectF(10, 20, 4, 2)));
         const ShapeList sel = c.selected();
         QCOMPARE(sel.size(), size_t(1));
-        QVERIFY(sel.front() != r);
-        // The scene clipboard's paste rule: centred 20 above the target centre.
-        QVERIFY2(sameRect(rangeOf(sel.front()), QRectF(0, 18, 4, 2)), describe(rangeOf(sel.front())));
-        QVERIFY(DocScene::canPaste());
+        QVERIFY(sel.front() != r && sel.front() != square);
+        QVERIFY2(sameRect(rangeOf(sel.front()), expected, 1e-4), describe(rangeOf(sel.front())));
         // The window follows: the copy is now its selection.
         QCOMPARE(dialog->movePage()->selection().size(), size_t(1));
         QCOMPARE(dialog->movePage()->selection().front()->sdk_shape(), sel.front());
+        // Apply puts the original just there (the fields entered again: a new selection reloads them).
+        c.selectOnly({r});
+        setValue(dialog.get(), "spin_move_x", entered.x());
+        setValue(dialog.get(), "spin_move_y", entered.y());
+        apply();
+        QVERIFY2(sameRect(rangeOf(r), expected, 1e-4), describe(rangeOf(r)));
+        // The clipboard: a paste gives what the user copied, or nothing.
+        QCOMPARE(DocScene::canPaste(), userCopied);
+        if (userCopied) {
+            c.scene->paste(nullptr, 1);
+            QCOMPARE(c.shapeCount(), 4);
+            QVERIFY2(near(rangeOf(c.selected().front()).width(), 6), describe(rangeOf(c.selected().front())));
+        }
+    }
+
+    // Every copy of Apply copy is a shape of its own, named so (the originals keep their names).
+    void copiesHaveNamesOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("move") << "btn_move";
+        QTest::newRow("rotate") << "btn_rotate";
+        QTest::newRow("mirror") << "btn_mirror";
+        QTest::newRow("size") << "btn_size";
+        QTest::newRow("lean") << "btn_lean";
+    }
+    void copiesHaveNamesOfTheirOwn()
+    {
+        QFETCH(QString, page);
+        Canvas c;
+        ShapePtr a = c.add(cornerRect(0, 0, 20, 10), false);
+        ShapePtr b = c.add(cornerRect(30, 0, 10, 10), false);
+        a->changeName("Rectangle1");
+        b->changeName("my part");
+        c.selectOnly({a, b});
+        dialog->on_currentDoc_changed(c.scene);
+        showPage(page.toLatin1().constData());
+        applyCopy();
+        QCOMPARE(c.shapeCount(), 4);
+        QCOMPARE(a->getName(), std::string("Rectangle1"));
+        QCOMPARE(b->getName(), std::string("my part"));
+        QSet<QString> names;
+        for (const ShapePtr& s : c.doc->getShapeList())
+            names.insert(QString::fromStdString(s->getName()));
+        QCOMPARE(names.size(), 4);
+        for (const ShapePtr& copy : c.selected()) {
+            const QString name = QString::fromStdString(copy->getName());
+            QVERIFY2(name.startsWith(QStringLiteral("Rectangle")) && name.mid(9).toInt() > 0, qPrintable(name));
+        }
     }
 
     // ---- Rotate ----------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "MatrixBase.h"
 
+#include "canvas/items/DrawSettings.h"
+#include "canvas/items/ObjectListLink.h"
+#include "core/translations/Translate.h"
 #include "shape/ShapeEntity.h"
 #include "shape/ShapeList.h"
 #include "zurDI/ZurDoc.h"
@@ -107,12 +110,21 @@ void MatrixBase::addTransformedCopies(const std::function<SdkError(ShapeEntity&)
         if (!shape)
             continue;
         ShapePtr copy = shape->clone(false);
-        if (copy && change(*copy) == kErrSuccess)
-            copies.push_back(copy);
+        if (!copy || change(*copy) != kErrSuccess)
+            continue;
+        // A copy is an object of its own, named as an array's copies are.
+        copy->changeName(
+            makeObjectName(Translate::shapeTypeName(static_cast<quint8>(copy->type())), copy->type()).toStdString());
+        copies.push_back(copy);
     }
     if (copies.empty())
         return;
-    DocSceneUpdateGuard guard(scene.data(), ObjectList());
-    doc->addShape(copies);
-    doc->selectShape(copies);
+    {
+        DocSceneUpdateGuard guard(scene.data(), ObjectList());
+        doc->addShape(copies);
+        doc->selectShape(copies);
+    }
+    // The object list is told of additions by whoever makes them.
+    if (ObjectListLink* dock = ObjectListLink::instance())
+        dock->syncItems(1);
 }

@@ -52,9 +52,9 @@ protected:
     // Every object of the selection is changed about the pivot by `change`, as one undo step; the
     // scene re-reads the document once at the end, so the pages reload once.
     void transformSelection(const std::function<void(InteractiveObject&)>& change);
-    // Clones of the selected shapes, each changed by `change`, join the document and become its
-    // selection; the selected objects stay as they are. A clone the change refuses is dropped
-    // rather than added untransformed.
+    // Clones of the selected shapes, each changed by `change` and named anew, join the document
+    // (one undo step) and become its selection, shown in the object list; the selected objects stay
+    // as they are. A clone the change refuses is dropped rather than added untransformed.
     void addTransformedCopies(const std::function<SdkError(ShapeEntity&)>& change);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/utils/Theme.h"
 #include "shape/ShapeEntity.h"
+#include "shape/ShapeList.h"
 #include "widgets/controls/CImageButton.h"
 #include "widgets/controls/FormUtils.h"
 
@@ -110,14 +111,6 @@ PointF2d toPoint(const QPointF& p)
     return PointF2d(p.x(), p.y());
 }
 
-// The one place the move page makes copies: through the scene clipboard, whose paste rule puts
-// them 20 above the point and selects them.
-void pasteCopiesAt(DocScene& scene, const QPointF& point)
-{
-    scene.copySelection();
-    scene.paste(&point, 1);
-}
-
 } // namespace
 
 // ---- Move ------------------------------------------------------------------------------------
@@ -176,7 +169,18 @@ void MatrixMove::applyToCopy()
 {
     if (!isValid())
         return;
-    pasteCopiesAt(*scene(), targetCentre());
+    // The copies go where Apply would move the selection: the centre of their range onto the
+    // target. The user's clipboard is not the page's to use.
+    ShapeList sources;
+    for (const auto& object : selection())
+        if (ShapePtr shape = object ? object->sdk_shape() : nullptr)
+            sources.push_back(std::move(shape));
+    const Rect2dConcept range = sources.getRange();
+    if (!range.isValid())
+        return;
+    const QPointF target = targetCentre();
+    const double dx = target.x() - range.center().x(), dy = target.y() - range.center().y();
+    addTransformedCopies([dx, dy](ShapeEntity& shape) { return shape.translate(dx, dy); });
 }
 
 void MatrixMove::refresh()
