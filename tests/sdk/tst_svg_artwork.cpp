@@ -898,6 +898,16 @@ private slots:
         QTest::newRow("less its padding")
             << boxed("x=\"5\" y=\"5\" width=\"80\" height=\"60\"", "shape-padding:5", "Laser marks metal") << two
             << QPointF(10, 10) << true << 0 << 1.25 << QString();
+        // The padding is room on both sides: "Laser marks it" (71.3 wide) fits the rectangle less
+        // one padding (75) but not less both (70), and a third line of 12.5 fits below one (40)
+        // but not below both (35).
+        QTest::newRow("padding on both sides of the lines")
+            << boxed("x=\"5\" y=\"5\" width=\"80\" height=\"60\"", "shape-padding:5", "Laser marks it")
+            << QStringList {"Laser marks", "it"} << QPointF(10, 10) << true << 0 << 1.25 << QString();
+        QTest::newRow("padding above and below the lines")
+            << boxed("x=\"5\" y=\"5\" width=\"80\" height=\"45\"", "shape-padding:5", "Laser marks metal marks metal")
+            << QStringList {"Laser marks", "metal marks"} << QPointF(10, 10) << true << 0 << 1.25
+            << "shape-inside text past its shape";
         QTest::newRow("rectangle moved by its transform")
             << boxed(wide + " transform=\"translate(5 20)\"", {}, "Laser marks metal") << two << QPointF(15, 30) << true
             << 0 << 1.25 << QString();
