@@ -22,6 +22,8 @@
 #include <QPolygonF>
 #include <QRectF>
 #include <QTest>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
 #include <limits>
@@ -179,17 +181,18 @@ QRectF qtText(const QString& family, double size, const QString& text, QPointF p
     return r.translated(pen.x() - (anchor == 1 ? advance / 2 : anchor == 2 ? advance : 0), pen.y());
 }
 
-// `body`, imported before a square, draws `lines` of DejaVu Sans 10 as Qt lays each out: the
+// `body`, imported before a square, draws `lines` of `family` at size 10 as Qt lays each out: the
 // lines' anchors at origin.x, the first baseline at origin.y or, `fromTop`, in the first line
 // box below it, line-height times the size apart; `leftOut` the one kind told.
 void checkLines(const QByteArray& body, const QStringList& lines, QPointF origin, bool fromTop, int anchor,
-                double lineHeight, const QString& leftOut)
+                double lineHeight, const QString& leftOut, const QString& family = QStringLiteral("DejaVu Sans"),
+                double tolerance = 0.05)
 {
     const Imported got = importFramed(body + "<rect x=\"90\" y=\"90\" width=\"5\" height=\"5\"/>");
     QCOMPARE(got.err, kErrSuccess);
     QCOMPARE(got.members.size(), 2); // the text, the square after it
     QVERIFY(near(got.members.back(), QRectF(90, 90, 5, 5), 1e-3));
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(family);
     font.setPixelSize(1000);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QFontMetricsF metrics(font);
@@ -198,15 +201,35 @@ void checkLines(const QByteArray& body, const QStringList& lines, QPointF origin
     const double first = fromTop ? origin.y() + (box - ascent - descent) / 2 + ascent : origin.y();
     QRectF want;
     for (int i = 0; i < lines.size(); ++i) {
-        const QRectF line
-            = qtText(QStringLiteral("DejaVu Sans"), size, lines[i], QPointF(origin.x(), first + i * box), anchor);
+        const QRectF line = qtText(family, size, lines[i], QPointF(origin.x(), first + i * box), anchor);
         want = want.isNull() ? line : want.united(line);
     }
-    QVERIFY2(near(got.members.front(), want, 0.05),
+    QVERIFY2(near(got.members.front(), want, tolerance),
              qPrintable(describe(got.members.front()) + QStringLiteral(" against ") + describe(want)));
     const ShapeMgr::LeftOut told
         = leftOut.isEmpty() ? ShapeMgr::LeftOut() : ShapeMgr::LeftOut {{leftOut.toStdString(), 1}};
     QCOMPARE(got.leftOut, told);
+}
+
+// The lines Qt's own layout breaks `text` of `family` at size 10 into, in lines `width` wide,
+// without the spaces that end them.
+QStringList qtLines(const QString& family, const QString& text, double width)
+{
+    QFont font(family);
+    font.setPixelSize(1000);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width * 100);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 // The advance of `text` in DejaVu Sans at size 10, as Qt lays it out.
@@ -949,6 +972,52 @@ private slots:
         QFETCH(double, lineHeight);
         QFETCH(QString, leftOut);
         checkLines(body, lines, origin, fromTop, anchor, lineHeight, leftOut);
+    }
+
+    // Lines break where Unicode line breaking allows, as Qt's own layout breaks them and drawing
+    // programs do: Chinese and Japanese between their characters (never before a closing mark
+    // or a small kana), Korean between its syllables, in each kind of box. The measure is Qt's
+    // layout of the same text of Noto Sans CJK in the same width, within 0.1 (a line broken
+    // elsewhere moves an edge by a character, 10); each row wraps into several lines, where
+    // breaking only at spaces runs a paragraph past its box, and breaking anywhere splits words.
+    void linesBreakAsUnicodeAllows_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width"); // of the lines
+        QTest::addColumn<QPointF>("origin"); // x of the lines; y the box's top, or the first baseline
+        QTest::addColumn<bool>("fromTop"); // y is the top of the box's first line
+        QTest::addColumn<int>("lines"); // as Qt's layout breaks the text
+        const QByteArray font = "font-family:'Noto Sans CJK SC';font-size:10px;";
+        const QString chinese = QString::fromUtf8("激光打标机能在金属的表面，刻出清晰的文字和图案。");
+        QTest::newRow("Chinese, flowed") << "<flowRoot style=\"" + font
+                                                + "\"><flowRegion><rect x=\"10\" y=\"10\" width=\"65\" "
+                                                  "height=\"80\"/></flowRegion><flowPara>"
+                                                + chinese.toUtf8() + "</flowPara></flowRoot>"
+                                         << chinese << 65.0 << QPointF(10, 10) << true << 5;
+        const QString japanese = QString::fromUtf8("レーザーで金属の表面に、文字をきれいに刻みます。");
+        QTest::newRow("Japanese, in a rectangle")
+            << "<defs><rect id=\"box\" x=\"10\" y=\"10\" width=\"55\" height=\"80\"/></defs><text style=\"" + font
+                   + "shape-inside:url(#box)\">" + japanese.toUtf8() + "</text>"
+            << japanese << 55.0 << QPointF(10, 10) << true << 5;
+        const QString korean = QString::fromUtf8("레이저로 금속 표면에 글자를 새깁니다");
+        QTest::newRow("Korean, inline size")
+            << "<text x=\"10\" y=\"20\" style=\"" + font + "inline-size:45\">" + korean.toUtf8() + "</text>" << korean
+            << 45.0 << QPointF(10, 20) << false << 5;
+    }
+    void linesBreakAsUnicodeAllows()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(QPointF, origin);
+        QFETCH(bool, fromTop);
+        QFETCH(int, lines);
+        const QString family = QStringLiteral("Noto Sans CJK SC");
+        QCOMPARE(QFontInfo(QFont(family)).family(), family); // the font is installed
+        const QStringList want = qtLines(family, text, width);
+        QCOMPARE(want.size(), lines);
+        checkLines(body, want, origin, fromTop, 0, 1.25, QString(), family, 0.1);
     }
 
     // A flowed text without a rectangle to flow into is left out, and told; one of white space

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTextBoundaryFinder>
 #include <QXmlStreamReader>
 #include <QtGlobal>
 
@@ -1736,8 +1737,49 @@ private:
         return true;
     }
 
+    // Hangul syllables and jamo.
+    static bool isHangul(char32_t c)
+    {
+        return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F)
+               || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xD7B0 && c <= 0xD7FF);
+    }
+
+    // Where a line may break before each character of `chars` (and after the last), by Unicode
+    // line breaking as Qt's own layout breaks text: after spaces, between Chinese or Japanese
+    // characters but not before a closing mark. Korean, which separates its words by spaces,
+    // breaks between words as Qt's layout tailors it: its letters count as letters of a word.
+    template <class Character> static std::vector<bool> lineBreaks(const std::vector<Character>& chars)
+    {
+        QString text;
+        text.reserve(int(chars.size()));
+        std::vector<int> at; // each character's place in the text
+        at.reserve(chars.size() + 1);
+        for (const Character& ch : chars) {
+            at.push_back(text.size());
+            const char32_t c = ch.c > 0x10FFFF ? 0xFFFD : isHangul(ch.c) ? U'A' : ch.c;
+            if (QChar::requiresSurrogates(c)) {
+                text += QChar(QChar::highSurrogate(c));
+                text += QChar(QChar::lowSurrogate(c));
+            } else {
+                text += QChar(char16_t(c));
+            }
+        }
+        at.push_back(text.size());
+        std::vector<bool> out(chars.size() + 1, false);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+        size_t k = 0;
+        for (int p = finder.toNextBoundary(); p >= 0; p = finder.toNextBoundary()) {
+            while (k < at.size() && at[k] < p)
+                ++k;
+            if (k < at.size() && at[k] == p)
+                out[k] = true;
+        }
+        return out;
+    }
+
     // The paragraphs of a flowed text laid out in its rectangle: white space collapsed, lines
-    // broken at spaces where the next word would pass the right edge, each line as high as
+    // broken where Unicode line breaking allows before what would pass the right edge (spaces
+    // ending a line take no room), each line as high as
     // line-height times the font size (1.25 when normal) with the baseline where CSS puts it
     // (half the room left over above the font's ascent); lines below the rectangle are left out.
     void endFlow(const Frame& root)
@@ -1792,21 +1834,27 @@ private:
                 const std::shared_ptr<TextFont> own = fontOf(ch.run->style);
                 return own ? faceFor(own, ch.run->style, ch.c)->glyph(ch.c).advance * ch.run->style.fontSize : 0.0;
             };
+            const std::vector<bool> breakable = lineBreaks(chars);
             size_t i = 0;
             do {
-                // The line: up to the last space before the character that passes the edge.
-                size_t j = i, lastSpace = i;
+                // The line: up to the last place a line may break before the character that
+                // passes the edge (a word wider than the line stays whole).
+                size_t j = i, lastBreak = i;
                 double width = 0;
                 for (; j < chars.size(); ++j) {
-                    if (chars[j].c == ' ')
-                        lastSpace = j;
+                    if (j > i && breakable[j])
+                        lastBreak = j;
                     const double a = advance(chars[j]);
-                    if (chars[j].c != ' ' && width + a > m_flow.w && lastSpace > i) {
-                        j = lastSpace;
+                    if (chars[j].c != ' ' && width + a > m_flow.w && lastBreak > i) {
+                        j = lastBreak;
                         break;
                     }
                     width += a;
                 }
+                // Spaces that end a line take no room in it.
+                size_t end = j;
+                while (end > i && chars[end - 1].c == ' ')
+                    --end;
                 if (top + lineBox > bottom + 1e-9) {
                     past = true;
                     break;
@@ -1816,7 +1864,7 @@ private:
                 m_text.pen = PointF2d(anchorX, baseline);
                 m_text.chunkX = anchorX;
                 m_text.anchor = m_flow.anchor;
-                for (size_t k = i; k < j; ++k) {
+                for (size_t k = i; k < end; ++k) {
                     const FlowRun& run = *chars[k].run;
                     const std::shared_ptr<TextFont> own = fontOf(run.style);
                     if (!own)
@@ -1825,7 +1873,9 @@ private:
                     place(*faceFor(own, run.style, chars[k].c), chars[k].c, run.style.fontSize, run.m, shown);
                 }
                 top += lineBox;
-                i = j < chars.size() && chars[j].c == ' ' ? j + 1 : j;
+                i = j;
+                while (i < chars.size() && chars[i].c == ' ')
+                    ++i;
             } while (i < chars.size());
         }
         if (past)
