@@ -86,6 +86,53 @@ c.show_text("text")
 surface.finish()
 )";
 
+// A page as above with a picture of 4 x 2 pixels drawn ten times as large at (50, 20): its left
+// half opaque red, its right half blue of alpha `alpha` (a picture with an alpha channel, which
+// cairo writes with a soft mask); with "mask", an opaque red picture shown through a mask surface
+// of its left half only; with "stencil", black painted through a one-bit mask of its left half
+// (a stencil picture, which cairo writes as an image mask).
+const char kTransparentWriter[] = R"(
+import cairo, sys
+out, kind, alpha = sys.argv[1], sys.argv[2], float(sys.argv[3])
+surface = cairo.PDFSurface(out, %1, %2)
+c = cairo.Context(surface)
+c.rectangle(0, 0, 1, 1)
+c.rectangle(%1 - 1, %2 - 1, 1, 1)
+c.fill()
+c.translate(50, 20)
+c.scale(10, 10)
+if kind == "stencil":
+    mask = cairo.ImageSurface(cairo.FORMAT_A1, 4, 2)
+    m = cairo.Context(mask)
+    m.rectangle(0, 0, 2, 2)
+    m.fill()
+    c.set_source_rgb(0, 0, 0)
+    c.mask_surface(mask, 0, 0)
+elif kind == "mask":
+    picture = cairo.ImageSurface(cairo.FORMAT_RGB24, 4, 2)
+    p = cairo.Context(picture)
+    p.set_source_rgb(0.8, 0.1, 0.1)
+    p.paint()
+    mask = cairo.ImageSurface(cairo.FORMAT_A8, 4, 2)
+    m = cairo.Context(mask)
+    m.rectangle(0, 0, 2, 2)
+    m.fill()
+    c.set_source_surface(picture, 0, 0)
+    c.mask_surface(mask, 0, 0)
+else:
+    picture = cairo.ImageSurface(cairo.FORMAT_ARGB32, 4, 2)
+    p = cairo.Context(picture)
+    p.set_source_rgb(0.8, 0.1, 0.1)
+    p.rectangle(0, 0, 2, 2)
+    p.fill()
+    p.set_source_rgba(0.1, 0.1, 0.8, alpha)
+    p.rectangle(2, 0, 2, 2)
+    p.fill()
+    c.set_source_surface(picture, 0, 0)
+    c.paint()
+surface.finish()
+)";
+
 // Debian's interpreter, which has the cairo binding of the system's packages.
 QString python()
 {
@@ -282,6 +329,69 @@ private slots:
         const QRectF got(left, top, r.width() / kMmPerPt, r.height() / kMmPerPt);
         const QRectF want(x, y, 4 * scale, 2 * scale);
         QVERIFY2(nearOnPage(got, want), qPrintable(describe(got) + QStringLiteral(" against ") + describe(want)));
+    }
+
+    // A picture's transparency comes in with it: the soft mask or mask the page gives it is its
+    // alpha, as an SVG's picture with an alpha channel keeps it, and nothing the page does not
+    // show is marked (its marking raster is blank there). A stencil picture is the picture of its
+    // paint, not a rectangle. Nothing is named as left out.
+    void pictureTransparency_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("alpha"); // of the right half
+        QTest::newRow("soft mask, right half transparent") << "alpha" << 0.0;
+        QTest::newRow("soft mask, right half half transparent") << "alpha" << 0.5;
+        QTest::newRow("soft mask, opaque") << "alpha" << 1.0;
+        QTest::newRow("mask surface of the left half") << "mask" << 0.0;
+        QTest::newRow("stencil of the left half") << "stencil" << 0.0;
+    }
+    void pictureTransparency()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, alpha);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("transparent.pdf"));
+        QProcess writer;
+        writer.start(python(),
+                     {QStringLiteral("-c"), QString::fromLatin1(kTransparentWriter).arg(kPageWidth).arg(kPageHeight),
+                      pdf, kind, QString::number(alpha)});
+        QVERIFY(writer.waitForFinished(60000) && writer.exitCode() == 0);
+        const QByteArray output = QFile::encodeName(dir.filePath(QStringLiteral("page.svg")));
+        QCOMPARE(convertPdfToSvg(QFile::encodeName(pdf).constData(), output.constData()), 1);
+        SdkError err = kErrFailed;
+        ShapeMgr::LeftOut leftOut;
+        const auto group = ShapeMgr::importVectorFile(dir.filePath(QStringLiteral("page1.svg")).toStdString(), err,
+                                                      nullptr, &leftOut);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QCOMPARE(leftOut, ShapeMgr::LeftOut());
+        // The corners (one path) and the picture: nothing else.
+        const ShapeList& members = group->getSubShapeList();
+        QCOMPARE(members.size(), size_t(2));
+        const auto picture = std::dynamic_pointer_cast<ImageEntity>(members.back());
+        QVERIFY(picture);
+        const QImage original = picture->getOriginalImage().toQImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage marked = picture->getImage().toQImage();
+        QCOMPARE(original.size(), QSize(4, 2));
+        QCOMPARE(marked.format(), QImage::Format_Grayscale8);
+        const int right = int(std::lround(alpha * 255));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const QRgb pixel = original.pixel(x, y);
+                const int want = x < 2 ? 255 : right;
+                const QString at = QStringLiteral("pixel (%1, %2): %3").arg(x).arg(y).arg(pixel, 8, 16);
+                QVERIFY2(std::abs(qAlpha(pixel) - want) <= 2, qPrintable(at));
+                if (want > 0 && kind == "stencil")
+                    QVERIFY2(qGray(pixel) == 0, qPrintable(at));
+                else if (want > 0)
+                    QVERIFY2(x < 2 ? qRed(pixel) > 150 && qBlue(pixel) < 80 : qBlue(pixel) > 150, qPrintable(at));
+                // What is marked (at the marking resolution, the middle of the pixel, within a
+                // little of its smooth scaling): material only where the page shows the picture.
+                const int grey
+                    = qGray(marked.pixel(int((x + 0.5) * marked.width() / 4), int((y + 0.5) * marked.height() / 2)));
+                QVERIFY2(want == 0 ? grey >= 250 : grey < 240, qPrintable(at + QStringLiteral(" marked %1").arg(grey)));
+            }
     }
 
     // A dense page of text (the SVG import benchmark's) imports as it always has, every number of

@@ -105,6 +105,26 @@ QByteArray png(int w, int h)
     return bytes;
 }
 
+// A picture as a data URI of PNG bytes.
+QByteArray dataUri(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "data:image/png;base64," + bytes.toBase64();
+}
+
+// A grey picture of w x h pixels, row by row.
+QImage greys(int w, int h, const QVector<int>& values)
+{
+    QImage image(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.scanLine(y)[x] = uchar(values[y * w + x]);
+    return image;
+}
+
 QRectF unite(const QList<QRectF>& rects)
 {
     QRectF all;
@@ -1107,6 +1127,221 @@ private slots:
         for (const auto& kind : got.leftOut)
             told << QStringLiteral("%1 %2").arg(QString::fromStdString(kind.first)).arg(kind.second);
         QCOMPARE(told, kinds);
+    }
+
+    // A mask's pictures are the alpha of the pictures under it (the luminance of what they paint,
+    // times its alpha): a red picture of 4 x 2 pixels at 10 mm a pixel, masked as converted PDF
+    // pages and drawing programs write it, comes in with that alpha in each pixel, and what the
+    // mask hides is blank in its marking raster. A mask that draws other than pictures, is
+    // missing, or cannot be read is named, and the picture comes in opaque; a shape under a mask
+    // of pictures is drawn whole, and the mask named, but for a filled rectangle through its own
+    // mask, which is the picture the mask makes of it.
+    void maskedPictures_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QVector<int>>("alpha"); // of the picture's pixels, row by row; -1 any
+        QTest::addColumn<QStringList>("leftOut"); // "kind count"
+        QImage redImage(4, 2, QImage::Format_RGB32);
+        redImage.fill(qRgb(204, 25, 25));
+        const QByteArray picture = dataUri(redImage);
+        const QByteArray image = "<image width=\"4\" height=\"2\" href=\"" + picture + "\"/>";
+        const QByteArray placed = "<g transform=\"matrix(10,0,0,10,20,30)\">" + image + "</g>";
+        const auto mask = [](const QByteArray& attributes, const QByteArray& content) {
+            return "<defs><mask id=\"m\" " + attributes + ">" + content + "</mask></defs>";
+        };
+        const auto maskPicture = [](int w, int h, const QVector<int>& values, const QByteArray& attributes = {}) {
+            return "<image " + attributes + " width=\"" + QByteArray::number(w) + "\" height=\"" + QByteArray::number(h)
+                   + "\" xlink:href=\"" + dataUri(greys(w, h, values)) + "\"/>";
+        };
+        const QVector<int> leftHalf {255, 255, 0, 0, 255, 255, 0, 0};
+        const QByteArray leftMask = "<g transform=\"matrix(10,0,0,10,20,30)\">" + maskPicture(4, 2, leftHalf) + "</g>";
+        QTest::newRow("as a converted PDF page writes a soft mask")
+            << mask({}, leftMask) + "<g mask=\"url(#m)\">" + placed + "</g>" << leftHalf << QStringList();
+        QTest::newRow("grey levels") << mask({}, "<g transform=\"matrix(10,0,0,10,20,30)\">"
+                                                     + maskPicture(4, 2, {0, 64, 128, 255, 255, 128, 64, 0}) + "</g>")
+                                            + "<g mask=\"url(#m)\">" + placed + "</g>"
+                                     << QVector<int> {0, 64, 128, 255, 255, 128, 64, 0} << QStringList();
+        // The mask in the coordinates of the element it is on: the picture's own.
+        QTest::newRow("on the picture itself")
+            << mask({}, maskPicture(4, 2, leftHalf)) + "<g transform=\"matrix(10,0,0,10,20,30)\">"
+                   + "<image mask=\"url(#m)\" width=\"4\" height=\"2\" href=\"" + picture + "\"/></g>"
+            << leftHalf << QStringList();
+        // A mask of another resolution is painted on the picture's pixels.
+        QTest::newRow("mask of fewer pixels")
+            << mask({}, "<g transform=\"matrix(20,0,0,20,20,30)\">" + maskPicture(2, 1, {255, 0}) + "</g>")
+                   + "<g mask=\"url(#m)\">" + placed + "</g>"
+            << QVector<int> {255, -1, -1, 0, 255, -1, -1, 0} << QStringList();
+        QTest::newRow("picture used in the mask")
+            << "<defs><image id=\"i\" width=\"4\" height=\"2\" href=\"" + dataUri(greys(4, 2, leftHalf)) + "\"/></defs>"
+                   + mask({}, "<use href=\"#i\" transform=\"matrix(10,0,0,10,20,30)\"/>") + "<g mask=\"url(#m)\">"
+                   + placed + "</g>"
+            << leftHalf << QStringList();
+        QTest::newRow("region in user space")
+            << mask("maskUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"100\" "
+                    "height=\"40\"",
+                    "<g transform=\"matrix(10,0,0,10,20,30)\">" + maskPicture(4, 2, QVector<int>(8, 255)) + "</g>")
+                   + "<g mask=\"url(#m)\">" + placed + "</g>"
+            << QVector<int> {255, 255, 255, 255, 0, 0, 0, 0} << QStringList();
+        QTest::newRow("masks inside masks")
+            << "<defs><mask id=\"top\"><g transform=\"matrix(10,0,0,10,20,30)\">"
+                   + maskPicture(4, 2, {255, 255, 255, 255, 0, 0, 0, 0}) + "</g></mask></defs>" + mask({}, leftMask)
+                   + "<g mask=\"url(#m)\"><g mask=\"url(#top)\">" + placed + "</g></g>"
+            << QVector<int> {255, 255, 0, 0, 0, 0, 0, 0} << QStringList();
+        const QVector<int> opaque(8, 255);
+        QTest::newRow("mask that draws a shape")
+            << mask({}, "<rect x=\"20\" y=\"30\" width=\"20\" height=\"20\" fill=\"white\"/>") + "<g mask=\"url(#m)\">"
+                   + placed + "</g>"
+            << opaque << QStringList {"mask 1"};
+        QTest::newRow("missing mask") << "<g mask=\"url(#gone)\">" + placed + "</g>" << opaque
+                                      << QStringList {"mask 1"};
+        QTest::newRow("mask in bounding-box units")
+            << mask("maskContentUnits=\"objectBoundingBox\"", maskPicture(1, 1, {0})) + "<g mask=\"url(#m)\">" + placed
+                   + "</g>"
+            << opaque << QStringList {"mask 1"};
+        QTest::newRow("mask picture that cannot be read")
+            << mask({}, "<image width=\"4\" height=\"2\" href=\"data:image/png;base64,AAAA\"/>")
+                   + "<g mask=\"url(#m)\">" + placed + "</g>"
+            << opaque << QStringList {"mask 1"};
+        // Bounds: a picture goes through 8 masks or mask pictures at most, and a mask is read
+        // from 4,096 of its elements at most; past them the masks are named, the picture opaque.
+        QByteArray nine = placed;
+        for (int i = 0; i < 9; ++i)
+            nine = "<g mask=\"url(#m)\">" + nine + "</g>";
+        QTest::newRow("nine masks in force") << mask({}, leftMask) + nine << opaque << QStringList {"mask 9"};
+        QByteArray ninePictures;
+        for (int i = 0; i < 9; ++i)
+            ninePictures += leftMask;
+        QTest::newRow("mask of nine pictures")
+            << mask({}, ninePictures) + "<g mask=\"url(#m)\">" + placed + "</g>" << opaque << QStringList {"mask 1"};
+        // 20 uses of 20 uses of 20 empty groups: 8,000 elements to read.
+        QByteArray fan = "<defs><g id=\"a0\"/>";
+        for (int level = 1; level <= 3; ++level) {
+            fan += "<g id=\"a" + QByteArray::number(level) + "\">";
+            for (int i = 0; i < 20; ++i)
+                fan += "<use href=\"#a" + QByteArray::number(level - 1) + "\"/>";
+            fan += "</g>";
+        }
+        fan += "</defs>";
+        QTest::newRow("mask of too many elements")
+            << fan + mask({}, leftMask + "<use href=\"#a3\"/>") + "<g mask=\"url(#m)\">" + placed + "</g>" << opaque
+            << QStringList {"mask 1"};
+        // A filled rectangle through its own mask of pictures, as a converted page writes a stencil
+        // picture: the picture of its paint (black, as shapes are), on the mask's grid.
+        QTest::newRow("rectangle through its mask") << mask({}, maskPicture(4, 2, leftHalf))
+                                                           + "<rect width=\"4\" height=\"2\" mask=\"url(#m)\" "
+                                                             "transform=\"matrix(10,0,0,10,20,30)\"/>"
+                                                    << leftHalf << QStringList();
+        QTest::newRow("shape and picture under a mask")
+            << mask({}, leftMask) + "<g mask=\"url(#m)\">" + placed
+                   + "<rect x=\"70\" y=\"70\" width=\"5\" height=\"5\"/></g>"
+            << leftHalf << QStringList {"mask 1"};
+    }
+    void maskedPictures()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QVector<int>, alpha);
+        QFETCH(QStringList, leftOut);
+        if (body.contains("base64,AAAA"))
+            QTest::ignoreMessage(QtWarningMsg, "SVG import: a mask's picture cannot be decoded; the mask is left out");
+        if (body.count("mask=") > 8)
+            QTest::ignoreMessage(
+                QtWarningMsg, "SVG import: a picture under more than 8 masks or mask pictures; the masks are left out");
+        const QByteArray svg = framed(body);
+        SdkError err = kErrFailed;
+        ShapeMgr::LeftOut told;
+        const auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err, nullptr, &told);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QStringList kinds;
+        for (const auto& kind : told)
+            kinds << QStringLiteral("%1 %2").arg(QString::fromStdString(kind.first)).arg(kind.second);
+        QCOMPARE(kinds, leftOut);
+        std::shared_ptr<ImageEntity> picture;
+        for (const ShapePtr& m : group->getSubShapeList())
+            if (auto image = std::dynamic_pointer_cast<ImageEntity>(m)) {
+                QVERIFY(!picture); // exactly one
+                picture = image;
+            }
+        QVERIFY(picture);
+        // In its place: 40 x 20 mm at (20, 30) of the drawing (the first corner square at its origin).
+        const Rect2dConcept r = picture->getRange();
+        const Rect2dConcept corner = group->getSubShapeList().front()->getRange();
+        QVERIFY2(std::abs(r.left() - corner.left() - 20) < 1e-6 && std::abs(r.width() - 40) < 1e-6
+                     && std::abs(r.height() - 20) < 1e-6,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(r.left() - corner.left()).arg(r.width()).arg(r.height())));
+        const QImage original = picture->getOriginalImage().toQImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage marked = picture->getImage().toQImage();
+        QCOMPARE(original.size(), QSize(4, 2));
+        bool monotone = true; // across each row where the mask's pixels are fewer
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const QRgb pixel = original.pixel(x, y);
+                const int want = alpha[y * 4 + x];
+                const QString at = QStringLiteral("pixel (%1, %2): %3").arg(x).arg(y).arg(pixel, 8, 16);
+                monotone = monotone && (x == 0 || qAlpha(pixel) <= qAlpha(original.pixel(x - 1, y)));
+                if (want < 0)
+                    continue;
+                QVERIFY2(std::abs(qAlpha(pixel) - want) <= 1, qPrintable(at));
+                const QRgb paint = body.contains("<rect width") ? qRgb(0, 0, 0) : qRgb(204, 25, 25);
+                QVERIFY2(want == 0 || (pixel & 0xFFFFFF) == (paint & 0xFFFFFF), qPrintable(at));
+                // The marking raster (at its resolution, the middle of the pixel): the red over
+                // blank material as far as it shows, within a little of its smooth scaling.
+                const int grey
+                    = qGray(marked.pixel(int((x + 0.5) * marked.width() / 4), int((y + 0.5) * marked.height() / 2)));
+                const int shown = 255 - (255 - qGray(paint)) * want / 255;
+                QVERIFY2(std::abs(grey - shown) <= 8, qPrintable(at + QStringLiteral(" marked %1").arg(grey)));
+            }
+        QVERIFY(!alpha.contains(-1) || monotone);
+    }
+
+    // Many masked pictures in one drawing (the masks read once, in force only inside what they
+    // are on) each come in as the same picture imported alone: two masks, one inside the other,
+    // shapes under them, 300 pictures in all.
+    void manyMaskedPicturesAsEachAlone()
+    {
+        QImage redImage(4, 2, QImage::Format_RGB32);
+        redImage.fill(qRgb(204, 25, 25));
+        const QByteArray defs = "<defs><mask id=\"left\">"
+                                "<image width=\"4\" height=\"2\" href=\""
+                                + dataUri(greys(4, 2, {255, 255, 0, 0, 255, 255, 0, 0}))
+                                + "\"/></mask><mask id=\"top\"><image width=\"4\" height=\"2\" href=\""
+                                + dataUri(greys(4, 2, {255, 200, 100, 255, 0, 0, 0, 0})) + "\"/></mask></defs>";
+        const QByteArray image = "<image width=\"4\" height=\"2\" href=\"" + dataUri(redImage) + "\"/>";
+        const QByteArray shape = "<rect width=\"1\" height=\"1\"/>";
+        const QByteArray kinds[] = {
+            "<g mask=\"url(#left)\">" + image + "</g>",
+            "<g mask=\"url(#top)\">" + shape + image + "</g>",
+            "<g mask=\"url(#left)\">" + shape + "<g mask=\"url(#top)\">" + image + shape + "</g>" + shape + "</g>",
+            image,
+        };
+        // The alpha of each kind's picture imported alone.
+        const auto picturesOf = [](const QByteArray& body) {
+            const QByteArray svg = framed(body);
+            SdkError err = kErrFailed;
+            const auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err);
+            QList<QImage> pictures;
+            if (group)
+                for (const ShapePtr& m : group->getSubShapeList())
+                    if (auto image = std::dynamic_pointer_cast<ImageEntity>(m))
+                        pictures << image->getOriginalImage().toQImage().convertToFormat(QImage::Format_ARGB32);
+            return pictures;
+        };
+        QList<QImage> alone;
+        for (const QByteArray& kind : kinds) {
+            const QList<QImage> one = picturesOf(defs + "<g transform=\"scale(10)\">" + kind + "</g>");
+            QCOMPARE(one.size(), 1);
+            alone << one.front();
+        }
+        QVERIFY(alone[0] != alone[1] && alone[1] != alone[2] && alone[0] != alone[2] && alone[2] != alone[3]);
+        QByteArray body = defs;
+        const int count = 300;
+        for (int i = 0; i < count; ++i)
+            body += "<g transform=\"translate(" + QByteArray::number(i % 20 * 4) + " " + QByteArray::number(i / 20 * 5)
+                    + ") scale(10)\">" + kinds[i % 4] + "</g>";
+        const QList<QImage> all = picturesOf(body);
+        QCOMPARE(all.size(), count);
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(all[i] == alone[i % 4], qPrintable(QStringLiteral("picture %1").arg(i)));
     }
 };
 

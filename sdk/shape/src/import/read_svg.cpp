@@ -1,6 +1,7 @@
 // SVG reader: paths, the basic shapes, transforms and groups; uses of elements and symbols, style
-// sheets, clip paths, markers and text (as outlines). Pictures, masks, patterns and references to
-// other files are left out; nothing outside the given data is read.
+// sheets, clip paths, markers, text (as outlines), pictures and the masks of pictures (as their
+// alpha). Other masks, patterns and references to other files are left out; nothing outside the
+// given data and the drawing's folder is read.
 
 #include "import/quick_xml.h"
 #include "import/svg_defs.h"
@@ -17,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QString>
 #include <QTextBoundaryFinder>
+#include <QTransform>
 #include <QXmlStreamReader>
 #include <QtGlobal>
 
@@ -779,8 +782,6 @@ public:
             m_skipDepth = 1;
             return true;
         }
-        if (own.mask)
-            m_out->leaveOut("mask");
         if (own.filter)
             m_out->leaveOut("filter");
         Matrix local;
@@ -795,6 +796,9 @@ public:
                 return malformed();
             f.m = Matrix::fromTranslate(x, y) * f.m;
         }
+        const int maskAround = f.mask;
+        if (own.mask)
+            useMask(own.maskId, f);
         if (own.clip != 0) {
             const int clip = clipRegion(own.clip, f);
             if (clip == kClipRefused)
@@ -835,6 +839,12 @@ public:
         const Frame& top = m_stack.back();
         if (!top.style.visible || (!m_inClip && !top.style.fill && !top.style.stroke))
             return true; // nothing of it shows
+        if (name.is("rect") && top.mask != maskAround && top.style.fill && !top.style.stroke && !m_inClip) {
+            bool drawn = false;
+            const bool ok = maskedRectangle(at, top, drawn);
+            if (drawn)
+                return ok && !m_out->failed();
+        }
         const bool path = name.is("path") || name.is("line") || name.is("polyline") || name.is("polygon");
         const bool marked = path && !m_inClip && (top.style.markerStart || top.style.markerMid || top.style.markerEnd);
         notePatterns(top.style);
@@ -874,6 +884,11 @@ public:
         if (!m_text.places.empty() && m_text.places.back().depth == m_stack.size())
             m_text.places.pop_back();
         m_stack.pop_back();
+        // An element's mask is in force only inside it (masks are in force in the open elements
+        // in the order they were met, the innermost last).
+        const int inForce = m_stack.empty() ? -1 : m_stack.back().mask;
+        while (int(m_masks.size()) - 1 > inForce)
+            m_masks.pop_back();
     }
 
     void characters(Bytes text) override
@@ -939,6 +954,7 @@ private:
         bool inFlow = false; // in a flowed text
         bool inPara = false; // in one of its paragraphs
         bool inBox = false; // in a text laid out in a box of its own (SVG 2)
+        int mask = -1; // the innermost mask in force (m_masks), -1 for none
     };
     // A flowed text: the rectangle its words flow into (in the flowRoot's coordinates) and its
     // paragraphs, each the runs of characters as they came with their style.
@@ -959,6 +975,33 @@ private:
         std::vector<std::vector<FlowRun>> paras;
     };
     static constexpr int kClipRefused = -2;
+
+    // A picture a mask draws: its element, placed in the mask's coordinates.
+    struct MaskPicture {
+        const Node* image;
+        Matrix m;
+    };
+    // What a mask draws: pictures only, or it is not usable.
+    struct MaskContent {
+        bool usable = false;
+        std::vector<MaskPicture> pictures;
+        bool region = false; // in user units, cut to x, y, w, h
+        double x = 0, y = 0, w = 0, h = 0;
+    };
+    // A mask in force: what it draws, the coordinates of the element it is on, the mask in
+    // force around that element, and whether a shape under it was told.
+    struct MaskUse {
+        const MaskContent* content;
+        Matrix m;
+        int outer;
+        bool told;
+    };
+    // Each mask in force on a picture, and each picture of those masks, is painted over the
+    // picture's pixels: a picture goes through at most this many masks and as many of their
+    // pictures (at the bound of a picture's pixels, some 16 passes over them), and a mask is read
+    // from at most kMostMaskElements of its elements and theirs.
+    static constexpr size_t kMostMaskLayers = 8;
+    static constexpr size_t kMostMaskElements = 4096;
 
     // A glyph placed: its outline at the pen, in its text's coordinates.
     struct PlacedGlyph {
@@ -1049,7 +1092,21 @@ private:
     {
         if (f.clip >= 0)
             m_out->clipElement(m_clips[size_t(f.clip)], f.style.fill || m_inClip);
+        const size_t before = m_out->elementCount();
         m_out->endElement();
+        // A mask cuts pictures only: a shape under one is drawn whole, and the mask named.
+        if (m_out->elementCount() > before)
+            tellMasks(f.mask);
+    }
+
+    // The masks in force from `index` outwards were not applied: each is named once.
+    void tellMasks(int index)
+    {
+        for (int k = index; k >= 0; k = m_masks[size_t(k)].outer)
+            if (!m_masks[size_t(k)].told) {
+                m_masks[size_t(k)].told = true;
+                m_out->leaveOut("mask");
+            }
     }
 
     // Draws a kept element and its subtree as if it stood here.
@@ -1230,6 +1287,7 @@ private:
         m_inClip = true;
         Frame cf;
         cf.m = local * f.m;
+        cf.mask = f.mask;
         m_stack.push_back(cf);
         m_using.push_back(node);
         const bool ok = replayChildren(*node);
@@ -1317,6 +1375,7 @@ private:
             mf.m = box * Matrix::fromTranslate(-ref.x(), -ref.y()) * Matrix::fromScale(scale, scale) * rotate
                    * Matrix::fromTranslate(v.p.x(), v.p.y()) * f.m;
             mf.clip = f.clip;
+            mf.mask = f.mask;
             m_stack.push_back(mf);
             m_using.push_back(marker);
             const bool ok = replayChildren(*marker);
@@ -1475,13 +1534,22 @@ private:
             return malformed();
         if (!(w > 0 && h > 0))
             return true; // not drawn
-        auto entity = std::make_shared<ImageEntity>();
-        if (entity->changeOriginalImage(image) != kErrSuccess)
-            return true;
         // Pixels to the drawing: the picture's box in the element's box, then the element's place.
         const std::vector<double> box {0.0, 0.0, double(image.width()), double(image.height())};
         const Matrix pixels
             = viewBoxMatrix(box, w, h, at.value("preserveAspectRatio")) * Matrix::fromTranslate(x, y) * f.m;
+        return placePicture(image, pixels, f);
+    }
+
+    // A picture whose pixels `pixels` places on the drawing joins it, through the masks in force.
+    bool placePicture(const utils::Image& image, const Matrix& pixels, const Frame& f)
+    {
+        utils::Image shown = image;
+        if (f.mask >= 0 && !maskPicture(f.mask, pixels, shown))
+            return !m_out->failed();
+        auto entity = std::make_shared<ImageEntity>();
+        if (entity->changeOriginalImage(shown) != kErrSuccess)
+            return true;
         // The entity's own rectangle (millimetres, centred, y up) to pixels.
         const double sx = image.dpiX() / 25.4, sy = image.dpiY() / 25.4;
         const Matrix local
@@ -1492,6 +1560,270 @@ private:
             m_out->leaveOut("clip-path on image"); // the picture comes in whole
         m_out->addPicture(std::move(entity));
         return !m_out->failed();
+    }
+
+    // A filled rectangle painted through its own mask of pictures, as a converted PDF page writes
+    // a stencil picture (an image mask) in its colour: the picture the mask makes of the paint,
+    // on the grid of the mask's first picture. False, with nothing done, where the mask's first
+    // picture cannot be read or gives no grid: the rectangle is then drawn as a shape.
+    bool maskedRectangle(AttributeSource& at, const Frame& f, bool& drawn)
+    {
+        drawn = false;
+        const MaskUse& use = m_masks[size_t(f.mask)];
+        double x = 0, y = 0, w = 0, h = 0;
+        const Bytes xs = at.value("x"), ys = at.value("y");
+        if (use.content->pictures.empty() || !at.value("rx").empty() || !at.value("ry").empty()
+            || (!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y))
+            || !parseLength(at.value("width"), w) || !parseLength(at.value("height"), h) || !(w > 0 && h > 0))
+            return false;
+        const MaskPicture& first = use.content->pictures.front();
+        Node& node = const_cast<Node&>(*first.image);
+        Bytes href = node.utf8("href");
+        if (href.empty())
+            href = node.utf8("xlink:href");
+        const Picture* read = picture(QByteArray(href.p, int(href.size())).trimmed());
+        if (!read) {
+            drawn = true; // refused
+            return true;
+        }
+        double mw = 0, mh = 0;
+        const Bytes ws = node.value("width"), hs = node.value("height");
+        if (read->read != kErrSuccess || !parseLength(ws, mw) || !parseLength(hs, mh) || !(mw > 0 && mh > 0))
+            return false;
+        // The size of the mask's pixels in the rectangle's coordinates, which are the mask's.
+        const double pw = std::hypot(first.m.m[0], first.m.m[1]) * mw / read->pixels.width();
+        const double ph = std::hypot(first.m.m[2], first.m.m[3]) * mh / read->pixels.height();
+        const double columns = std::max(1.0, std::round(w / pw)), rows = std::max(1.0, std::round(h / ph));
+        if (!(pw > 0 && ph > 0) || !(columns < 1e9 && rows < 1e9)
+            || !ImageEntity::fitsPictureBounds(int64_t(columns), int64_t(rows)))
+            return false;
+        if (!m_out->pictureFits(ImageEntity::pictureCostBytes(int64_t(columns), int64_t(rows), 4))) {
+            drawn = true;
+            return true;
+        }
+        const utils::Image paint = utils::Image::makeImage(int(columns), int(rows), utils::Color(0, 0, 0), 4);
+        if (paint.isNull())
+            return false;
+        drawn = true;
+        const Matrix pixels = Matrix::fromScale(w / columns, h / rows) * Matrix::fromTranslate(x, y) * f.m;
+        return placePicture(paint, pixels, f);
+    }
+
+    // A mask on an element: the pictures it draws become the alpha of the pictures drawn under it.
+    // A mask that draws anything else (or is missing, or is measured by a bounding box) is named
+    // as left out, and what it is on comes in unmasked.
+    void useMask(uint32_t id, Frame& f)
+    {
+        const Node* node = id != 0 ? m_defs.find(m_strings.at(id)) : nullptr;
+        const MaskContent* content = node && node->name == "mask" ? maskContent(*node) : nullptr;
+        if (!content) {
+            m_out->leaveOut("mask");
+            return;
+        }
+        m_masks.push_back(MaskUse {content, f.m, f.mask, false});
+        f.mask = int(m_masks.size() - 1);
+    }
+
+    // What a mask draws, read once; null when it draws other than pictures.
+    const MaskContent* maskContent(const Node& mask)
+    {
+        const auto known = m_maskContents.find(&mask);
+        if (known != m_maskContents.end())
+            return known->second.usable ? &known->second : nullptr;
+        MaskContent& content = m_maskContents[&mask];
+        Node& node = const_cast<Node&>(mask);
+        if (node.value("maskContentUnits").is("objectBoundingBox"))
+            return nullptr;
+        const Bytes xs = node.value("x"), ys = node.value("y"), ws = node.value("width"), hs = node.value("height");
+        if (node.value("maskUnits").is("userSpaceOnUse")) {
+            // Where not given, the region is the viewport and a tenth of it around.
+            content.region = true;
+            content.x = -0.1 * m_viewWidth;
+            content.y = -0.1 * m_viewHeight;
+            content.w = 1.2 * m_viewWidth;
+            content.h = 1.2 * m_viewHeight;
+            if ((!xs.empty() && !parseLength(xs, content.x, m_viewWidth))
+                || (!ys.empty() && !parseLength(ys, content.y, m_viewHeight))
+                || (!ws.empty() && !parseLength(ws, content.w, m_viewWidth))
+                || (!hs.empty() && !parseLength(hs, content.h, m_viewHeight)))
+                return nullptr;
+        } else if (!xs.empty() || !ys.empty() || !ws.empty() || !hs.empty()) {
+            return nullptr; // a region around the bounding box of what the mask is on, not known here
+        }
+        size_t budget = kMostMaskElements;
+        for (const auto& child : mask.children)
+            if (!gatherMask(*child, Matrix(), content.pictures, 0, budget))
+                return nullptr;
+        content.usable = true;
+        return &content;
+    }
+
+    // The pictures of a mask's element into out, in the mask's coordinates; false for anything
+    // else drawn, and past the bounds (`budget` the elements that may still be read).
+    bool gatherMask(const Node& n, const Matrix& m, std::vector<MaskPicture>& out, size_t depth, size_t& budget)
+    {
+        if (n.name.empty())
+            return true; // character data
+        if (budget == 0)
+            return false;
+        --budget;
+        static const char* const silent[] = {"title", "desc", "metadata", "defs", "style", "script"};
+        for (const char* name : silent)
+            if (n.name == name)
+                return true;
+        Node& node = const_cast<Node&>(n);
+        if (node.value("display").is("none"))
+            return true;
+        Matrix local;
+        const Bytes t = node.transform();
+        if (depth >= kMostReferenceDepth || (!t.empty() && !parseTransform(t, local)))
+            return false;
+        const Matrix placed = local * m;
+        if (n.name == "image") {
+            if (out.size() >= kMostMaskLayers)
+                return false;
+            out.push_back(MaskPicture {&n, placed});
+            return true;
+        }
+        if (n.name == "g") {
+            for (const auto& child : n.children)
+                if (!gatherMask(*child, placed, out, depth + 1, budget))
+                    return false;
+            return true;
+        }
+        if (n.name == "use") {
+            Bytes href = node.utf8("href");
+            if (href.empty())
+                href = node.utf8("xlink:href");
+            const Node* target
+                = href.size() > 1 && *href.p == '#' ? m_defs.find(std::string(href.p + 1, href.e)) : nullptr;
+            double x = 0, y = 0;
+            const Bytes xs = node.value("x"), ys = node.value("y");
+            if (!target || (!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y)))
+                return false;
+            return gatherMask(*target, Matrix::fromTranslate(x, y) * placed, out, depth + 1, budget);
+        }
+        return false;
+    }
+
+    // The picture (w x h pixels, placed on the drawing by `pixels`) as the masks in force from
+    // `index` outwards show it: each mask's pictures painted on its pixels, the luminance of what
+    // they paint (times its alpha) the share of each pixel that shows. The picture is kept as it
+    // is, the mask named, where a mask's picture cannot be read or the masks pass their bound.
+    // False when the drawing is refused, or the masked copy does not fit in memory (the picture
+    // is then left out, told).
+    bool maskPicture(int index, const Matrix& pixels, utils::Image& masked)
+    {
+        bool invertible = false;
+        const Matrix toPicture = pixels.inverted(&invertible);
+        if (!invertible)
+            return true;
+        // Each mask's pictures and where they land on the picture's pixels.
+        struct Layer {
+            const MaskUse* use;
+            QTransform toPicture; // the mask's coordinates to the picture's pixels
+            std::vector<std::pair<const utils::Image*, QTransform>> pictures; // in the mask's coordinates
+        };
+        const auto qt = [](const Matrix& a) { return QTransform(a.m[0], a.m[1], a.m[2], a.m[3], a.m[4], a.m[5]); };
+        std::vector<Layer> layers;
+        size_t painted = 0;
+        for (int k = index; k >= 0; k = m_masks[size_t(k)].outer) {
+            const MaskUse& use = m_masks[size_t(k)];
+            painted += use.content->pictures.size();
+            if (layers.size() >= kMostMaskLayers || painted > kMostMaskLayers) {
+                qWarning("SVG import: a picture under more than %zu masks or mask pictures; the masks are left out",
+                         kMostMaskLayers);
+                tellMasks(index);
+                return true;
+            }
+            Layer layer {&use, qt(use.m * toPicture), {}};
+            for (const MaskPicture& mp : use.content->pictures) {
+                Node& node = const_cast<Node&>(*mp.image);
+                Bytes href = node.utf8("href");
+                if (href.empty())
+                    href = node.utf8("xlink:href");
+                const Picture* read = picture(QByteArray(href.p, int(href.size())).trimmed());
+                if (!read)
+                    return false;
+                if (read->read != kErrSuccess) {
+                    if (read->read != kErrRead)
+                        qWarning("SVG import: a mask's picture cannot be decoded; the mask is left out");
+                    tellMasks(index);
+                    return true;
+                }
+                const utils::Image& image = read->pixels;
+                double x = 0, y = 0, w = image.width(), h = image.height();
+                const Bytes xs = node.value("x"), ys = node.value("y"), ws = node.value("width"),
+                            hs = node.value("height");
+                if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y))
+                    || (!ws.empty() && !ws.is("auto") && !parseLength(ws, w))
+                    || (!hs.empty() && !hs.is("auto") && !parseLength(hs, h))) {
+                    tellMasks(index);
+                    return true;
+                }
+                if (!(w > 0 && h > 0))
+                    continue; // paints nothing
+                const std::vector<double> box {0.0, 0.0, double(image.width()), double(image.height())};
+                const Matrix placed
+                    = viewBoxMatrix(box, w, h, node.value("preserveAspectRatio")) * Matrix::fromTranslate(x, y) * mp.m;
+                layer.pictures.emplace_back(&image, qt(placed));
+            }
+            layers.push_back(std::move(layer));
+        }
+        const int w = masked.width(), h = masked.height();
+        // The masked copy is weighed as a picture of its own before it is made.
+        if (!m_out->pictureFits(ImageEntity::pictureCostBytes(w, h, 4)))
+            return false;
+        QImage shown = masked.toQImage().convertToFormat(QImage::Format_ARGB32);
+        // The masks are painted a band of rows at a time: a large picture needs no second
+        // picture's worth of memory.
+        constexpr int kBandRows = 64;
+        QImage band(w, std::min(h, kBandRows), QImage::Format_ARGB32_Premultiplied);
+        if (shown.isNull() || band.isNull()) {
+            qWarning("SVG import: a masked picture does not fit in memory; left out");
+            m_out->leaveOut("image (out of memory)");
+            return false;
+        }
+        for (int top = 0; top < h; top += kBandRows) {
+            if (m_out->cancelled())
+                return false;
+            const int rows = std::min(kBandRows, h - top);
+            for (const Layer& layer : layers) {
+                band.fill(Qt::transparent);
+                QPainter painter(&band);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                const QTransform toBand = layer.toPicture * QTransform::fromTranslate(0, -top);
+                if (layer.use->content->region) {
+                    const MaskContent& c = *layer.use->content;
+                    painter.setTransform(toBand);
+                    painter.setClipRect(QRectF(c.x, c.y, c.w, c.h));
+                }
+                for (const auto& p : layer.pictures) {
+                    painter.setTransform(p.second * toBand);
+                    painter.drawImage(QPointF(0, 0), p.first->toQImage());
+                }
+                painter.end();
+                for (int y = 0; y < rows; ++y) {
+                    const auto* in = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+                    auto* out = reinterpret_cast<QRgb*>(shown.scanLine(top + y));
+                    for (int x = 0; x < w; ++x) {
+                        // Premultiplied: the luminance already carries the alpha.
+                        const QRgb m = in[x];
+                        const int share = (54 * qRed(m) + 183 * qGreen(m) + 19 * qBlue(m)) >> 8;
+                        const int alpha = (qAlpha(out[x]) * share + 127) / 255;
+                        out[x] = (out[x] & 0x00FFFFFFu) | (QRgb(alpha) << 24);
+                    }
+                }
+            }
+        }
+        utils::Image held = utils::Image::fromQImage(std::move(shown), masked.dpiX(), masked.dpiY());
+        if (held.isNull()) {
+            qWarning("SVG import: a masked picture does not fit in memory; left out");
+            m_out->leaveOut("image (out of memory)");
+            return false;
+        }
+        masked = std::move(held);
+        return true;
     }
 
     // The lengths of a list attribute ("x", "dx" ...) into out, up to the first that is none
@@ -1998,6 +2330,8 @@ private:
     std::map<ClipKey, int> m_clipIndex;
     std::map<FontKey, std::shared_ptr<TextFont>> m_fonts;
     std::map<QByteArray, Picture> m_pictures; // by their keys (pictureSource)
+    std::vector<MaskUse> m_masks; // in force in the open elements, the innermost last
+    std::unordered_map<const Node*, MaskContent> m_maskContents; // the masks read
     std::map<std::pair<FontKey, char32_t>, std::shared_ptr<TextFont>> m_covering; // fonts for characters
     TextState m_text;
     size_t m_expanded = 0; // elements drawn from kept ones

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the elements of an SVG document refer to: the style sheets and the elements used (by use,
-// clip-path and the markers), each kept with its subtree, gathered by passes before the drawing.
+// clip-path, mask and the markers), each kept with its subtree, gathered by passes before the
+// drawing.
 
 #include "import/quick_xml.h"
 #include "import/svg_style.h"
@@ -40,6 +41,8 @@ inline const char* const kKeptAttributes[] = {"id",
                                               "viewBox",
                                               "preserveAspectRatio",
                                               "clipPathUnits",
+                                              "maskUnits",
+                                              "maskContentUnits",
                                               "markerWidth",
                                               "markerHeight",
                                               "markerUnits",
@@ -136,7 +139,7 @@ public:
         }
         // Only what the element has is looked up.
         static constexpr const char* kReferring[]
-            = {"href", "xlink:href", "clip-path", "marker-start", "marker-mid", "marker-end", "style"};
+            = {"href", "xlink:href", "clip-path", "marker-start", "marker-mid", "marker-end", "style", "mask"};
         static const NameSet referringNames(kReferring);
         const uint32_t present = referringNames.present(at);
         for (size_t i = 0; i < 2; ++i) {
@@ -146,7 +149,7 @@ public:
             if (h.size() > 1 && *h.p == '#')
                 ids.insert(std::string(h.p + 1, h.e));
         }
-        for (size_t i = 2; i < 7; ++i)
+        for (size_t i = 2; i < 8; ++i)
             if (present >> i & 1)
                 scan(at.utf8(kReferring[i]));
         return true;

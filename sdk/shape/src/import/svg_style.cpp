@@ -158,6 +158,7 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
         own.shapePadding = parseSvgLength(value, padding, 0.0) && padding > 0 ? padding : 0.0;
     } else if (name.is("mask")) {
         own.mask = !value.is("none");
+        own.maskId = own.mask ? strings.add(urlId(value)) : 0;
     } else if (name.is("filter")) {
         own.filter = !value.is("none");
     } else if (name.is("clip-path")) {

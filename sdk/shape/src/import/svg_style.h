@@ -56,7 +56,8 @@ struct SvgStyle {
 struct SvgOwn {
     bool displayNone = false;
     uint32_t clip = 0; // id of the clipPath
-    bool mask = false; // a mask or filter applies (neither is drawn)
+    bool mask = false; // a mask applies
+    uint32_t maskId = 0; // id of the mask, where it names one
     bool filter = false;
     // A text laid out in a box (SVG 2): the shape it flows into (an id), or another form of it
     // that is not read; the width of its lines (inline-size); the room kept inside the shape.
