@@ -5,12 +5,13 @@
 // the copies on a worker thread, the copies then let go here. Its first vector is sent as soon as the job is built. For
 // comparison, a twin document's job built on this thread straight from its shapes (the path without copies). Wall-clock
 // times (the build runs on another thread); every job's checksum must be the same. Then two moves of every shape, as
-// the canvas draws them. Last, a grey picture of side x side pixels at 120 mm marked pixel by pixel, as the marking
-// panel runs it behind its wait box: the copy, the build on a worker and the run's estimate (the job's paths listed),
-// each with the worker's processor time beside the wall clock.
+// the canvas draws them. Last, the hatched document and a grey picture of side x side pixels at 120 mm marked pixel by
+// pixel, each marked `marks` times on the simulated controller as the marking panel runs it behind its wait box
+// (BenchPanelMark.h: the copy, the build and the estimate on a worker, the run started and marked to its end), with
+// the processor time of both threads beside the wall clock.
 
-#include "BenchCpuTimer.h"
 #include "BenchJobChecksum.h"
+#include "BenchPanelMark.h"
 #include "BenchScaleDoc.h"
 #include "mark/Job.h"
 #include "mark/MarkRecords.h"
@@ -20,10 +21,13 @@
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurMsg.h"
+#include "zurDI/ZurSim.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,51 +77,33 @@ double ms(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// A run of `doc` as the marking panel makes it behind its wait box: the copy on this thread, then
-// on a worker the build and the estimate (the job's paths listed). Prints the times with the
-// worker's processor time per million dots (a picture) or vectors (else); returns that figure.
-double behindTheBox(ZurClientProcess& client, const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, const char* name,
-                    int m)
+// A run of `doc` as the marking panel makes it behind its wait box. Prints the times with the
+// processor time per million dots (a picture) or vectors (else); returns that figure (0: failed).
+double behindTheBox(ZurClientProcess& client, const std::shared_ptr<ZurDev>& dev, BenchStates& states,
+                    const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, const char* name, int m)
 {
-    QElapsedTimer t;
-    t.start();
-    PreparedMark prepared(ctrl, doc);
-    const double copyMs = ms(t);
-    double buildCpu = 0, estimateCpu = 0, buildWall = 0, estimateWall = 0;
-    SdkError estimated = kErrSuccess;
-    MarkPathGroup paths;
-    MarkStateData state;
-    std::thread worker([&] {
-        QElapsedTimer wall;
-        wall.start();
-        BenchCpuTimer cpu;
-        prepared.build();
-        buildCpu = cpu.ms();
-        buildWall = ms(wall);
-        wall.restart();
-        cpu.start();
-        estimated = client.doSimulateMark(prepared, paths, state);
-        estimateCpu = cpu.ms();
-        estimateWall = ms(wall);
-    });
-    worker.join();
-    const size_t dots = prepared.job().count(JobKind::Dot);
-    const size_t units = dots > 0 ? dots : prepared.job().vectors.size();
-    const double perMillion = (buildCpu + estimateCpu) / (double(units) / 1e6);
+    const PanelMark run = panelMark(client, dev, states, ctrl, doc);
+    if (!run.ok)
+        return 0.0;
+    const size_t units = run.dots > 0 ? run.dots : run.vectors;
+    const double millions = double(units) / 1e6;
     std::printf("%s, mark %d: %zu %s; copy %.0f ms, build %.0f ms (processor %.0f ms -> %.1f ms per M), estimate "
-                "%.0f ms (processor %.0f ms -> %.1f ms per M; %zu paths, result %d); behind the box %.0f ms, "
-                "processor %.1f ms per M (checksum %016llx)\n",
-                name, m + 1, units, dots > 0 ? "dots" : "vectors", copyMs, buildWall, buildCpu,
-                buildCpu / (double(units) / 1e6), estimateWall, estimateCpu, estimateCpu / (double(units) / 1e6),
-                paths.paths.size(), int(estimated), buildWall + estimateWall, perMillion,
-                static_cast<unsigned long long>(jobChecksum(prepared.job())));
-    return perMillion;
+                "%.0f ms, doMark to Marking %.0f ms; Mark to Marking %.0f ms, processor %.1f ms per M (checksum "
+                "%016llx)\n",
+                name, m + 1, units, run.dots > 0 ? "dots" : "vectors", run.copyMs, run.buildMs, run.buildCpuMs,
+                run.buildCpuMs / millions, run.estimateMs, run.startMs, run.totalMs, run.cpuMs / millions,
+                static_cast<unsigned long long>(run.checksum));
+    std::fflush(stdout);
+    return run.cpuMs / millions;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QTemporaryDir folders;
+    qputenv("QUORIX_DATA_DIR", folders.path().toLocal8Bit() + "/data");
+    qputenv("QUORIX_CONFIG_DIR", folders.path().toLocal8Bit() + "/data/config");
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int marks = argc > 2 ? std::max(2, std::atoi(argv[2])) : 3;
@@ -189,18 +175,22 @@ int main(int argc, char** argv)
 
     // The picture behind the wait box, beside the hatched document's vectors the same way.
     if (side > 0) {
-        ZurMsg messages;
-        const std::shared_ptr<ZurClientProcess> client = ZurClientProcess::createClient(&messages);
+        BenchStates states;
+        const std::shared_ptr<ZurClientProcess> client = ZurClientProcess::createClient(&states);
+        ZurSim::instance()->setTimeScale(0.0);
+        const std::shared_ptr<ZurDev> dev = openBenchDevice(states);
+        if (!dev)
+            return 1;
         double vectorMs = 0.0;
         if (count > 0) {
             const ZurDocPtr hatched = hatchedDoc(count);
             for (int m = 0; m < marks; ++m)
-                vectorMs = behindTheBox(*client, ctrl, hatched, "hatched", m);
+                vectorMs = behindTheBox(*client, dev, states, ctrl, hatched, "hatched", m);
         }
         const ZurDocPtr pictures = pictureDoc(side);
         for (int m = 0; m < marks; ++m) {
-            const double dotMs = behindTheBox(*client, ctrl, pictures, "picture", m);
-            if (vectorMs > 0.0)
+            const double dotMs = behindTheBox(*client, dev, states, ctrl, pictures, "picture", m);
+            if (vectorMs > 0.0 && dotMs > 0.0)
                 std::printf("  -> %.1fx the hatched job's processor time per M vectors\n", dotMs / vectorMs);
         }
         ZurClientProcess::destroyAll();
