@@ -282,6 +282,47 @@ size_t heapInUse()
     return m.uordblks + m.hblkhd;
 }
 
+// A polyline of `points` points zig-zagging by 0.5 mm: a mark vector each, so that 1,100,000
+// points make a job above 32 MiB, whose storage the builder keeps for the next large job.
+ZurDocPtr longLineDoc(int points)
+{
+    PathsConcept paths;
+    PathConcept<PointF2d> path;
+    path.points.reserve(size_t(points));
+    for (int i = 0; i < points; ++i)
+        path.points.emplace_back(i * 0.00008 - 45.0, (i % 2) * 0.5);
+    paths.paths.push_back(std::move(path));
+    auto line = std::make_shared<PolylineEntity>();
+    line->changePaths(paths);
+    auto doc = std::make_shared<ZurDoc>();
+    doc->addShape(ShapeList {line});
+    doc->setZurPenArray(pensAt(1000.0f));
+    return doc;
+}
+
+// The job of `doc` built once into memory of its own (a copy), to compare later builds with.
+MarkJob freshJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
+{
+    PreparedMark prepared(ctrl, doc);
+    QTest::qVerify(prepared.build() == kErrSuccess, "build", "", __FILE__, __LINE__);
+    return prepared.job();
+}
+
+// Runs with job checks on and no real time taken (their simulated times stay exact) while it lives.
+struct QuickCheckedRuns {
+    double scale = ZurSim::instance()->timeScale();
+    QuickCheckedRuns()
+    {
+        ZurSim::instance()->setTimeScale(0.0);
+        ZurSim::instance()->setJobChecks(true);
+    }
+    ~QuickCheckedRuns()
+    {
+        ZurSim::instance()->setJobChecks(false);
+        ZurSim::instance()->setTimeScale(scale);
+    }
+};
+
 // A fixed date for the sources while a test runs.
 class FixedClock {
 public:
@@ -1077,6 +1118,174 @@ private slots:
         QCOMPARE(sim->runJobs().size(), size_t(1));
         QCOMPARE(sim->partJobs().size(), size_t(1));
         QVERIFY(sim->lastJob().vectors.size() > 100000);
+    }
+
+    // A large job is built in the storage of the last one that ended, also while the controller
+    // keeps that one as the record of its last run: the second Mark of a document fills the
+    // first one's storage as the third does, rather than fresh memory beside it, marks what a
+    // fresh build gives, and leaves the heap as the first Mark left it.
+    void secondMarkIsBuiltInTheFirstOnesStorage()
+    {
+        QVERIFY(idle());
+        const QuickCheckedRuns quick;
+        const int changes = sim->sharedJobChanges();
+        const ZurDocPtr doc = longLineDoc(1100000);
+        const MarkJob expected = freshJob(ZurMarkCtrlData(), doc);
+        QVERIFY(expected.vectors.leavesStorage());
+        sim->clearRunJobs();
+        const JobVector* storage = nullptr;
+        size_t heapAfterFirst = 0;
+        for (int mark = 1; mark <= 3; ++mark) {
+            {
+                PreparedMark prepared(ZurMarkCtrlData(), doc);
+                std::thread builder([&prepared] { prepared.build(); });
+                builder.join();
+                QVERIFY(sameVectors(prepared.job(), expected));
+                if (mark == 1)
+                    storage = prepared.job().vectors.data();
+                QVERIFY2(prepared.job().vectors.data() == storage, qPrintable(QString("mark %1").arg(mark)));
+                MarkStateData state;
+                QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
+                const size_t from = rec.mark();
+                QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+                QVERIFY(rec.waitState(from, MarkStateReady));
+            }
+            if (mark == 1)
+                heapAfterFirst = heapInUse();
+        }
+        const double grownMiB = (double(heapInUse()) - double(heapAfterFirst)) / 1048576.0;
+        QVERIFY2(grownMiB < 1.0, qPrintable(QString("the heap grew %1 MiB over two Marks").arg(grownMiB)));
+        QCOMPARE(sim->sharedJobChanges(), changes);
+        QVERIFY(sameVectors(sim->lastJob(), expected)); // the record of the last run
+        QCOMPARE(sim->runJobs().size(), size_t(1));
+    }
+
+    // A large job the controller still needs is never built into: one armed for the start input
+    // or one running keeps its storage while the next job is built beside it, and marks as it was
+    // handed over.
+    void aJobTheControllerNeedsIsNeverBuiltInto()
+    {
+        QVERIFY(idle());
+        const QuickCheckedRuns quick;
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        const int changes = sim->sharedJobChanges();
+        const ZurDocPtr doc = longLineDoc(1100000);
+        const MarkJob expected = freshJob(ZurMarkCtrlData(), doc);
+        const auto built = [](const ZurMarkCtrlData& ctrl, const ZurDocPtr& d) {
+            auto prepared = std::make_unique<PreparedMark>(ctrl, d);
+            std::thread builder([&prepared] { prepared->build(); });
+            builder.join();
+            return prepared;
+        };
+
+        // Armed by the estimate, the copy let go: the start input still has the job to run.
+        auto armed = built(ZurMarkCtrlData(), doc);
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(*armed, state), kErrSuccess);
+        const JobVector* armedStorage = armed->job().vectors.data();
+        armed.reset();
+        {
+            const auto beside = built(ZurMarkCtrlData(), doc);
+            QVERIFY(beside->job().vectors.data() != armedStorage);
+            QVERIFY(sameVectors(beside->job(), expected));
+        }
+        size_t from = rec.mark();
+        sim->setInput(3, true);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        sim->setInput(3, false);
+        QCOMPARE(sim->sharedJobChanges(), changes);
+
+        // Running until stopped.
+        ZurMarkCtrlData endless;
+        endless.continuous = true;
+        auto running = built(endless, doc);
+        const JobVector* runningStorage = running->job().vectors.data();
+        from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, *running), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateMarking));
+        running.reset();
+        {
+            const auto beside = built(ZurMarkCtrlData(), doc);
+            QVERIFY(beside->job().vectors.data() != runningStorage);
+            QVERIFY(sameVectors(beside->job(), expected));
+        }
+        QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(sim->sharedJobChanges(), changes);
+    }
+
+    // Large jobs of three sizes built one after another around every kind of run (marked to the
+    // end, stopped at once, armed and started, armed and given up, a build cancelled, a build
+    // never run, a small job between) are each what a fresh build of their document gives; no
+    // build lands in the storage of the armed job, and no run sees its job change.
+    void largeJobsInKeptStorageAreTheirFreshBuilds()
+    {
+        QVERIFY(idle());
+        const QuickCheckedRuns quick;
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        const int changes = sim->sharedJobChanges();
+        const std::vector<ZurDocPtr> docs {longLineDoc(1060000), longLineDoc(1100000), longLineDoc(1140000),
+                                           squareDoc(1000.0f)};
+        std::vector<MarkJob> expected;
+        for (const ZurDocPtr& doc : docs)
+            expected.push_back(freshJob(ZurMarkCtrlData(), doc));
+        enum Action { Run, Stop, ArmAndPress, ArmAndDrop, Cancel, BuildOnly };
+        const std::vector<std::pair<size_t, Action>> steps {
+            {1, Run},       {1, ArmAndPress}, {0, Stop},        {2, Run},         {2, ArmAndDrop},
+            {1, BuildOnly}, {3, Run},         {0, ArmAndPress}, {2, Cancel},      {1, ArmAndDrop},
+            {0, Run},       {2, Stop},        {1, BuildOnly},   {2, ArmAndPress}, {0, Run},
+        };
+        const JobVector* armedStorage = nullptr;
+        int step = 0;
+        for (const auto& [which, action] : steps) {
+            const QString where = QString("step %1").arg(++step);
+            PreparedMark prepared(ZurMarkCtrlData(), docs[which]);
+            std::atomic<bool> cancel {action == Cancel};
+            std::thread builder([&] { prepared.build(&cancel); });
+            builder.join();
+            if (action == Cancel) {
+                QVERIFY2(prepared.result() == kErrMarkCancelled, qPrintable(where));
+                continue;
+            }
+            QVERIFY2(sameVectors(prepared.job(), expected[which]), qPrintable(where));
+            QVERIFY2(prepared.job().vectors.data() != armedStorage, qPrintable(where));
+            const size_t from = rec.mark();
+            MarkStateData state;
+            switch (action) {
+            case Run:
+            case Stop:
+                QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+                if (action == Stop)
+                    QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+                QVERIFY2(rec.waitState(from, MarkStateReady), qPrintable(where));
+                armedStorage = nullptr; // a run drops the armed job
+                break;
+            case ArmAndPress:
+            case ArmAndDrop:
+                QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
+                armedStorage = prepared.job().vectors.data();
+                break;
+            default:
+                break;
+            }
+            if (action == ArmAndDrop) {
+                // Given up; the next step builds while the armed job is still kept, then it goes.
+                if (step % 2 == 0) {
+                    QCOMPARE(client->dropArmedJob(), kErrSuccess);
+                    armedStorage = nullptr;
+                }
+            }
+            if (action == ArmAndPress) {
+                sim->setInput(3, true);
+                QVERIFY2(rec.waitState(from, MarkStateReady), qPrintable(where));
+                sim->setInput(3, false);
+                armedStorage = nullptr;
+            }
+        }
+        QVERIFY(idle());
+        QCOMPARE(sim->sharedJobChanges(), changes);
+        QVERIFY(sameVectors(sim->lastJob(), expected[0])); // the last run's
+        client->dropArmedJob();
     }
 
     void doorInput()

@@ -657,6 +657,63 @@ private slots:
         QCOMPARE(grown.vectors.back().x1, alone->vectors.back().x1);
     }
 
+    // A large build that finds no storage left asks what keeps ended jobs as records to let them
+    // go, and is built in the storage let go, as in fresh memory; a small build, or one that finds
+    // storage, asks nothing, and a build asked for nothing takes fresh memory.
+    void largeBuildAsksTheRecordsForStorage()
+    {
+        std::vector<PointF2d> zigzag;
+        const int points = 1100000; // one mark each: above 32 MiB of vectors
+        zigzag.reserve(size_t(points));
+        for (int i = 0; i < points; ++i)
+            zigzag.emplace_back(i * 0.001, (i % 2) * 0.5);
+        const ShapeList line {polyline(zigzag)};
+        const ZurPenArray pens = testPens(1000.0f);
+        const auto build = [&](const ShapeList& shapes) {
+            auto job = std::make_unique<MarkJob>();
+            JobBuilder::build(shapes, pens, JobContext(), *job);
+            return job;
+        };
+        std::unique_ptr<MarkJob> record; // an ended job kept as a record
+        int asked = 0;
+        bool letGo = true;
+        JobVectorList::setRecordRelease([&] {
+            ++asked;
+            if (letGo)
+                record.reset();
+        });
+        const auto noRelease = qScopeGuard([] { JobVectorList::setRecordRelease(nullptr); });
+
+        const auto alone = build(line); // the one to compare with, kept: not a record
+        record = build(line);
+        QVERIFY(record->vectors.leavesStorage());
+        const JobVector* storage = record->vectors.data();
+        asked = 0;
+        auto next = build(line);
+        QCOMPARE(asked, 1);
+        QVERIFY(!record);
+        QCOMPARE(next->vectors.data(), storage);
+        QCOMPARE(next->vectors.size(), alone->vectors.size());
+        QVERIFY(std::memcmp(next->vectors.data(), alone->vectors.data(), alone->vectors.size() * sizeof(JobVector))
+                == 0);
+
+        build({square(0, 0)});
+        QCOMPARE(asked, 1); // small
+
+        next.reset(); // ended: its storage is left, and the next build takes it without asking
+        record = build(line);
+        QCOMPARE(asked, 1);
+        QCOMPARE(record->vectors.data(), storage);
+
+        letGo = false; // the record is still needed: the build goes to fresh memory
+        const auto beside = build(line);
+        QCOMPARE(asked, 2);
+        QVERIFY(record);
+        QVERIFY(beside->vectors.data() != storage);
+        QVERIFY(std::memcmp(beside->vectors.data(), alone->vectors.data(), alone->vectors.size() * sizeof(JobVector))
+                == 0);
+    }
+
     // A shape of several groups (a hatch with its outline, a group's members) is repeated whole for
     // each pass: every group once a pass, in order, never each group several times over.
     void passesRepeatAShapeOfGroupsWhole()

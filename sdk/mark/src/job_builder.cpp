@@ -149,20 +149,43 @@ std::function<void()> g_builtHook;
 // reuses smaller ones itself.
 constexpr size_t kSpareMinVectors = (size_t(32) << 20) / sizeof(JobVector);
 
-// Gives `list` room for `need` vectors, in the spare storage when that is large enough.
+// What lets jobs kept only as records go (JobVectorList::setRecordRelease).
+std::mutex g_recordReleaseMutex;
+std::function<void()> g_recordRelease;
+
+// Moves `list` into the spare storage when that holds `need` vectors; false when it does not.
+bool takeSpare(std::vector<JobVector>& list, size_t need)
+{
+    std::vector<JobVector> old; // given back after the lock
+    Spare& s = spare();
+    const std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.vectors.capacity() < need)
+        return false;
+    s.vectors.assign(list.begin(), list.end()); // within its capacity
+    old.swap(list);
+    list.swap(s.vectors);
+    return true;
+}
+
+// Gives `list` room for `need` vectors, in the spare storage when that is large enough. Without
+// it, the jobs that ended but are kept as records are let go first: the last large one is most
+// often the one a Mark before this one ran, and its storage then becomes the spare.
 void reserveVectors(std::vector<JobVector>& list, size_t need)
 {
     if (list.capacity() >= need)
         return;
-    std::vector<JobVector> old; // given back after the lock
     if (need >= kSpareMinVectors) {
-        Spare& s = spare();
-        const std::lock_guard<std::mutex> lock(s.mutex);
-        if (s.vectors.capacity() >= need) {
-            s.vectors.assign(list.begin(), list.end()); // within its capacity
-            old.swap(list);
-            list.swap(s.vectors);
+        if (takeSpare(list, need))
             return;
+        std::function<void()> release;
+        {
+            const std::lock_guard<std::mutex> lock(g_recordReleaseMutex);
+            release = g_recordRelease;
+        }
+        if (release) {
+            release();
+            if (takeSpare(list, need))
+                return;
         }
     }
     list.reserve(need);
@@ -181,13 +204,25 @@ JobVectorList& JobVectorList::operator=(JobVectorList&& other) noexcept
 
 JobVectorList::~JobVectorList()
 {
-    if (capacity() < kSpareMinVectors)
+    if (!leavesStorage())
         return;
     std::vector<JobVector> old; // the spare it replaces, given back after the lock
     Spare& s = spare();
     const std::lock_guard<std::mutex> lock(s.mutex);
     old.swap(s.vectors);
     s.vectors.swap(*this);
+}
+
+bool JobVectorList::leavesStorage() const
+{
+    return capacity() >= kSpareMinVectors;
+}
+
+void JobVectorList::setRecordRelease(std::function<void()> release)
+{
+    std::function<void()> old; // let go after the lock
+    const std::lock_guard<std::mutex> lock(g_recordReleaseMutex);
+    old = std::exchange(g_recordRelease, std::move(release));
 }
 
 void MarkJob::clear()

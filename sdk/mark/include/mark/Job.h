@@ -55,6 +55,15 @@ struct JobVectorList : std::vector<JobVector> {
     JobVectorList& operator=(const JobVectorList&) = default;
     JobVectorList& operator=(JobVectorList&& other) noexcept;
     ~JobVectorList();
+
+    // Whether the list's storage is large enough to be left to the next large job (32 MiB).
+    bool leavesStorage() const;
+    // What keeps jobs that have ended only as a record (the simulated controllers' last job and
+    // logs) lets the large ones go when this is called: a large build that finds no storage left
+    // calls it, and then fills theirs instead of fresh memory, whose first writes cost more than
+    // the build. Called on the building thread with no lock of the builder held; an empty
+    // function removes it.
+    static void setRecordRelease(std::function<void()> release);
 };
 
 // A shape of the job that is not marked as its record asks: its fill, array or outline could not

@@ -157,10 +157,15 @@ public:
     SharedJob lastJob() const;
     // The jobs of the runs started since the last clear, oldest first, and the parts marked: at
     // most kRunLogSize of each, and beside the newest only as many older ones as hold
-    // kRunLogVectors vectors together, so that large jobs are not kept for ever.
+    // kRunLogVectors vectors together, so that large jobs are not kept for ever; a large one is
+    // let go besides when the next large job is built (releaseRecordedJobs).
     std::vector<SharedJob> runLog() const;
     std::vector<PartRecord> partLog() const;
     void clearRunLog();
+    // Lets the large jobs (JobVectorList::leavesStorage) of the runs that have ended go from the
+    // last job and the logs, so that a large build can take their storage; nothing while a run
+    // goes on, and never the armed job.
+    void releaseRecordedJobs();
     static constexpr size_t kRunLogSize = 256;
     static constexpr size_t kRunLogVectors = size_t(1) << 16; // 2 MiB
     // Runs whose shared job changed between its hand-over and the run's end (job checks only).

@@ -1471,6 +1471,35 @@ void SimController::clearRunLog()
     parts.swap(m_partLog);
 }
 
+void SimController::releaseRecordedJobs()
+{
+    std::vector<SharedJob> released; // let go after the lock
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_runActive)
+        return; // the records of the run going on
+    const auto large = [this](const SharedJob& job) {
+        return job && job->vectors.leavesStorage() && !(m_hasArmed && job == m_armed.job);
+    };
+    if (large(m_lastJob))
+        released.push_back(std::move(m_lastJob));
+    for (auto it = m_runLog.begin(); it != m_runLog.end();) {
+        if (large(*it)) {
+            released.push_back(std::move(*it));
+            it = m_runLog.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_partLog.begin(); it != m_partLog.end();) {
+        if (large(it->job)) {
+            released.push_back(std::move(it->job));
+            it = m_partLog.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 int SimController::sharedJobChanges() const
 {
     return locked(m_sharedJobChanges);
