@@ -2,6 +2,7 @@
 // allowance, the control record sent for each mode, safe marking, refusals that never reach the
 // controller, focus outputs, the device parameter dialog and direct marking.
 
+#include "Estimate.h"
 #include "MarkTestFixture.h"
 #include "SerialSource.h"
 #include "core/context/MainActionId.h"
@@ -481,16 +482,15 @@ private slots:
 
         // What a code holding each number marks (the simulated run arms it; the Mark arms its own).
         std::vector<MarkJob> numbers;
-        MarkPathGroup path;
         MarkStateData state;
         for (const wchar_t* text : {L"SN00123", L"SN00124"}) {
             Canvas plain;
             addCode(plain.doc, text);
-            QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), plain.doc, path, state), kErrSuccess);
+            QCOMPARE(quorix::test::estimate(*client, ZurMarkCtrlData(), plain.doc, state), kErrSuccess);
             numbers.push_back(sim->lastJob());
         }
         QVERIFY(!sameVectors(numbers[0], numbers[1]));
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), canvas->doc, path, state), kErrSuccess);
+        QCOMPARE(quorix::test::estimate(*client, ZurMarkCtrlData(), canvas->doc, state), kErrSuccess);
         QVERIFY(sim->lastJob().vectors.size() == numbers[0].vectors.size());
 
         sim->clearRunJobs();
@@ -653,9 +653,8 @@ private slots:
         QCOMPARE(builds.load(), 1);
         const std::vector<MarkJob> ran = sim->runJobs();
         QCOMPARE(ran.size(), size_t(1));
-        MarkPathGroup paths;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(panel->ctrlData(), canvas->doc, paths, state), kErrSuccess);
+        QCOMPARE(quorix::test::estimate(*client, panel->ctrlData(), canvas->doc, state), kErrSuccess);
         const MarkJob expected = sim->lastJob();
         client->stopMark(nullptr); // drops the job armed for the start input
         QCOMPARE(ran[0].redLight, preview);

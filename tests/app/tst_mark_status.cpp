@@ -2,6 +2,7 @@
 // dialog (state line, estimate and clock, Stop, the material-test worker, the touch screen) and
 // the focus status dialog (focus output, completion notice, failure with the buzzer).
 
+#include "Estimate.h"
 #include "ExpectMessage.h"
 #include "MarkTestFixture.h"
 #include "TestEnvironment.h"
@@ -541,9 +542,8 @@ private slots:
         MarkStatusDlg dlg;
         const ZurDocPtr doc = squaresDoc(1, 20.0, 40.0f, false); // 2 s simulated
         MarkStateData sim;
-        MarkPathGroup paths;
         ZurMarkCtrlData ctrl;
-        QCOMPARE(client->doSimulateMark(ctrl, doc, paths, sim), kErrSuccess);
+        QCOMPARE(quorix::test::estimate(*client, ctrl, doc, sim), kErrSuccess);
         dlg.setEstimate(sim, ctrl.count);
         QCOMPARE(label(&dlg, "label_need")->text(),
                  MarkStatusDlg::timeText(dlgTr("加工总时间"), qint64(sim.simTime / 1000)));
@@ -604,8 +604,7 @@ private slots:
             ctrl.count = 3;
             const ZurDocPtr doc = squaresDoc(1, 20.0, 40.0f, false);
             MarkStateData simulated;
-            MarkPathGroup paths;
-            QCOMPARE(client->doSimulateMark(ctrl, doc, paths, simulated), kErrSuccess);
+            QCOMPARE(quorix::test::estimate(*client, ctrl, doc, simulated), kErrSuccess);
             const qint64 part = qint64(simulated.simTime / 1000);
             QVERIFY2(part >= shortest && part <= longest, qPrintable(QString::number(part)));
             dlg.setEstimate(simulated, ctrl.count);

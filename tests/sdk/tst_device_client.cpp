@@ -2,6 +2,7 @@
 // callbacks, stop, pause, inputs, outputs, axes, focus, the parameter copy and detaching.
 
 #include "DeviceRecorder.h"
+#include "Estimate.h"
 #include "FirmwareFile.h"
 #include "SerialSource.h"
 #include "TestEnvironment.h"
@@ -55,6 +56,7 @@ namespace {
 
 using quorix::test::DeviceEvent;
 using quorix::test::DeviceRecorder;
+using quorix::test::estimate;
 using quorix::test::kDeviceWaitMs;
 
 ZurPenArray pensAt(float speed)
@@ -80,91 +82,6 @@ ZurDocPtr squareDoc(float speed)
     doc->addShape(ShapeList {r});
     doc->setZurPenArray(pensAt(speed));
     return doc;
-}
-
-// A document of one picture of w x h pixels (a tenth of a millimetre each), marked pixel by
-// pixel: grey levels with white gaps, so that its rows hold runs of dots and jumps.
-ZurDocPtr pictureDoc(int w, int h, int markMode, int method, bool dual)
-{
-    QImage grey(w, h, QImage::Format_Grayscale8);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            grey.scanLine(y)[x] = uchar((x * 5 + y * 3) % 23 == 0 ? 255 : (x * 7 + y * 13) % 256);
-    auto picture = std::make_shared<ImageEntity>("picture");
-    picture->changeOriginalImage(utils::Image::fromQImage(grey, 254, 254));
-    picture->changeFixDPI(false);
-    picture->changeMarkMode(markMode);
-    SegmentParam segment = picture->getSegment();
-    segment.method = uint8_t(method);
-    picture->changeSegment(segment);
-    picture->changeDualDirection(dual);
-    auto doc = std::make_shared<ZurDoc>();
-    doc->addShape(ShapeList {picture});
-    doc->setZurPenArray(pensAt(1000.0f));
-    return doc;
-}
-
-// A document of lines, a hatch and dots: squares (one hatched), a polyline and two points.
-ZurDocPtr linesAndDots()
-{
-    const ZurDocPtr doc = squareDoc(1000.0f);
-    auto hatched = std::make_shared<RectangleEntity>();
-    hatched->translate(20, 5);
-    FillParam fill;
-    fill.layers[0].enable = true;
-    fill.layers[0].setSpace(0.5);
-    fill.outlineEnable = true;
-    hatched->changeFillParam(fill);
-    auto line = std::make_shared<PolylineEntity>();
-    PathsConcept paths;
-    PathConcept<PointF2d> path;
-    path.points = {{0, 0}, {3, 4}, {3, 4}, {-2, 7}, {5, 9}};
-    paths.paths.push_back(path);
-    line->changePaths(paths);
-    ShapeList shapes {hatched, line};
-    for (const PointF2d& at : {PointF2d(-5, -5), PointF2d(-6, -5)}) {
-        auto point = std::make_shared<PointEntity>();
-        point->translate(at.x(), at.y());
-        shapes.push_back(point);
-    }
-    doc->addShape(shapes);
-    return doc;
-}
-
-// The estimate's paths listed the plain way, from the job's own markPaths(): a path each, a dot
-// alone of type Dots.
-std::vector<MarkPath> plainPaths(const MarkJob& job)
-{
-    std::vector<MarkPath> out;
-    for (const std::vector<PointF2d>& pts : job.markPaths()) {
-        MarkPath p;
-        p.type = pts.size() == 1 ? MarkPath::Dots : MarkPath::Mark;
-        for (const PointF2d& pt : pts) {
-            MarkPathPoint q;
-            q.x = pt.x();
-            q.y = pt.y();
-            p.points.push_back(q);
-        }
-        out.push_back(std::move(p));
-    }
-    return out;
-}
-
-// The first path where the lists differ, or -1 when they are the same.
-long firstDifference(const std::vector<MarkPath>& a, const std::vector<MarkPath>& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        bool same = a[i].type == b[i].type && a[i].points.size() == b[i].points.size();
-        for (size_t k = 0; same && k < a[i].points.size(); ++k) {
-            const MarkPathPoint& p = a[i].points[k];
-            const MarkPathPoint& q = b[i].points[k];
-            same = p.x == q.x && p.y == q.y && p.z == q.z && p.power == q.power;
-        }
-        if (!same)
-            return long(i);
-    }
-    return a.size() == b.size() ? -1 : long(n);
 }
 
 // Changes the working set of parameter set 0 for one test.
@@ -517,9 +434,8 @@ private slots:
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), nullptr), kErrNoDocument);
         QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), std::make_shared<ZurDoc>()), kErrNoShape);
         QCOMPARE(client->doMark(dev, ZurMarkCtrlData(), std::make_shared<ZurDoc>()), kErrNoShape);
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), std::make_shared<ZurDoc>(), path, state), kErrNoShape);
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), std::make_shared<ZurDoc>(), state), kErrNoShape);
         QVERIFY(!sim->isPlugged() || !dev->getMarkCtrl()->stateFlag());
         QCOMPARE(sim->lastJob().vectors.size(), lastBefore.vectors.size());
         QVERIFY(rec.states(from).empty());
@@ -543,13 +459,13 @@ private slots:
         doc->delShape(doc->getShapeList());
         QCOMPARE(prepared.result(), kErrSuccess);
 
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
+        QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
         QCOMPARE(state.simTime, uint64_t(400000));
-        QCOMPARE(path.paths.size(), size_t(1));
-        QCOMPARE(path.paths[0].points[2].x, 10.0);
         const MarkJob armed = sim->lastJob();
+        const std::vector<std::vector<PointF2d>> paths = armed.markPaths();
+        QCOMPARE(paths.size(), size_t(1));
+        QCOMPARE(paths[0][2].x(), 10.0);
         const size_t from = rec.mark();
         QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
@@ -586,20 +502,19 @@ private slots:
         };
 
         // What the document marks: its code's value, not the stored text.
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), codeDoc(nullptr, value), path, state), kErrSuccess);
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), codeDoc(nullptr, value), state), kErrSuccess);
         const MarkJob expected = sim->lastJob();
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), codeDoc(nullptr), path, state), kErrSuccess);
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), codeDoc(nullptr), state), kErrSuccess);
         QVERIFY(!sameVectors(sim->lastJob(), expected));
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), doc, path, state), kErrSuccess);
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), doc, state), kErrSuccess);
         QVERIFY(sameVectors(sim->lastJob(), expected));
 
         // The estimate, and the job it arms for the start input.
         {
             PreparedMark prepared(ZurMarkCtrlData(), doc);
             QCOMPARE(builtOn(prepared), kErrSuccess);
-            QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
+            QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
             QCOMPARE(state.vectorCount, uint64_t(expected.vectors.size()));
             QVERIFY(sameVectors(sim->lastJob(), expected));
             const size_t from = rec.mark();
@@ -679,9 +594,8 @@ private slots:
         PreparedMark prepared(ZurMarkCtrlData(), withDocument ? std::make_shared<ZurDoc>() : nullptr);
         QCOMPARE(uint(prepared.result()), uint(kErrIllegalParam)); // not built yet
         QCOMPARE(uint(prepared.build()), code);
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(uint(client->doSimulateMark(prepared, path, state)), code);
+        QCOMPARE(uint(client->doSimulateMark(prepared, state)), code);
         QCOMPARE(uint(client->doMark(nullptr, prepared)), code);
         ZurDevMgr::instance()->setCurrentDev(nullptr);
         QCOMPARE(uint(client->doMark(nullptr, prepared)), uint(kErrDeviceNotFound));
@@ -715,10 +629,9 @@ private slots:
         const MarkJob lastBefore = sim->lastJob();
         sim->clearRunJobs();
         const size_t from = rec.mark();
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(uint(client->doSimulateMark(prepared, path, state)), uint(kErrMarkCancelled));
-        QVERIFY(path.paths.empty());
+        QCOMPARE(uint(client->doSimulateMark(prepared, state)), uint(kErrMarkCancelled));
+        QCOMPARE(state.vectorCount, uint64_t(0));
         QVERIFY(sameVectors(sim->lastJob(), lastBefore));
         QCOMPARE(uint(client->doMark(nullptr, prepared)), uint(kErrMarkCancelled));
         // The start input finds no job armed: it only tells the program.
@@ -730,44 +643,6 @@ private slots:
         QVERIFY(idle());
         QVERIFY(rec.states(from).empty());
         QVERIFY(sim->runJobs().empty());
-    }
-
-    // The estimate lists the job's mark paths as the job itself gives them (MarkJob::markPaths):
-    // a path of marks or of traces each, every dot a path alone, in job order, whatever the job
-    // holds: lines, a hatch, dots, a picture in each mode, a red-light trace.
-    void estimateListsTheJobsPaths_data()
-    {
-        QTest::addColumn<ZurDocPtr>("doc");
-        QTest::addColumn<bool>("redLight");
-        QTest::newRow("lines, hatch and dots") << linesAndDots() << false;
-        QTest::newRow("lines traced") << linesAndDots() << true;
-        // 300 x 300: more than 65,536 vectors.
-        QTest::newRow("grey picture") << pictureDoc(300, 300, kImageMarkGrey, 1, false) << false;
-        QTest::newRow("grey picture, both directions") << pictureDoc(40, 30, kImageMarkGrey, 1, true) << false;
-        QTest::newRow("1-bit picture") << pictureDoc(120, 90, kImageMarkBinary, 0, false) << false;
-        QTest::newRow("dithered picture") << pictureDoc(120, 90, kImageMarkBinary, 7, true) << false;
-    }
-    void estimateListsTheJobsPaths()
-    {
-        QFETCH(ZurDocPtr, doc);
-        QFETCH(bool, redLight);
-        QVERIFY(idle());
-        ZurMarkCtrlData ctrl;
-        ctrl.redLight = redLight;
-        MarkPathGroup path;
-        path.paths.resize(3); // what an earlier estimate left
-        MarkStateData state;
-        QCOMPARE(client->doSimulateMark(ctrl, doc, path, state), kErrSuccess);
-        client->dropArmedJob();
-        const MarkJob job = sim->lastJob(); // the job the estimate armed
-        QCOMPARE(state.vectorCount, uint64_t(job.vectors.size()));
-        QVERIFY(job.count(redLight ? JobKind::LightTrace : JobKind::Mark) + job.count(JobKind::Dot) > 0);
-        const std::vector<MarkPath> expected = plainPaths(job);
-        const long differs = firstDifference(path.paths, expected);
-        QVERIFY2(differs < 0, qPrintable(QStringLiteral("path %1 of %2 (%3 expected)")
-                                             .arg(differs)
-                                             .arg(path.paths.size())
-                                             .arg(expected.size())));
     }
 
     // A material test's runs are built once from a copy: one job per power group in the order
@@ -811,8 +686,7 @@ private slots:
                 shapes.push_back(doc->getShapeList()[i]->clone(false));
             groupDoc->addShape(shapes);
             groupDoc->setZurPenArray(doc->getZurPenArray());
-            MarkPathGroup paths;
-            QCOMPARE(client->doSimulateMark(marking, groupDoc, paths, state), kErrSuccess);
+            QCOMPARE(estimate(*client, marking, groupDoc, state), kErrSuccess);
             plain.push_back(sim->lastJob());
         }
         client->dropArmedJob();
@@ -859,13 +733,10 @@ private slots:
     {
         QVERIFY(idle());
         SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), squareDoc(100.0f), path, state), kErrSuccess);
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), squareDoc(100.0f), state), kErrSuccess);
         QCOMPARE(state.simTime, uint64_t(400000));
-        QCOMPARE(path.paths.size(), size_t(1));
-        QCOMPARE(path.paths[0].points.size(), size_t(5));
-        QCOMPARE(path.paths[0].points[2].x, 10.0);
+        QCOMPARE(state.vectorCount, uint64_t(4));
         QVERIFY(rec.states(rec.mark()).empty());
 
         size_t from = rec.mark();
@@ -910,16 +781,8 @@ private slots:
             PreparedMark prepared(three, doc);
             std::thread builder([&prepared] { prepared.build(); });
             builder.join();
-            MarkPathGroup path;
             MarkStateData state;
-            QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
-            if (run == 1) {
-                // The estimate without the path list (the panel's) gives the same and arms alike.
-                MarkStateData bare;
-                QCOMPARE(client->doSimulateMark(prepared, bare), kErrSuccess);
-                QCOMPARE(bare.simTime, state.simTime);
-                QCOMPARE(bare.vectorCount, state.vectorCount);
-            }
+            QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
             const size_t from = rec.mark();
             sim->setInput(3, true);
             QVERIFY(rec.waitState(from, MarkStateReady));
@@ -972,9 +835,8 @@ private slots:
         const std::vector<ZurSimPart> marked = sim->partJobs();
 
         sim->clearRunJobs();
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(three, doc, path, state), kErrSuccess);
+        QCOMPARE(estimate(*client, three, doc, state), kErrSuccess);
         from = rec.mark();
         sim->setInput(3, true);
         QVERIFY(rec.waitState(from, MarkStateReady));
@@ -1022,17 +884,9 @@ private slots:
                 prepared = std::make_unique<PreparedMark>(two, doc);
                 std::thread builder([&prepared] { prepared->build(); });
                 builder.join();
-                MarkPathGroup path;
                 MarkStateData state;
-                QCOMPARE(client->doSimulateMark(*prepared, path, state), kErrSuccess);
-                // The estimate lists the job's mark paths.
-                const std::vector<std::vector<PointF2d>> paths = expected.markPaths();
-                QCOMPARE(path.paths.size(), paths.size());
-                for (size_t i = 0; i < paths.size(); ++i) {
-                    QCOMPARE(path.paths[i].points.size(), paths[i].size());
-                    QCOMPARE(path.paths[i].points.back().x, paths[i].back().x());
-                    QCOMPARE(path.paths[i].points.back().y, paths[i].back().y());
-                }
+                QCOMPARE(client->doSimulateMark(*prepared, state), kErrSuccess);
+                QCOMPARE(state.vectorCount, uint64_t(expected.vectors.size()));
             }
             if (mark % 4 == 2) {
                 sim->setInput(3, true);
@@ -1102,9 +956,8 @@ private slots:
                 std::thread builder([&prepared] { prepared.build(); });
                 builder.join();
                 QVERIFY(prepared.job().vectors.size() > 100000);
-                MarkPathGroup path;
                 MarkStateData state;
-                QCOMPARE(client->doSimulateMark(prepared, path, state), kErrSuccess);
+                QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
                 const size_t from = rec.mark();
                 QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
                 QVERIFY(rec.waitState(from, MarkStateReady));
@@ -1471,9 +1324,8 @@ private slots:
         size_t from = rec.mark();
         sim->setDoorOpen(true);
         QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), squareDoc(100.0f), path, state), kErrSuccess);
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), squareDoc(100.0f), state), kErrSuccess);
         from = rec.mark();
         sim->setInput(3, true);
         sim->setInput(3, false);
@@ -1528,9 +1380,8 @@ private slots:
         };
         client->setMarkType(11);
         QCOMPARE(ZurSim::instance()->markType(), 11);
-        MarkPathGroup path;
         MarkStateData state;
-        QCOMPARE(client->doSimulateMark(ZurMarkCtrlData(), squareDoc(100.0f), path, state), kErrSuccess);
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), squareDoc(100.0f), state), kErrSuccess);
         size_t from = rec.mark();
         sim->setInput(3, true);
         QVERIFY(rec.waitFor(from, division(11, "")));

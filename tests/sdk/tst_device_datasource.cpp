@@ -250,30 +250,19 @@ private slots:
     // Safe marking: the estimate arms the run and the start input starts it. Its parts mark as
     // Mark's do, each its own value, the document's source steps once per part and the counters
     // move; the next armed run goes on from there.
-    void startInputMarksEveryPartsOwnValue_data()
-    {
-        QTest::addColumn<bool>("prepared");
-        QTest::newRow("prepared copy, as the panel arms it") << true;
-        QTest::newRow("document") << false;
-    }
     void startInputMarksEveryPartsOwnValue()
     {
-        QFETCH(bool, prepared);
         StartInput input;
         auto seq = sequence(1, 100, 2, false);
         auto log = std::make_shared<SeenLog>();
         const ZurDocPtr doc = docWith(seq, log);
         const auto armAndPress = [&] {
-            MarkPathGroup path;
+            // A prepared copy, as the panel arms it.
             MarkStateData state;
-            if (prepared) {
-                PreparedMark job(parts(3), doc);
-                std::thread builder([&job] { job.build(); });
-                builder.join();
-                QCOMPARE(client->doSimulateMark(job, path, state), kErrSuccess);
-            } else {
-                QCOMPARE(client->doSimulateMark(parts(3), doc, path, state), kErrSuccess);
-            }
+            PreparedMark job(parts(3), doc);
+            std::thread builder([&job] { job.build(); });
+            builder.join();
+            QCOMPARE(client->doSimulateMark(job, state), kErrSuccess);
             log->take(); // what the estimate built
             const size_t from = rec.mark();
             sim->setInput(3, true);

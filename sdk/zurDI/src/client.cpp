@@ -235,83 +235,6 @@ RunRequest docRun(const ZurMarkCtrlData& ctrl, std::shared_ptr<const MarkJob> jo
     return r;
 }
 
-// The mark paths of a built job as MarkJob::markPaths() gives them, each a MarkPath: a path of
-// marks or traces, or a dot alone. Listed straight from the vectors into storage of the exact
-// size: a picture's job holds millions of dots, each a path of its own, and a list made through
-// markPaths() cost its points twice over and most of the time a run waits for its job.
-void listMarkPaths(const MarkJob& job, std::vector<MarkPath>& out)
-{
-    const std::vector<JobVector>& v = job.vectors;
-    const auto draws = [](JobKind k) { return k == JobKind::Mark || k == JobKind::LightTrace; };
-    const auto point = [](float x, float y) {
-        MarkPathPoint q;
-        q.x = x;
-        q.y = y;
-        return q;
-    };
-    // A large job's paths take long: a run given up meanwhile is not armed (utils::CancelScope).
-    size_t count = 0;
-    bool open = false; // the vector before continues a path
-    for (size_t i = 0; i < v.size(); ++i) {
-        if ((i & 65535) == 65535) {
-            utils::cancellationPoint();
-            utils::reportProgress(i, v.size() * 5); // the count: a fifth of the work
-        }
-        if (draws(v[i].kind)) {
-            count += !open || (v[i].flags & JobVector::kFlagPathStart) ? 1 : 0;
-            open = !(v[i].flags & JobVector::kFlagPathEnd);
-        } else {
-            count += v[i].kind == JobKind::Dot ? 1 : 0;
-            open = false;
-        }
-    }
-    out.clear();
-    out.reserve(count);
-    for (size_t i = 0; i < v.size();) {
-        if ((out.size() & 4095) == 0) {
-            utils::cancellationPoint();
-            utils::reportProgress(v.size() + i * 4, v.size() * 5);
-        }
-        const JobVector& first = v[i];
-        if (first.kind == JobKind::Dot) {
-            MarkPath& p = out.emplace_back();
-            p.type = MarkPath::Dots;
-            p.points.reserve(1);
-            p.points.push_back(point(first.x0, first.y0));
-            ++i;
-            continue;
-        }
-        if (!draws(first.kind)) {
-            ++i;
-            continue;
-        }
-        // The path runs to its end flag, the next path's start or a vector of another kind.
-        size_t end = i + 1;
-        if (!(first.flags & JobVector::kFlagPathEnd)) {
-            while (end < v.size() && draws(v[end].kind) && !(v[end].flags & JobVector::kFlagPathStart)) {
-                ++end;
-                if (v[end - 1].flags & JobVector::kFlagPathEnd)
-                    break;
-            }
-        }
-        MarkPath& p = out.emplace_back();
-        p.type = MarkPath::Mark;
-        p.points.reserve(end - i + 1);
-        p.points.push_back(point(first.x0, first.y0));
-        for (size_t k = i; k < end; ++k)
-            p.points.push_back(point(v[k].x1, v[k].y1));
-        i = end;
-    }
-}
-
-// One part's time and the mark paths of a built job.
-void simulateJob(const MarkJob& job, MarkPathGroup& path, MarkStateData& state)
-{
-    state.simTime = job.totalUs;
-    state.vectorCount = job.vectors.size();
-    listMarkPaths(job, path.paths);
-}
-
 // The current device's start input then starts the run as doMark would have (safe marking).
 void armDocRun(RunRequest run)
 {
@@ -521,28 +444,6 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, PreparedMark& pre
         return prepared.result();
     return c->startRun(docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
                               prepared.context()));
-}
-
-SdkError ZurClientProcess::doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr doc, MarkPathGroup& path,
-                                          MarkStateData& state)
-{
-    auto job = std::make_shared<MarkJob>();
-    const SdkError e = buildDocJob(ctrl, doc, *job);
-    if (e != kErrSuccess)
-        return e;
-    simulateJob(*job, path, state);
-    armDocRun(docRun(ctrl, std::move(job), doc, doc->getShapeList(), doc->getZurPenArray(), makeContext(ctrl)));
-    return kErrSuccess;
-}
-
-SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkPathGroup& path, MarkStateData& state)
-{
-    if (prepared.result() != kErrSuccess)
-        return prepared.result();
-    simulateJob(prepared.job(), path, state);
-    armDocRun(docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
-                     prepared.context()));
-    return kErrSuccess;
 }
 
 SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkStateData& state)

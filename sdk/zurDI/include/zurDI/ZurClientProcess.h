@@ -42,14 +42,9 @@ public:
     // The same with a job built beforehand (its control record, document and vectors), which the
     // run takes over. After the device and door checks, a failed build is refused with its result.
     SdkError doMark(std::shared_ptr<ZurDev> dev, PreparedMark& prepared);
-    // Builds the job without running it: simTime is one part's time, `path` its mark paths. The
-    // job is armed on the current device: its start input runs it.
-    SdkError doSimulateMark(const ZurMarkCtrlData& ctrl, ZurDocPtr doc, MarkPathGroup& path, MarkStateData& state);
-    // The same from a job built beforehand, without building it again; any thread may call it.
-    // A failed build gives its result.
-    SdkError doSimulateMark(const PreparedMark& prepared, MarkPathGroup& path, MarkStateData& state);
-    // The same without the path list, for a caller that shows none: a large job has millions of
-    // paths, and listing them took longer than building the job again.
+    // The estimate of a job built beforehand, without building it again: simTime is one part's
+    // time, vectorCount its vectors. The job is armed on the current device: its start input runs
+    // it. Any thread may call it; a failed build gives its result.
     SdkError doSimulateMark(const PreparedMark& prepared, MarkStateData& state);
     // Forgets the job a simulation armed for the start input (a run given up before it began);
     // a run in progress goes on.
