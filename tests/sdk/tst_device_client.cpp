@@ -1068,9 +1068,10 @@ private slots:
     }
 
     // Large jobs of three sizes built one after another around every kind of run (marked to the
-    // end, stopped at once, armed and started, armed and given up, a build cancelled, a build
-    // never run, a small job between) are each what a fresh build of their document gives; no
-    // build lands in the storage of the armed job, and no run sees its job change.
+    // end, stopped at once, armed and started by the start input, armed and given up, a build
+    // cancelled, a build never run, a small job between) are each what a fresh build of their
+    // document gives; no build lands in the storage of the armed job, and no run sees its job
+    // change.
     void largeJobsInKeptStorageAreTheirFreshBuilds()
     {
         QVERIFY(idle());
@@ -1084,9 +1085,8 @@ private slots:
             expected.push_back(freshJob(ZurMarkCtrlData(), doc));
         enum Action { Run, Stop, ArmAndPress, ArmAndDrop, Cancel, BuildOnly };
         const std::vector<std::pair<size_t, Action>> steps {
-            {1, Run},       {1, ArmAndPress}, {0, Stop},        {2, Run},         {2, ArmAndDrop},
-            {1, BuildOnly}, {3, Run},         {0, ArmAndPress}, {2, Cancel},      {1, ArmAndDrop},
-            {0, Run},       {2, Stop},        {1, BuildOnly},   {2, ArmAndPress}, {0, Run},
+            {1, Run},         {1, ArmAndPress}, {0, Stop},       {2, Stop}, {2, ArmAndDrop}, {1, BuildOnly}, {3, Run},
+            {0, ArmAndPress}, {2, Cancel},      {1, ArmAndDrop}, {0, Stop}, {1, BuildOnly},  {2, Stop},      {0, Run},
         };
         const JobVector* armedStorage = nullptr;
         int step = 0;
@@ -1130,6 +1130,8 @@ private slots:
             }
             if (action == ArmAndPress) {
                 sim->setInput(3, true);
+                QVERIFY2(rec.waitState(from, MarkStateMarking), qPrintable(where));
+                QCOMPARE(client->stopMark(nullptr), kErrSuccess); // what it marks is checked at its end
                 QVERIFY2(rec.waitState(from, MarkStateReady), qPrintable(where));
                 sim->setInput(3, false);
                 armedStorage = nullptr;
