@@ -779,12 +779,15 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
         m_runData.reset();
         m_finishedRunId = std::max(m_finishedRunId, id);
     }
+    // Its shapes and sources are let go here, not under the lock of the task queue, and its job
+    // before anyone hears that the run is over: a large job built then takes the job's storage
+    // once the records let it go (releaseRecordedJobs).
+    r = RunRequest();
     m_doneCv.notify_all();
     saveState();
     if (stopped)
         report(MarkStatePrepareExit);
     report(MarkStateReady);
-    r = RunRequest(); // its shapes and sources are let go here, not under the lock of the task queue
 }
 
 void SimController::applyVector(const MarkJob& job, const JobVector& v)
