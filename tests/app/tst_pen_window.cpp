@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -45,6 +46,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -779,25 +781,160 @@ private slots:
         QCOMPARE(w.spin("spinBox_power")->value(), before.laserPower);
     }
 
-    // The speed is edited in whole numbers: shown cut, and stored cut once any edit finishes.
-    void advancedDialogShowsWholeSpeeds()
+    // A pen whose fields hold more than the dialog's editors show: whole speeds, three decimals.
+    static ZurPenParam finePen(const ZurPenParam& base)
     {
+        ZurPenParam p = base;
+        p.runSpeed = 1234.7f;
+        p.jumpSpeed = 2500.5f;
+        p.current = 1.2345f;
+        p.laserFreq = 20.1234f;
+        p.pulseWidth = 1.0625f;
+        p.jumpMaxDist = 20.0004f; // hidden editors too
+        p.jitterDiameter = 0.12345f;
+        p.jitterSpace = 0.0005f;
+        return p;
+    }
+
+    // Finishing one edit writes that field alone: the speeds are shown cut to whole numbers and the
+    // decimal fields to three decimals, yet every field the user left keeps every digit it had, also
+    // through OK.
+    void advancedDialogKeepsEveryDigit_data()
+    {
+        QTest::addColumn<QString>("editor"); // empty: OK without an edit
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("finish");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("expected");
+        QTest::newRow("frequency, then OK") << "lineEdit_frequency"
+                                            << "55.5" << true << "laserFreq" << QJsonValue(55.5);
+        QTest::newRow("frequency typed, OK at once") << "lineEdit_frequency"
+                                                     << "55.5" << false << "laserFreq" << QJsonValue(55.5);
+        QTest::newRow("power") << "lineEdit_power"
+                               << "12" << true << "laserPower" << QJsonValue(12);
+        QTest::newRow("speed itself") << "lineEdit_speed"
+                                      << "900" << true << "runSpeed" << QJsonValue(900);
+        QTest::newRow("name") << "lineEdit_penName"
+                              << "Brass" << true << "penName" << QJsonValue("Brass");
+        QTest::newRow("switch off") << "chk_penSwitch" << QString() << true << "bEnable" << QJsonValue(false);
+        QTest::newRow("shown speed typed again") << "lineEdit_speed"
+                                                 << "1234" << true << "runSpeed" << QJsonValue(double(1234.7f));
+        QTest::newRow("nothing edited") << QString() << QString() << true << "runSpeed" << QJsonValue(double(1234.7f));
+    }
+
+    void advancedDialogKeepsEveryDigit()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, text);
+        QFETCH(bool, finish);
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, expected);
         ZurPenArray pens = samplePens();
-        pens[1].runSpeed = 1234.7f;
-        pens[1].jumpSpeed = 2500.5f;
+        pens[1] = finePen(pens[1]);
         storeSet0(pens);
         PenWindow w;
         w.clickRow(1);
-        w.advanced([](ALLPenPara* dialog) {
+        const ZurPenParam before = w.dock.penArray()[1];
+        QCOMPARE(before.runSpeed, 1234.7f);
+        w.advanced([&](ALLPenPara* dialog) {
             QCOMPARE(find<QLineEdit>(dialog, "lineEdit_speed")->text(), QStringLiteral("1234"));
             QCOMPARE(find<QLineEdit>(dialog, "lineEdit_jumpSpeed")->text(), QStringLiteral("2500"));
-            QCOMPARE(dialog->penParam().runSpeed, 1234.7f); // not before an edit
-            typeInto(find<QLineEdit>(dialog, "lineEdit_power"), QStringLiteral("12"));
-            QCOMPARE(dialog->penParam().runSpeed, 1234.0f);
-            QCOMPARE(dialog->penParam().jumpSpeed, 2500.0f);
+            QCOMPARE(find<QLineEdit>(dialog, "lineEdit_frequency")->text(), QStringLiteral("20.123"));
+            QCOMPARE(find<QLineEdit>(dialog, "lineEdit_current")->text(), QStringLiteral("1.235"));
+            if (editor.isEmpty()) {
+                // OK alone
+            } else if (auto* box = dialog->findChild<QCheckBox*>(editor)) {
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            } else {
+                auto* edit = find<QLineEdit>(dialog, qPrintable(editor));
+                QVERIFY2(edit && edit->isVisible(), qPrintable(editor));
+                if (finish)
+                    typeInto(edit, text);
+                else
+                    typeWithoutFinishing(edit, text);
+            }
+            auto* ok = find<QPushButton>(dialog, "btn_OK");
+            if (finish)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                ok->click(); // the focus stays in the edit
+        });
+        const ZurPenParam& after = w.dock.penArray()[1];
+        QJsonObject want = PenJson::penObject(before);
+        want.insert(key, expected);
+        QVERIFY2(PenJson::penObject(after) == want,
+                 QJsonDocument(PenJson::penObject(after)).toJson(QJsonDocument::Compact).constData());
+        QCOMPARE(unexchangedFields(after), unexchangedFields(before));
+        QCOMPARE(after.laserFreq == before.laserFreq, key != QLatin1String("laserFreq"));
+    }
+
+    // Against a plain model of the record, over a long run of edits on the visible editors: a new
+    // value written into exactly its field, a value typed as the editor already showed it leaving
+    // the record alone, and every untouched field keeping its loaded digits, after each edit and
+    // through OK.
+    void advancedDialogEditsMatchAPlainModel()
+    {
+        struct Editor {
+            const char* name;
+            const char* key;
+            bool decimal; // else whole numbers
+            bool floatField; // the pen keeps it narrowed to float
+            int low, high;
+        };
+        const Editor editors[] = {
+            {"lineEdit_markNum", "markCount", false, false, 1, 999},
+            {"lineEdit_speed", "runSpeed", false, true, 1, 20000},
+            {"lineEdit_power", "laserPower", false, false, 0, 100},
+            {"lineEdit_current", "current", true, true, 0, 50},
+            {"lineEdit_frequency", "laserFreq", true, true, 1, 4000},
+            {"lineEdit_mopaPulseWidth", "mopaPulse", false, false, 1, 500},
+            {"lineEdit_QPulseWidth", "pulseWidth", true, true, 0, 100},
+            {"lineEdit_openDelay", "openDelay", false, false, -5000, 5000},
+            {"lineEdit_offDelay", "shutDelay", false, false, -5000, 5000},
+            {"lineEdit_endDelay", "endDelay", false, false, 0, 5000},
+            {"lineEdit_cornerDelay", "cornerDelay", false, false, 0, 5000},
+            {"lineEdit_jumpSpeed", "jumpSpeed", false, true, 1, 20000},
+            {"lineEdit_jumpMinDelay", "jumpMinDelay", false, false, 0, 5000},
+            {"lineEdit_dotTime", "pointTime", false, false, 0, 5000},
+        };
+        ZurPenArray pens = samplePens();
+        pens[1] = finePen(pens[1]);
+        storeSet0(pens);
+        PenWindow w;
+        w.clickRow(1);
+        const ZurPenParam before = w.dock.penArray()[1];
+        QJsonObject model = PenJson::penObject(before);
+        QRandomGenerator random(131);
+        int changes = 0;
+        w.advanced([&](ALLPenPara* dialog) {
+            for (int step = 0; step < 80; ++step) {
+                const Editor& e = editors[random.bounded(int(std::size(editors)))];
+                auto* edit = find<QLineEdit>(dialog, e.name);
+                QVERIFY(edit);
+                QString text;
+                if (random.bounded(4) == 0) // what the editor shows, typed again
+                    text = edit->text();
+                else if (e.decimal)
+                    text = QString::number(e.low + random.bounded((e.high - e.low) * 1000) / 1000.0, 'f', 3);
+                else
+                    text = QString::number(e.low + random.bounded(e.high - e.low + 1));
+                const bool changed = text != edit->text();
+                typeInto(edit, text);
+                if (changed) {
+                    ++changes;
+                    const double value = text.toDouble();
+                    model.insert(QLatin1String(e.key), e.floatField ? double(float(value)) : value);
+                }
+                const ZurPenParam now = dialog->penParam();
+                QVERIFY2(PenJson::penObject(now) == model,
+                         qPrintable(QStringLiteral("step %1: %2 := %3").arg(step).arg(e.name, text)));
+                QCOMPARE(unexchangedFields(now), unexchangedFields(before));
+            }
             QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
         });
-        QCOMPARE(w.dock.penArray()[1].runSpeed, 1234.0f);
+        QVERIFY(changes > 40); // the run did edit
+        QCOMPARE(PenJson::penObject(w.dock.penArray()[1]), model);
+        QCOMPARE(unexchangedFields(w.dock.penArray()[1]), unexchangedFields(before));
     }
 
     // The mark count is held within 1 to 999 while it is typed; the pen takes it when the edit

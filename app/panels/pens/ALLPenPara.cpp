@@ -5,6 +5,8 @@
 #include "canvas/scene/DocScene.h"
 #include "core/settings/UiParam.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
+#include "widgets/controls/CNumberIntEdit.h"
 
 #include "zurDI/ZurDoc.h"
 
@@ -61,35 +63,59 @@ void ALLPenPara::retranslate()
     ui->retranslateUi(this);
 }
 
+bool ALLPenPara::changedSinceShown(const QObject* editor, double now)
+{
+    const auto shown = m_shown.constFind(editor);
+    if (shown != m_shown.constEnd() && *shown == now)
+        return false;
+    m_shown.insert(editor, now);
+    return true;
+}
+
+template <typename Edit, typename Field> void ALLPenPara::takeEdited(Edit* edit, Field& field)
+{
+    const auto value = edit->value();
+    if (changedSinceShown(edit, double(value)))
+        field = static_cast<Field>(value); // an int field takes a decimal edit's value truncated
+}
+
 void ALLPenPara::updatePenData(bool toRecord)
 {
     ZurPenParam& p = *m_pen;
     if (toRecord) {
-        p.setName(ui->lineEdit_penName->text().toUtf8().toStdString());
-        p.bEnable = ui->chk_penSwitch->isChecked();
-        p.markCount = ui->lineEdit_markNum->value();
-        p.runSpeed = float(ui->lineEdit_speed->value());
-        p.laserPower = ui->lineEdit_power->value();
-        p.current = float(ui->lineEdit_current->value());
-        p.laserFreq = float(ui->lineEdit_frequency->value());
-        p.mopaPulse = ui->lineEdit_mopaPulseWidth->value();
-        p.pulseWidth = float(ui->lineEdit_QPulseWidth->value());
-        p.openDelay = ui->lineEdit_openDelay->value();
-        p.shutDelay = ui->lineEdit_offDelay->value();
-        p.endDelay = ui->lineEdit_endDelay->value();
-        p.cornerDelay = ui->lineEdit_cornerDelay->value();
-        p.jumpSpeed = float(ui->lineEdit_jumpSpeed->value());
-        p.jumpMinDelay = ui->lineEdit_jumpMinDelay->value();
-        p.jumpMaxDelay = ui->lineEdit_jumpMaxDelay->value();
-        p.jumpMaxDist = float(ui->lineEdit_jumpMaxDist->value());
-        p.bVectorDot = ui->chk_vectorDot->isChecked();
-        p.pointPulses = ui->lineEdit_perPointPulses->value();
-        p.bJitter = ui->chk_jitter->isChecked();
-        p.jitterDiameter = float(ui->lineEdit_circleDiameter->value());
-        p.jitterSpace = float(ui->lineEdit_space->value());
-        p.openBehind = ui->lineEdit_openingLag->value();
-        p.pointTime = ui->lineEdit_dotTime->value();
-        p.effectWaitTime = int(ui->lineEdit_effectWaitTime->value());
+        // Only what the user changed: writing back what an editor shows would round the field.
+        const QString name = ui->lineEdit_penName->text();
+        if (name != m_shownName) {
+            p.setName(name.toUtf8().toStdString());
+            m_shownName = name;
+        }
+        if (changedSinceShown(ui->chk_penSwitch, ui->chk_penSwitch->isChecked()))
+            p.bEnable = ui->chk_penSwitch->isChecked();
+        takeEdited(ui->lineEdit_markNum, p.markCount);
+        takeEdited(ui->lineEdit_speed, p.runSpeed);
+        takeEdited(ui->lineEdit_power, p.laserPower);
+        takeEdited(ui->lineEdit_current, p.current);
+        takeEdited(ui->lineEdit_frequency, p.laserFreq);
+        takeEdited(ui->lineEdit_mopaPulseWidth, p.mopaPulse);
+        takeEdited(ui->lineEdit_QPulseWidth, p.pulseWidth);
+        takeEdited(ui->lineEdit_openDelay, p.openDelay);
+        takeEdited(ui->lineEdit_offDelay, p.shutDelay);
+        takeEdited(ui->lineEdit_endDelay, p.endDelay);
+        takeEdited(ui->lineEdit_cornerDelay, p.cornerDelay);
+        takeEdited(ui->lineEdit_jumpSpeed, p.jumpSpeed);
+        takeEdited(ui->lineEdit_jumpMinDelay, p.jumpMinDelay);
+        takeEdited(ui->lineEdit_jumpMaxDelay, p.jumpMaxDelay);
+        takeEdited(ui->lineEdit_jumpMaxDist, p.jumpMaxDist);
+        if (changedSinceShown(ui->chk_vectorDot, ui->chk_vectorDot->isChecked()))
+            p.bVectorDot = ui->chk_vectorDot->isChecked();
+        takeEdited(ui->lineEdit_perPointPulses, p.pointPulses);
+        if (changedSinceShown(ui->chk_jitter, ui->chk_jitter->isChecked()))
+            p.bJitter = ui->chk_jitter->isChecked();
+        takeEdited(ui->lineEdit_circleDiameter, p.jitterDiameter);
+        takeEdited(ui->lineEdit_space, p.jitterSpace);
+        takeEdited(ui->lineEdit_openingLag, p.openBehind);
+        takeEdited(ui->lineEdit_dotTime, p.pointTime);
+        takeEdited(ui->lineEdit_effectWaitTime, p.effectWaitTime);
         return;
     }
 
@@ -127,6 +153,22 @@ void ALLPenPara::updatePenData(bool toRecord)
     ui->lineEdit_openingLag->setValue(p.openBehind);
     ui->lineEdit_dotTime->setValue(p.pointTime);
     ui->lineEdit_effectWaitTime->setValue(p.effectWaitTime);
+    rememberShown();
+}
+
+void ALLPenPara::rememberShown()
+{
+    m_shown.clear();
+    m_shownName = ui->lineEdit_penName->text();
+    for (const QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (const auto* number = qobject_cast<const CNumberIntEdit*>(edit))
+            m_shown.insert(number, double(number->value()));
+        else if (const auto* decimal = qobject_cast<const CNumberDoubleEdit*>(edit))
+            m_shown.insert(decimal, decimal->value());
+    }
+    for (const QGroupBox* group : {ui->chk_vectorDot, ui->chk_jitter})
+        m_shown.insert(group, group->isChecked());
+    m_shown.insert(ui->chk_penSwitch, ui->chk_penSwitch->isChecked());
 }
 
 void ALLPenPara::slot_editPenData()

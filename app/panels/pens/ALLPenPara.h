@@ -4,6 +4,7 @@
 
 #include "param/DeviceRecords.h"
 
+#include <QHash>
 #include <QSharedPointer>
 #include <QString>
 
@@ -17,8 +18,10 @@ class ALLPenPara;
 
 // Every laser parameter of one pen in one form ("材质参数"). It edits the caller's pen record in
 // place, every finished edit at once; exec() returns 1 when the user confirms, and penParam() is
-// the edited record. The pen number is shown, never written. The reset, default-value management
-// and document-default actions keep their slots, but the form offers no button for them.
+// the edited record. Only the fields whose editors the user changed are written: an editor shows
+// its field rounded (whole speeds, three decimals), and the other fields keep every digit. The
+// pen number is shown, never written. The reset, default-value management and document-default
+// actions keep their slots, but the form offers no button for them.
 class ALLPenPara : public CDialog {
     Q_OBJECT
 public:
@@ -30,7 +33,8 @@ public:
     void setLaserSet(const ZurLaserSet& set) { m_laserSet = set; }
     ZurPenParam penParam() const { return *m_pen; }
 
-    // true: the editors into the pen record; false: the pen record into the editors.
+    // true: the editors the user changed since they last showed the record into the pen record;
+    // false: the pen record into the editors.
     void updatePenData(bool toRecord);
 
     void retranslate() override;
@@ -52,10 +56,17 @@ private:
     void storeDefaultPen();
     // Where the pen stands in the pen list: its number, or 0 for a number outside the list.
     int penIndex() const;
+    // What every editor shows once the record is in it, after the editor's own rounding.
+    void rememberShown();
+    // Whether `editor` holds another value than it last showed; if so, that value is now the shown one.
+    bool changedSinceShown(const QObject* editor, double now);
+    template <typename Edit, typename Field> void takeEdited(Edit* edit, Field& field);
 
     ZurPenParam* m_pen;
     QSharedPointer<DocScene> m_scene;
     ZurPenArray m_penArray;
     ZurLaserSet m_laserSet;
+    QHash<const QObject*, double> m_shown;
+    QString m_shownName;
     std::unique_ptr<Ui::ALLPenPara> ui;
 };
