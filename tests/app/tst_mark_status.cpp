@@ -573,11 +573,11 @@ private slots:
     }
 
     // A preview repeats one part until it is stopped: from the device's preview report on, the total
-    // is one part, whatever the repeat count, and the clock counts on from the preview's start. The
-    // dialog's clock is the test's, so the times are read at known moments.
-    // A preview goes round its part until it is stopped: its clock goes round with it, in the
-    // whole seconds its total shows, and never passes the total (the ticks come a little early
-    // or late). A part shorter than a second shows 0 s gone and 1 s left throughout.
+    // is one part, whatever the repeat count, and the clock counts on from the preview's start, past
+    // the part, while the remaining time rests at its one-second floor; a part under a second does
+    // not hold the clock at 0 s. The controller runs at a hundredth of real time, so that it goes
+    // round its part between the ticks, each read at a known moment of the dialog's clock, the
+    // test's.
     void previewTimesFollowThePart_data()
     {
         QTest::addColumn<float>("redSpeed"); // mm/s
@@ -597,6 +597,9 @@ private slots:
         traced.getParam("default").r_Red.speed = redSpeed;
         QCOMPARE(ZurParamMgr::instance()->setZurParam(traced, 0), kErrSuccess);
         const auto restoreSpeed = qScopeGuard([before] { ZurParamMgr::instance()->setZurParam(before, 0); });
+        const double scale = ZurSim::instance()->timeScale();
+        ZurSim::instance()->setTimeScale(0.01);
+        const auto restoreScale = qScopeGuard([scale] { ZurSim::instance()->setTimeScale(scale); });
         {
             ClockedStatusDlg dlg(clock);
             ZurMarkCtrlData ctrl;
@@ -621,20 +624,25 @@ private slots:
             QCOMPARE(label(&dlg, "label_need")->text(), totalText);
             QCOMPARE(label(&dlg, "label_elapsed")->text(), MarkStatusDlg::timeText(dlgTr("当前预览计时"), 0));
 
-            // Three rounds and more, tick by tick.
-            for (qint64 tick = 1; tick <= 3 * total + 2; ++tick) {
+            // Ten seconds and three rounds at least, tick by tick; between two ticks the controller
+            // goes round its part and anything it reports reaches the window.
+            const qint64 seconds = std::max<qint64>(10, 3 * total + 2);
+            for (qint64 tick = 1; tick <= seconds; ++tick) {
+                sim->clearRunJobs();
+                QTRY_VERIFY_WITH_TIMEOUT(sim->partJobs().size() >= 2, kWaitMs);
                 clock = started + tick * 1000 + (tick % 2 ? 40 : -40);
                 dlg.onTimeout();
-                const qint64 gone = tick % total;
+                const qint64 elapsed = clock - started;
                 const QString at = QStringLiteral("tick %1").arg(tick);
                 QCOMPARE(label(&dlg, "label_need")->text(), totalText);
                 QVERIFY2(label(&dlg, "label_elapsed")->text()
-                             == MarkStatusDlg::timeText(dlgTr("当前预览计时"), gone * 1000),
+                             == MarkStatusDlg::timeText(dlgTr("当前预览计时"), elapsed),
                          qPrintable(at + ": " + label(&dlg, "label_elapsed")->text()));
                 QVERIFY2(label(&dlg, "label_remaining")->text()
-                             == MarkStatusDlg::timeText(dlgTr("剩余预览计时"), (total - gone) * 1000),
+                             == MarkStatusDlg::timeText(dlgTr("剩余预览计时"), std::max<qint64>(1000, part - elapsed)),
                          qPrintable(at + ": " + label(&dlg, "label_remaining")->text()));
             }
+            QVERIFY(MarkStatusDlg::displaySeconds(clock - started) >= 10);
 
             QTest::mouseClick(dlg.findChild<QPushButton*>("btn_stop"), Qt::LeftButton);
             QVERIFY(waitForState(0));

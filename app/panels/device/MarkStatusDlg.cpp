@@ -184,18 +184,9 @@ void MarkStatusDlg::setEstimate(const MarkStateData& state, int count)
 
 void MarkStatusDlg::onTimeout()
 {
+    // A preview goes round its part until it is stopped: its clock counts on from the preview's
+    // start, past the part, while the remaining time rests at its one-second floor.
     const qint64 elapsed = now() - m_startTime;
-    if (m_preview) {
-        // A preview goes round its part until it is stopped: its clock goes round with it, in the
-        // whole seconds of the total shown, so that it never passes the total and what is gone
-        // and what is left add up to it. Counted in ticks (a tick may come a little early or
-        // late); a part under a second shows 0 s gone and 1 s left throughout.
-        const qint64 total = std::max<qint64>(displaySeconds(static_cast<qint64>(m_shownTotal)), 1);
-        const qint64 gone = ((elapsed + kTickMs / 2) / kTickMs) % total;
-        ui->label_elapsed->setText(timeText(elapsedCaption(), gone * kTickMs));
-        ui->label_remaining->setText(timeText(remainingCaption(), (total - gone) * kTickMs));
-        return;
-    }
     ui->label_elapsed->setText(timeText(elapsedCaption(), elapsed));
     const qint64 remaining = m_estimate - std::min(m_estimate, elapsed);
     ui->label_remaining->setText(timeText(remainingCaption(), std::max<qint64>(remaining, 1000)));

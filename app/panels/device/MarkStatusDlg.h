@@ -47,7 +47,7 @@ public:
 
     // Shows the time of the simulated run repeated `count` times and starts the clock. A run time
     // of 0 hides the three time lines. A red-light preview repeats one part until it is stopped:
-    // once the device reports it, the times are those of the part running at the moment.
+    // once the device reports it, the total is one part and the clock counts from then on.
     void setEstimate(const MarkStateData& state, int count);
     // Keeps the device and the test's built runs, shows their simulated time and runs them on a
     // worker thread; the dialog closes when the worker returns.
