@@ -322,8 +322,8 @@ void TestDeletedObjects::commandsAfterDelete()
     QCOMPARE(m_scene->selectedObjects(true), ObjectList {m_scene->objectOf(box.get())});
 }
 
-// The position and size fields keep their values when the selection goes, and drop them when the
-// shapes they showed are deleted.
+// The position and size fields drop the values of shapes no longer selected, whether the
+// selection went or the shapes were deleted.
 void TestDeletedObjects::fieldsForgetDeletedShapes()
 {
     newDocument();
@@ -337,8 +337,8 @@ void TestDeletedObjects::fieldsForgetDeletedShapes()
     QCOMPARE(width.toDouble(), 8.0);
     doc->selectShape(ShapeList());
     QCoreApplication::processEvents();
-    QCOMPARE(strip->ledtX->text(), x);
-    QCOMPARE(strip->ledtWidth->text(), width);
+    QCOMPARE(strip->ledtX->text(), QStringLiteral("0"));
+    QCOMPARE(strip->ledtWidth->text(), QStringLiteral("0.01"));
 
     doc->selectShape(ShapeList {box});
     QCoreApplication::processEvents();

@@ -21,6 +21,7 @@
 #include "shape/ImageEntity.h"
 #include "shell/CApp.h"
 #include "shell/CPenMgrDock.h"
+#include "shell/DocTitle.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "ui_TopEditTool.h"
@@ -87,6 +88,19 @@ ShapePtr verticalLine(const char* name)
     paths.paths.push_back(path);
     p->changePaths(paths);
     return p;
+}
+
+// A mouse event on a view's viewport at a pixel, as the hand gives it.
+void sendMouse(QWidget* viewport, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
+void clickPixel(QWidget* viewport, const QPoint& at)
+{
+    sendMouse(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 void answerDialogs(std::function<int(QDialog*)> dialogs)
@@ -214,6 +228,8 @@ private slots:
     void numberFormat_data();
     void numberFormat();
     void fieldsShowTheSelection();
+    void fieldsEmptyWithoutSelection_data();
+    void fieldsEmptyWithoutSelection();
     void outOfRangeIsRed();
     void resizeWithLock_data();
     void resizeWithLock();
@@ -235,6 +251,8 @@ private:
     // Clicks row `id`, opening the submenu at `subIndex` of the main menu first (-1: a root row).
     void clickMainMenu(int subIndex, unsigned id);
     void typeInto(QLineEdit* edit, const QString& text);
+    // The texts of X, Y, W, H and the rotation.
+    QStringList fieldTexts() const;
 
     MainWindow* m_window = nullptr;
     TopEditTool* m_top = nullptr;
@@ -849,6 +867,87 @@ void TstTopEditTool::fieldsShowTheSelection()
     QCOMPARE(m_top->form()->ledtX->text(), QStringLiteral("22.50"));
     QCOMPARE(m_top->form()->ledtWidth->text(), QStringLiteral("30"));
     QCOMPARE(m_top->form()->ledtRotate->text(), QStringLiteral("7"));
+}
+
+QStringList TstTopEditTool::fieldTexts() const
+{
+    QStringList texts;
+    const Ui::TopEditTool* form = m_top->form();
+    for (const FieldEdit* edit : {form->ledtX, form->ledtY, form->ledtWidth, form->ledtHeight, form->ledtRotate})
+        texts << edit->text();
+    return texts;
+}
+
+enum WayToNothing { ClickBeside, ClickThenLanguage, DrawnThenClickBeside, RedThenClickBeside, HomeTab };
+
+// However the selection went, the greyed fields show the start values, not the last selection's,
+// and none of them stays red; a new selection shows its values again.
+void TstTopEditTool::fieldsEmptyWithoutSelection_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("a click on empty canvas") << int(ClickBeside);
+    QTest::newRow("a click on empty canvas, then a language switch") << int(ClickThenLanguage);
+    QTest::newRow("drawn in a fresh document, then a click on empty canvas") << int(DrawnThenClickBeside);
+    QTest::newRow("a red width, then a click on empty canvas") << int(RedThenClickBeside);
+    QTest::newRow("the home tab") << int(HomeTab);
+}
+
+void TstTopEditTool::fieldsEmptyWithoutSelection()
+{
+    QFETCH(int, way);
+    const QStringList startValues {"0", "0", "0.01", "0.01", "0"};
+    newDocument();
+    QWidget* viewport = m_scene->view()->viewport();
+    const QPoint centre = viewport->rect().center();
+    if (way == DrawnThenClickBeside) {
+        DrawToolInteractive::instance()->setTool(Tool::Rect);
+        sendMouse(viewport, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(viewport, QEvent::MouseMove, centre + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+        sendMouse(viewport, QEvent::MouseMove, centre + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+        sendMouse(viewport, QEvent::MouseButtonRelease, centre + QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
+        QTRY_COMPARE(int(m_scene->selectedObjects(true).size()), 1);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+    } else {
+        const double width = way == RedThenClickBeside ? 6000 : 10;
+        addAndSelect({centredRect("A", 12.5, 3, width, 5)});
+        if (way == RedThenClickBeside)
+            QVERIFY(ostrivane::Style_HasClass(m_top->form()->ledtWidth, QStringLiteral("danger")));
+    }
+    const QStringList shown = fieldTexts();
+    QVERIFY2(shown.mid(0, 4) != startValues.mid(0, 4), qPrintable(shown.join(' ')));
+    QVERIFY(m_top->form()->ledtX->isEnabled());
+
+    if (way == HomeTab) {
+        QTest::mouseClick(m_window->docViewDock()->tabs()[0].title.data(), Qt::LeftButton);
+        QCOMPARE(m_window->currentDoc()->isDocument(), 0);
+    } else {
+        // Far from the shape: the canvas's top left corner.
+        clickPixel(viewport, QPoint(8, 8));
+        QTRY_VERIFY(m_scene->selectedObjects(true).empty());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(fieldTexts(), startValues);
+    for (FieldEdit* edit :
+         {m_top->form()->ledtX, m_top->form()->ledtY, m_top->form()->ledtWidth, m_top->form()->ledtHeight}) {
+        QVERIFY2(!edit->isEnabled(), qPrintable(edit->objectName()));
+        QVERIFY2(!ostrivane::Style_HasClass(edit, QStringLiteral("danger")), qPrintable(edit->objectName()));
+        QVERIFY2(edit->palette().color(QPalette::Text) != QColor(Qt::red), qPrintable(edit->objectName()));
+    }
+    if (way == ClickThenLanguage) {
+        clickMainMenu(2, 85);
+        QTRY_COMPARE(UiParam::get().currentLang, std::string("tr_chs"));
+        QCOMPARE(fieldTexts(), startValues);
+        clickMainMenu(2, 86);
+        QTRY_COMPARE(UiParam::get().currentLang, std::string("tr_en"));
+        QCOMPARE(fieldTexts(), startValues);
+    }
+
+    // Selected again: its values again.
+    if (way == HomeTab)
+        QTest::mouseClick(m_window->docViewDock()->tabs()[1].title.data(), Qt::LeftButton);
+    m_scene->doc()->selectShape(m_scene->doc()->getShapeList());
+    QCoreApplication::processEvents();
+    QCOMPARE(fieldTexts().mid(0, 4), shown.mid(0, 4));
 }
 
 void TstTopEditTool::outOfRangeIsRed()

@@ -336,22 +336,12 @@ void TopEditTool::showStartValues()
 
 void TopEditTool::refreshFields()
 {
-    if (!currentScene())
-        return;
     bool ok = false;
-    const QRectF box = currentScene()->selectionBoundingRect(&ok);
+    const QRectF box = currentScene() ? currentScene()->selectionBoundingRect(&ok) : QRectF();
     if (!ok) {
-        // Nothing selected: the fields keep what they showed, unless its shapes left the
-        // document (a deleted shape's values are no one's).
-        const std::shared_ptr<ZurDoc> doc = currentScene()->doc();
-        const auto gone = [&doc](const std::weak_ptr<ShapeEntity>& held) {
-            const std::shared_ptr<ShapeEntity> shape = held.lock();
-            return !shape || !doc || doc->indexOfShape(shape.get()) < 0;
-        };
-        if (m_fieldsOfShapes && (gone(m_fieldsFirst) || gone(m_fieldsLast))) {
-            showStartValues();
-            m_fieldsOfShapes = false;
-        }
+        // Nothing selected: the greyed fields show no one's values, not those of a past selection.
+        showStartValues();
+        checkFieldRanges();
         return;
     }
     {
@@ -364,9 +354,6 @@ void TopEditTool::refreshFields()
     const DocSceneHandle scene = currentScene();
     ObjectList store;
     const ObjectList& selected = scene->unlockedSelection(store);
-    m_fieldsFirst = selected.empty() ? nullptr : selected.front()->sdk_shape();
-    m_fieldsLast = selected.empty() ? nullptr : selected.back()->sdk_shape();
-    m_fieldsOfShapes = true;
     bool filled = !selected.empty();
     if (selected.size() == 1) {
         if (std::shared_ptr<ShapeEntity> shape = selected.front()->sdk_shape()) {
@@ -384,6 +371,11 @@ void TopEditTool::refreshFields()
         const QSignalBlocker bc(check);
         check->setChecked(filled);
     }
+    checkFieldRanges();
+}
+
+void TopEditTool::checkFieldRanges()
+{
     checkEditRange(ui->ledtWidth, m_colorWidth);
     checkEditRange(ui->ledtHeight, m_colorHeight);
     checkEditRange(ui->ledtRotate, m_colorRotate);

@@ -109,9 +109,12 @@ private:
     void createSubMenus();
     int buttonWidth(CMenuToolButton* button) const;
     bool isUserPartsInline() const;
+    // The fields from the current scene's selection; with nothing selected, the start values.
     void refreshFields();
-    // The values of a window that showed no selection yet.
+    // The values shown while nothing is selected, as at start.
     void showStartValues();
+    // Each field red with the "danger" class while its text is outside its range.
+    void checkFieldRanges();
     void updateEnabledStates();
     QRectF fieldsRect() const;
     void applyPosition();
@@ -135,10 +138,6 @@ private:
     CDoubleValidator* m_valY = nullptr;
     // Weak: a closed document must not stay alive for the strip.
     QWeakPointer<DocScene> m_scene;
-    // The first and last shapes of the selection the fields show (none: the start values): a
-    // deselection leaves the fields as they are, a deletion of the shapes clears them.
-    std::weak_ptr<ShapeEntity> m_fieldsFirst, m_fieldsLast;
-    bool m_fieldsOfShapes = false;
     QMetaObject::Connection m_sceneConnection;
     QPointer<QMenu> m_groupMenu;
     CAction* m_groupAct = nullptr;
