@@ -10,6 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScreen>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcClientArea, "quorix.mainwindow.frame")
 
@@ -91,6 +94,17 @@ void MainWindowClientArea::titleButton(int code)
     default:
         break;
     }
+}
+
+QSize MainWindowClientArea::minimumSizeHint() const
+{
+    // The window takes its least size from here. Content wider than the screen (every document
+    // tab open, longer texts after a change of language) is cut at the right edge rather than
+    // carrying the window, and its right-hand panels, past the screen.
+    QSize hint = QWidget::minimumSizeHint();
+    if (const QScreen* s = screen(); s && hint.isValid())
+        hint.setWidth(std::min(hint.width(), s->availableGeometry().width()));
+    return hint;
 }
 
 void MainWindowClientArea::moveWindow(const QPoint& topLeft)

@@ -41,6 +41,9 @@ public:
     void titleButton(int code) override;
     void moveWindow(const QPoint& topLeft) override;
 
+    // Its content's least size, no wider than the available width of the screen it is on.
+    QSize minimumSizeHint() const override;
+
     // The resize zone of a global point.
     int hitTest(const QPoint& global) const;
     // The zone of a point given the client area's global top-left and bottom-right pixels.

@@ -55,6 +55,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -434,6 +435,45 @@ private slots:
         QTRY_VERIFY(!window->isMaximized());
         QCOMPARE(max->property("class").toString(), QStringLiteral("wbtn_max"));
         QVERIFY(!titleActionInProgress);
+    }
+
+    // The window never makes itself wider than its screen: with every document tab open, content
+    // wider than the screen is cut at the right edge, through a change of language, a maximise and
+    // a restore, and a window asked for less than its content needs takes the screen's width.
+    void windowStaysWithinTheScreen()
+    {
+        const int available = window->screen()->availableGeometry().width();
+        const std::string language = UiParam::get().currentLang;
+        const auto restoreLanguage = qScopeGuard([&] { window->setLanguage(QString::fromStdString(language)); });
+        while (dock->tabs().size() < 11) // the home tab and the most documents allowed
+            QVERIFY(dock->openDoc(QString(), false));
+        // A right-hand column widened as the splitter does.
+        const int column = window->rightPanel()->width();
+        const auto restoreColumn = qScopeGuard([&] { window->rightPanel()->setFixedWidth(column); });
+        window->rightPanel()->setFixedWidth(available * 5 / 8);
+        QCoreApplication::processEvents();
+        QVERIFY2(window->clientArea()->layout()->totalMinimumSize().width() > available,
+                 "the content fits the screen: nothing to show");
+
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        window->resize(available - 100, 500);
+        QCoreApplication::processEvents();
+        QVERIFY2(window->width() <= available, qPrintable(QString::number(window->width())));
+        QVERIFY(window->minimumWidth() <= available);
+        const QSize normal = window->size();
+
+        for (const char* code : {"tr_chs", "tr_en"}) {
+            window->setLanguage(QLatin1String(code));
+            QCoreApplication::processEvents();
+            QVERIFY2(window->width() <= available, code);
+        }
+        window->showMaximized();
+        QTRY_VERIFY(window->isMaximized());
+        QVERIFY(window->width() <= available);
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        QTRY_COMPARE(window->size(), normal);
     }
 
     void statusStripTexts()
