@@ -734,7 +734,8 @@ private slots:
         QVERIFY(idle());
         SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
         MarkStateData state;
-        QCOMPARE(estimate(*client, ZurMarkCtrlData(), squareDoc(100.0f), state), kErrSuccess);
+        const ZurDocPtr square = squareDoc(100.0f); // an armed run goes with its document
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), square, state), kErrSuccess);
         QCOMPARE(state.simTime, uint64_t(400000));
         QCOMPARE(state.vectorCount, uint64_t(4));
         QVERIFY(rec.states(rec.mark()).empty());
@@ -1276,9 +1277,9 @@ private slots:
         } else if (road.startsWith("doCalMark")) {
             answer = client->doCalMark(nullptr, road.endsWith('1') ? 1 : 0, param, tenMillimetreLine());
         } else if (road == "start input") {
-            MarkPathGroup path;
             MarkStateData state;
-            answer = client->doSimulateMark(ctrl, squareDoc(1000.0f), path, state);
+            const ZurDocPtr square = squareDoc(1000.0f); // an armed run goes with its document
+            answer = estimate(*client, ctrl, square, state);
             sim->setInput(3, true);
             sim->setInput(3, false);
         } else if (road == "doMoveAxisPulse") {
@@ -1327,7 +1328,8 @@ private slots:
         sim->setDoorOpen(true);
         QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
         MarkStateData state;
-        QCOMPARE(estimate(*client, ZurMarkCtrlData(), squareDoc(100.0f), state), kErrSuccess);
+        const ZurDocPtr square = squareDoc(100.0f); // an armed run goes with its document
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), square, state), kErrSuccess);
         from = rec.mark();
         sim->setInput(3, true);
         sim->setInput(3, false);
@@ -1345,6 +1347,74 @@ private slots:
         QVERIFY(rec.waitState(from, MarkStateReady));
         sim->setInput(3, false);
         QCOMPARE(rec.count(from, DeviceEvent::Data), 1);
+    }
+
+    // An armed run is of its document as it was when the job's copies were taken, on the device
+    // that was current: once the document is edited or gone, or another device became current
+    // since, the start input marks nothing and tells the program as with nothing armed, at every
+    // press. Unchanged, it runs once.
+    void armedRunGoesWithItsDocument_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unchanged") << "none";
+        QTest::newRow("shape added") << "add";
+        QTest::newRow("shape changed") << "change";
+        QTest::newRow("edited while built") << "early";
+        QTest::newRow("document let go") << "gone";
+        QTest::newRow("device changed") << "device";
+    }
+    void armedRunGoesWithItsDocument()
+    {
+        QFETCH(QString, change);
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        ZurDocPtr doc = squareDoc(100.0f);
+        const auto edit = [&doc, &change] {
+            if (change == "add") {
+                auto r = std::make_shared<RectangleEntity>();
+                r->translate(20, 5);
+                QCOMPARE(doc->addShape(ShapeList {r}), kErrSuccess);
+            } else {
+                const ShapePtr first = doc->getShapeList().front();
+                first->translate(1, 0);
+                QCOMPARE(doc->notifyShapeChanged(ShapeList {first}), kErrSuccess);
+            }
+        };
+        sim->clearRunJobs();
+        {
+            PreparedMark prepared(ZurMarkCtrlData(), doc);
+            if (change == "early")
+                edit();
+            std::thread builder([&prepared] { prepared.build(); });
+            builder.join();
+            MarkStateData state;
+            QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
+        }
+        if (change == "add" || change == "change")
+            edit();
+        else if (change == "gone")
+            doc.reset();
+        if (change == "device") {
+            ZurDevMgr::instance()->setCurrentDev(nullptr);
+            ZurDevMgr::instance()->setCurrentDev(dev);
+        }
+        const bool runs = change == "none";
+        for (int press = 0; press < 2; ++press) {
+            const size_t from = rec.mark();
+            sim->setInput(3, true);
+            if (runs && press == 0)
+                QVERIFY(rec.waitState(from, MarkStateReady));
+            else
+                QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) {
+                    return e.kind == DeviceEvent::Msg && e.a == 1 && e.text == "markSigTripOneKey";
+                }));
+            sim->setInput(3, false);
+            QVERIFY(idle());
+            QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+            if (!runs || press > 0)
+                QVERIFY(rec.states(from).empty());
+        }
+        QCOMPARE(sim->runJobs().size(), size_t(runs ? 1 : 0));
     }
 
     void stopInput()
@@ -1383,7 +1453,8 @@ private slots:
         client->setMarkType(11);
         QCOMPARE(ZurSim::instance()->markType(), 11);
         MarkStateData state;
-        QCOMPARE(estimate(*client, ZurMarkCtrlData(), squareDoc(100.0f), state), kErrSuccess);
+        const ZurDocPtr square = squareDoc(100.0f); // an armed run goes with its document
+        QCOMPARE(estimate(*client, ZurMarkCtrlData(), square, state), kErrSuccess);
         size_t from = rec.mark();
         sim->setInput(3, true);
         QVERIFY(rec.waitFor(from, division(11, "")));

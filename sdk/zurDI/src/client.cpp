@@ -232,6 +232,18 @@ RunRequest docRun(const ZurMarkCtrlData& ctrl, std::shared_ptr<const MarkJob> jo
     r.continuous = ctrl.continuous;
     if (r.kind == RunKind::Job)
         r.variable = sdk::detail::RunVariableData::capture(shapes, doc, pens, ctx);
+    r.fromDoc = doc != nullptr;
+    r.doc = doc;
+    r.docChanges = doc ? doc->changeCount() : 0;
+    return r;
+}
+
+// The same of a job built beforehand: its document as it was when the job's copies were taken.
+RunRequest docRun(const PreparedMark& prepared)
+{
+    RunRequest r = docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
+                          prepared.context());
+    r.docChanges = prepared.docChanges();
     return r;
 }
 
@@ -298,6 +310,7 @@ PreparedMark::PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
     });
     m_pens = doc->getZurPenArray();
     m_ctx = makeContext(ctrl);
+    m_docChanges = doc->changeCount();
 }
 
 PreparedMark::~PreparedMark()
@@ -442,8 +455,7 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, PreparedMark& pre
         return refused;
     if (prepared.result() != kErrSuccess)
         return prepared.result();
-    return c->startRun(docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
-                              prepared.context()));
+    return c->startRun(docRun(prepared));
 }
 
 SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkStateData& state)
@@ -452,8 +464,7 @@ SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkStat
         return prepared.result();
     state.simTime = prepared.job().totalUs;
     state.vectorCount = prepared.job().vectors.size();
-    armDocRun(docRun(prepared.ctrl(), prepared.sharedJob(), prepared.doc(), prepared.shapes(), prepared.pens(),
-                     prepared.context()));
+    armDocRun(docRun(prepared));
     return kErrSuccess;
 }
 

@@ -6,6 +6,7 @@
 #include "zurDI/ZurDev.h"
 
 #include <algorithm>
+#include <utility>
 
 using sdk::detail::SimHub;
 
@@ -28,6 +29,7 @@ SdkError ZurDevMgr::init(DevPar dev, BOARD_TYPE board, Section3DMarkCreatorMgr*)
         return e;
     }
     std::shared_ptr<ZurDev> device;
+    std::shared_ptr<ZurDev> before;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& d : m_devs)
@@ -37,8 +39,10 @@ SdkError ZurDevMgr::init(DevPar dev, BOARD_TYPE board, Section3DMarkCreatorMgr*)
             device = std::make_shared<ZurDev>(ctrl);
             m_devs.push_back(device);
         }
-        m_current = device;
+        before = std::exchange(m_current, device);
     }
+    if (before && before != device && before->controller())
+        before->controller()->disarm(); // as setCurrentDev does
     // Reported once the device is current, so that a listener finds it.
     ctrl->postLink(true);
     return kErrSuccess;
@@ -52,8 +56,17 @@ std::shared_ptr<ZurDev> ZurDevMgr::getCurrentDev() const
 
 void ZurDevMgr::setCurrentDev(std::shared_ptr<ZurDev> dev)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_current = std::move(dev);
+    std::shared_ptr<ZurDev> before;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        before = std::exchange(m_current, std::move(dev));
+        if (before == m_current)
+            return;
+    }
+    // A run armed for the start input was asked of the device that was current: it does not wait
+    // there for a press nobody expects.
+    if (before && before->controller())
+        before->controller()->disarm();
 }
 
 void ZurDevMgr::removeDev(std::shared_ptr<ZurDev> dev)

@@ -6,6 +6,7 @@
 #include "utils/SdkError.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -45,6 +46,8 @@ public:
     const ShapeList& shapes() const { return m_shapes; }
     const ZurPenArray& pens() const { return m_pens; }
     const JobContext& context() const { return m_ctx; }
+    // The document's change count when the copies were taken.
+    uint64_t docChanges() const { return m_docChanges; }
     // The built job (empty until a build succeeded).
     const MarkJob& job() const { return *m_job; }
     // The same job, shared read-only with what runs it (the estimate's armed job, the run): after
@@ -62,6 +65,7 @@ private:
     std::shared_ptr<const DataSourceResolver> m_values;
     ZurPenArray m_pens;
     JobContext m_ctx;
+    uint64_t m_docChanges = 0;
     std::shared_ptr<MarkJob> m_job = std::make_shared<MarkJob>();
     bool m_built = false;
     SdkError m_result = kErrSuccess;

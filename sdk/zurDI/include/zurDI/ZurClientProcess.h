@@ -44,7 +44,9 @@ public:
     SdkError doMark(std::shared_ptr<ZurDev> dev, PreparedMark& prepared);
     // The estimate of a job built beforehand, without building it again: simTime is one part's
     // time, vectorCount its vectors. The job is armed on the current device: its start input runs
-    // it. Any thread may call it; a failed build gives its result.
+    // it, unless the document was changed or let go since (then the input tells the program as
+    // with nothing armed); a device that stops being current lets its armed job go. Any thread may
+    // call it; a failed build gives its result.
     SdkError doSimulateMark(const PreparedMark& prepared, MarkStateData& state);
     // Forgets the job a simulation armed for the start input (a run given up before it began);
     // a run in progress goes on.

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+class DocEntity;
 class Executor7;
 class MarkControl;
 
@@ -58,6 +59,13 @@ struct RunRequest {
     // The job's sum when it was handed over (job checks only).
     bool summed = false;
     uint64_t sum = 0;
+    // The document a document run was built from and its change count when its copies were taken:
+    // the start input lets an armed run go, marking nothing, once that document is gone or changed.
+    bool fromDoc = false;
+    std::weak_ptr<DocEntity> doc;
+    uint64_t docChanges = 0;
+    // True when the run is still the document's as it was built (always for a run of no document).
+    bool docUnchanged() const;
 };
 
 // One part a run marked: the job it marked and the values its sources had for it.

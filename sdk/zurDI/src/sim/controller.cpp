@@ -2,6 +2,7 @@
 
 #include "sim/VariableData.h"
 
+#include "doc/DocEntity.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "utils/Crc.h"
@@ -224,6 +225,14 @@ template <class Entry, class JobOf> void trimLog(std::deque<Entry>& log, JobOf j
 }
 
 } // namespace
+
+bool RunRequest::docUnchanged() const
+{
+    if (!fromDoc)
+        return true;
+    const std::shared_ptr<DocEntity> d = doc.lock();
+    return d && d->changeCount() == docChanges;
+}
 
 uint64_t jobSum(const MarkJob& job)
 {
@@ -1107,18 +1116,19 @@ void SimController::applyInput(int index, bool level)
         } else if (armed && !running && set.doorGpi.bEnable && doorOpen()) {
             // Refused as Mark is while the door is open; the run stays armed for the next press.
             broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrDoorOpen), "", param); });
-        } else if (armed && !running) {
+        } else if (!running) {
             // Safe marking: the start input starts the run the simulated run prepared, as Mark
-            // would: its parts, its sources stepped part by part, its repeats.
+            // would: its parts, its sources stepped part by part, its repeats. A run whose document
+            // is gone or changed since is let go: the press marks nothing the user did not see.
             RunRequest r;
-            {
+            if (armed) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 r = takeArmedLocked();
             }
-            if (r.job)
+            if (r.job && r.docUnchanged())
                 startRun(std::move(r));
-        } else if (!running) {
-            broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgInput, "markSigTripOneKey", ""); });
+            else
+                broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgInput, "markSigTripOneKey", ""); });
         }
     }
     if (is(set.startRedlightGpi) && active(set.startRedlightGpi))
