@@ -4306,6 +4306,10 @@ In pause state, short press: continue marking
         <translation>High temperature or device tilt detected</translation>
     </message>
     <message>
+        <source>没有等待开关的标刻：请先点击标刻。</source>
+        <translation>No Mark is waiting for the switch: press Mark first.</translation>
+    </message>
+    <message>
         <source>对焦失败，请手动对焦</source>
         <translation>Focus failed, please focus manually</translation>
     </message>

@@ -853,8 +853,7 @@ private slots:
     }
 
     // With safe marking the estimate arms the job for the start switch: when the user keeps the
-    // rest from the laser, the switch must not run it (with nothing armed it asks for a new Mark,
-    // which is asked about again).
+    // rest from the laser, the switch must not run it (with nothing armed it says so).
     void keptFromTheLaserLeavesNothingArmed()
     {
         ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 1);
@@ -874,13 +873,95 @@ private slots:
         panel->slot_btnMarkMainclick();
         QCOMPARE(boxes.seen.size(), 1);
         sim->setInput(3, true);
-        QVERIFY(waitFor([this] { return boxes.seen.size() == 2; })); // the switch's own request
+        QVERIFY(waitFor([this] { return boxes.seen.size() == 2; }));
+        QCOMPARE(boxes.seen.back(), tip(panelText("没有等待开关的标刻：请先点击标刻。")));
         sim->setInput(3, false);
         quorix::test::waitPast(100);
 
         QVERIFY(!status.seen());
         QVERIFY(!markedAtAll());
         QCOMPARE(sim->runJobs().size(), size_t(0));
+    }
+
+    // With safe marking the start switch starts only the Mark its window waits for. However that
+    // window closes without a run (Stop, Escape, closed), or while it waits the document is edited
+    // or another one (or none) becomes current, the switch marks nothing and the panel says there
+    // is nothing to mark; after a run the switch started, a press marks nothing more.
+    void switchStartsOnlyTheMarkItsWindowWaitsFor_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Stop") << "stop";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("document edited") << "edit";
+        QTest::newRow("another document") << "other";
+        QTest::newRow("no document") << "none";
+        QTest::newRow("run by the switch") << "press";
+    }
+    void switchStartsOnlyTheMarkItsWindowWaitsFor()
+    {
+        QFETCH(QString, way);
+        ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 1);
+        editDefaultSet([](ZurLaserSet& l) { l.startMarkGpi = {true, 3, true, 0}; });
+        std::unique_ptr<Canvas> other;
+        const auto restore = qScopeGuard([this] {
+            ostrivane::OEMCfg_SetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0);
+            editDefaultSet([](ZurLaserSet& l) { l.startMarkGpi = GpiPar(); });
+            panel->on_currentDoc_changed(canvas->scene);
+        });
+        const QString nothing = tip(panelText("没有等待开关的标刻：请先点击标刻。"));
+        const auto press = [this] {
+            sim->setInput(3, true);
+            sim->setInput(3, false);
+        };
+        const auto said = [this, &nothing] { return boxes.seen.contains(nothing); };
+        sim->clearRunJobs();
+
+        QString hint;
+        bool saidWhileWaiting = false;
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg* d) {
+            hint = d->findChild<QLabel*>(QStringLiteral("label_tip"))->text();
+            QPushButton* stop = d->findChild<QPushButton*>(QStringLiteral("btn_stop"));
+            if (way == "stop") {
+                QTest::mouseClick(stop, Qt::LeftButton);
+            } else if (way == "escape") {
+                QTest::keyClick(d, Qt::Key_Escape);
+            } else if (way == "close") {
+                d->close();
+            } else if (way == "press") {
+                press(); // the window closes at the run's end
+            } else {
+                if (way == "edit") {
+                    canvas->addRect(30, -5, 5, 5);
+                } else if (way == "other") {
+                    other = std::make_unique<Canvas>();
+                    other->addRect(0, 0, 5, 5);
+                    panel->on_currentDoc_changed(other->scene);
+                } else {
+                    panel->on_currentDoc_changed(DocSceneHandle());
+                }
+                press();
+                saidWhileWaiting = waitFor(said);
+                QTest::mouseClick(stop, Qt::LeftButton);
+            }
+        });
+        panel->slot_btnMarkMainclick();
+        QVERIFY(status.seen());
+        QCOMPARE(hint, QCoreApplication::translate("MarkStatusDlg", "请按下开关执行打标"));
+        const bool runs = way == "press";
+        if (!runs && way != "stop" && way != "escape" && way != "close")
+            QVERIFY(saidWhileWaiting);
+        QVERIFY(!MarkStatusDlg::s_isOpen);
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        QCOMPARE(sim->runJobs().size(), size_t(runs ? 1 : 0));
+        QCOMPARE(markedAtAll(), runs);
+
+        // The window is gone: a press now marks nothing and says so.
+        boxes.seen.clear();
+        press();
+        QVERIFY(waitFor(said));
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        QCOMPARE(sim->runJobs().size(), size_t(runs ? 1 : 0));
     }
 
     // ---- Pen switch and laser IO ---------------------------------------------------------------------

@@ -860,10 +860,10 @@ private slots:
         else
             panel->slot_btnMarkMainclick();
         if (safeMark) {
-            // The start switch: with nothing armed it asks for a Mark (a second wait box, given
-            // up the same way); an armed job would run at once.
+            // The start switch: with nothing armed the panel says so; an armed job would run at
+            // once.
             sim->setInput(3, true);
-            quorix::test::waitPast(50);
+            QVERIFY(waitFor([this] { return boxes.seen.size() == 2; }));
             sim->setInput(3, false);
         }
         quorix::test::waitPast(20);
@@ -875,11 +875,11 @@ private slots:
         QVERIFY(!markedAtAll());
         QCOMPARE(sim->runJobs().size(), size_t(0));
         QVERIFY(PartCounters::now() == before);
-        const int requests = safeMark ? 2 : 1;
-        const QString box = WaitingDialog::trWaiting() + QLatin1Char('|') + panelText("正在生成打标数据，请稍候…");
-        QCOMPARE(boxes.seen, QVector<QString>(requests, box).toList());
-        const QString cancelling = QCoreApplication::translate("WaitingDialog", "Cancelling...");
-        QCOMPARE(waitTexts, QVector<QString>(requests, cancelling).toList());
+        QStringList said {WaitingDialog::trWaiting() + QLatin1Char('|') + panelText("正在生成打标数据，请稍候…")};
+        if (safeMark)
+            said << tip(panelText("没有等待开关的标刻：请先点击标刻。"));
+        QCOMPARE(boxes.seen, said);
+        QCOMPARE(waitTexts, QStringList {QCoreApplication::translate("WaitingDialog", "Cancelling...")});
     }
 
     // The panel's other runs build their jobs the same way: a material test's runs and a vision

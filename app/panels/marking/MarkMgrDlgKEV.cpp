@@ -46,6 +46,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLayout>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -124,6 +125,22 @@ MarkCountData currentCountData()
 void consoleLine(const QString& text)
 {
     qCInfo(lcMarkPanel).noquote() << text;
+}
+
+// Safe marking with a start input wired: a Mark is started by the start switch, which starts
+// nothing else.
+bool startSwitchConfirms()
+{
+    return ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
+           && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0;
+}
+
+// A run armed for the start switch is of the document it was asked for: when another document
+// becomes current, or none, the switch no longer starts it.
+void dropArmedRun()
+{
+    if (const std::shared_ptr<ZurClientProcess> client = deviceClient())
+        client->dropArmedJob();
 }
 
 } // namespace
@@ -279,12 +296,15 @@ void MarkMgrDlgKEV::on_currentDoc_changed(DocSceneHandle doc)
     // The home tab comes as its own scene, or as a null handle.
     if (!doc || !doc->isDocument()) {
         disconnect(m_docChangedConnection);
+        dropArmedRun();
         m_currentDoc.clear();
         return;
     }
     if (!doc->doc())
         return;
     disconnect(m_docChangedConnection);
+    if (m_currentDoc != doc)
+        dropArmedRun();
     m_currentDoc = doc;
     m_docChangedConnection = connect(doc.data(), &Scene::signal_doc_changed, this, &MarkMgrDlgKEV::on_docChanged);
 }
@@ -395,6 +415,10 @@ void MarkMgrDlgKEV::slot_devMsg(DevPar devPar, int32_t msgId, QString msg, QStri
         case Trigger::MarkOneKey:
             if (boxShowing) {
                 consoleLine(QStringLiteral("markSigTripOneKey CMessageBox::m_isShowing"));
+            } else if (startSwitchConfirms()) {
+                // The switch confirms a Mark asked on the screen; with none waiting (given up,
+                // its document closed or changed) a press marks nothing.
+                CMessageBox::showShared(tr("没有等待开关的标刻：请先点击标刻。"));
             } else {
                 logInputTrigger();
                 slot_btnMarkMainclick();
@@ -845,6 +869,13 @@ SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_p
     PreparedMark job(m_ctrlData, doc);
     PreparedRun::Estimate estimate;
     const SdkError built = PreparedRun::build(job, this, m_jobBuild, client, &estimate);
+    // The estimate armed the job for the start switch. However this request ends (refused, given
+    // up, the switch's window closed without a run, or the run over), the switch then starts
+    // nothing: a run it started has taken the job already.
+    const auto letGo = qScopeGuard([&] {
+        if (estimate.result == kErrSuccess)
+            client->dropArmedJob(dev);
+    });
     if (built == kErrMarkCancelled)
         return kErrSuccess; // the user gave the job up: nothing to start, nothing to say
     if (!job.isBuilt()) {
@@ -852,17 +883,12 @@ SdkError MarkMgrDlgKEV::runWithStatus(MarkStatusDlg& dialog, const std::shared_p
             consoleLine(QStringLiteral("mark request while a job is being built"));
         return built; // another request's job is being built, or the work failed
     }
-    if (!preview && !confirmShortfalls(job)) {
-        // Said, and nothing started: neither may the start switch start the job the estimate armed.
-        if (estimate.result == kErrSuccess)
-            client->dropArmedJob();
-        return kErrSuccess;
-    }
+    if (!preview && !confirmShortfalls(job))
+        return kErrSuccess; // said, and nothing started
     if (estimate.result == kErrSuccess)
         dialog.setEstimate(estimate.state, m_ctrlData.count);
 
-    if (!preview && ostrivane::OEMCfg_GetInt(QStringLiteral("UI"), QStringLiteral("SafeMark"), 0) != 0
-        && params()->getZurParam(0).getParam("default").startMarkGpi.index >= 0) {
+    if (!preview && startSwitchConfirms()) {
         // A refused job is said at once: the start switch would have nothing to run.
         if (job.result() != kErrSuccess)
             return job.result();
