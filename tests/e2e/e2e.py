@@ -1778,12 +1778,9 @@ SERIAL_CODE = {"type": 9, "id": "{1364d415-3b25-41a7-94b4-71259543d102}", "name"
                "Reverse": False, "Mode": 8, "Ratio": 100, "CodePage": 65001}
 
 
-@scenario
-def safe_mark_serial(s):
-    """Safe marking with the start input wired (input 3) and three parts a run: Mark shows the
-    press-switch hint and marks nothing; the start input then marks the QR code's serial number
-    part by part, SN00008, SN00009, SN00010, and the canvas and the saved document go on to the
-    next number; a second Mark and press go on with SN00011 to SN00013."""
+def safe_marking_settings(s, parts):
+    """Safe marking on in a copy of the edition's settings, input 3 (active high) as the start
+    input of the "default" laser set and `parts` parts a run, written by a first start."""
     # The edition's settings with safe marking on, in a copy of the program's own data.
     defaults = s.path("default-data")
     shutil.copytree(os.path.join(s.bin_dir, "data"), defaults)
@@ -1797,7 +1794,7 @@ def safe_mark_serial(s):
     s.env["QUORIX_DEFAULT_DATA_DIR"] = defaults
 
     # A first start writes the parameter files; with it ended, input 3 (active high) starts
-    # marking and a run makes three parts.
+    # marking and a run makes `parts` parts.
     proc, _ = start_maximised(s)
     quit_program(s, proc)
     params = s.path("data", "config", "lcsparam.cfg")
@@ -1806,9 +1803,18 @@ def safe_mark_serial(s):
     for laser_set in p["laserSets"]:
         if laser_set.get("name") == "default":
             laser_set["ExIo"]["startMarkGpi"] = {"bEnable": True, "bLevel": True, "fliterTime": 0, "index": 3}
-    p["markCtrl"]["count"] = 3
+    p["markCtrl"]["count"] = parts
     with open(params, "w") as f:
         json.dump(p, f)
+
+
+@scenario
+def safe_mark_serial(s):
+    """Safe marking with the start input wired (input 3) and three parts a run: Mark shows the
+    press-switch hint and marks nothing; the start input then marks the QR code's serial number
+    part by part, SN00008, SN00009, SN00010, and the canvas and the saved document go on to the
+    next number; a second Mark and press go on with SN00011 to SN00013."""
+    safe_marking_settings(s, 3)
 
     doc = s.path("docs", "serial.orzr")
     with open(doc, "w") as f:
@@ -1865,6 +1871,58 @@ def safe_mark_serial(s):
     s.key("ctrl+s")
     wait_for("the saved count", lambda: (lambda d: d if d == 14 else None)(
         json.load(open(doc)).get("dataSources", [{}])[0].get("param", {}).get("currentIndex")), timeout=10)
+
+
+@scenario
+def safe_mark_given_up(s):
+    """Safe marking with the start input wired (input 3): Mark shows the press-switch hint; given
+    up there by its Stop or by Escape, the window closes, and the start input pressed afterwards
+    marks nothing and the window says there is nothing to mark. A Mark whose window waits is
+    still marked by the press."""
+    safe_marking_settings(s, 1)
+    doc = s.path("docs", "serial.orzr")
+    with open(doc, "w") as f:
+        json.dump({"format": "quorix-document", "version": 1, "dataSources": [SERIAL_SOURCE],
+                   "shapes": [SERIAL_CODE]}, f)
+    proc = s.start(doc)
+    window, _ = s.main_window(proc)
+    wait_for("the maximised window", lambda: s.geometry(window) == (0, 0, SCREEN_W, SCREEN_H), timeout=10)
+    drawn = lambda p: is_red(p) or max(p) < 90
+    wait_for("the code on the canvas", lambda: pixel_box(s.grab(), CANVAS, drawn), timeout=30)
+    counted = parts_marked(s)
+
+    def wait_for_the_switch(label):
+        s.key("F2")
+        s.find("the marking window's press-switch hint", timeout=60, name="label_tip")
+        wait_for("the press-switch hint",
+                 lambda: "press the switch" in shown_text(s, "label_tip") or None, timeout=10)
+        s.grab(label)
+
+    nothing = "No Mark is waiting for the switch: press Mark first."
+    for way in ("Stop", "Escape"):
+        wait_for_the_switch("given-up-%s-waiting" % way.lower())
+        if way == "Stop":
+            s.click_on("the marking window's Stop", name="btn_stop")
+        else:
+            s.key("Escape")
+        wait_for("the marking window to close", lambda: not s.matching({"name": "label_tip"}), timeout=30)
+        press_start_input(s, proc)
+        s.find("the message that nothing waits for the switch", timeout=30, name="label_content", text=nothing)
+        s.grab("given-up-%s-pressed" % way.lower())
+        # The message comes of the press: the controller has answered it, and marked nothing.
+        if marked_parts(s, proc) or parts_marked(s) != counted:
+            raise Failure("the start input marked the Mark given up by %s" % way)
+        answer_box(s, "btn_ok", "OK to the message")
+        wait_for("the message to close", lambda: not s.matching({"name": "label_content"}), timeout=10)
+
+    wait_for_the_switch("given-up-then-waiting")
+    press_start_input(s, proc)
+    wait_for("the part on the controller", lambda: len(marked_parts(s, proc)) == 1 or None, timeout=30)
+    wait_for("the marking window to close", lambda: not s.matching({"name": "label_tip"}), timeout=30)
+    values = [v[0] if v else "" for _, _, v in marked_parts(s, proc)]
+    if values != ["SN00008"]:
+        raise Failure("the waiting Mark marked %s, not SN00008" % values)
+    s.grab("given-up-then-marked")
 
 
 def grey_png(side):
