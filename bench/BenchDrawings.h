@@ -37,6 +37,42 @@ inline QByteArray bigDxf(qint64 target)
     return out;
 }
 
+// A plain CAD drawing of `entities` entities, each in its own cell of a 120 mm grid (520 cells a
+// row): lines of 100 mm, arcs and circles of a fifth of `radius` to `radius` and closed polylines
+// of four corners, in turn, on layer 0 with their elevation written (some 80 bytes an entity:
+// 270,000 of them some 22 MB).
+inline QByteArray cadGridDxf(int entities, double radius = 50.0)
+{
+    QByteArray out;
+    out.reserve(entities * 80 + 4096);
+    out += "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    const auto n = [](double v) { return QByteArray::number(v, 'f', 3); };
+    for (int i = 0; i < entities; ++i) {
+        const double x = (i % 520) * 120.0, y = (i / 520) * 120.0;
+        const double r = radius / 5.0 * (1 + i / 4 % 5);
+        switch (i % 4) {
+        case 0:
+            out += "0\nLINE\n8\n0\n10\n" + n(x) + "\n20\n" + n(y) + "\n30\n0.0\n11\n" + n(x + 100.0) + "\n21\n"
+                   + n(y + 40.0) + "\n31\n0.0\n";
+            break;
+        case 1:
+            out += "0\nARC\n8\n0\n10\n" + n(x + 60.0) + "\n20\n" + n(y + 60.0) + "\n30\n0.0\n40\n" + n(r) + "\n50\n"
+                   + n(i % 90) + "\n51\n" + n(180.0 + i % 90) + "\n";
+            break;
+        case 2:
+            out += "0\nCIRCLE\n8\n0\n10\n" + n(x + 60.0) + "\n20\n" + n(y + 60.0) + "\n30\n0.0\n40\n" + n(r) + "\n";
+            break;
+        default:
+            out += "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n" + n(x + 10.0) + "\n20\n" + n(y + 10.0) + "\n10\n"
+                   + n(x + 110.0) + "\n20\n" + n(y + 10.0) + "\n10\n" + n(x + 110.0) + "\n20\n" + n(y + 70.0) + "\n10\n"
+                   + n(x + 10.0) + "\n20\n" + n(y + 70.0) + "\n";
+            break;
+        }
+    }
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
 // An SVG of `paths` paths, each with a style, every tenth with its own transform, in groups of 100
 // under a transform, with a rectangle and a circle every 50 paths (the SVG import benchmark's, and
 // the drawing whose import a test keeps as it stands).

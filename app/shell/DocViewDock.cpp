@@ -9,6 +9,7 @@
 #include "MainWindowKEV.h"
 #include "ObjListDock.h"
 #include "canvas/scene/DocView.h"
+#include "canvas/scene/DocumentAllowance.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
 #include "canvas/tools/PencilTool.h"
@@ -506,6 +507,15 @@ bool DocViewDock::save()
     return saveDocument(scene);
 }
 
+void DocViewDock::showSaveFailure(const DocEntity& doc, SdkError err)
+{
+    // A file that could not be opened again says why and what to do; the code stays for the rest.
+    const QString why = documentAllowance::saveRefusedText(doc, err);
+    const QString code = Translate::sdkErrorText(int(err));
+    CMessageBox::show(this, why.isEmpty() ? code : why + QLatin1Char('\n') + code, CMessageBox::titleTip(),
+                      CMessageBox::Ok);
+}
+
 bool DocViewDock::saveDocument(DocSceneHandle scene)
 {
     if (UserPermission::hasPermission(kFileSaveRight)) {
@@ -519,7 +529,7 @@ bool DocViewDock::saveDocument(DocSceneHandle scene)
         return false;
     const SdkError err = scene->doc()->save();
     if (err != kErrSuccess) {
-        CMessageBox::show(this, Translate::sdkErrorText(int(err)), CMessageBox::titleTip(), CMessageBox::Ok);
+        showSaveFailure(*scene->doc(), err);
         return false;
     }
     m_tabs[index].title->setModified(false);
@@ -558,7 +568,7 @@ bool DocViewDock::saveAsPath(DocSceneHandle scene, const QString& path)
         return false;
     const SdkError err = scene->doc()->saveAs(path.toStdWString());
     if (err != kErrSuccess) {
-        CMessageBox::show(this, Translate::sdkErrorText(int(err)), CMessageBox::titleTip(), CMessageBox::Ok);
+        showSaveFailure(*scene->doc(), err);
         return false;
     }
     DocTab& tab = m_tabs[index];

@@ -28,6 +28,7 @@ class DocViewDock;
 }
 
 class ComponentDlg;
+class DocEntity;
 class DocTitle;
 class DocView;
 class IUiHomePage;
@@ -193,6 +194,8 @@ private:
     QString askSavePath(const DocTab& tab);
     // Saves the tab's document the way save() saves the current one.
     bool saveTab(int index);
+    // Tells the user why a save of `doc` failed with `err`.
+    void showSaveFailure(const DocEntity& doc, SdkError err);
     // Opened or imported document for the path; null after the message was shown.
     ZurDocPtr loadDocument(const QString& path, QString& filePath, QString& titleText);
     // True when the document was never saved and holds no edit.

@@ -2873,6 +2873,25 @@
     </message>
 </context>
 <context>
+    <name>DocumentAllowance</name>
+    <message>
+        <source>一个文档中的图片最多可占 %1 MB 内存，本文档的图片已占 %2 MB，加入这些图片后将无法保存；未添加。请删除或缩小一些图片后再试。</source>
+        <translation>一个文档中的图片最多可占 %1 MB 内存，本文档的图片已占 %2 MB，加入这些图片后将无法保存；未添加。请删除或缩小一些图片后再试。</translation>
+    </message>
+    <message>
+        <source>该图形中的图片至少需要 %1 MB 内存，超过一个文档中的图片允许的 %2 MB；未导入。</source>
+        <translation>该图形中的图片至少需要 %1 MB 内存，超过一个文档中的图片允许的 %2 MB；未导入。</translation>
+    </message>
+    <message>
+        <source>文档将超过 %1 MB，更大的文件无法再次打开，因此未保存；磁盘上的文件保持不变。请删除一些图形或图片，或将其分成几个文档后再保存。</source>
+        <translation>文档将超过 %1 MB，更大的文件无法再次打开，因此未保存；磁盘上的文件保持不变。请删除一些图形或图片，或将其分成几个文档后再保存。</translation>
+    </message>
+    <message>
+        <source>文档中的图片需要 %1 MB 内存，超过一个文档允许的 %2 MB，无法再次打开，因此未保存；磁盘上的文件保持不变。请删除或缩小一些图片后再保存。</source>
+        <translation>文档中的图片需要 %1 MB 内存，超过一个文档允许的 %2 MB，无法再次打开，因此未保存；磁盘上的文件保持不变。请删除或缩小一些图片后再保存。</translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -3870,8 +3889,8 @@
 <context>
     <name>ImportTools</name>
     <message>
-        <source>The drawing has more than %1 elements or %2 segments; it was not imported.</source>
-        <translation>图形超过 %1 个图元或 %2 条线段，未导入。</translation>
+        <source>The drawing has more than %1 segments; it was not imported.</source>
+        <translation>图形超过 %1 条线段，未导入。</translation>
     </message>
     <message>
         <source>The drawing has a point that is not a finite number or lies more than %1 mm from the origin; it was not imported.</source>
@@ -3924,6 +3943,10 @@
     <message>
         <source>放置、显示并保存后，该图形至少需要 %1 MB 内存，超过允许的 %2 MB；未导入。</source>
         <translation>放置、显示并保存后，该图形至少需要 %1 MB 内存，超过允许的 %2 MB；未导入。</translation>
+    </message>
+    <message>
+        <source>该图形的块插入和引用将产生超过 %1 个副本（允许的 %2 MB 中每 %3 字节一个）；未导入。</source>
+        <translation>该图形的块插入和引用将产生超过 %1 个副本（允许的 %2 MB 中每 %3 字节一个）；未导入。</translation>
     </message>
 </context>
 <context>

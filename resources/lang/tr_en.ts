@@ -2885,6 +2885,25 @@ In pause state, short press: continue marking
     </message>
 </context>
 <context>
+    <name>DocumentAllowance</name>
+    <message>
+        <source>一个文档中的图片最多可占 %1 MB 内存，本文档的图片已占 %2 MB，加入这些图片后将无法保存；未添加。请删除或缩小一些图片后再试。</source>
+        <translation>The pictures of a document may take at most %1 MB of memory; this document&apos;s take %2 MB already, and with these it could not be saved, so nothing was added. Remove or shrink some pictures and try again.</translation>
+    </message>
+    <message>
+        <source>该图形中的图片至少需要 %1 MB 内存，超过一个文档中的图片允许的 %2 MB；未导入。</source>
+        <translation>The drawing&apos;s pictures would need at least %1 MB of memory, more than the %2 MB the pictures of a document may take; it was not imported.</translation>
+    </message>
+    <message>
+        <source>文档将超过 %1 MB，更大的文件无法再次打开，因此未保存；磁盘上的文件保持不变。请删除一些图形或图片，或将其分成几个文档后再保存。</source>
+        <translation>The document would be larger than %1 MB, and a larger file cannot be opened again, so it was not saved; the file on disk is unchanged. Remove some shapes or pictures, or split the work into several documents, and save again.</translation>
+    </message>
+    <message>
+        <source>文档中的图片需要 %1 MB 内存，超过一个文档允许的 %2 MB，无法再次打开，因此未保存；磁盘上的文件保持不变。请删除或缩小一些图片后再保存。</source>
+        <translation>The document&apos;s pictures need %1 MB of memory, more than the %2 MB a document may hold, so it could not be opened again and was not saved; the file on disk is unchanged. Remove or shrink some pictures and save again.</translation>
+    </message>
+</context>
+<context>
     <name>DownloadProgressDialog</name>
     <message>
         <source>Form</source>
@@ -3886,8 +3905,8 @@ In pause state, short press: continue marking
 <context>
     <name>ImportTools</name>
     <message>
-        <source>The drawing has more than %1 elements or %2 segments; it was not imported.</source>
-        <translation>The drawing has more than %1 elements or %2 segments; it was not imported.</translation>
+        <source>The drawing has more than %1 segments; it was not imported.</source>
+        <translation>The drawing has more than %1 segments; it was not imported.</translation>
     </message>
     <message>
         <source>The drawing has a point that is not a finite number or lies more than %1 mm from the origin; it was not imported.</source>
@@ -3940,6 +3959,10 @@ In pause state, short press: continue marking
     <message>
         <source>放置、显示并保存后，该图形至少需要 %1 MB 内存，超过允许的 %2 MB；未导入。</source>
         <translation>Placed, drawn and saved, the drawing would need at least %1 MB of memory, more than the %2 MB allowed; it was not imported.</translation>
+    </message>
+    <message>
+        <source>该图形的块插入和引用将产生超过 %1 个副本（允许的 %2 MB 中每 %3 字节一个）；未导入。</source>
+        <translation>The drawing&apos;s block insertions and uses would make more than %1 copies (one for each %3 bytes of the %2 MB it may cost); it was not imported.</translation>
     </message>
 </context>
 <context>

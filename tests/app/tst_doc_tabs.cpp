@@ -24,6 +24,8 @@
 #include "panels/properties/ObjPropertyWidget.h"
 #include "panels/vision/VisionProcessingObject.h"
 #include "shape/Entities.h"
+#include "shape/ImageEntity.h"
+#include "shape/ShapeMgr.h"
 #include "shape/TextEntity.h"
 #include "shell/CApp.h"
 #include "shell/DocTitle.h"
@@ -481,6 +483,67 @@ private slots:
         QVERIFY(answers.seen[1].text.contains(QStringLiteral("[Error 0x")));
         QCOMPARE(dock->tabs().size(), 2);
         QVERIFY(!scene->doc()->getUndoList().empty());
+    }
+
+    // A save that opening could not read back (a file past what opening reads, pictures past what
+    // a document holds) is refused with why and what to do; the file on disk stays byte for byte
+    // and the tab keeps its edits. The bounds are lowered to a few megabytes here.
+    void saveRefusedForWhatOpeningReads_data()
+    {
+        QTest::addColumn<bool>("pictures"); // the bound passed: the pictures' allowance, else the file's size
+        QTest::addColumn<QString>("told"); // what the message names, "|" between the parts
+        QTest::newRow("file past what opening reads") << false << "1 MB|[Error 0x210000]";
+        QTest::newRow("pictures past what a document holds") << true << "3 MB|4 MB|[Error 0x220001]";
+    }
+    void saveRefusedForWhatOpeningReads()
+    {
+        QFETCH(bool, pictures);
+        QFETCH(QString, told);
+        struct Restore {
+            ~Restore()
+            {
+                DocEntity::setMaxFileBytesForTests(0);
+                ShapeMgr::setDocumentMaxPictureBytesForTests(0);
+            }
+        } restore;
+        const DocSceneHandle scene = savedDocument(QStringLiteral("bounds.orzr"));
+        QVERIFY(scene);
+        const QString path = QDir(folder).filePath(QStringLiteral("bounds.orzr"));
+        const QByteArray before = readBytes(path);
+        // A picture of 1,000 x 1,000 pixels of noise: some 4 MB held, some 3 MB written.
+        QImage noise(1000, 1000, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed >> 8);
+            }
+        auto picture = std::make_shared<ImageEntity>("noise");
+        QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(noise)), kErrSuccess);
+        QCOMPARE(scene->doc()->addShape({picture}), kErrSuccess);
+        QTRY_VERIFY(dock->tabs().last().title->isModified());
+        if (pictures)
+            ShapeMgr::setDocumentMaxPictureBytesForTests(size_t(3) << 20);
+        else
+            DocEntity::setMaxFileBytesForTests(int64_t(1) << 20);
+
+        answers.reset();
+        answers.codes = {CMessageBox::Ok};
+        QVERIFY(!dock->save());
+        QCOMPARE(answers.seen.size(), 1);
+        const QString shown = answers.seen[0].text;
+        for (const QString& part : told.split(QLatin1Char('|')))
+            QVERIFY2(shown.contains(part), qPrintable(shown + QStringLiteral(" / ") + part));
+        QCOMPARE(readBytes(path), before);
+        QVERIFY(scene->doc()->isContentChanged());
+        QVERIFY(dock->tabs().last().title->isModified());
+        // Within the bounds the same save goes.
+        DocEntity::setMaxFileBytesForTests(0);
+        ShapeMgr::setDocumentMaxPictureBytesForTests(0);
+        answers.reset();
+        QVERIFY(dock->save());
+        QVERIFY(answers.seen.isEmpty());
+        QVERIFY(readBytes(path) != before);
     }
 
     void unnamedDocumentSaveAs()

@@ -444,8 +444,12 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<SdkError>("error");
         QTest::addColumn<QString>("bound");
-        // 10^10 copies of a line through blocks inserting blocks.
+        // 10^10 copies of a line through blocks inserting blocks: their segments, counted first.
         const QByteArray grid = "70\n1000\n71\n100\n44\n1\n45\n1\n";
+        // The copies a small drawing may make, with the allowance they come from.
+        const size_t copies = ShapeMgr::vectorMaxCopies(double(ShapeMgr::kVectorMaxCostBytes));
+        const QString copiesBound
+            = QString::number(copies) + QStringLiteral("|%1 MB").arg(ShapeMgr::kVectorMaxCostBytes >> 20);
         QTest::newRow("dxf blocks inserting blocks")
             << "nested.dxf"
             << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLEAF\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
@@ -454,21 +458,21 @@ private slots:
                    + "0\nENDBLK\n0\nENDSEC\n"
                      "0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n"
                    + grid + "0\nENDSEC\n0\nEOF\n"
-            << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
-        // As many copies as elements allowed, the insertion itself one more: refused at once
-        // for the bound, not as a malformed file.
-        QTest::newRow("dxf one insert of 500 x 500")
+            << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxSegments);
+        // One copy more than the drawing may make: refused at once for the count, which the
+        // message names with the allowance it comes from, not as a malformed file.
+        QTest::newRow("dxf one insert of a copy too many")
             << "grid.dxf"
-            << QByteArray("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
-                          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n500\n71\n500\n44\n1\n45\n1\n"
-                          "0\nENDSEC\n0\nEOF\n")
-            << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
+            << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n0\nENDBLK\n"
+               "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n"
+                   + QByteArray::number(qulonglong(copies + 1)) + "\n44\n1\n0\nENDSEC\n0\nEOF\n"
+            << kErrTooMuchItems << copiesBound;
         // 10^10 copies of a block of nothing: every copy counts, made or not.
         QTest::newRow("dxf empty blocks inserting empty blocks")
             << "empty.dxf"
             << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nLEAF\n0\nENDBLK\n0\nBLOCK\n2\nMID\n0\nINSERT\n2\nLEAF\n" + grid
                    + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nMID\n" + grid + "0\nENDSEC\n0\nEOF\n"
-            << kErrTooMuchItems << QString::number(ShapeMgr::kVectorMaxElements);
+            << kErrTooMuchItems << copiesBound;
         // 200,000 circles of 100 mm in 162 bytes: within every count, gigabytes once drawn and saved.
         const QByteArray circles(
             "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nCIRCLE\n10\n0\n20\n0\n40\n100\n0\nENDBLK\n"
@@ -518,7 +522,9 @@ private slots:
         const QString shown = answers.messages().first();
         QVERIFY2(shown.startsWith(Translate::textOperationFailed()), qPrintable(shown));
         QVERIFY2(shown.contains(Translate::sdkErrorText(int(error))), qPrintable(shown));
-        QVERIFY2(shown.contains(bound), qPrintable(shown));
+        // Each of the bound's parts, "|" between them.
+        for (const QString& part : bound.split(QLatin1Char('|')))
+            QVERIFY2(shown.contains(part), qPrintable(shown + QStringLiteral(" / ") + part));
         // Past the cost, the message gives what the file needs and what it was allowed.
         if (error == kErrMemoryNotEnough)
             QVERIFY2(shown.contains(QStringLiteral("%1 MB").arg(ShapeMgr::kVectorMaxCostBytes >> 20)),
@@ -1267,6 +1273,99 @@ private slots:
         QVERIFY(f.shapes().empty());
         QCOMPARE(f.undoSteps(), 0);
         QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    }
+
+    // Pictures that would take the document's past what a document may hold do not come in by
+    // any road, and the user is told the allowance and what the document's pictures take: what
+    // comes in can always be saved. The allowance is lowered to just under two pictures here.
+    void picturesPastWhatTheDocumentHolds_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("picture tool") << "picture tool";
+        QTest::newRow("drop") << "drop";
+        QTest::newRow("drawing through the file tool") << "file tool";
+        QTest::newRow("paste") << "paste";
+        QTest::newRow("array") << "array";
+    }
+    void picturesPastWhatTheDocumentHolds()
+    {
+        QFETCH(QString, road);
+        kit::CanvasFixture f;
+        UiParam::update([](UiParam& p) { p.IsTips = 2; });
+        QImage red(1000, 1000, QImage::Format_RGB32);
+        red.fill(qRgb(200, 30, 30));
+        const QString path = tempPath(QStringLiteral("allowance/red.png"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QVERIFY(red.save(path, "PNG"));
+        auto held = std::make_shared<ImageEntity>("held");
+        QCOMPARE(held->changeOriginalImage(utils::Image::fromQImage(red)), kErrSuccess);
+        const auto object = f.add(held);
+        const double heldBytes = f.doc->picturesCostBytes();
+        QVERIFY(heldBytes > 0);
+        struct Restore {
+            ~Restore()
+            {
+                ShapeMgr::setDocumentMaxPictureBytesForTests(0);
+                UiParam::update([](UiParam& p) { p.IsTips = 0; });
+            }
+        } restore;
+        ShapeMgr::setDocumentMaxPictureBytesForTests(size_t(2 * heldBytes) - 1);
+        f.scene->setSelection({object}, true);
+        const int steps = f.undoSteps();
+
+        if (road == QLatin1String("picture tool")) {
+            clickPictureTool(f, path, QPointF(0, 0));
+        } else if (road == QLatin1String("drop")) {
+            emit f.view.signal_dropFile(path, PointF2d());
+        } else if (road == QLatin1String("file tool")) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            red.save(&buffer, "PNG");
+            const QString svg = tempPath(QStringLiteral("allowance/picture.svg"));
+            writeAll(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" "
+                          "viewBox=\"0 0 100 100\"><image width=\"50\" height=\"50\" href=\"data:image/png;base64,"
+                              + png.toBase64() + "\"/></svg>");
+            answers.files << svg;
+            tools()->setTool(Tool::File);
+        } else if (road == QLatin1String("paste")) {
+            f.scene->copySelection();
+            f.scene->paste(nullptr, 1);
+        } else {
+            ArrayParam param;
+            param.enable = 1;
+            param.horCount = 2;
+            f.scene->arraySelected(param, false);
+        }
+
+        QCOMPARE(answers.messages().size(), 1);
+        const QString shown = answers.messages().first();
+        const QString allowed = QStringLiteral("%1 MB").arg(ShapeMgr::documentMaxPictureBytes() >> 20);
+        const QString taken = QStringLiteral("%1 MB").arg(std::ceil(heldBytes / (1 << 20)), 0, 'f', 0);
+        QVERIFY2(shown.contains(allowed) && shown.contains(taken), qPrintable(shown));
+        QCOMPARE(f.shapes(), ShapeList {held});
+        QCOMPARE(f.undoSteps(), steps);
+
+        // Within the allowance the same road brings the picture in.
+        answers.reset();
+        ShapeMgr::setDocumentMaxPictureBytesForTests(size_t(2 * heldBytes));
+        if (road == QLatin1String("paste"))
+            f.scene->paste(nullptr, 1);
+        else if (road == QLatin1String("array"))
+            f.scene->arraySelected(
+                [] {
+                    ArrayParam param;
+                    param.enable = 1;
+                    param.horCount = 2;
+                    return param;
+                }(),
+                false);
+        else if (road == QLatin1String("drop"))
+            emit f.view.signal_dropFile(path, PointF2d());
+        else
+            return; // the tools' own roads are the drawings' and pictures' tests
+        QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
+        QCOMPARE(f.doc->picturesCostBytes(), 2 * heldBytes);
     }
 
     // A drawing chosen at the picture tool's click is imported at the origin; the tool stays.

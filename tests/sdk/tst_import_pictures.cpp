@@ -183,7 +183,11 @@ private slots:
         QVERIFY(resetPeakMemory());
     }
 
-    void cleanup() { utils::Image::failConversionsForTests(0); }
+    void cleanup()
+    {
+        utils::Image::failConversionsForTests(0);
+        ShapeMgr::setDocumentMaxPictureBytesForTests(0);
+    }
 
     // A picture of one palette colour is held as the colour it shows, one of greys as grey: the
     // smallest form that marks and shows the same.
@@ -405,8 +409,9 @@ private slots:
         }
     }
 
-    // A document whose pictures together pass the bound is not saved (it could not be opened
-    // again): the old file stays.
+    // A picture past the bound does not come into a document, and a document whose pictures
+    // together pass it all the same (a picture changed in place, here the bound lowered) is not
+    // saved (it could not be opened again): the old file stays.
     void documentPastTheBoundNotSaved()
     {
         const QString path = m_dir.filePath(QStringLiteral("kept.orzr"));
@@ -415,20 +420,73 @@ private slots:
         QCOMPARE(pixels.readFromMemory(m_red.constData(), size_t(m_red.size()), 254, 254), kErrSuccess);
         const auto add = [&] {
             auto image = std::make_shared<ImageEntity>();
-            QCOMPARE(image->changeOriginalImage(pixels), kErrSuccess); // the same pixels, shared
-            doc->addShape({image});
+            image->changeOriginalImage(pixels); // the same pixels, shared
+            return doc->addShape({image});
         };
         const int n = usesPastTheBound(m_side, m_side, 3);
         for (int i = 0; i < n - 1; ++i)
-            add();
+            QCOMPARE(add(), kErrSuccess);
         QCOMPARE(doc->saveAs(path.toStdWString()), kErrSuccess);
         const QByteArray saved = quorix::test::readAll(path);
-        add();
+        QCOMPARE(add(), kErrMemoryNotEnough);
+        QCOMPARE(int(picturesOf(doc->getShapeList()).size()), n - 1);
+        ShapeMgr::setDocumentMaxPictureBytesForTests(size_t(ShapeMgr::picturesCostBytes(doc->getShapeList())) - 1);
         QCOMPARE(doc->save(), kErrMemoryNotEnough);
+        ShapeMgr::setDocumentMaxPictureBytesForTests(0);
         QCOMPARE(quorix::test::readAll(path), saved);
         auto opened = std::make_shared<ZurDoc>();
         QCOMPARE(opened->open(path.toStdWString()), kErrSuccess);
         QCOMPARE(int(picturesOf(opened->getShapeList()).size()), n - 1);
+    }
+
+    // What an import lets in can be saved: a drawing's pictures are weighed against what a
+    // document's may cost, not only against the drawing's own allowance, which a larger file
+    // raises (a drawing of 5 MB may cost 1.28 GB). A grey picture and one with transparency that
+    // pass it together are refused before the second is decoded, the refusal telling what they
+    // need and what a document allows; through a document, nothing is added.
+    void drawingPicturesPastWhatADocumentHolds()
+    {
+        QImage greyImage(9000, 9000, QImage::Format_Indexed8), clearImage(11585, 11585, QImage::Format_Indexed8);
+        greyImage.setColorTable({kGrey});
+        clearImage.setColorTable({qRgba(200, 30, 30, 128)});
+        const auto pngOf = [](QImage& image) {
+            image.fill(0);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes;
+        };
+        const QByteArray grey = pngOf(greyImage), clear = pngOf(clearImage);
+        const double greyCost = ImageEntity::pictureCostBytes(9000, 9000, utils::Image::heldChannels(greyImage));
+        const double needed
+            = greyCost + ImageEntity::pictureCostBytes(11585, 11585, utils::Image::heldChannels(clearImage));
+        greyImage = clearImage = QImage();
+        QVERIFY(greyCost < double(ShapeMgr::documentMaxPictureBytes()));
+        QVERIFY(needed > double(ShapeMgr::documentMaxPictureBytes()));
+        // Some 5 MB of comment after the pictures.
+        const QByteArray svg = svgOf(imageElement(dataUri(grey), 0) + imageElement(dataUri(clear), 10) + "<!--"
+                                     + QByteArray(5 << 20, ' ') + "-->");
+        QVERIFY(ShapeMgr::vectorMaxCostBytes(size_t(svg.size())) >= ShapeMgr::documentMaxPictureBytes());
+
+        const PeakRise peak;
+        ShapeMgr::VectorWeight weight;
+        SdkError err = kErrFailed;
+        QVERIFY(
+            !ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err, nullptr, nullptr, &weight));
+        QCOMPARE(err, kErrMemoryNotEnough);
+        QVERIFY(weight.pictures);
+        QCOMPARE(weight.costBytes, needed);
+        QCOMPARE(weight.allowedBytes, double(ShapeMgr::documentMaxPictureBytes()));
+        QVERIFY2(
+            peak.mb() < 1.5 * greyCost / (1 << 20),
+            qPrintable(QStringLiteral("peak %1 MB, the grey picture %2 MB").arg(peak.mb()).arg(greyCost / (1 << 20))));
+
+        auto doc = std::make_shared<ZurDoc>();
+        doc->addShape({std::make_shared<ImageEntity>("kept")});
+        QVERIFY(!doc->createVectorGraphData(svg.constData(), size_t(svg.size()), "svg", nullptr, nullptr, nullptr));
+        QCOMPARE(ZurDoc::lastImportError(), kErrMemoryNotEnough);
+        QCOMPARE(int(doc->getShapeList().size()), 1);
     }
 
     // A picture whose pixels cannot be allocated is never taken for an empty one: the document

@@ -1052,22 +1052,26 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("bound");
         QTest::addColumn<SdkError>("error");
-        const QString elements = QStringLiteral("%1 elements read").arg(ShapeMgr::kVectorMaxElements);
-        QTest::newRow("dxf blocks inserting blocks") << "dxf" << dxfNestedBlocks(true) << elements << kErrTooMuchItems;
+        const size_t allowedCopies = ShapeMgr::vectorMaxCopies(double(ShapeMgr::kVectorMaxCostBytes));
+        const QString copies = QStringLiteral("%1 copies").arg(allowedCopies);
+        QTest::newRow("dxf blocks inserting blocks") << "dxf" << dxfNestedBlocks(true) << copies << kErrTooMuchItems;
         QTest::newRow("dxf blocks inserting blocks that draw nothing")
-            << "dxf" << dxfNestedBlocks(false) << elements << kErrTooMuchItems;
+            << "dxf" << dxfNestedBlocks(false) << copies << kErrTooMuchItems;
         QTest::newRow("dxf empty blocks inserting empty blocks")
-            << "dxf" << dxfNestedEmptyBlocks(3) << elements << kErrTooMuchItems;
-        // As many copies as the bound allows elements, with the insertion itself one more.
-        QTest::newRow("dxf one insert of 500 x 500") << "dxf"
-                                                     << dxf("0\nINSERT\n2\nB\n70\n500\n71\n500\n44\n1\n45\n1\n",
-                                                            "0\nBLOCK\n2\nB\n" + dxfLine(0, 0, 1, 0) + "0\nENDBLK\n")
-                                                     << elements << kErrTooMuchItems;
-        // Every stroke a shape of its own: as many as the count allows stay within the cost, and
-        // one more is refused by the count.
-        QTest::newRow("plt one stroke more than the bound")
-            << "plt" << pltStrokes(int(ShapeMgr::kVectorMaxElements) + 1) << elements << kErrTooMuchItems;
+            << "dxf" << dxfNestedEmptyBlocks(3) << copies << kErrTooMuchItems;
+        // One copy more than the drawing may make: refused before any is made.
+        QTest::newRow("dxf one insert of a copy too many")
+            << "dxf"
+            << dxf("0\nINSERT\n2\nB\n70\n" + QByteArray::number(qulonglong(allowedCopies + 1)) + "\n44\n1\n",
+                   "0\nBLOCK\n2\nB\n" + dxfLine(0, 0, 1, 0) + "0\nENDBLK\n")
+            << copies << kErrTooMuchItems;
         const QString cost = QStringLiteral("%1 MB placed, drawn and saved").arg(ShapeMgr::kVectorMaxCostBytes >> 20);
+        // Every stroke a shape of its own, 10 bytes a stroke: no count stops them, their weight does.
+        const double stroke = ShapeMgr::kVectorShapeBytes + ShapeMgr::kVectorPathBytes
+                              + 2 * (ShapeMgr::kVectorLinePointBytes + ShapeMgr::kVectorDrawnPointBytes);
+        QTest::newRow("plt strokes past the cost")
+            << "plt" << pltStrokes(int(double(ShapeMgr::kVectorMaxCostBytes) / stroke) + 1) << cost
+            << kErrMemoryNotEnough;
         // A few bytes that become gigabytes of shapes, all within the counts above.
         for (const ExpandingDrawing& d : expandingDrawings())
             QTest::newRow(d.name) << d.suffix << d.data << cost << kErrMemoryNotEnough;
@@ -1242,6 +1246,9 @@ private slots:
             << "dxf" << bigDxf(20 * 1000 * 1000) << 249695;
         QTest::newRow("dxf 200,000 lines")
             << "dxf" << dxfGridOf("0\nLINE\n10\n0\n20\n0\n11\n100\n21\n0\n", 500, 400, 150) << 200000;
+        // More entities than any fixed count of them allowed: the weight decides.
+        QTest::newRow("dxf of 20 MB, 270,000 lines, arcs, circles and polylines on a 120 mm grid")
+            << "dxf" << cadGridDxf(270000, 1.0) << 270000;
     }
     void largeDrawingsWithinTheCost()
     {
@@ -1249,6 +1256,66 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, members);
         importChecked(suffix, content, members);
+    }
+
+    // The copies of block insertions and uses, which the weight cannot see before they are made,
+    // are counted from what the drawing may cost: one for each shape it could afford. Copies of
+    // nothing up to that count are read, one more is refused before any is made, and the refusal
+    // tells the count; a larger file, allowed more, may make more.
+    void copiesCountedFromTheAllowance_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("padding"); // megabytes of comment making the file larger
+        QTest::addColumn<SdkError>("error");
+        const qulonglong allowed = ShapeMgr::vectorMaxCopies(double(ShapeMgr::kVectorMaxCostBytes));
+        const QByteArray empty = "0\nBLOCK\n2\nE\n0\nENDBLK\n";
+        const auto copies = [](qulonglong n) { return "0\nINSERT\n2\nE\n70\n" + QByteArray::number(n) + "\n44\n1\n"; };
+        QTest::newRow("dxf copies of nothing up to the count")
+            << "dxf" << dxf(dxfLine(0, 0, 1, 0) + copies(allowed), empty) << 0 << kErrSuccess;
+        QTest::newRow("dxf one copy more")
+            << "dxf" << dxf(dxfLine(0, 0, 1, 0) + copies(allowed + 1), empty) << 0 << kErrTooMuchItems;
+        QTest::newRow("dxf one copy more in a block's copies")
+            << "dxf"
+            << dxf(dxfLine(0, 0, 1, 0) + "0\nINSERT\n2\nG\n70\n2\n44\n1\n",
+                   empty + "0\nBLOCK\n2\nG\n" + copies(allowed / 2) + "0\nENDBLK\n")
+            << 0 << kErrTooMuchItems;
+        QTest::newRow("dxf of 8 MB, more copies than a small file may make")
+            << "dxf" << dxf(dxfLine(0, 0, 1, 0) + copies(allowed + 1), empty) << 8 << kErrSuccess;
+        // A group of 1,000 empty groups used until the elements drawn pass the count.
+        const int uses = int(allowed / 1000) + 1;
+        QByteArray svg = svgSquare100mm() + "<path d=\"M0 0 h1 v1 h-1 Z\"/><defs><g id=\"k\">"
+                         + QByteArray("<g/>").repeated(1000) + "</g></defs>";
+        for (int i = 0; i < uses; ++i)
+            svg += "<use href=\"#k\"/>";
+        svg += "</svg>";
+        QTest::newRow("svg uses past the count") << "svg" << svg << 0 << kErrTooMuchItems;
+    }
+    void copiesCountedFromTheAllowance()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(int, padding);
+        QFETCH(SdkError, error);
+        if (padding > 0) {
+            // Comments (group code 999) before the drawing.
+            const QByteArray comment = "999\n" + QByteArray(1000, 'c') + "\n";
+            content.prepend(comment.repeated(padding * 1000));
+        }
+        ShapeMgr::VectorWeight weight;
+        SdkError err = kErrFailed;
+        const auto group = ShapeMgr::importVectorData(content.constData(), size_t(content.size()), suffix.toStdString(),
+                                                      err, nullptr, nullptr, &weight);
+        QCOMPARE(err, error);
+        QCOMPARE(weight.allowedBytes, double(ShapeMgr::vectorMaxCostBytes(size_t(content.size()))));
+        if (error == kErrSuccess) {
+            QVERIFY(group);
+            QCOMPARE(int(group->getSubShapeList().size()), 1);
+            QCOMPARE(weight.maxCopies, size_t(0));
+            return;
+        }
+        QVERIFY(!group);
+        QCOMPARE(weight.maxCopies, ShapeMgr::vectorMaxCopies(weight.allowedBytes));
     }
 
     // Copies of a block up to the cost bound read whole, and one copy more is refused before any

@@ -11,16 +11,19 @@
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
+#include "shape/ShapeMgr.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 #include "utils/Json.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -247,9 +250,55 @@ const std::map<QString, Edit>& edits()
     return table;
 }
 
+// A PNG of w x h pixels of one colour.
+QByteArray pngOf(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// An SVG drawing of `uses` pictures, each holding `png` itself.
+QByteArray svgOfPictures(const QByteArray& png, int uses)
+{
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" height=\"100mm\" "
+                     "viewBox=\"0 0 100 100\">";
+    for (int i = 0; i < uses; ++i)
+        svg += "<image x=\"" + QByteArray::number(i % 100) + "\" y=\"" + QByteArray::number(i / 100)
+               + "\" width=\"1\" height=\"1\" href=\"data:image/png;base64," + png.toBase64() + "\"/>";
+    return svg + "</svg>";
+}
+
+// How many pictures a document holds, group members too.
+int pictureCount(const ShapeList& shapes)
+{
+    int n = 0;
+    for (const ShapePtr& s : shapes)
+        n += (std::dynamic_pointer_cast<ImageEntity>(s) ? 1 : 0) + pictureCount(s->getSubShapeList());
+    return n;
+}
+
+// A way pictures come into a document: kErrSuccess when `picture` (or one like it) came in, else
+// why not where the road tells it (kErrFailed where it does not).
+using PictureRoad = std::function<SdkError(const ZurDocPtr& doc, const std::shared_ptr<ImageEntity>& picture)>;
+
+// The lowered bounds of what a document may hold go back with the test that set them.
+struct DocumentBoundsForTest {
+    ~DocumentBoundsForTest()
+    {
+        DocEntity::setMaxFileBytesForTests(0);
+        ShapeMgr::setDocumentMaxPictureBytesForTests(0);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(PictureRoad)
 
 class TestZurDoc : public QObject {
     Q_OBJECT
@@ -913,6 +962,156 @@ private slots:
         QFile::remove(big);
         QCOMPARE(doc->open(w(tempFile("missing.orzr"))), kErrFileNotExist);
         QVERIFY(doc->getFilePath().empty());
+    }
+
+    // What a save writes, opening reads: the writer stops where the reader would refuse the file
+    // for its size, keeping the old file byte for byte and the document unsaved; a document of
+    // just that size saves and opens again. The drawing is the kind that found it, many uses of
+    // a small picture, each a record of its own (the bound lowered to what it saves to).
+    void saveAndOpenMeetAtTheFileBound_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("indented") << false;
+        QTest::newRow("compact") << true;
+    }
+    void saveAndOpenMeetAtTheFileBound()
+    {
+        QFETCH(bool, compact);
+        const DocumentBoundsForTest bounds;
+        SeriOption option;
+        option.compact = compact;
+        const QByteArray svg = svgOfPictures(pngOf(4, 4, qRgb(200, 30, 30)), 200);
+        auto doc = std::make_shared<ZurDoc>();
+        QVERIFY(doc->createVectorGraphData(svg.constData(), size_t(svg.size()), "svg", nullptr, nullptr, nullptr));
+        const QString file = tempFile("file_bound.orzr"), other = tempFile("file_bound_other.orzr");
+        QFile::remove(other);
+        QCOMPARE(doc->saveAs(w(file), option), kErrSuccess);
+        const QByteArray saved = readAll(file);
+        DocEntity::setMaxFileBytesForTests(saved.size());
+
+        // One shape more and the text passes the bound.
+        doc->addShape({rect("more", 1, 1)});
+        QCOMPARE(doc->save(option), kErrIllegalLength);
+        QCOMPARE(readAll(file), saved);
+        QVERIFY(doc->isContentChanged());
+        QCOMPARE(doc->saveAs(w(other), option), kErrIllegalLength);
+        QVERIFY(!QFileInfo::exists(other));
+        QCOMPARE(doc->getFilePath().toQString(), file);
+        // The reader refuses the same: the saved text and one byte more.
+        QVERIFY(writeAll(other, saved + "\n"));
+        auto back = std::make_shared<ZurDoc>();
+        QCOMPARE(back->open(w(other)), kErrOutOfRange);
+
+        // Up to the bound both go: the document as saved is written again, the same bytes, and
+        // opens with every picture.
+        doc->undo();
+        QCOMPARE(doc->saveAs(w(other), option), kErrSuccess);
+        QCOMPARE(readAll(other), saved);
+        QCOMPARE(back->open(w(file)), kErrSuccess);
+        QCOMPARE(pictureCount(back->getShapeList()), 200);
+        QCOMPARE(shapeRecords(back), shapeRecords(doc));
+
+        // A byte less: neither.
+        DocEntity::setMaxFileBytesForTests(saved.size() - 1);
+        QCOMPARE(doc->save(option), kErrIllegalLength);
+        QCOMPARE(readAll(file), saved);
+        auto again = std::make_shared<ZurDoc>();
+        QCOMPARE(again->open(w(file)), kErrOutOfRange);
+    }
+
+    // One allowance for what a document may hold: every road by which a picture comes in refuses
+    // one that would take the document's pictures past it, changing nothing, and up to it the
+    // document saves and opens again. The allowance is lowered to two small pictures here.
+    void picturesWithinWhatADocumentHolds_data()
+    {
+        QTest::addColumn<PictureRoad>("road");
+        using Picture = std::shared_ptr<ImageEntity>;
+        const auto copied = [](const ShapeList& copies) { return copies.empty() ? kErrFailed : kErrSuccess; };
+        QTest::newRow("add") << PictureRoad([](const ZurDocPtr& d, const Picture& p) { return d->addShape({p}); });
+        QTest::newRow("copy and paste") << PictureRoad([copied](const ZurDocPtr& d, const Picture&) {
+            return copied(d->copyShape({byName(d, "P")}, nullptr, PointF2d(5, 5), 1));
+        });
+        QTest::newRow("copy from another document") << PictureRoad([copied](const ZurDocPtr& d, const Picture& p) {
+            auto other = std::make_shared<ZurDoc>();
+            other->addShape({p});
+            return copied(other->copyShape({p}, d, 1));
+        });
+        QTest::newRow("array of copies") << PictureRoad([](const ZurDocPtr& d, const Picture&) {
+            ShapeList list {byName(d, "P")};
+            ArrayParam param;
+            param.enable = 1;
+            param.horCount = 2;
+            return d->arrayShape(list, param, false);
+        });
+        QTest::newRow("in a rectangle's place")
+            << PictureRoad([](const ZurDocPtr& d, const Picture& p) { return d->editShape({byName(d, "R")}, p); });
+        QTest::newRow("a drawing imported") << PictureRoad([](const ZurDocPtr& d, const Picture&) {
+            const QByteArray svg = svgOfPictures(pngOf(4, 3, qRgb(200, 30, 30)), 1);
+            return d->createVectorGraphData(svg.constData(), size_t(svg.size()), "svg", nullptr, nullptr, nullptr)
+                       ? kErrSuccess
+                       : ZurDoc::lastImportError();
+        });
+        QTest::newRow("a picture file imported") << PictureRoad([](const ZurDocPtr& d, const Picture&) {
+            const QString path = tempFile("road.png");
+            if (!writeAll(path, pngOf(4, 3, qRgb(200, 30, 30))))
+                return kErrWrite;
+            return d->createImage(w(path).c_str(), nullptr, PointF2d()) ? kErrSuccess : ZurDoc::lastImportError();
+        });
+    }
+    void picturesWithinWhatADocumentHolds()
+    {
+        QFETCH(PictureRoad, road);
+        const DocumentBoundsForTest bounds;
+        const QByteArray png = pngOf(4, 3, qRgb(200, 30, 30));
+        const auto pictureNamed = [&png](const std::string& name) {
+            auto p = std::make_shared<ImageEntity>(name);
+            utils::Image pixels;
+            if (pixels.readFromMemory(png.constData(), size_t(png.size()), 254, 254) == kErrSuccess)
+                p->changeOriginalImage(pixels);
+            return p;
+        };
+        const auto makeDoc = [&] {
+            auto doc = std::make_shared<ZurDoc>();
+            doc->addShape({pictureNamed("P"), rect("R", 20, 0)});
+            return doc;
+        };
+        const double one = ShapeMgr::picturesCostBytes({pictureNamed("P")});
+        QVERIFY(one > 0);
+
+        // Past the allowance: nothing comes in, nothing changes.
+        ShapeMgr::setDocumentMaxPictureBytesForTests(size_t(2 * one) - 1);
+        ZurDocPtr doc = makeDoc();
+        const std::vector<std::string> before = shapeRecords(doc);
+        const size_t steps = doc->getUndoList().size();
+        const SdkError refused = road(doc, pictureNamed("Q"));
+        QVERIFY(refused != kErrSuccess);
+        if (refused != kErrFailed)
+            QCOMPARE(refused, kErrMemoryNotEnough);
+        QCOMPARE(shapeRecords(doc), before);
+        QCOMPARE(doc->getUndoList().size(), steps);
+        QCOMPARE(doc->picturesFit({pictureNamed("Q")}), kErrMemoryNotEnough);
+
+        // Within it: the picture comes in, and the document saves and opens again.
+        ShapeMgr::setDocumentMaxPictureBytesForTests(size_t(2 * one));
+        doc = makeDoc();
+        QCOMPARE(road(doc, pictureNamed("Q")), kErrSuccess);
+        QCOMPARE(pictureCount(doc->getShapeList()), 2);
+        QCOMPARE(doc->picturesCostBytes(), 2 * one);
+        const QString file = tempFile("pictures_within.orzr");
+        QCOMPARE(doc->saveAs(w(file)), kErrSuccess);
+        auto back = std::make_shared<ZurDoc>();
+        QCOMPARE(back->open(w(file)), kErrSuccess);
+        QCOMPARE(pictureCount(back->getShapeList()), 2);
+        // The one allowance at save and open too: a byte less and neither.
+        const QByteArray saved = readAll(file);
+        ShapeMgr::setDocumentMaxPictureBytesForTests(size_t(2 * one) - 1);
+        doc->addShape({rect("R2", 40, 0)});
+        QCOMPARE(doc->save(), kErrMemoryNotEnough);
+        QCOMPARE(readAll(file), saved);
+        quorix::test::expectWarning(QRegularExpression(
+            QRegularExpression::escape(file)
+            + QStringLiteral(": shape record \\d holds a picture that does not fit in memory \\(0x220001\\)")));
+        QCOMPARE(back->open(w(file)), kErrMemoryNotEnough);
     }
 
     // ---- selection, groups, copies, pens

@@ -2,6 +2,7 @@
 
 #include "CurrentDocScene.h"
 #include "DocView.h"
+#include "DocumentAllowance.h"
 #include "ObjectListOps.h"
 #include "SceneToolHandler.h"
 #include "canvas/items/DrawSettings.h"
@@ -1039,10 +1040,12 @@ void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner
         return;
 
     WaitCursorGuard busy(10, true);
+    // Copies whose pictures the document could not save are not made, and the user is told why.
+    bool picturesRefused = false;
     {
         DocSceneActionGroup group(this, sel);
         const ShapeList before = shapes;
-        m_doc->arrayShape(shapes, param, inner);
+        picturesRefused = m_doc->arrayShape(shapes, param, inner) == kErrMemoryNotEnough;
         for (const QSharedPointer<InteractiveObject>& object : sel)
             object->QGraphicsItem::setSelected(false);
         // The copies get names of their own; the user's names of the originals stay.
@@ -1059,6 +1062,9 @@ void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner
     }
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(0);
+    if (picturesRefused)
+        CMessageBox::show(nullptr, documentAllowance::picturesRefusedText(m_doc->picturesCostBytes()),
+                          CMessageBox::titleTip(), CMessageBox::Ok);
 }
 
 void DocScene::combineSelected()
@@ -1636,8 +1642,13 @@ void DocScene::paste(const QPointF* target, int count)
         at = board.centre;
     }
     const ShapeList copies = m_doc->copyShape(board.shapes, nullptr, PointF2d(at.x(), at.y()), count);
-    if (copies.empty())
+    if (copies.empty()) {
+        // Pictures the document could not save are not pasted, and the user is told why.
+        if (m_doc->picturesFit(board.shapes) == kErrMemoryNotEnough)
+            CMessageBox::show(nullptr, documentAllowance::picturesRefusedText(m_doc->picturesCostBytes()),
+                              CMessageBox::titleTip(), CMessageBox::Ok);
         return;
+    }
     m_doc->selectShape(copies);
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(1);

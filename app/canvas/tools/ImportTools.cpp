@@ -11,6 +11,7 @@
 #include "canvas/records/DS_Image.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "canvas/scene/DocumentAllowance.h"
 #include "core/context/AppShell.h"
 #include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
@@ -61,10 +62,14 @@ void showFailed(SdkError err, const QString& detail = QString())
 // against what it was allowed); empty for other failures.
 QString vectorBoundText(SdkError err, const ShapeMgr::VectorWeight& weight)
 {
+    if (err == kErrTooMuchItems && weight.maxCopies > 0)
+        return QCoreApplication::translate(
+                   "ImportTools", "该图形的块插入和引用将产生超过 %1 个副本（允许的 %2 MB 中每 %3 字节一个）；未导入。")
+            .arg(weight.maxCopies)
+            .arg(std::floor(weight.allowedBytes / (1 << 20)), 0, 'f', 0)
+            .arg(ShapeMgr::kVectorShapeBytes, 0, 'f', 0);
     if (err == kErrTooMuchItems)
-        return QCoreApplication::translate("ImportTools",
-                                           "The drawing has more than %1 elements or %2 segments; it was not imported.")
-            .arg(ShapeMgr::kVectorMaxElements)
+        return QCoreApplication::translate("ImportTools", "The drawing has more than %1 segments; it was not imported.")
             .arg(ShapeMgr::kVectorMaxSegments);
     if (err == kErrOutOfRange)
         return QCoreApplication::translate(
@@ -75,6 +80,8 @@ QString vectorBoundText(SdkError err, const ShapeMgr::VectorWeight& weight)
     if (err == kErrIllegalLength)
         return QCoreApplication::translate("ImportTools", "The file is larger than %1 MB; it was not imported.")
             .arg(ShapeMgr::kVectorMaxFileBytes >> 20);
+    if (err == kErrMemoryNotEnough && weight.pictures)
+        return documentAllowance::drawingPicturesRefusedText(weight.costBytes);
     if (err == kErrMemoryNotEnough && weight.costBytes > 0)
         return QCoreApplication::translate("ImportTools",
                                            "放置、显示并保存后，该图形至少需要 %1 MB 内存，超过允许的 %2 MB；未导入。")
@@ -85,8 +92,12 @@ QString vectorBoundText(SdkError err, const ShapeMgr::VectorWeight& weight)
 
 } // namespace
 
-void showPictureImportFailure(SdkError err)
+void showPictureImportFailure(SdkError err, const std::shared_ptr<ZurDoc>& doc)
 {
+    if (err == kErrMemoryNotEnough && doc) {
+        showFailed(err, documentAllowance::picturesRefusedText(doc->picturesCostBytes()));
+        return;
+    }
     if (err != kErrOutOfRange && err != kErrTooMuchItems) {
         showFailed(err);
         return;
@@ -194,6 +205,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
     ShapeMgr::LeftOut leftOut;
     ShapeMgr::VectorWeight weight; // of a drawing refused for its cost
     bool outOfMemory = false; // an allocation failed on the way
+    bool picturesPastDocument = false; // the document's pictures would pass what it holds
     if (isPdf(path)) {
         setVectorImportTookPdf(true);
         Worker<bool, QString> worker;
@@ -230,6 +242,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
                 ok = added != nullptr;
                 if (!ok)
                     err = ZurDoc::lastImportError();
+                picturesPastDocument = !ok && err == kErrMemoryNotEnough;
                 leftOut = ok ? parsed.leftOut : ShapeMgr::LeftOut();
             } catch (const std::bad_alloc&) {
                 parsed = VectorParse();
@@ -256,6 +269,7 @@ bool runVectorImport(const QString& path, DocScene* scene, PointF2d point, bool 
         *addedOut = added;
     if (!ok && !refused)
         showFailed(err, !leftOut.empty()             ? nothingDrawnText(leftOut)
+                        : picturesPastDocument       ? documentAllowance::picturesRefusedText(doc->picturesCostBytes())
                         : isPdf(path) || outOfMemory ? QString()
                                                      : vectorBoundText(err, weight));
     if (!ok) {
@@ -563,7 +577,7 @@ bool PictureTool::importByDialog(Scene* scene)
     if (isVectorSuffix(QFileInfo(file).suffix()))
         return importVectorFileAtOrigin(scene, file);
     if (!importPictureFile(file, docScene, PointF2d(), false, 0))
-        showPictureImportFailure(ZurDoc::lastImportError());
+        showPictureImportFailure(ZurDoc::lastImportError(), docScene->doc());
     docScene->syncFromDoc({});
     return false;
 }
@@ -592,7 +606,7 @@ bool PictureTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scen
     }
     const QPointF p = pressPoint();
     if (!importPictureFile(picture, docScene, PointF2d(p.x(), p.y()), false, 0))
-        showPictureImportFailure(ZurDoc::lastImportError());
+        showPictureImportFailure(ZurDoc::lastImportError(), docScene->doc());
     docScene->syncFromDoc({});
     finish();
     return false;
@@ -624,7 +638,7 @@ void importDroppedFiles(DocScene* scene, const QString& file, PointF2d p)
                     if (object && !chosen.empty() && object->sdk_shape() == chosen.back())
                         imported.push_back(object);
             } else if (scene->doc()) {
-                showPictureImportFailure(ZurDoc::lastImportError());
+                showPictureImportFailure(ZurDoc::lastImportError(), scene->doc());
             }
         } else if (suffix == QLatin1String("orzr")) {
             importComponentFile(path, scene, QPointF(p.x(), p.y()), 0);

@@ -69,8 +69,9 @@ bool isPictureSuffix(const QString& suffix);
 // False when the document could not read it (the reason in ZurDoc::lastImportError).
 bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, bool skipListSync, int segmentMethod);
 // Tells the user why a picture was not imported: "Operation failed" with the reason, or for a
-// picture past the bounds of a bitmap (kErrOutOfRange) those bounds.
-void showPictureImportFailure(SdkError err);
+// picture past the bounds of a bitmap (kErrOutOfRange) those bounds, or for pictures past what
+// `doc` may hold (kErrMemoryNotEnough) that allowance and what its pictures take.
+void showPictureImportFailure(SdkError err, const std::shared_ptr<ZurDoc>& doc);
 
 // Files dropped on the document's view (one a line): each imported by its suffix at the drop
 // point and the imported objects selected; a current material tool finishes.

@@ -2,6 +2,7 @@
 
 #include "shape/GroupEntity.h"
 #include "shape/ShapeEntity.h"
+#include "shape/ShapeMgr.h"
 
 #include <algorithm>
 #include <atomic>
@@ -935,11 +936,33 @@ void DocEntity::clearHistory()
 // ---------------------------------------------------------------------------------------------
 // Structure
 
+SdkError DocEntity::picturesFit(const ShapeList& adding, const ShapeList& leaving) const
+{
+    const double added = ShapeMgr::picturesCostBytes(adding);
+    if (added <= 0)
+        return kErrSuccess;
+    // A change that adds no picture cost is never refused.
+    const double left = leaving.empty() ? 0.0 : ShapeMgr::picturesCostBytes(documentShapes(leaving));
+    if (added <= left)
+        return kErrSuccess;
+    const double total = picturesCostBytes() - left + added;
+    return total <= double(ShapeMgr::documentMaxPictureBytes()) ? kErrSuccess : kErrMemoryNotEnough;
+}
+
+double DocEntity::picturesCostBytes() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return ShapeMgr::picturesCostBytes(d->shapes);
+}
+
 SdkError DocEntity::addShape(const ShapeList& shapes)
 {
     // Copies of shapes of another document bring the sources they use along.
     const DataSourceEntityList foreign = sourcesOfForeignShapes(shapes);
     EditScope scope(*this, "Add");
+    // What cannot be saved does not come in.
+    if (const SdkError err = picturesFit(shapes))
+        return err;
     PlacedShapes placed;
     std::unordered_set<const ShapeEntity*> seen;
     bool skipped = false;
@@ -1007,6 +1030,10 @@ SdkError DocEntity::editShape(const ShapeList& oldShape, ShapePtr newShape, cons
     if (mine.empty())
         return kErrNotFound;
     const ShapePtr old = mine.front();
+    // A new shape in the old one's place brings its pictures (one changed in place has them).
+    if (old != newShape)
+        if (const SdkError err = picturesFit({newShape}, {old}))
+            return err;
 
     // The sources first: the shape's new keys name them.
     std::vector<DocRecord> sourceRecords = mergeDataSources(sources);

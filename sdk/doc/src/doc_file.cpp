@@ -9,10 +9,12 @@
 // or is cut short (kErrParser), another program's JSON (kErrTypeMismatch), a newer version
 // (kErrIllegalVersion), a malformed shape record (kErrIllegalShape, also a picture past the
 // bounds of ImageEntity) and pictures that cannot be held (kErrMemoryNotEnough: together past
-// ShapeMgr::kVectorMaxCostBytes, weighed before each is decoded, or past the memory left).
+// ShapeMgr::documentMaxPictureBytes, weighed before each is decoded, or past the memory left).
 // Writing is atomic and writes nothing the reader would refuse: a write error, a picture that
 // could not be encoded or a number JSON has no text for gives kErrWrite, a pen or marking value
-// the reader refuses gives the reader's error, and the old file stays as it was.
+// the reader refuses gives the reader's error, pictures past what a document may hold
+// kErrMemoryNotEnough, text that would pass the reader's size kErrIllegalLength (found as it is
+// written, stopped there), and the old file stays as it was.
 
 #include "doc_impl.h"
 
@@ -33,6 +35,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -40,7 +43,7 @@ namespace {
 
 constexpr const char* kFormat = "quorix-document";
 constexpr int64_t kVersion = 1;
-constexpr qint64 kMaxFileSize = qint64(1) << 30;
+std::atomic<int64_t> s_maxFileBytes {0};
 
 const char* const kOwnKeys[] = {"format", "version", "app", "title", "colors", "dataSources", "shapes"};
 
@@ -248,20 +251,6 @@ struct ShapeReader : utils::JsonItemReader {
     }
 };
 
-// What the pictures of `shapes`, members too, cost (ImageEntity::pictureCostBytes).
-template <class List> double pictureCost(const List& shapes)
-{
-    double cost = 0;
-    for (const ShapePtr& s : shapes) {
-        if (const auto* image = dynamic_cast<const ImageEntity*>(s.get())) {
-            const utils::Image& p = image->getOriginalImage();
-            cost += ImageEntity::pictureCostBytes(p.width(), p.height(), p.channels());
-        }
-        cost += pictureCost(s->getSubShapeList());
-    }
-    return cost;
-}
-
 bool isOwnKey(const std::string& key)
 {
     for (const char* k : kOwnKeys)
@@ -272,6 +261,17 @@ bool isOwnKey(const std::string& key)
 
 } // namespace
 
+int64_t DocEntity::maxFileBytes()
+{
+    const int64_t set = s_maxFileBytes.load(std::memory_order_relaxed);
+    return set > 0 ? set : kMaxFileBytes;
+}
+
+void DocEntity::setMaxFileBytesForTests(int64_t bytes)
+{
+    s_maxFileBytes.store(bytes, std::memory_order_relaxed);
+}
+
 SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& option) const
 {
     if (path.empty())
@@ -280,6 +280,7 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
     if (!file.open(QIODevice::WriteOnly))
         return kErrWrite;
     bool written = false;
+    bool tooLarge = false;
     {
         std::lock_guard<std::recursive_mutex> lock(d->mutex);
         utils::JsonObject top;
@@ -292,7 +293,8 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         if (refused == kErrSuccess)
             refused = checkReadShapes(d->shapes);
         // Nothing the reader refuses: pictures past what a document's may cost.
-        if (refused == kErrSuccess && pictureCost(d->shapes) > double(ShapeMgr::kVectorMaxCostBytes))
+        if (refused == kErrSuccess
+            && ShapeMgr::picturesCostBytes(d->shapes) > double(ShapeMgr::documentMaxPictureBytes()))
             refused = kErrMemoryNotEnough;
         if (refused != kErrSuccess) {
             file.cancelWriting();
@@ -313,18 +315,26 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
         // Each shape's record is made, written and dropped in turn, and the text goes to the file
         // in pieces: a large document is never held a second time as a tree or as text.
         const auto record = [this](size_t i, utils::JsonRecordWriter& out) { return d->shapes[i]->saveStreamed(out); };
-        const auto sink = [&file](const char* data, size_t size) {
+        // Nor text the reader would refuse for its size: the writing stops as it passes it.
+        const int64_t maxBytes = maxFileBytes();
+        int64_t total = 0;
+        const auto sink = [&](const char* data, size_t size) {
+            total += static_cast<int64_t>(size);
+            if (total > maxBytes) {
+                tooLarge = true;
+                return false;
+            }
             return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
         };
         // A picture left out of its record (it could not be encoded) fails the save: the old file stays.
         const uint64_t lostPictures = ImageEntity::recordFailures();
         written
             = utils::writeJsonStreaming(top, option.compact, option.indent, "shapes", d->shapes.size(), record, sink)
-              && file.write("\n", 1) == 1 && ImageEntity::recordFailures() == lostPictures;
+              && sink("\n", 1) && ImageEntity::recordFailures() == lostPictures;
     }
     if (!written) {
         file.cancelWriting();
-        return kErrWrite;
+        return tooLarge ? kErrIllegalLength : kErrWrite;
     }
     return file.commit() ? kErrSuccess : kErrWrite;
 }
@@ -337,15 +347,16 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     const QFileInfo info(name);
     if (!info.exists() || !info.isFile())
         return kErrFileNotExist;
-    if (info.size() > kMaxFileSize)
+    const int64_t maxBytes = maxFileBytes();
+    if (info.size() > maxBytes)
         return kErrOutOfRange;
     QFile file(name);
     if (!utils::openRegularFile(file))
         return kErrRead;
-    if (file.size() > kMaxFileSize)
+    if (file.size() > maxBytes)
         return kErrOutOfRange;
     QByteArray bytes = file.readAll();
-    if (bytes.size() > kMaxFileSize)
+    if (bytes.size() > maxBytes)
         return kErrOutOfRange; // grew after the size check
     file.close();
 
@@ -357,7 +368,7 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     {
         // Its pictures are weighed as they come, each before it is decoded: a small file of a few
         // huge pictures is refused at the first one past the bound, not after taking gigabytes.
-        const ImageEntity::PictureBudget pictures {double(ShapeMgr::kVectorMaxCostBytes)};
+        const ImageEntity::PictureBudget pictures {double(ShapeMgr::documentMaxPictureBytes())};
         err = utils::parseJsonStreaming(bytes.constData(), static_cast<size_t>(bytes.size()), "shapes", reader, top);
     }
     bytes = QByteArray();

@@ -279,6 +279,8 @@ SdkError ZurDoc::arrayShape(ShapeList& shapes, const ArrayParam& param, bool inn
                 return kErrOutOfRange;
             copies.push_back(std::move(c));
         }
+    if (const SdkError err = picturesFit(copies))
+        return err;
     std::vector<std::pair<size_t, ShapePtr>> placed;
     placed.reserve(copies.size());
     const size_t count = getShapeList().size();

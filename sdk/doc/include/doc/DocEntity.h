@@ -98,6 +98,8 @@ public:
     // the list that are not in the document are ignored, and a list without any document shape
     // gives kErrNotFound and changes nothing.
     SdkError setShapeList(const ShapeList& order);
+    // kErrMemoryNotEnough, adding nothing, when the document's pictures would pass what a
+    // document may hold (see picturesFit); so does editShape with a new shape in another's place.
     SdkError addShape(const ShapeList& shapes);
     SdkError delShape(const ShapeList& shapes);
     // `oldShape` holds the one entity to change; `newShape` is a changed clone of it (or the
@@ -106,6 +108,18 @@ public:
     // taking the new name and parameters, in the same undo step.
     SdkError editShape(const ShapeList& oldShape, ShapePtr newShape,
                        const DataSourceEntityList& sources = DataSourceEntityList());
+
+    // What one document may hold: its pictures together ShapeMgr::documentMaxPictureBytes, its
+    // file kMaxFileBytes (a larger file is refused when read, and never written). Pictures are
+    // weighed wherever they come in; kErrMemoryNotEnough when the document's pictures, those of
+    // `leaving` taken out and those of `adding` put in, would pass the allowance (a change that
+    // adds no picture cost is never refused); the document is walked only for a change that does.
+    static constexpr int64_t kMaxFileBytes = int64_t(1) << 30;
+    static int64_t maxFileBytes(); // kMaxFileBytes unless a test set another
+    static void setMaxFileBytesForTests(int64_t bytes); // 0 for kMaxFileBytes
+    SdkError picturesFit(const ShapeList& adding, const ShapeList& leaving = ShapeList()) const;
+    // What the document's pictures cost (ShapeMgr::picturesCostBytes).
+    double picturesCostBytes() const;
 
     // Geometry, about the given centre or the centre of the list's range.
     SdkError translate(const ShapeList& shapes, double dx, double dy);

@@ -35,9 +35,10 @@ public:
     // the suffix (any case). Null on failure with: kErrFileNotExist, kErrRead, kErrNotSupported (a
     // suffix without importer), kErrParser (malformed), kErrReachEof (cut short),
     // kErrContentNotSupported (an AI file of the PDF kind, a binary DXF), kErrNoValidShape (nothing
-    // drawable), and for a drawing past the bounds below kErrTooMuchItems (more elements or
-    // segments), kErrOutOfRange (a point not finite or too far out), kErrIllegalLength (a file
-    // too large) or kErrMemoryNotEnough (a drawing past vectorMaxCostBytes once drawn and saved).
+    // drawable), and for a drawing past the bounds below kErrTooMuchItems (more segments, or
+    // more copies than vectorMaxCopies), kErrOutOfRange (a point not finite or too far out),
+    // kErrIllegalLength (a file too large) or kErrMemoryNotEnough (a drawing past
+    // vectorMaxCostBytes once drawn and saved, or pictures past documentMaxPictureBytes).
     // Setting `*cancel` (from any thread) stops the import soon with kErrUserCancel.
     // With `leftOut`, a successful import also tells what of the file it does not draw as the file
     // draws it, by kind (the element or entity name as the file writes it: "mask", "DIMENSION"
@@ -52,6 +53,12 @@ public:
         double costBytes = 0;
         // What the file was allowed: vectorMaxCostBytes of its size.
         double allowedBytes = 0;
+        // Refused for its pictures (kErrMemoryNotEnough): costBytes is then what its pictures
+        // cost (at least), allowedBytes what the pictures of a document may cost.
+        bool pictures = false;
+        // Refused for its copies (kErrTooMuchItems): the copies it was allowed (vectorMaxCopies
+        // of allowedBytes); zero when refused for anything else.
+        size_t maxCopies = 0;
     };
     static std::shared_ptr<GroupEntity> importVectorFile(const std::string& path, SdkError& err,
                                                          const std::atomic<bool>* cancel = nullptr,
@@ -62,12 +69,14 @@ public:
     // The suffixes importVectorData takes, lower case.
     static std::vector<std::string> vectorSuffixes();
 
-    // The bounds of every vector import. The counts keep the reading of a hostile file to a
-    // moment, the copies a DXF block insertion would make counted before any is made; what the
-    // drawing's shapes may take is vectorMaxCostBytes below, which a drawing passes long before
-    // it has this many elements. Elements are the source objects read (an SVG shape, a DXF
-    // entity, each one a block insertion places, a plotter stroke).
-    static constexpr size_t kVectorMaxElements = 250000;
+    // The bounds of every vector import. What the drawing's shapes may take is vectorMaxCostBytes
+    // below, and it decides for everything the file writes out. Copies are what the weight
+    // cannot see before they are made: each entity a DXF block insertion places (counted, the
+    // whole insertion, before any is made, whether it draws anything or not) and each element an
+    // SVG use or symbol places. A drawing may make one copy for each kVectorShapeBytes it is
+    // allowed to cost (what the weight asks of any shape), so that copies of copies of nothing
+    // are refused at once. The count of segments keeps the reading of a hostile file to a moment.
+    static size_t vectorMaxCopies(double allowedBytes);
     static constexpr size_t kVectorMaxSegments = 5000000;
     // Millimetres from the origin: beyond any place on earth, and far from where a range or a
     // scale of the drawing would stop being finite.
@@ -89,8 +98,18 @@ public:
     static constexpr double kVectorLinePointBytes = 200; // a point of a straight path kept
     static constexpr double kVectorCurvePointBytes = 240; // a point of a curve kept (control points too)
     static constexpr double kVectorDrawnPointBytes = 40; // a point a shape is drawn in
-    // A file this large would hold more than the elements allowed; the readers' own tables of a
-    // larger one (a DXF's group codes take some ten times its text) could pass the memory first.
+    // What one document may hold: pictures (ImageEntity::pictureCostBytes, every use and copy)
+    // costing documentMaxPictureBytes together. One allowance wherever pictures come in (an
+    // import, a picture file, a paste or copy, an array of copies), when the document is saved
+    // and when it is opened: nothing the program lets in is then impossible to save. A drawing's
+    // own allowance (vectorMaxCostBytes) may be larger; its pictures stay within this one.
+    static constexpr size_t kDocumentMaxPictureBytes = kVectorMaxCostBytes;
+    static size_t documentMaxPictureBytes(); // kDocumentMaxPictureBytes unless a test set another
+    static void setDocumentMaxPictureBytesForTests(size_t bytes); // 0 for kDocumentMaxPictureBytes
+    // What the pictures among `shapes` cost, group members too.
+    static double picturesCostBytes(const std::vector<ShapePtr>& shapes);
+    // The readers' own tables of a larger file (a DXF's group codes take some ten times its
+    // text) could pass the memory before its weight is known.
     static constexpr size_t kVectorMaxFileBytes = size_t(128) << 20;
 
     // A bitmap file (PNG, JPEG, BMP, ...) as a new image entity in no document, centred on (0, 0),

@@ -119,8 +119,16 @@ private:
     Builder& m_b;
     const std::map<std::string, Block>& m_blocks;
     CopySegments& m_copySegments; // segmentsOfCopy's answers so far
-    // Entities read, those of every block insertion included: blocks inserting blocks multiply.
+    // Copies made by block insertions: each an insertion places, and each entity of a copy
+    // after its first (blocks inserting blocks multiply). The entities the file writes out are
+    // left to the weight.
     size_t m_read = 0;
+    // Refuses the drawing for its copies (Builder::maxCopies).
+    SdkError tooManyCopies()
+    {
+        m_b.refuseCopies();
+        return kErrTooMuchItems;
+    }
 };
 
 SdkError Reader::segmentsOfCopy(const Block& block, int depth, size_t& segments)
@@ -137,11 +145,15 @@ SdkError Reader::segmentsOfCopy(const Block& block, int depth, size_t& segments)
     Builder counter;
     counter.countOnly = true;
     counter.cancel = m_b.cancel;
+    counter.maxCostBytes = m_b.maxCostBytes; // the same copies allowed
+
     Reader reader(counter, m_blocks, m_copySegments);
     reader.m_read = m_read;
     SdkError err = reader.run(block.records, Matrix(), depth + 1, true);
     if (counter.failed())
         err = counter.error();
+    if (counter.refusedForCopies())
+        m_b.refuseCopies();
     segments = err == kErrSuccess ? counter.segmentCount() : 0;
     answer = {err, segments};
     return err;
@@ -837,8 +849,8 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
 {
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
-        if (!(prepaid && i == 0) && ++m_read > ShapeMgr::kVectorMaxElements)
-            return kErrTooMuchItems;
+        if (depth > 0 && !(prepaid && i == 0) && ++m_read > m_b.maxCopies())
+            return tooManyCopies();
         if (m_b.cancelled())
             return kErrUserCancel;
         double paper = 0;
@@ -1012,8 +1024,9 @@ SdkError Reader::run(const std::vector<Record>& records, const Matrix& m, int de
             // before any is made: grids of empty blocks inside each other would otherwise run on
             // for weeks without ever passing it.
             const double copies = std::floor(cols) * std::floor(rows);
-            if (!(copies <= double(ShapeMgr::kVectorMaxElements - std::min(m_read, ShapeMgr::kVectorMaxElements))))
-                return kErrTooMuchItems;
+            const size_t allowed = m_b.maxCopies();
+            if (!(copies <= double(allowed - std::min(m_read, allowed))))
+                return tooManyCopies();
             m_read += size_t(copies);
             // So do their segments: a grid whose copies would pass the bound together is refused
             // before the first is made, not after millions of segments.

@@ -736,6 +736,7 @@ class SvgHandler final : public XmlHandler {
 public:
     SvgHandler(Builder& out, const SvgDefs& defs)
         : m_out(&out)
+        , m_drawing(&out)
         , m_defs(defs)
     {
     }
@@ -748,9 +749,8 @@ public:
             ++m_skipDepth;
             return true;
         }
-        if (m_replaying > 0 && ++m_expanded > ShapeMgr::kVectorMaxElements) {
+        if (m_replaying > 0 && !countCopy()) {
             // Copies of copies: the elements drawn count against the drawing's bound.
-            m_out->refuse(kErrTooMuchItems);
             return false;
         }
         static const char* const skipped[]
@@ -944,6 +944,17 @@ public:
     bool malformedSeen() const { return m_malformed; }
 
 private:
+    // Counts one element a use or a symbol draws from kept ones; false, the drawing refused, past
+    // the copies it may make (those of a clip path's shapes too).
+    bool countCopy()
+    {
+        if (++m_expanded <= m_drawing->maxCopies())
+            return true;
+        m_drawing->refuseCopies();
+        m_out->refuse(kErrTooMuchItems);
+        return false;
+    }
+
     enum Kind : uint8_t { Other, Text, Flow, FlowRegion };
     struct Frame {
         Matrix m; // the placement of the element's own coordinates
@@ -1227,10 +1238,8 @@ private:
     bool instance(const Node& symbol, AttributeSource& at)
     {
         ++m_replaying;
-        if (++m_expanded > ShapeMgr::kVectorMaxElements) {
-            m_out->refuse(kErrTooMuchItems);
+        if (!countCopy())
             return false;
-        }
         const Frame& parent = m_stack.back();
         Frame f = parent;
         SvgOwn own;
@@ -2317,6 +2326,7 @@ private:
     };
 
     Builder* m_out; // the drawing, or the scratch of a clip path being read
+    Builder* const m_drawing; // the drawing
     const SvgDefs& m_defs;
     StringPool m_strings;
     std::vector<Frame> m_stack; // the open elements

@@ -186,19 +186,29 @@ void Builder::addPicture(std::shared_ptr<ImageEntity> picture)
 {
     if (failed() || !picture)
         return;
-    if (m_elements + m_pictures.size() >= ShapeMgr::kVectorMaxElements) {
-        fail(kErrTooMuchItems);
-        return;
-    }
     const utils::Image& pixels = picture->getOriginalImage();
-    m_pictureBytes += ImageEntity::pictureCostBytes(pixels.width(), pixels.height(), pixels.channels());
+    const double bytes = ImageEntity::pictureCostBytes(pixels.width(), pixels.height(), pixels.channels());
+    if (picturesPastDocument(bytes))
+        return;
+    m_pictureBytes += bytes;
     m_pictures.emplace_back(m_elements, std::move(picture));
     keptCostTooHigh();
 }
 
+bool Builder::picturesPastDocument(double bytes)
+{
+    const double pictures = m_pictureBytes + bytes;
+    if (pictures <= double(ShapeMgr::documentMaxPictureBytes()))
+        return false;
+    m_needed = pictures;
+    m_picturesRefused = true;
+    fail(kErrMemoryNotEnough);
+    return true;
+}
+
 bool Builder::pictureFits(double bytes)
 {
-    if (failed())
+    if (failed() || picturesPastDocument(bytes))
         return false;
     // The same allowance as the shapes', and the need told the same way.
     const double cost = costBytes() + bytes;
@@ -552,10 +562,6 @@ void Builder::endElement()
     m_paths.truncate(kept);
     if (m_paths.size() == m_elementPaths)
         return truncateElement();
-    if (m_elements + m_pictures.size() >= ShapeMgr::kVectorMaxElements) {
-        fail(kErrTooMuchItems);
-        return;
-    }
     ++m_elements;
     m_paths.back().endsElement = true;
     m_elementPaths = m_paths.size();

@@ -85,6 +85,17 @@ public:
 
     // Refuses the drawing with `err` from now on (a bound the reader keeps).
     void refuse(SdkError err) { fail(err); }
+    // The copies a block insertion or a use may make in all (ShapeMgr::vectorMaxCopies of what
+    // the drawing may cost), and the refusal, with kErrTooMuchItems, of a drawing that would make
+    // more; a reader counts them before it makes any.
+    size_t maxCopies() const { return ShapeMgr::vectorMaxCopies(maxCostBytes); }
+    void refuseCopies()
+    {
+        if (!failed())
+            m_copiesRefused = true;
+        fail(kErrTooMuchItems);
+    }
+    bool refusedForCopies() const { return m_copiesRefused; }
 
     // Notes one thing of the file of `kind` that is not drawn as the file draws it (the element
     // or entity name as the file writes it); the import tells the user.
@@ -92,12 +103,16 @@ public:
     // What was noted, by kind in the order first noted.
     const std::vector<std::pair<std::string, size_t>>& leftOut() const { return m_leftOut; }
 
-    // A picture placed in the drawing after the elements so far; it counts as an element, and
-    // its pixels at ImageEntity::pictureCostBytes (each picture, however many share its pixels).
+    // A picture placed in the drawing after the elements so far; it costs a shape and its pixels
+    // at ImageEntity::pictureCostBytes (each picture, however many share its pixels).
     void addPicture(std::shared_ptr<ImageEntity> picture);
     // False, and the builder failed with kErrMemoryNotEnough, when a picture costing `bytes` more
-    // would pass ShapeMgr::kVectorMaxCostBytes: asked before its pixels are decoded.
+    // would pass maxCostBytes, or the drawing's pictures what a document's may cost
+    // (ShapeMgr::documentMaxPictureBytes, so that what comes in can be saved): asked before its
+    // pixels are decoded.
     bool pictureFits(double bytes);
+    // Refused because its pictures would pass what a document's may cost.
+    bool refusedForPictures() const { return m_picturesRefused; }
     // The folder of the file being read, where pictures beside it are looked for; empty for data
     // that comes from no file.
     std::string folder;
@@ -136,7 +151,7 @@ public:
     // its glyphs kept.
     bool weighAhead(double paths, double linePoints, double curvePoints = 0);
 
-    // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxElements or kVectorMaxSegments,
+    // kErrTooMuchItems once the drawing passed ShapeMgr::kVectorMaxSegments or maxCopies(),
     // kErrOutOfRange once a point (after the matrix) was not finite or beyond kVectorMaxCoordinate,
     // kErrMemoryNotEnough once it would cost more than maxCostBytes;
     // from then on the builder takes nothing more,
@@ -272,6 +287,9 @@ private:
         double curvePieces = 0;
     };
     void countCost(int degree, const PointF2d* p);
+    // Fails with kErrMemoryNotEnough when a picture costing `bytes` more would take the drawing's
+    // pictures past what a document's may cost.
+    bool picturesPastDocument(double bytes);
     // Fails with kErrMemoryNotEnough once what is kept costs too much. Asked at every segment.
     bool keptCostTooHigh()
     {
@@ -296,6 +314,8 @@ private:
     // Each picture with the number of elements before it.
     std::vector<std::pair<size_t, std::shared_ptr<ImageEntity>>> m_pictures;
     double m_pictureBytes = 0; // what they cost
+    bool m_picturesRefused = false; // past what a document's pictures may cost
+    bool m_copiesRefused = false; // past maxCopies()
     size_t m_elements = 0; // finished
     size_t m_elementPaths = 0; // where the element being built starts in m_paths
     size_t m_elementSegs = 0; // ... in m_degrees

@@ -2,6 +2,7 @@
 
 #include "import/vector_builder.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "utils/SafeFile.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 std::vector<std::string> ShapeMgr::vectorSuffixes()
@@ -30,6 +32,48 @@ size_t ShapeMgr::vectorMaxCostBytes(size_t fileBytes)
     return size_t(std::min(most, std::max(double(kVectorMaxCostBytes), byFile)));
 }
 
+size_t ShapeMgr::vectorMaxCopies(double allowedBytes)
+{
+    return allowedBytes > 0 ? size_t(allowedBytes / kVectorShapeBytes) : 0;
+}
+
+namespace {
+
+std::atomic<size_t> s_documentMaxPictureBytes {0};
+
+template <class List> double costOfPictures(const List& shapes)
+{
+    double cost = 0;
+    for (const ShapePtr& s : shapes) {
+        if (!s)
+            continue;
+        if (const auto* image = dynamic_cast<const ImageEntity*>(s.get())) {
+            const utils::Image& p = image->getOriginalImage();
+            cost += ImageEntity::pictureCostBytes(p.width(), p.height(), p.channels());
+        }
+        cost += costOfPictures(s->getSubShapeList());
+    }
+    return cost;
+}
+
+} // namespace
+
+size_t ShapeMgr::documentMaxPictureBytes()
+{
+    const size_t set = s_documentMaxPictureBytes.load(std::memory_order_relaxed);
+    return set > 0 ? set : kDocumentMaxPictureBytes;
+}
+
+void ShapeMgr::setDocumentMaxPictureBytesForTests(size_t bytes)
+{
+    s_documentMaxPictureBytes.store(bytes, std::memory_order_relaxed);
+}
+
+double ShapeMgr::picturesCostBytes(const std::vector<ShapePtr>& shapes)
+{
+    return costOfPictures(shapes);
+}
+
 namespace {
 
 // What the builder weighed, for the caller.
@@ -41,6 +85,10 @@ void tellWeight(const sdk::vecimport::Builder& builder, SdkError err, ShapeMgr::
     weight->costBytes = err == kErrSuccess           ? builder.costBytes()
                         : err == kErrMemoryNotEnough ? builder.neededBytes()
                                                      : 0;
+    weight->pictures = err == kErrMemoryNotEnough && builder.refusedForPictures();
+    if (weight->pictures)
+        weight->allowedBytes = double(ShapeMgr::documentMaxPictureBytes());
+    weight->maxCopies = err == kErrTooMuchItems && builder.refusedForCopies() ? builder.maxCopies() : 0;
 }
 
 // Reads the drawing into `builder`: kErrSuccess, or why not.

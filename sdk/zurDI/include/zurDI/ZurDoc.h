@@ -104,7 +104,8 @@ public:
     SdkError styling(ShapePtr a, ShapePtr b, ClipType type, bool keepA, bool keepB, ShapeList& out);
     // inner: the record becomes each shape's own array (enable 0 takes it off) and the list stays.
     // Otherwise real copies of the listed shapes, arrayed together as one block, are added on top
-    // and the list becomes the shapes followed by the copies. kErrOutOfRange beyond a million copies.
+    // and the list becomes the shapes followed by the copies. kErrOutOfRange beyond a million copies,
+    // kErrMemoryNotEnough when their pictures would pass what the document may hold (picturesFit).
     SdkError arrayShape(ShapeList& shapes, const ArrayParam& param, bool inner);
     // Shapes replaced by Bézier equivalents (see ShapeConvert::toBezier).
     SdkError toBezier(const ShapeList& shapes);
