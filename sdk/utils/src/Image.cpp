@@ -11,7 +11,10 @@
 #include <QPixelFormat>
 #include <QVector>
 
+#include <zlib.h>
+
 #include <climits>
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -162,6 +165,152 @@ Image Image::fromQImage(QImage image, double dpiX, double dpiY)
     return result;
 }
 
+namespace {
+
+// A sum of the pixels' bytes (not of a row's padding): kept bytes are written only while it holds.
+uint32_t pixelSum(const QImage& image)
+{
+    const size_t rowBytes = (size_t(image.width()) * size_t(image.depth()) + 7) / 8;
+    uLong sum = crc32(0, nullptr, 0);
+    for (int y = 0; y < image.height(); ++y)
+        sum = crc32(sum, image.constScanLine(y), uInt(rowBytes));
+    return uint32_t(sum);
+}
+
+} // namespace
+
+Image Image::fromDecodedPng(QImage decoded, const QByteArray& png, double dpiX, double dpiY)
+{
+    Image result = fromQImage(std::move(decoded), dpiX, dpiY);
+    if (!result.isNull() && !png.isEmpty()
+        && double(png.size()) <= double(result.m_image.bytesPerLine()) * double(result.m_image.height())) {
+        result.m_png = png;
+        result.m_pngSum = pixelSum(result.m_image);
+    }
+    return result;
+}
+
+bool Image::keepsEncodedPng() const
+{
+    // Pixels written in place (through a view of their bits) are not the kept file's any more.
+    return !m_png.isEmpty() && !m_image.isNull() && pixelSum(m_image) == m_pngSum;
+}
+
+Image Image::withResolution(double dpiX, double dpiY) const
+{
+    Image result = *this;
+    result.m_dpiX = dpiX > 0 ? dpiX : getDefaultDPI();
+    result.m_dpiY = dpiY > 0 ? dpiY : getDefaultDPI();
+    return result;
+}
+
+namespace {
+
+void putBigEndian(unsigned char* p, uint32_t v)
+{
+    p[0] = uchar(v >> 24);
+    p[1] = uchar(v >> 16);
+    p[2] = uchar(v >> 8);
+    p[3] = uchar(v);
+}
+
+// One chunk of a PNG file: length, type, data, CRC of type and data.
+bool pngChunk(const Image::ByteSink& sink, const char* type, const unsigned char* data, size_t size)
+{
+    unsigned char head[8];
+    putBigEndian(head, uint32_t(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    if (size > 0)
+        crc = crc32(crc, data, uInt(size));
+    unsigned char tail[4];
+    putBigEndian(tail, uint32_t(crc));
+    return sink(reinterpret_cast<const char*>(head), 8)
+           && (size == 0 || sink(reinterpret_cast<const char*>(data), size))
+           && sink(reinterpret_cast<const char*>(tail), 4);
+}
+
+struct DeflateStream {
+    z_stream z {};
+    bool open = false;
+    ~DeflateStream()
+    {
+        if (open)
+            deflateEnd(&z);
+    }
+};
+
+} // namespace
+
+bool Image::writePng(const ByteSink& sink) const
+{
+    const int channels = this->channels();
+    if (m_image.isNull() || channels == 0)
+        return false;
+    if (keepsEncodedPng())
+        return sink(m_png.constData(), size_t(m_png.size()));
+    const int w = m_image.width(), h = m_image.height();
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char header[13];
+    putBigEndian(header, uint32_t(w));
+    putBigEndian(header + 4, uint32_t(h));
+    header[8] = 8; // bits a sample
+    header[9] = channels == 1 ? 0 : channels == 3 ? 2 : 6; // grey, RGB, RGBA
+    header[10] = header[11] = header[12] = 0; // deflate, adaptive filters, no interlace
+    unsigned char resolution[9];
+    putBigEndian(resolution, uint32_t(std::max(qRound(m_dpiX * kInchPerMetre), 1)));
+    putBigEndian(resolution + 4, uint32_t(std::max(qRound(m_dpiY * kInchPerMetre), 1)));
+    resolution[8] = 1; // metres
+    if (!sink(reinterpret_cast<const char*>(signature), sizeof signature) || !pngChunk(sink, "IHDR", header, 13)
+        || !pngChunk(sink, "pHYs", resolution, 9))
+        return false;
+
+    // Rows filtered by their left neighbour and deflated by runs: on photos and drawings alike
+    // within a few per cent of zlib's default level, in a fraction of its time.
+    DeflateStream stream;
+    if (deflateInit2(&stream.z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+        return false;
+    stream.open = true;
+    const size_t rowBytes = size_t(w) * size_t(channels);
+    std::vector<unsigned char> raw(channels == 4 ? rowBytes : 0), line(rowBytes + 1);
+    std::vector<unsigned char> out(size_t(1) << 20);
+    line[0] = 1; // Sub
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = m_image.constScanLine(y);
+        if (channels == 4) {
+            const auto* argb = reinterpret_cast<const QRgb*>(row);
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = argb[x];
+                unsigned char* p = &raw[size_t(x) * 4];
+                p[0] = uchar(qRed(c));
+                p[1] = uchar(qGreen(c));
+                p[2] = uchar(qBlue(c));
+                p[3] = uchar(qAlpha(c));
+            }
+            row = raw.data();
+        }
+        const size_t bpp = size_t(channels);
+        for (size_t i = 0; i < bpp; ++i)
+            line[1 + i] = row[i];
+        for (size_t i = bpp; i < rowBytes; ++i)
+            line[1 + i] = uchar(row[i] - row[i - bpp]);
+        stream.z.next_in = line.data();
+        stream.z.avail_in = uInt(line.size());
+        const int flush = y == h - 1 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.z.next_out = out.data();
+            stream.z.avail_out = uInt(out.size());
+            const int status = deflate(&stream.z, flush);
+            if (status == Z_STREAM_ERROR)
+                return false;
+            const size_t made = out.size() - stream.z.avail_out;
+            if (made > 0 && !pngChunk(sink, "IDAT", out.data(), made))
+                return false;
+        } while (stream.z.avail_out == 0 || (flush == Z_FINISH && stream.z.avail_in > 0));
+    }
+    return pngChunk(sink, "IEND", nullptr, 0);
+}
+
 int Image::readFromMemory(const void* data, size_t size, double dpiX, double dpiY)
 {
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
@@ -270,6 +419,7 @@ void Image::resizeTo(int w, int h)
         return;
     QImage scaled = scaledSmooth(m_image, w, h);
     m_image = scaled.format() == m_image.format() ? scaled : scaled.convertToFormat(m_image.format());
+    m_png.clear(); // bytes of the pixels before
 }
 
 } // namespace utils

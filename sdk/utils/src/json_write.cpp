@@ -105,6 +105,10 @@ private:
             m_w.value(value, level);
             return !m_w.m_unstorable;
         }
+        bool record(const JsonObject& record, const char* stringKey, const StringPieces& writeText) override
+        {
+            return m_w.streamString(record, level, stringKey, writeText);
+        }
 
     private:
         Writer& m_w;
@@ -155,6 +159,45 @@ private:
             }
             newline(level + 1);
             m_out += ']';
+        }
+        newline(level);
+        m_out += '}';
+        return true;
+    }
+
+    // object(obj, level) with the text of its member `stringKey` made in pieces; the text so far
+    // goes to the sink whenever it passes a piece.
+    bool streamString(const JsonObject& obj, int level, const char* stringKey,
+                      const JsonRecordWriter::StringPieces& writeText)
+    {
+        m_out += '{';
+        bool first = true;
+        for (const auto& item : obj.items()) {
+            if (!first)
+                m_out += ',';
+            first = false;
+            newline(level + 1);
+            string(item.first);
+            m_out += m_compact ? ":" : ": ";
+            if (item.first != stringKey) {
+                value(item.second, level + 1);
+                if (m_unstorable)
+                    return false;
+                continue;
+            }
+            m_out += '"';
+            const bool written = writeText([this](const char* data, size_t size) {
+                stringText(reinterpret_cast<const unsigned char*>(data), size);
+                if (m_sink && m_out.size() >= m_chunk) {
+                    if (!(*m_sink)(m_out.data(), m_out.size()))
+                        return false;
+                    m_out.clear();
+                }
+                return true;
+            });
+            if (!written)
+                return false;
+            m_out += '"';
         }
         newline(level);
         m_out += '}';
@@ -214,11 +257,25 @@ private:
 
     void string(const std::string& s)
     {
-        static const char hex[] = "0123456789abcdef";
         m_out += '"';
-        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-        const size_t n = s.size();
+        stringText(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+        m_out += '"';
+    }
+
+    // The text of a string between its quotes.
+    void stringText(const unsigned char* p, size_t n)
+    {
+        static const char hex[] = "0123456789abcdef";
         for (size_t i = 0; i < n;) {
+            // A run of what needs no escape goes in at once (a picture's base64 text is all of it).
+            size_t plain = i;
+            while (plain < n && p[plain] >= 0x20 && p[plain] < 0x80 && p[plain] != '"' && p[plain] != '\\')
+                ++plain;
+            if (plain > i) {
+                m_out.append(reinterpret_cast<const char*>(p + i), plain - i);
+                i = plain;
+                continue;
+            }
             const unsigned char c = p[i];
             if (c < 0x80) {
                 switch (c) {
@@ -262,11 +319,10 @@ private:
                 m_out += "\xEF\xBF\xBD";
                 ++i;
             } else {
-                m_out.append(s, i, len);
+                m_out.append(reinterpret_cast<const char*>(p + i), len);
                 i += len;
             }
         }
-        m_out += '"';
     }
 
     std::string m_out;

@@ -2,10 +2,12 @@
 
 #include "utils/Color.h"
 
+#include <QByteArray>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ namespace utils {
 
 // A raster picture with its resolution. It wraps a QImage in one of three formats, by channel
 // count: 1 Grayscale8, 3 RGB888, 4 ARGB32. Copies share the pixels until one is changed.
+//
+// A picture decoded from a PNG file may keep that file's bytes (fromDecodedPng): writePng then
+// gives them back as they are, with no encoding. Invariant: kept bytes, decoded as the picture
+// readers decode them, give exactly these pixels; whatever changes the pixels drops them.
 class Image {
 public:
     Image() = default;
@@ -23,6 +29,10 @@ public:
     // `image` is the only holder of its pixels (moved in). Null for a null image, and when the
     // converted pixels cannot be allocated: Qt then gives a null image rather than throw.
     static Image fromQImage(QImage image, double dpiX = getDefaultDPI(), double dpiY = getDefaultDPI());
+    // fromQImage, keeping `png`, the whole PNG file `decoded` was read from (the caller vouches for
+    // it), to be written again as it is. Bytes more than the pixels held are not kept: such a file
+    // is written anew, so that what is kept never costs more than the pixels.
+    static Image fromDecodedPng(QImage decoded, const QByteArray& png, double dpiX, double dpiY);
     // The channels `image` is held in by fromQImage: 1 when grey by format or, for a palette, when
     // every colour of its table is grey; 4 with alpha; else 3 (0 for a null image).
     static int heldChannels(const QImage& image);
@@ -40,6 +50,21 @@ public:
     // Encodes in the format named by the extension (".png", "bmp", ".jpg" ...); empty when the
     // image is null or the format unknown.
     std::vector<uint8_t> writeToMemory(const std::string& ext) const;
+    // The picture as a PNG file handed to `sink` in pieces: the kept bytes as they are (see
+    // keepsEncodedPng), or else
+    // encoded here in one pass (8-bit grey, RGB or RGBA as held; each row's left neighbour
+    // subtracted, run-length deflate: a few times quicker than zlib's default level on photos, for
+    // a few per cent more bytes). False for a null image or when the sink refuses a piece.
+    using ByteSink = std::function<bool(const char* data, size_t size)>;
+    bool writePng(const ByteSink& sink) const;
+    // The PNG file the pixels were decoded from, kept (see fromDecodedPng); empty if none.
+    const QByteArray& encodedPng() const { return m_png; }
+    // Whether writePng gives the kept file: kept, and the pixels still those it was decoded to
+    // (a sum of them checked, so that pixels written in place through a view of their bits are
+    // encoded anew, never written as the stale file).
+    bool keepsEncodedPng() const;
+    // The same pixels (and kept bytes) at another resolution.
+    Image withResolution(double dpiX, double dpiY) const;
 
     bool isNull() const { return m_image.isNull(); }
     int width() const { return m_image.width(); }
@@ -55,6 +80,8 @@ public:
 
 private:
     QImage m_image;
+    QByteArray m_png; // see fromDecodedPng
+    uint32_t m_pngSum = 0; // the pixels' sum when m_png was kept
     double m_dpiX = getDefaultDPI();
     double m_dpiY = getDefaultDPI();
 };

@@ -75,6 +75,12 @@ public:
     // An item that is a value of its own rather than a record (a point of a long path): the text
     // is that of the value.
     virtual bool value(const JsonValue& value) = 0;
+    // `record` with its member `stringKey` (present to give its place; its value is not read) a
+    // string whose text `writeText` hands, in pieces of whole UTF-8 sequences, to the function it
+    // is given (a picture's base64 text, never held whole). False from either stops the writing.
+    using TextPiece = std::function<bool(const char* data, size_t size)>;
+    using StringPieces = std::function<bool(const TextPiece& piece)>;
+    virtual bool record(const JsonObject& record, const char* stringKey, const StringPieces& writeText) = 0;
 };
 
 // writeJsonStreaming whose items write themselves, and may stream arrays of their own.
