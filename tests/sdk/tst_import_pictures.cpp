@@ -1,7 +1,9 @@
 // Pictures in vector imports and documents: each use of a picture is weighed at its pixels before
 // they are decoded, so a few bytes naming a large picture many times are refused at once within
 // a fraction of the bound; a picture that cannot be allocated is said so, never taken for an
-// empty one; and only regular files are read as pictures.
+// empty one; only regular files are read as pictures, only by readers whose header states the
+// size they decode (an SVG drawing used as a picture is left out, nothing it names opened); and a
+// picture is written to its document as it was read while nobody changed it.
 
 #include "BenchMemory.h"
 #include "ExpectMessage.h"
@@ -13,6 +15,7 @@
 #include "shape/ShapeMgr.h"
 #include "utils/Image.h"
 #include "utils/Json.h"
+#include "utils/JsonStream.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QBuffer>
@@ -20,9 +23,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVector>
+#include <QtEndian>
 
 #include <atomic>
 #include <cmath>
@@ -118,6 +124,119 @@ std::vector<std::shared_ptr<ImageEntity>> picturesOf(const ShapeList& shapes)
             out.push_back(inner);
     }
     return out;
+}
+
+// A PNG of w x h pixels in two colours, one bit a pixel: a few kilobytes however large, and a
+// sixteenth of a byte a pixel decoded.
+QByteArray twoColourPng(int w, int h)
+{
+    QImage image(w, h, QImage::Format_Mono);
+    image.setColorTable(QVector<QRgb> {kRed, qRgb(255, 255, 255)});
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// An SVG drawing of 10 x 10 holding `body` (pictures a drawing's reader decodes whole to tell
+// that size).
+QByteArray svgPicture(const QByteArray& body)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" "
+           "height=\"10\">"
+           + body + "</svg>";
+}
+
+QByteArray svgDataUri(const QByteArray& svg)
+{
+    return "data:image/svg+xml;base64," + svg.toBase64();
+}
+
+// An icon whose one entry says it is side x side, around `png`.
+QByteArray iconAround(const QByteArray& png, int side)
+{
+    uchar entry[16] = {uchar(side), uchar(side), 0, 0, 1, 0, 32, 0};
+    qToLittleEndian<quint32>(quint32(png.size()), entry + 8);
+    qToLittleEndian<quint32>(6 + 16, entry + 12);
+    return QByteArray("\0\0\1\0\1\0", 6) + QByteArray(reinterpret_cast<const char*>(entry), 16) + png;
+}
+
+// `image` as PNG bytes written by Qt at the given quality (-1 its default).
+QByteArray qtPng(const QImage& image, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// Pixels of a picture `w` x `h` in the QImage format `format`, from `random`: noise, or runs of one
+// colour (what a drawing holds), with some alpha where the format has it.
+QImage randomPicture(QRandomGenerator& random, int w, int h, QImage::Format format)
+{
+    QImage image(w, h, format);
+    const bool runs = random.bounded(2) == 0;
+    if (format == QImage::Format_Indexed8) {
+        QVector<QRgb> table;
+        const bool grey = random.bounded(2) == 0;
+        for (int i = 0, n = 1 + random.bounded(200); i < n; ++i) {
+            const int g = random.bounded(256);
+            table.push_back(grey ? qRgb(g, g, g) : QRgb(random.generate() | 0xff000000u));
+        }
+        image.setColorTable(table);
+    }
+    quint32 value = random.generate();
+    for (int y = 0; y < h; ++y) {
+        uchar* row = image.scanLine(y);
+        const int bytes = image.bytesPerLine();
+        for (int x = 0; x < bytes; ++x) {
+            if (!runs || random.bounded(8) == 0)
+                value = random.generate();
+            row[x] = uchar(value);
+        }
+    }
+    if (format == QImage::Format_Indexed8)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.scanLine(y)[x] = uchar(image.scanLine(y)[x] % image.colorCount());
+    return image;
+}
+
+// The picture a record's "Image" text holds, decoded as the document reader decodes it.
+QImage recordPicture(const utils::JsonObject& record)
+{
+    const utils::JsonValue* text = record.value("Image");
+    if (!text)
+        return QImage();
+    const QByteArray png = QByteArray::fromBase64(QByteArray::fromStdString(text->toString()));
+    return utils::Image::fromQImage(QImage::fromData(png, "png")).toQImage();
+}
+
+// The record of `shape` as a document writes it (streamed), and as the shape's own save makes it:
+// the same text both ways, or empty.
+QByteArray streamedRecord(const ShapeEntity& shape)
+{
+    std::string text;
+    utils::JsonObject top;
+    top.setValue("shapes", utils::JsonArray());
+    const bool written = utils::writeJsonStreaming(
+        top, true, 0, "shapes", 1, [&shape](size_t, utils::JsonRecordWriter& out) { return shape.saveStreamed(out); },
+        [&text](const char* data, size_t size) {
+            text.append(data, size);
+            return true;
+        },
+        1000); // small pieces: the picture's text crosses many
+    utils::JsonObject record;
+    shape.save(record);
+    utils::JsonObject whole;
+    utils::JsonArray shapes;
+    shapes.append(record);
+    whole.setValue("shapes", shapes);
+    return written && text == utils::writeJson(whole, true, 0) ? QByteArray::fromStdString(text) : QByteArray();
 }
 
 // A document of `count` picture records, each holding `png`, written at `path`: made of small
@@ -558,6 +677,361 @@ private slots:
         QCOMPARE(int(group->getSubShapeList().size()), 1);
         QCOMPARE(leftOut, (ShapeMgr::LeftOut {{"image", 1}}));
     }
+
+    // A picture whose reader decodes it before it can tell its size (an SVG drawing renders every
+    // picture inside it, whatever size it states for itself) is left out and named, nothing of
+    // it decoded.
+    void drawingUsedAsAPicture_data()
+    {
+        QTest::addColumn<QByteArray>("href");
+        // Four pictures of m_side pixels inside a drawing that says it is 10 x 10.
+        QByteArray inner;
+        for (int i = 0; i < 4; ++i)
+            inner += "<image xlink:href=\"" + dataUri(m_red) + "\" width=\"10\" height=\"10\"/>";
+        writeBeside(QStringLiteral("inner.svg"), svgPicture(inner));
+        QTest::newRow("beside the drawing") << QByteArray("inner.svg");
+        QTest::newRow("a data URI") << svgDataUri(svgPicture(inner));
+    }
+    void drawingUsedAsAPicture()
+    {
+        QFETCH(QByteArray, href);
+        const QString path = writeBeside(QStringLiteral("drawing.svg"),
+                                         svgOf(imageElement(href, 0) + "<rect width=\"3\" height=\"3\"/>"));
+        quorix::test::expectWarning(
+            QRegularExpression(QStringLiteral("SVG import: the picture \"%1.*\" is an SVG drawing, not read as a "
+                                              "picture; left out")
+                                   .arg(QRegularExpression::escape(QString::fromLatin1(href.left(20))))));
+        const PeakRise peak;
+        SdkError err = kErrFailed;
+        ShapeMgr::LeftOut leftOut;
+        const auto group = importFile(path, err, &leftOut);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QVERIFY(picturesOf(group->getSubShapeList()).empty());
+        QCOMPARE(int(group->getSubShapeList().size()), 1);
+        QCOMPARE(leftOut, (ShapeMgr::LeftOut {{"image (SVG drawing)", 1}}));
+        // One of the pictures inside, decoded, would take a quarter of a gigabyte.
+        QVERIFY2(peak.mb() < 0.1 * costMb(m_side, m_side, 3), qPrintable(QStringLiteral("peak %1 MB").arg(peak.mb())));
+    }
+
+    // An icon is weighed by the image its entry really holds, not by the size its directory
+    // states; a lawful icon comes in at its entry's own size.
+    void iconWeighedByItsEntry_data()
+    {
+        QTest::addColumn<QByteArray>("icon");
+        QTest::addColumn<SdkError>("error");
+        QTest::addColumn<QSize>("size");
+        // 144 million pixels: past the bounds, a few kilobytes, 18 MB decoded.
+        QTest::newRow("16 x 16 around a PNG past the bounds")
+            << iconAround(twoColourPng(12000, 12000), 16) << kErrOutOfRange << QSize();
+        QTest::newRow("16 x 16 around a PNG of 40 x 30")
+            << iconAround(palettePng(40, 30, kRed), 16) << kErrSuccess << QSize(40, 30);
+        // A directory stating its entry 4 GB long: the entry is what the file holds.
+        QByteArray long4Gb = iconAround(palettePng(40, 30, kRed), 16);
+        qToLittleEndian<quint32>(0xfffffff0u, long4Gb.data() + 6 + 8);
+        QTest::newRow("an entry stating 4 GB") << long4Gb << kErrSuccess << QSize(40, 30);
+        QImage small(16, 16, QImage::Format_ARGB32);
+        small.fill(kRed);
+        QByteArray bitmapIcon;
+        QBuffer buffer(&bitmapIcon);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(small.save(&buffer, "ICO"));
+        QTest::newRow("a bitmap entry") << bitmapIcon << kErrSuccess << QSize(16, 16);
+        // The entry's size unstated (0), its bitmap header saying 100,000 a side.
+        QByteArray huge = bitmapIcon;
+        huge[6] = huge[7] = 0;
+        qToLittleEndian<quint32>(100000, huge.data() + 22 + 4);
+        qToLittleEndian<quint32>(200000, huge.data() + 22 + 8);
+        QTest::newRow("a bitmap entry of 100,000 a side") << huge << kErrOutOfRange << QSize();
+    }
+    void iconWeighedByItsEntry()
+    {
+        QFETCH(QByteArray, icon);
+        QFETCH(SdkError, error);
+        QFETCH(QSize, size);
+        const QString path = writeBeside(QStringLiteral("picture.ico"), icon);
+        const PeakRise peak;
+        SdkError err = kErrFailed;
+        const auto image = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), "", nullptr, err);
+        QCOMPARE(err, error);
+        QCOMPARE(bool(image), error == kErrSuccess);
+        QVERIFY2(peak.mb() < 6, qPrintable(QStringLiteral("peak %1 MB").arg(peak.mb())));
+        if (image) {
+            QCOMPARE(image->getOriginalImage().toQImage().size(), size);
+            QCOMPARE(image->getOriginalImage().toQImage().pixel(size.width() - 1, size.height() - 1), kRed);
+        }
+    }
+
+    // No name inside a picture is opened: an SVG drawing used as a picture would have its own
+    // reader open what it names, past the folder rule and the regular-file check. A picture
+    // outside the drawing's folder never comes in; a FIFO is never waited on (should the import
+    // wait all the same, the FIFO's other end is opened after a deadline so that the test fails
+    // rather than hangs).
+    void namesInsideAPictureNotOpened_data()
+    {
+        QTest::addColumn<QString>("drawing");
+        QTest::addColumn<QByteArray>("href");
+        static QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString outside = elsewhere.filePath(QStringLiteral("outside.png"));
+        QVERIFY(quorix::test::writeAll(outside, palettePng(10, 10, kRed)));
+        const QString fifo = elsewhere.filePath(QStringLiteral("pipe.png"));
+        if (!QFileInfo::exists(fifo))
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const auto naming = [](const QString& file) {
+            return svgPicture("<image xlink:href=\"" + file.toUtf8() + "\" width=\"10\" height=\"10\"/>");
+        };
+        writeBeside(QStringLiteral("names-outside.svg"), naming(outside));
+        QTest::newRow("outside the folder, named by a picture beside the drawing")
+            << QStringLiteral("drawing-outside.svg") << QByteArray("names-outside.svg");
+        QTest::newRow("outside the folder, named by a data URI")
+            << QStringLiteral("drawing-outside-uri.svg") << svgDataUri(naming(outside));
+        writeBeside(QStringLiteral("names-fifo.svg"), naming(fifo));
+        QTest::newRow("a FIFO named by a picture beside the drawing")
+            << QStringLiteral("drawing-fifo.svg") << QByteArray("names-fifo.svg");
+        QTest::newRow("a FIFO named by a data URI")
+            << QStringLiteral("drawing-fifo-uri.svg") << svgDataUri(naming(fifo));
+        m_fifo = fifo;
+    }
+    void namesInsideAPictureNotOpened()
+    {
+        QFETCH(QString, drawing);
+        QFETCH(QByteArray, href);
+        const QString svg = writeBeside(drawing, svgOf(imageElement(href, 0) + "<rect width=\"10\" height=\"10\"/>"));
+        quorix::test::expectWarning(
+            QRegularExpression(QStringLiteral(".* is an SVG drawing, not read as a picture; left out")));
+        std::atomic<bool> done {false};
+        SdkError err = kErrFailed;
+        ShapeMgr::LeftOut leftOut;
+        std::shared_ptr<GroupEntity> group;
+        std::thread import([&] {
+            group = importFile(svg, err, &leftOut);
+            done = true;
+        });
+        const bool finished = QTest::qWaitFor([&done] { return done.load(); }, 10000);
+        if (!finished) {
+            const int writer = ::open(QFile::encodeName(m_fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        import.join();
+        QVERIFY2(finished, "the import waited on the FIFO");
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QVERIFY(picturesOf(group->getSubShapeList()).empty());
+        QCOMPARE(leftOut, (ShapeMgr::LeftOut {{"image (SVG drawing)", 1}}));
+    }
+
+    // A document whose picture record holds an SVG drawing naming a file outside its folder is
+    // refused and says why; the file is not read, the open document stays.
+    void documentWithADrawingAsItsPicture()
+    {
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("outside.png"));
+        QVERIFY(quorix::test::writeAll(outside, palettePng(10, 10, kRed)));
+        const QByteArray drawing
+            = svgPicture("<image xlink:href=\"" + outside.toUtf8() + "\" width=\"10\" height=\"10\"/>");
+        const QString path = m_dir.filePath(QStringLiteral("drawing-picture.orzr"));
+        QVERIFY(writePictureDocument(path, drawing, 1));
+        auto doc = std::make_shared<ZurDoc>();
+        doc->addShape({std::make_shared<ImageEntity>()});
+        quorix::test::expectWarning(
+            path + QStringLiteral(": shape record 0 holds an SVG drawing as its picture, not read (0x210002)"));
+        QCOMPARE(doc->open(path.toStdWString()), kErrIllegalShape);
+        const auto kept = picturesOf(doc->getShapeList());
+        QCOMPARE(int(kept.size()), 1);
+        QVERIFY(kept.front()->getOriginalImage().isNull()); // the document as it was
+    }
+
+    // A picture nobody changed is written as the bytes it was read from: a document opened and
+    // saved holds its pictures' text as it was.
+    void unchangedPictureSavedAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("png");
+        QImage gradient(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < gradient.height(); ++y)
+            for (int x = 0; x < gradient.width(); ++x)
+                gradient.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        // Written by another program's choices (the strongest compression): never what encoding
+        // the pixels anew here gives.
+        QTest::newRow("colour") << qtPng(gradient, 0);
+        QTest::newRow("grey") << qtPng(gradient.convertToFormat(QImage::Format_Grayscale8), 0);
+        QTest::newRow("palette") << qtPng(gradient.convertToFormat(QImage::Format_Indexed8), 0);
+    }
+    void unchangedPictureSavedAsRead()
+    {
+        QFETCH(QByteArray, png);
+        const QString path = m_dir.filePath(QStringLiteral("as-read.orzr"));
+        QVERIFY(writePictureDocument(path, png, 2));
+        auto doc = std::make_shared<ZurDoc>();
+        QCOMPARE(doc->open(path.toStdWString()), kErrSuccess);
+        const QString again = m_dir.filePath(QStringLiteral("as-read-again.orzr"));
+        QCOMPARE(doc->saveAs(again.toStdWString()), kErrSuccess);
+        QCOMPARE(quorix::test::readAll(again).count(png.toBase64()), 2);
+        // Imported from a PNG file, the same.
+        const QString file = writeBeside(QStringLiteral("as-read.png"), png);
+        SdkError err = kErrFailed;
+        const auto imported = ShapeMgr::importBitmapFile(QFile::encodeName(file).toStdString(), "", nullptr, err);
+        QCOMPARE(err, kErrSuccess);
+        utils::JsonObject record;
+        imported->save(record);
+        QCOMPARE(QByteArray::fromStdString(record.value("Image")->toString()), png.toBase64());
+    }
+
+    // A picture changed after it was read is never written as the stale bytes: replaced by an
+    // edited copy, resized, or written in place through a view of its bits (as an editor
+    // working on the shared pixels would).
+    void changedPictureNotWrittenStale_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("an edited copy") << 0;
+        QTest::newRow("resized") << 1;
+        QTest::newRow("written in place") << 2;
+        QTest::newRow("another resolution only") << 3;
+    }
+    void changedPictureNotWrittenStale()
+    {
+        QFETCH(int, change);
+        const QByteArray png = qtPng(QImage::fromData(palettePng(60, 40, kRed)), 0);
+        const QString path = m_dir.filePath(QStringLiteral("stale.orzr"));
+        QVERIFY(writePictureDocument(path, png, 1));
+        auto doc = std::make_shared<ZurDoc>();
+        QCOMPARE(doc->open(path.toStdWString()), kErrSuccess);
+        auto picture = picturesOf(doc->getShapeList()).front();
+        QVERIFY(picture->getOriginalImage().keepsEncodedPng());
+        utils::Image changed = picture->getOriginalImage();
+        switch (change) {
+        case 0: {
+            QImage edited = changed.toQImage();
+            edited.setPixel(5, 5, qRgb(1, 2, 3));
+            changed = utils::Image::fromQImage(edited, changed.dpiX(), changed.dpiY());
+            break;
+        }
+        case 1:
+            changed.resizeTo(30, 20);
+            break;
+        case 2:
+            const_cast<uchar*>(changed.toQImage().constBits())[0] ^= 0xff;
+            break;
+        case 3:
+            changed = changed.withResolution(100, 100);
+            break;
+        }
+        QCOMPARE(picture->changeOriginalImage(changed), kErrSuccess);
+        QCOMPARE(picture->getOriginalImage().keepsEncodedPng(), change == 3);
+        const QByteArray text = streamedRecord(*picture);
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(text.contains(png.toBase64()), change == 3);
+        utils::JsonObject record;
+        picture->save(record);
+        QCOMPARE(recordPicture(record), picture->getOriginalImage().toQImage());
+        QCOMPARE(recordPicture(record).pixel(0, 0) == kRed, change != 2);
+    }
+
+    // Stress against the plain path: pictures of every held form, read from PNG files (kept) or
+    // made here (encoded anew), copied, re-resolved, edited and resized in random turns; each
+    // record, streamed or made whole (the same text), decodes to exactly the pixels held, as Qt's
+    // own encoding of them does.
+    void writtenPicturesMatchThePlainPath()
+    {
+        QRandomGenerator random(130);
+        const QImage::Format formats[] = {QImage::Format_Grayscale8, QImage::Format_RGB888, QImage::Format_RGB32,
+                                          QImage::Format_ARGB32, QImage::Format_Indexed8};
+        for (int round = 0; round < 300; ++round) {
+            const QImage::Format format = formats[random.bounded(5)];
+            const QImage source = randomPicture(random, 1 + random.bounded(70), 1 + random.bounded(50), format);
+            auto entity = std::make_shared<ImageEntity>();
+            if (random.bounded(2) == 0) {
+                // As a document reads it: the PNG kept.
+                utils::JsonObject record;
+                entity->save(record);
+                record.set("Image", qtPng(source, random.bounded(2) ? -1 : 0).toBase64().toStdString());
+                record.set("ImageDPIX", 254.0);
+                record.set("ImageDPIY", 254.0);
+                SdkError err = kErrFailed;
+                const ShapePtr read = ShapeMgr::createFromJson(record, err, true);
+                QCOMPARE(err, kErrSuccess);
+                entity = std::dynamic_pointer_cast<ImageEntity>(read);
+                QVERIFY(entity);
+            } else {
+                QCOMPARE(entity->changeOriginalImage(utils::Image::fromQImage(source)), kErrSuccess);
+            }
+            for (int turn = 0, turns = random.bounded(4); turn < turns; ++turn) {
+                utils::Image p = entity->getOriginalImage();
+                switch (random.bounded(4)) {
+                case 0:
+                    entity = std::dynamic_pointer_cast<ImageEntity>(entity->clone(false));
+                    continue;
+                case 1:
+                    p = p.withResolution(100 + random.bounded(300), 100 + random.bounded(300));
+                    break;
+                case 2: {
+                    QImage edited = p.toQImage();
+                    edited.setPixel(random.bounded(edited.width()), random.bounded(edited.height()),
+                                    edited.format() == QImage::Format_Grayscale8 ? 7u : 0x80102030u);
+                    p = utils::Image::fromQImage(edited, p.dpiX(), p.dpiY());
+                    break;
+                }
+                case 3:
+                    p.resizeTo(1 + random.bounded(40), 1 + random.bounded(40));
+                    break;
+                }
+                QCOMPARE(entity->changeOriginalImage(p), kErrSuccess);
+            }
+            const QByteArray text = streamedRecord(*entity);
+            QVERIFY2(!text.isEmpty(), qPrintable(QStringLiteral("round %1").arg(round)));
+            utils::JsonObject record;
+            entity->save(record);
+            const utils::Image& held = entity->getOriginalImage();
+            const QImage written = recordPicture(record);
+            QVERIFY2(written == held.toQImage(), qPrintable(QStringLiteral("round %1").arg(round)));
+            const std::vector<uint8_t> plain = held.writeToMemory(".png");
+            QCOMPARE(utils::Image::fromQImage(QImage::fromData(plain.data(), int(plain.size()), "png")).toQImage(),
+                     written);
+        }
+    }
+
+    // Saving a document of a large picture takes no more than a fraction of its encoded bytes
+    // beyond what is held: the picture's text is written in pieces, from the bytes read or from
+    // one encoding as it goes.
+    void savingAPictureTakesLittleMemory_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("as read") << false;
+        QTest::newRow("edited, encoded anew") << true;
+    }
+    void savingAPictureTakesLittleMemory()
+    {
+        QFETCH(bool, edited);
+        QRandomGenerator random(8);
+        // Noise of six bits a channel: it compresses to some three quarters of its pixels.
+        QImage noise(2500, 2500, QImage::Format_RGB888);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.bytesPerLine(); x += 4)
+                qToLittleEndian<quint32>(random.generate() & 0x3f3f3f3fu,
+                                         noise.scanLine(y) + std::min(x, noise.bytesPerLine() - 4));
+        const QByteArray png = qtPng(noise);
+        const double encodedMb = png.size() / double(1 << 20);
+        const QString path = m_dir.filePath(QStringLiteral("noise.orzr"));
+        QVERIFY(writePictureDocument(path, png, 1));
+        auto doc = std::make_shared<ZurDoc>();
+        QCOMPARE(doc->open(path.toStdWString()), kErrSuccess);
+        noise = QImage();
+        QVERIFY(picturesOf(doc->getShapeList()).front()->getOriginalImage().keepsEncodedPng());
+        if (edited) {
+            auto picture = picturesOf(doc->getShapeList()).front();
+            QImage changed = picture->getOriginalImage().toQImage();
+            changed.setPixel(0, 0, qRgb(1, 2, 3));
+            QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(changed)), kErrSuccess);
+        }
+        const PeakRise peak;
+        QCOMPARE(doc->saveAs(m_dir.filePath(QStringLiteral("noise-again.orzr")).toStdWString()), kErrSuccess);
+        QVERIFY2(peak.mb() < 0.4 * encodedMb,
+                 qPrintable(QStringLiteral("peak %1 MB, encoded %2 MB").arg(peak.mb()).arg(encodedMb)));
+    }
+
+private:
+    QString m_fifo;
 };
 
 QUORIX_TEST_MAIN(TestImportPictures)

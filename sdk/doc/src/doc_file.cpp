@@ -415,10 +415,12 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         if (v->type() != utils::JsonValue::Array)
             return kErrParser;
     if (shapesErr != kErrSuccess) {
-        Logger::write(
-            Logger::Warning, "doc", "%s: shape record %zu %s (0x%x)", path.getPathA().c_str(), reader.failedIndex,
-            reader.failure == kErrMemoryNotEnough ? "holds a picture that does not fit in memory" : "is malformed",
-            static_cast<unsigned>(reader.failure));
+        Logger::write(Logger::Warning, "doc", "%s: shape record %zu %s (0x%x)", path.getPathA().c_str(),
+                      reader.failedIndex,
+                      reader.failure == kErrMemoryNotEnough       ? "holds a picture that does not fit in memory"
+                      : reader.failure == kErrContentNotSupported ? "holds an SVG drawing as its picture, not read"
+                                                                  : "is malformed",
+                      static_cast<unsigned>(reader.failure));
         // Pictures that cannot be held, by the bound or by the memory left, are said so.
         return reader.failure == kErrMemoryNotEnough ? kErrMemoryNotEnough : kErrIllegalShape;
     }

@@ -129,8 +129,11 @@ public:
 protected:
     void copyContent(const ShapeEntity& other) override;
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
-    // The original is written as base64 PNG ("Image") with its resolution ("ImageDPIX", "ImageDPIY").
+    // The original is written as base64 PNG ("Image") with its resolution ("ImageDPIX", "ImageDPIY"):
+    // the PNG it was read from while its pixels are those read (utils::Image::writePng), else
+    // encoded once. A streamed record writes that text in pieces, never holding it whole.
     void saveFields(utils::JsonObject& obj) const override;
+    bool saveStreamed(utils::JsonRecordWriter& out) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
     void collectKeys(std::vector<std::string>& keys) const override;
 
@@ -157,4 +160,6 @@ private:
     struct Processed;
     mutable std::shared_ptr<const Processed> m_processed;
     void changed();
+    // saveFields, the picture's text left empty when `pictureText` is false (written in pieces).
+    void saveFieldsWith(utils::JsonObject& obj, bool pictureText) const;
 };

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,21 +29,32 @@ double dpiOf(int dotsPerMeter)
 
 namespace sdk::detail {
 
-SdkError readHeldPicture(QImageReader& reader, const std::function<bool(double)>& admit, double dpiX, double dpiY,
-                         utils::Image& out)
+namespace {
+
+uint32_t littleEndian32(const uchar* p)
 {
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return reader.canRead() ? kErrOutOfRange : kErrParser;
-    if (!ImageEntity::fitsPictureBounds(size.width(), size.height()))
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// The reader's picture, stated to be `stated` by a header whose size is the size decoded, decoded
+// and weighed as readHeldPicture says. `png`: the bytes are a whole PNG file, kept with the
+// pixels when nothing turned them.
+SdkError readStated(QImageReader& reader, QSize stated, const std::function<bool(double)>& admit, double dpiX,
+                    double dpiY, const QByteArray& png, utils::Image& out)
+{
+    if (!stated.isValid())
         return kErrOutOfRange;
-    if (!admit(ImageEntity::pictureCostBytes(size.width(), size.height(),
+    if (!ImageEntity::fitsPictureBounds(stated.width(), stated.height()))
+        return kErrOutOfRange;
+    if (!admit(ImageEntity::pictureCostBytes(stated.width(), stated.height(),
                                              utils::Image::leastHeldChannels(reader.imageFormat()))))
         return kErrMemoryNotEnough;
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
         // Pixels that fit the bounds but not the memory are not a malformed file.
-        return QImage(size,
+        return QImage(stated,
                       reader.imageFormat() == QImage::Format_Invalid ? QImage::Format_Grayscale8 : reader.imageFormat())
                        .isNull()
                    ? kErrMemoryNotEnough
@@ -53,11 +67,117 @@ SdkError readHeldPicture(QImageReader& reader, const std::function<bool(double)>
         return kErrMemoryNotEnough;
     const double x = dpiX > 0 ? dpiX : dpiOf(image.dotsPerMeterX());
     const double y = dpiY > 0 ? dpiY : dpiOf(image.dotsPerMeterY());
-    utils::Image held = utils::Image::fromQImage(std::move(image), x, y);
+    const bool asRead = !png.isEmpty() && reader.transformation() == QImageIOHandler::TransformationNone;
+    utils::Image held = asRead ? utils::Image::fromDecodedPng(std::move(image), png, x, y)
+                               : utils::Image::fromQImage(std::move(image), x, y);
     if (held.isNull())
         return kErrMemoryNotEnough;
     out = std::move(held);
     return kErrSuccess;
+}
+
+// An icon: its first entry, the one Qt's icon reader gives. The directory's size is not the
+// entry's: a PNG entry is read as the PNG it is, a bitmap entry at the size the icon reader makes
+// it, which an icon keeps within 256 pixels a side.
+SdkError readIcon(QIODevice& device, const std::function<bool(double)>& admit, double dpiX, double dpiY,
+                  utils::Image& out)
+{
+    const qint64 start = device.pos();
+    const QByteArray directory = device.peek(6 + 16);
+    if (directory.size() < 6 + 16)
+        return kErrParser;
+    const auto* entry = reinterpret_cast<const uchar*>(directory.constData()) + 6;
+    const qint64 bytes = littleEndian32(entry + 8), offset = littleEndian32(entry + 12);
+    if (!device.seek(start + offset))
+        return kErrParser;
+    if (device.peek(8) == kPngSignature) {
+        // No more than the file holds: a read of what the directory states would allocate it first.
+        QBuffer buffer;
+        buffer.setData(device.read(std::min(bytes, device.size() - device.pos())));
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        return readStated(reader, reader.size(), admit, dpiX, dpiY, QByteArray(), out);
+    }
+    const QByteArray info = device.read(12);
+    if (info.size() < 12 || !device.seek(start))
+        return kErrParser;
+    const auto* bitmap = reinterpret_cast<const uchar*>(info.constData());
+    const qint64 width = entry[0] ? entry[0] : qint64(littleEndian32(bitmap + 4));
+    const qint64 height = entry[1] ? entry[1] : qint64(int(littleEndian32(bitmap + 8) / 2));
+    constexpr qint64 kIconSide = 256;
+    if (width <= 0 || height <= 0 || width > kIconSide || height > kIconSide)
+        return kErrOutOfRange;
+    QImageReader reader(&device, "ico");
+    reader.setAutoDetectImageFormat(false);
+    return readStated(reader, QSize(int(width), int(height)), admit, dpiX, dpiY, QByteArray(), out);
+}
+
+} // namespace
+
+PictureFormat pictureFormatOf(const QByteArray& head)
+{
+    const auto* b = reinterpret_cast<const uchar*>(head.constData());
+    if (head.startsWith(kPngSignature))
+        return PictureFormat::Png;
+    if (head.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff)
+        return PictureFormat::Jpeg;
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return PictureFormat::Gif;
+    if (head.startsWith("BM"))
+        return PictureFormat::Bmp;
+    // An icon has no magic: the fields Qt's icon reader checks (type 1, reserved zero, a bitmap
+    // entry at least a bitmap header long).
+    if (head.size() >= 6 + 16 && b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0 && (b[4] | b[5]) != 0 && b[6 + 3] == 0
+        && (b[6 + 4] | b[6 + 5] << 8) <= 1 && (b[6 + 6] | b[6 + 7] << 8) <= 32 && littleEndian32(b + 6 + 8) >= 40)
+        return PictureFormat::Icon;
+    // A drawing: compressed (SVGZ), or markup naming svg.
+    if (head.size() >= 2 && b[0] == 0x1f && b[1] == 0x8b)
+        return PictureFormat::Svg;
+    const QByteArray text = head.trimmed();
+    if ((text.startsWith('<') || text.startsWith("\xef\xbb\xbf")) && text.contains("<svg"))
+        return PictureFormat::Svg;
+    return PictureFormat::Other;
+}
+
+SdkError readHeldPicture(QIODevice& device, const std::function<bool(double)>& admit, double dpiX, double dpiY,
+                         bool autoTransform, utils::Image& out)
+{
+    const QByteArray head = device.peek(4096);
+    const PictureFormat format = pictureFormatOf(head);
+    const char* name = nullptr;
+    switch (format) {
+    case PictureFormat::Png:
+        name = "png";
+        break;
+    case PictureFormat::Jpeg:
+        name = "jpeg";
+        break;
+    case PictureFormat::Gif:
+        name = "gif";
+        break;
+    case PictureFormat::Bmp:
+        name = "bmp";
+        break;
+    case PictureFormat::Icon:
+        return readIcon(device, admit, dpiX, dpiY, out);
+    case PictureFormat::Svg:
+        // A drawing's reader renders it, and the pictures it names (opened by those names, past
+        // every folder rule), to answer its size.
+        return kErrContentNotSupported;
+    case PictureFormat::Other:
+        // Readers of other kinds decode before they tell their size, or not at all.
+        return kErrParser;
+    }
+    QImageReader reader(&device, name);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(autoTransform);
+    // A whole PNG held in memory is kept with its pixels, to be written again as it is.
+    QByteArray png;
+    if (format == PictureFormat::Png)
+        if (auto* buffer = qobject_cast<QBuffer*>(&device); buffer && buffer->pos() == 0)
+            png = buffer->data();
+    return readStated(reader, reader.size(), admit, dpiX, dpiY, png, out);
 }
 
 SdkError readHeldPicture(const QByteArray& bytes, const std::function<bool(double)>& admit, double dpiX, double dpiY,
@@ -66,8 +186,7 @@ SdkError readHeldPicture(const QByteArray& bytes, const std::function<bool(doubl
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return readHeldPicture(reader, admit, dpiX, dpiY, out);
+    return readHeldPicture(buffer, admit, dpiX, dpiY, false, out);
 }
 
 } // namespace sdk::detail
@@ -91,11 +210,22 @@ std::shared_ptr<ImageEntity> ShapeMgr::importBitmapFile(const std::string& path,
         err = kErrFileNotExist;
         return nullptr;
     }
-    QImageReader reader(&device);
-    reader.setAutoTransform(true);
+    // A PNG file no larger than its pixels could be is read whole, to be kept with them and written
+    // again as it is.
+    QBuffer whole;
+    const QByteArray head = device.peek(24);
+    if (sdk::detail::pictureFormatOf(head) == sdk::detail::PictureFormat::Png && head.size() == 24) {
+        const auto* ihdr = reinterpret_cast<const uchar*>(head.constData()) + 16;
+        const qint64 w = qFromBigEndian<quint32>(ihdr), h = qFromBigEndian<quint32>(ihdr + 4);
+        if (ImageEntity::fitsPictureBounds(w, h) && device.size() <= w * h * 4) {
+            whole.setData(device.readAll());
+            whole.open(QIODevice::ReadOnly);
+        }
+    }
     utils::Image picture;
     if (const SdkError read = sdk::detail::readHeldPicture(
-            reader, [](double) { return true; }, 0.0, 0.0, picture)) {
+            whole.isOpen() ? static_cast<QIODevice&>(whole) : device, [](double) { return true; }, 0.0, 0.0, true,
+            picture)) {
         err = read;
         return nullptr;
     }

@@ -3,12 +3,14 @@
 #include "../shape_private.h"
 #include "../text/record_reader.h"
 #include "image_proc.h"
+#include "utils/JsonStream.h"
 
 #include <QByteArray>
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -312,18 +314,89 @@ SdkError ImageEntity::buildLocalPath(MultiPathsConcept& out) const
     return kErrSuccess;
 }
 
+namespace {
+
+// PNG bytes as base64 text, in pieces: neither is ever held whole.
+class Base64Text {
+public:
+    explicit Base64Text(const std::function<bool(const char*, size_t)>& text)
+        : m_text(text)
+    {
+        m_held.reserve(kBlock);
+    }
+    bool add(const char* data, size_t size)
+    {
+        while (size > 0) {
+            const size_t take = std::min(size, size_t(kBlock - m_held.size()));
+            m_held.append(data, int(take));
+            data += take;
+            size -= take;
+            if (m_held.size() == kBlock && !flush())
+                return false;
+        }
+        return true;
+    }
+    bool finish() { return m_held.isEmpty() || flush(); }
+
+private:
+    static constexpr int kBlock = 3 << 16; // whole groups of three bytes: no padding until the end
+    bool flush()
+    {
+        const QByteArray text = m_held.toBase64();
+        m_held.resize(0);
+        return m_text(text.constData(), size_t(text.size()));
+    }
+    const std::function<bool(const char*, size_t)>& m_text;
+    QByteArray m_held;
+};
+
+// The record text of `picture`: its PNG (utils::Image::writePng) in base64.
+bool writePictureText(const utils::Image& picture, const std::function<bool(const char*, size_t)>& text)
+{
+    Base64Text b64(text);
+    return picture.writePng([&b64](const char* data, size_t size) { return b64.add(data, size); }) && b64.finish();
+}
+
+} // namespace
+
 void ImageEntity::saveFields(JsonObject& obj) const
+{
+    saveFieldsWith(obj, true);
+}
+
+bool ImageEntity::saveStreamed(utils::JsonRecordWriter& out) const
+{
+    if (m_original.isNull())
+        return ShapeEntity::saveStreamed(out);
+    JsonObject record;
+    saveRecord(record, [this](JsonObject& o) { saveFieldsWith(o, false); });
+    return out.record(record, "Image", [this](const utils::JsonRecordWriter::TextPiece& piece) {
+        if (writePictureText(m_original, piece))
+            return true;
+        ++t_recordFailures;
+        return false;
+    });
+}
+
+void ImageEntity::saveFieldsWith(JsonObject& obj, bool pictureText) const
 {
     RealEntity::saveFields(obj);
     if (!m_original.isNull()) {
-        const std::vector<uint8_t> png = m_original.writeToMemory(".png");
-        // An empty "Image" would make the whole document unreadable: the key is left out and the
-        // writer, seeing the count change, fails the save.
-        if (png.empty() || png.size() > size_t(std::numeric_limits<int>::max())) {
-            ++t_recordFailures;
+        if (!pictureText) {
+            obj.set("Image", std::string()); // its place; the text follows in pieces
         } else {
-            const QByteArray b64 = QByteArray(reinterpret_cast<const char*>(png.data()), int(png.size())).toBase64();
-            obj.set("Image", b64.toStdString());
+            std::string b64;
+            // An empty "Image" would make the whole document unreadable: the key is left out and
+            // the writer, seeing the count change, fails the save.
+            if (!writePictureText(m_original,
+                                  [&b64](const char* data, size_t size) {
+                                      b64.append(data, size);
+                                      return b64.size() <= size_t(std::numeric_limits<int>::max());
+                                  })
+                || b64.empty())
+                ++t_recordFailures;
+            else
+                obj.set("Image", std::move(b64));
         }
         obj.set("ImageDPIX", m_original.dpiX());
         obj.set("ImageDPIY", m_original.dpiY());
@@ -406,13 +479,17 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
         if (known) {
             if (!admit(costOf(*known)))
                 return kErrMemoryNotEnough;
-            // Held already: this record's resolution on the same pixels.
-            original = utils::Image::fromQImage(known->toQImage(), dpiX, dpiY);
+            // Held already: this record's resolution on the same pixels (and the same kept file).
+            original = known->withResolution(dpiX, dpiY);
         } else {
             const SdkError read = readHeldPicture(png, admit, dpiX, dpiY, original);
             // A picture that cannot be held is never taken for an empty one.
             if (read == kErrMemoryNotEnough)
                 return kErrMemoryNotEnough;
+            // Not a picture any reader here takes (an SVG drawing renders its own, opened by names
+            // of its own): named as such.
+            if (read == kErrContentNotSupported)
+                return kErrContentNotSupported;
             if (read != kErrSuccess)
                 return kErrIllegalShape;
             if (budget)

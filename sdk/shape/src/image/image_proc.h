@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-class QImageReader;
+class QIODevice;
 
 namespace utils {
 class Image;
@@ -19,15 +19,22 @@ class Image;
 
 namespace sdk::detail {
 
-// The reader's picture decoded into the form it is held in (utils::Image::fromQImage), at that
-// resolution (<= 0: the file's own, else the default), weighed on the way: `admit` is asked for
-// its cost (ImageEntity::pictureCostBytes) at the fewest channels its header allows before
+// The kinds of file a picture may be, by its first bytes.
+enum class PictureFormat { Png, Jpeg, Gif, Bmp, Icon, Svg, Other };
+PictureFormat pictureFormatOf(const QByteArray& head);
+
+// The picture `device` holds decoded into the form it is held in (utils::Image::fromQImage), at
+// that resolution (<= 0: the file's own, else the default), weighed on the way: `admit` is asked
+// for its cost (ImageEntity::pictureCostBytes) at the fewest channels its header allows before
 // anything is decoded, and at its own channels before it is converted; a false stops it with
-// kErrMemoryNotEnough. kErrOutOfRange past the picture bounds (nothing decoded), kErrParser for
-// pixels that cannot be read, kErrMemoryNotEnough too when its pixels cannot be allocated. A size the
-// header does not state is kErrOutOfRange too: a hostile file may state any size.
-SdkError readHeldPicture(QImageReader& reader, const std::function<bool(double)>& admit, double dpiX, double dpiY,
-                         utils::Image& out);
+// kErrMemoryNotEnough. Only PNG, JPEG, GIF, BMP and icons are read, each by a reader whose stated
+// size is the size it decodes (an icon by its entry's own image): an SVG drawing is
+// kErrContentNotSupported, anything else kErrParser, nothing of it decoded. kErrOutOfRange past the picture
+// bounds or where the header states no size (nothing decoded), kErrParser for pixels that cannot
+// be read, kErrMemoryNotEnough too when its pixels cannot be allocated. A whole PNG held in a
+// QBuffer is kept with its pixels (utils::Image::fromDecodedPng).
+SdkError readHeldPicture(QIODevice& device, const std::function<bool(double)>& admit, double dpiX, double dpiY,
+                         bool autoTransform, utils::Image& out);
 SdkError readHeldPicture(const QByteArray& bytes, const std::function<bool(double)>& admit, double dpiX, double dpiY,
                          utils::Image& out);
 

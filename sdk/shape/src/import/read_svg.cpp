@@ -1528,6 +1528,13 @@ private:
             m_out->leaveOut("image (out of memory)");
             return true;
         }
+        if (read->read == kErrContentNotSupported) {
+            // Only raster pictures are read: a drawing's reader would open the names inside it.
+            qWarning("SVG import: the picture \"%.200s\" is an SVG drawing, not read as a picture; left out",
+                     ref.constData());
+            m_out->leaveOut("image (SVG drawing)");
+            return true;
+        }
         if (read->read != kErrSuccess) {
             if (read->read != kErrRead)
                 qWarning("SVG import: a picture cannot be decoded; left out");
