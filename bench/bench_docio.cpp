@@ -4,11 +4,20 @@
 // json.load and writes it back with json.dumps (indented like our files, and compact).
 //
 //   bench_docio <N> <fill: 0 plain, 1 hatched> [rounds, default 3]
+//   bench_docio --picture <side> [rounds, default 3]
 //
 // The document is that of bench_scale (N rectangles with user data, hatched at 0.1 mm or not).
 // Times and peaks are medians over the rounds; the load average is printed with them, because
 // a shared machine moves single runs a lot.
+//
+// --picture: a document of one photo-like colour picture of side x side pixels, saved once, then
+// opened and saved again: as read, and with one pixel edited (encoded anew). Each save's processor
+// time, its peak resident memory (the peak set back just before it) and what was resident before
+// it, with the picture's held and encoded sizes to compare.
+#include "BenchMemory.h"
 #include "BenchScaleDoc.h"
+#include "shape/ImageEntity.h"
+#include "utils/Image.h"
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurDocMgr.h"
 
@@ -17,10 +26,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +81,7 @@ struct Run {
     double ms = 0; // the child's own figure for the measured step
     double peakMiB = 0; // the child's ru_maxrss
     double otherMiB = 0; // the second figure a child of ours prints (resident before a save, after an open)
+    double thirdMiB = 0; // a third (a picture save's own peak)
 };
 
 // Runs `argv` with its standard output read back; the first number it prints is the time.
@@ -110,7 +122,8 @@ Run runChild(const std::vector<std::string>& args)
     run.ok = true;
     char* rest = nullptr;
     run.ms = std::strtod(out.c_str(), &rest);
-    run.otherMiB = std::strtod(rest, nullptr);
+    run.otherMiB = std::strtod(rest, &rest);
+    run.thirdMiB = std::strtod(rest, nullptr);
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return run;
 }
@@ -196,6 +209,103 @@ int childOpen(int argc, char** argv)
     return 0;
 }
 
+double processorMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Child: a document of one photo-like picture (smooth colour with a grain), saved at argv[3].
+int childPictureMake(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int side = std::atoi(argv[2]);
+    QImage photo(side, side, QImage::Format_RGB888);
+    if (photo.isNull())
+        return 1;
+    uint32_t grain = 1;
+    for (int y = 0; y < side; ++y) {
+        uchar* row = photo.scanLine(y);
+        for (int x = 0; x < side; ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int g = int(grain >> 28); // 0..15
+            row[3 * x] = uchar((x * 255 / side + g) & 255);
+            row[3 * x + 1] = uchar((y * 255 / side + g) & 255);
+            row[3 * x + 2] = uchar(((x + y) * 127 / side + 2 * g) & 255);
+        }
+    }
+    auto picture = std::make_shared<ImageEntity>();
+    if (picture->changeOriginalImage(utils::Image::fromQImage(std::move(photo))) != kErrSuccess)
+        return 1;
+    ZurDocPtr doc = ZurDocMgr::instance()->createDoc(L"picture");
+    doc->addShape({picture});
+    const double before = processorMs();
+    if (doc->saveAs(QString::fromLocal8Bit(argv[3]).toStdWString()) != kErrSuccess)
+        return 1;
+    std::printf("%.3f 0 0\n", processorMs() - before);
+    return 0;
+}
+
+// Child: opens the picture document argv[2], edits a pixel when argv[4] is 1, saves it at argv[3];
+// prints the save's processor time, what was resident before it and its own peak.
+int childPictureSave(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SdkError err = kErrSuccess;
+    ZurDocPtr doc = ZurDocMgr::instance()->openDoc(QString::fromLocal8Bit(argv[2]).toStdWString(), err);
+    if (!doc || doc->getShapeList().size() != 1)
+        return 1;
+    if (std::atoi(argv[4]) != 0) {
+        auto picture = std::dynamic_pointer_cast<ImageEntity>(doc->getShapeList().front());
+        QImage edited = picture->getOriginalImage().toQImage();
+        edited.setPixel(0, 0, qRgb(1, 2, 3));
+        if (picture->changeOriginalImage(utils::Image::fromQImage(std::move(edited))) != kErrSuccess)
+            return 1;
+    }
+    const double before = residentMiB();
+    resetPeakMemory();
+    const double start = processorMs();
+    if (doc->saveAs(QString::fromLocal8Bit(argv[3]).toStdWString()) != kErrSuccess)
+        return 1;
+    const double ms = processorMs() - start;
+    std::printf("%.3f %.1f %.1f\n", ms, before, double(statusKb("VmHWM:")) / 1024.0);
+    return 0;
+}
+
+int pictureBench(const std::string& self, const QString& folder, int side, int rounds)
+{
+    const std::string made = QDir(folder).filePath("picture.orzr").toStdString();
+    const std::string again = QDir(folder).filePath("picture-again.orzr").toStdString();
+    const std::string n = std::to_string(side);
+    std::printf("one %d x %d colour picture; %d rounds, load average %s\n", side, side, rounds, loadAverage().c_str());
+    std::fflush(stdout);
+    const Row make = measure("save (made here)", {self, "--picture-make", n, made}, 1);
+    if (!make.ok)
+        return 1;
+    const double held = double(side) * double(side) * 3 / 1048576.0;
+    std::printf("picture held %.0f MiB; document %.0f MiB\n", held,
+                QFileInfo(QString::fromStdString(made)).size() / 1048576.0);
+    std::printf("%-28s %12s %14s %10s\n", "", "cpu ms", "save peak MiB", "resident");
+    for (const char* edit : {"0", "1"}) {
+        std::vector<double> cpu, peaks, residents;
+        for (int i = 0; i < rounds; ++i) {
+            const Run r = runChild({self, "--picture-save", made, again, edit});
+            if (!r.ok)
+                return 1;
+            cpu.push_back(r.ms);
+            residents.push_back(r.otherMiB);
+            peaks.push_back(r.thirdMiB);
+        }
+        std::printf("%-28s %12.0f %14.0f %10.0f\n", edit[0] == '0' ? "open, save as read" : "open, edit, save",
+                    median(cpu), median(peaks), median(residents));
+    }
+    std::printf("encoded (document's picture text / 4 * 3): %.0f MiB\n",
+                QFileInfo(QString::fromStdString(again)).size() / 1048576.0 * 0.75);
+    std::printf("load average after: %s\n", loadAverage().c_str());
+    return 0;
+}
+
 bool havePython()
 {
     return std::system("python3 -c 'import json' >/dev/null 2>&1") == 0;
@@ -209,9 +319,16 @@ int main(int argc, char** argv)
         return childSave(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--open") == 0 && argc > 3)
         return childOpen(argc, argv);
+    if (argc > 3 && std::strcmp(argv[1], "--picture-make") == 0)
+        return childPictureMake(argc, argv);
+    if (argc > 4 && std::strcmp(argv[1], "--picture-save") == 0)
+        return childPictureSave(argc, argv);
 
     QTemporaryDir folders;
     setDataFolders(folders.path()); // the children inherit it
+    if (argc > 2 && std::strcmp(argv[1], "--picture") == 0)
+        return pictureBench(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath().toStdString(), folders.path(),
+                            std::max(1, std::atoi(argv[2])), argc > 3 ? std::max(1, std::atoi(argv[3])) : 3);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const bool fill = argc > 2 && std::atoi(argv[2]) != 0;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
