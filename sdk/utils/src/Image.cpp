@@ -265,48 +265,50 @@ bool Image::writePng(const ByteSink& sink) const
         || !pngChunk(sink, "pHYs", resolution, 9))
         return false;
 
-    // Rows filtered by their left neighbour and deflated by runs: on photos and drawings alike
-    // within a few per cent of zlib's default level, in a fraction of its time.
+    // Rows less the row above, deflated at zlib's quickest level: on photos within a few per cent
+    // of its default level and Qt's choice of filters, in a fraction of the time.
     DeflateStream stream;
-    if (deflateInit2(&stream.z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+    if (deflateInit2(&stream.z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     stream.open = true;
     const size_t rowBytes = size_t(w) * size_t(channels);
-    std::vector<unsigned char> raw(channels == 4 ? rowBytes : 0), line(rowBytes + 1);
+    // Four channels are turned from Qt's 32-bit pixels into bytes in PNG's order: this row and the
+    // one above.
+    std::vector<unsigned char> rows(channels == 4 ? 2 * rowBytes : 0), line(rowBytes + 1);
+    const std::vector<unsigned char> none(rowBytes, 0);
     std::vector<unsigned char> out(size_t(1) << 20);
-    line[0] = 1; // Sub
+    line[0] = 2; // Up
+    const unsigned char* above = none.data();
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = m_image.constScanLine(y);
         if (channels == 4) {
+            unsigned char* bytes = &rows[(y & 1) * rowBytes];
             const auto* argb = reinterpret_cast<const QRgb*>(row);
             for (int x = 0; x < w; ++x) {
                 const QRgb c = argb[x];
-                unsigned char* p = &raw[size_t(x) * 4];
+                unsigned char* p = bytes + size_t(x) * 4;
                 p[0] = uchar(qRed(c));
                 p[1] = uchar(qGreen(c));
                 p[2] = uchar(qBlue(c));
                 p[3] = uchar(qAlpha(c));
             }
-            row = raw.data();
+            row = bytes;
         }
-        const size_t bpp = size_t(channels);
-        for (size_t i = 0; i < bpp; ++i)
-            line[1 + i] = row[i];
-        for (size_t i = bpp; i < rowBytes; ++i)
-            line[1 + i] = uchar(row[i] - row[i - bpp]);
+        for (size_t i = 0; i < rowBytes; ++i)
+            line[1 + i] = uchar(row[i] - above[i]);
+        above = row;
         stream.z.next_in = line.data();
         stream.z.avail_in = uInt(line.size());
         const int flush = y == h - 1 ? Z_FINISH : Z_NO_FLUSH;
         do {
             stream.z.next_out = out.data();
             stream.z.avail_out = uInt(out.size());
-            const int status = deflate(&stream.z, flush);
-            if (status == Z_STREAM_ERROR)
+            if (deflate(&stream.z, flush) == Z_STREAM_ERROR)
                 return false;
             const size_t made = out.size() - stream.z.avail_out;
             if (made > 0 && !pngChunk(sink, "IDAT", out.data(), made))
                 return false;
-        } while (stream.z.avail_out == 0 || (flush == Z_FINISH && stream.z.avail_in > 0));
+        } while (stream.z.avail_out == 0);
     }
     return pngChunk(sink, "IEND", nullptr, 0);
 }

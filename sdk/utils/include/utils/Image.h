@@ -51,10 +51,10 @@ public:
     // image is null or the format unknown.
     std::vector<uint8_t> writeToMemory(const std::string& ext) const;
     // The picture as a PNG file handed to `sink` in pieces: the kept bytes as they are (see
-    // keepsEncodedPng), or else
-    // encoded here in one pass (8-bit grey, RGB or RGBA as held; each row's left neighbour
-    // subtracted, run-length deflate: a few times quicker than zlib's default level on photos, for
-    // a few per cent more bytes). False for a null image or when the sink refuses a piece.
+    // keepsEncodedPng), or else encoded here in one pass (8-bit grey, RGB or RGBA as held; each
+    // row less the row above, zlib's quickest level: on photos about the size of Qt's encoding at
+    // zlib's default level, in a fraction of its time). False for a null image or when the sink
+    // refuses a piece.
     using ByteSink = std::function<bool(const char* data, size_t size)>;
     bool writePng(const ByteSink& sink) const;
     // The PNG file the pixels were decoded from, kept (see fromDecodedPng); empty if none.
