@@ -1368,6 +1368,65 @@ private slots:
         QCOMPARE(f.doc->picturesCostBytes(), 2 * heldBytes);
     }
 
+    // An SVG drawing named as a picture, at the picture tool or dropped: its reader would decode
+    // the pictures inside it whole and open what they name (here four of 8,000 px and one outside
+    // any folder of the drawing) before telling its size. It is refused as content that is not a
+    // picture, saying so, nothing of it decoded or added.
+    void drawingNamedAsAPictureRefused_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("picture tool") << false;
+        QTest::newRow("drop") << true;
+    }
+    void drawingNamedAsAPictureRefused()
+    {
+        QFETCH(bool, drop);
+        kit::CanvasFixture f;
+        UiParam::update([](UiParam& p) { p.IsTips = 2; });
+        QImage large(8000, 8000, QImage::Format_Indexed8);
+        large.setColorTable({qRgb(200, 30, 30)});
+        large.fill(0);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(large.save(&buffer, "PNG"));
+        large = QImage();
+        const QString outside = tempPath(QStringLiteral("elsewhere/outside.png"));
+        QDir().mkpath(QFileInfo(outside).absolutePath());
+        QImage small(10, 10, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QVERIFY(small.save(outside, "PNG"));
+        QByteArray drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                             "width=\"10\" height=\"10\"><image xlink:href=\""
+                             + outside.toUtf8() + "\" width=\"10\" height=\"10\"/>";
+        for (int i = 0; i < 4; ++i)
+            drawing
+                += "<image xlink:href=\"data:image/png;base64," + png.toBase64() + "\" width=\"10\" height=\"10\"/>";
+        drawing += "</svg>";
+        const QString path = tempPath(QStringLiteral("click/drawing.png"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(drawing) == drawing.size());
+        out.close();
+
+        const long start = statusKb("VmRSS:");
+        QVERIFY(resetPeakMemory());
+        if (drop)
+            emit f.view.signal_dropFile(path, PointF2d());
+        else
+            clickPictureTool(f, path, QPointF(0, 0));
+        const double peakMb = double(statusKb("VmHWM:") - start) / 1024.0;
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().contains(Translate::sdkErrorText(int(kErrContentNotSupported))),
+                 qPrintable(answers.messages().first()));
+        QVERIFY(f.shapes().empty());
+        QCOMPARE(f.undoSteps(), 0);
+        // One of the pictures inside, decoded, would take 64 MB.
+        QVERIFY2(peakMb < 32, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
+    }
+
     // A drawing chosen at the picture tool's click is imported at the origin; the tool stays.
     void pictureToolClickTakesDrawings()
     {

@@ -18,6 +18,7 @@
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
+#include "utils/SafeFile.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "widgets/controls/WaitingDialog.h"
@@ -27,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -533,7 +535,17 @@ bool reduceOversizedPicture(QString& path)
     // refuses anything else.
     if (!QFileInfo(path).isFile())
         return true;
-    QImageReader reader(path);
+    QFile file(path);
+    if (!utils::openRegularFile(file))
+        return true;
+    // Only kinds whose header states the size they decode are read here: any other (an SVG drawing
+    // renders what it names to tell its size, an icon hides its entry's) goes to the import as it
+    // is, which reads or refuses it.
+    const QByteArray kind = QImageReader::imageFormat(&file);
+    if (kind != "png" && kind != "jpeg" && kind != "bmp" && kind != "gif")
+        return true;
+    QImageReader reader(&file, kind);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     // A picture past the bounds of a bitmap is not decoded here: the import refuses it.
     const QSize stated = reader.size();
