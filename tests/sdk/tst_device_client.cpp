@@ -1144,6 +1144,46 @@ private slots:
         client->dropArmedJob();
     }
 
+    // Past its 256 runs the log drops the oldest, one for one: after 260 runs of small jobs it
+    // holds runs 5 to 260 in order, and the part log their parts alike.
+    void runLogKeepsTheLatestRuns()
+    {
+        QVERIFY(idle());
+        struct Scale {
+            double saved = ZurSim::instance()->timeScale();
+            ~Scale() { ZurSim::instance()->setTimeScale(saved); }
+        } scale;
+        ZurSim::instance()->setTimeScale(0.0);
+        sim->clearRunJobs();
+        constexpr size_t kKept = 256;
+        constexpr size_t kRuns = kKept + 4;
+        // Each run is told by its simulated time: the square marked at a speed of its own.
+        std::vector<uint64_t> times;
+        for (size_t run = 1; run <= kRuns; ++run) {
+            const size_t from = rec.mark();
+            QCOMPARE(client->doMark(nullptr, ZurMarkCtrlData(), squareDoc(float(10 * run))), kErrSuccess);
+            QVERIFY(rec.waitState(from, MarkStateReady));
+            times.push_back(sim->lastJob().totalUs);
+            QVERIFY2(run == 1 || times[run - 1] < times[run - 2], "each run's time is its own");
+            if (run == kKept) {
+                QCOMPARE(sim->runJobs().size(), kKept); // full, nothing dropped yet
+                QCOMPARE(sim->runJobs().front().totalUs, times.front());
+            }
+        }
+        const std::vector<uint64_t> latest(times.end() - kKept, times.end());
+        std::vector<uint64_t> logged;
+        for (const MarkJob& job : sim->runJobs())
+            logged.push_back(job.totalUs);
+        QCOMPARE(logged, latest);
+        logged.clear();
+        for (const ZurSimPart& part : sim->partJobs())
+            logged.push_back(part.job->totalUs);
+        QCOMPARE(logged, latest);
+        sim->clearRunJobs();
+        QVERIFY(sim->runJobs().empty());
+        QVERIFY(sim->partJobs().empty());
+    }
+
     void doorInput()
     {
         QVERIFY(idle());

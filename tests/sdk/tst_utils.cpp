@@ -1,3 +1,4 @@
+#include "utils/Cancel.h"
 #include "utils/Color.h"
 #include "utils/Crc.h"
 #include "utils/ErrorHandle.h"
@@ -1208,6 +1209,56 @@ private slots:
         utils::Thread::sleep(30);
         QVERIFY(timer.elapsed() >= 30);
         utils::Thread::sleep(-5); // returns at once
+    }
+
+    // A part's reports land in its share of the part around it: nested, clamped to the whole,
+    // and a part that ends before it begins is empty, at its begin. Once the part ends, reports
+    // are the outer part's again.
+    void progressParts_data()
+    {
+        QTest::addColumn<double>("outerBegin");
+        QTest::addColumn<double>("outerEnd");
+        QTest::addColumn<double>("begin");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<quint64>("done");
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<int>("told"); // thousandths of the whole; -1: nothing told
+        QTest::newRow("a quarter of the whole") << 0.0 << 1.0 << 0.0 << 1.0 << quint64(1) << quint64(4) << 250;
+        QTest::newRow("a quarter of the second half") << 0.5 << 1.0 << 0.0 << 1.0 << quint64(1) << quint64(4) << 625;
+        QTest::newRow("half of a nested part") << 0.5 << 1.0 << 0.25 << 0.75 << quint64(1) << quint64(2) << 750;
+        QTest::newRow("past the total: all of it") << 0.0 << 1.0 << 0.25 << 0.75 << quint64(5) << quint64(2) << 750;
+        QTest::newRow("begins below none") << 0.0 << 1.0 << -0.5 << 0.5 << quint64(1) << quint64(2) << 250;
+        QTest::newRow("ends past all") << 0.0 << 1.0 << 0.5 << 2.0 << quint64(1) << quint64(2) << 750;
+        QTest::newRow("ends before it begins") << 0.0 << 1.0 << 0.75 << 0.25 << quint64(1) << quint64(1) << 750;
+        QTest::newRow("ends before it begins, nested") << 0.5 << 1.0 << 0.75 << 0.25 << quint64(1) << quint64(1) << 875;
+        QTest::newRow("ends before it begins, nothing done")
+            << 0.5 << 1.0 << 0.75 << 0.25 << quint64(0) << quint64(1) << 875;
+        QTest::newRow("no total tells nothing") << 0.0 << 1.0 << 0.0 << 1.0 << quint64(1) << quint64(0) << -1;
+    }
+    void progressParts()
+    {
+        QFETCH(double, outerBegin);
+        QFETCH(double, outerEnd);
+        QFETCH(double, begin);
+        QFETCH(double, end);
+        QFETCH(quint64, done);
+        QFETCH(quint64, total);
+        QFETCH(int, told);
+        std::atomic<int> sink {-1};
+        {
+            const utils::ProgressScope scope(&sink);
+            const utils::ProgressPart outer(outerBegin, outerEnd);
+            {
+                const utils::ProgressPart part(begin, end);
+                utils::reportProgress(done, total);
+                QCOMPARE(sink.load(), told);
+            }
+            utils::reportProgress(1, 1);
+            QCOMPARE(sink.load(), int(outerEnd * 1000));
+        }
+        // Without the scope nothing is told.
+        utils::reportProgress(0, 1);
+        QCOMPARE(sink.load(), int(outerEnd * 1000));
     }
 
     void version()
