@@ -14,6 +14,7 @@
 #include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/scene/AxisBar.h"
 #include "canvas/scene/AxisPerview.h"
+#include "canvas/scene/CanvasState.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/ObjectListOps.h"
@@ -104,6 +105,8 @@ private slots:
     void otherDocumentsChangeNothing();
     void shapeWithoutObjectStaysInTheDocument();
     void emptiedDocumentLeavesNoObject();
+    void keptObjectLeavesOnceNothingBringsItBack_data();
+    void keptObjectLeavesOnceNothingBringsItBack();
     void noDocumentIgnoresEverything();
     void markValuesWithoutSelection();
     void markValuesOfTheSelection();
@@ -1116,6 +1119,76 @@ void TestDocScene::emptiedDocumentLeavesNoObject()
     for (const auto& o : objects)
         QVERIFY(!canvas.scene->holdsShown(o.data()));
     QVERIFY(!canvas.scene->selectionBox());
+}
+
+void TestDocScene::keptObjectLeavesOnceNothingBringsItBack_data()
+{
+    QTest::addColumn<QString>("batch");
+    QTest::newRow("an insertion undone, then a new edit") << QStringLiteral("undo");
+    QTest::newRow("a removal, then steps past the undo limit") << QStringLiteral("limit");
+}
+
+// A batch whose re-read lets the history go first and keeps an object after: the history let
+// go of the object's shape before the scene kept it, so the count of released steps has moved
+// already when the next re-read comes. That re-read, though the history let go of nothing
+// since, takes the object out, and with it the last hold on the deleted shape.
+void TestDocScene::keptObjectLeavesOnceNothingBringsItBack()
+{
+    QFETCH(QString, batch);
+    kit::CanvasFixture canvas;
+    const ShapePtr y = centredRect(0, 0, 4, 4), w = centredRect(10, 0, 4, 4);
+    ShapePtr x = centredRect(20, 0, 4, 4);
+    canvas.doc->addShape(ShapeList {y, w});
+    if (batch == QLatin1String("limit")) {
+        canvas.doc->addShape(ShapeList {x});
+        QCOMPARE(canvas.doc->setUndoLimit(2), kErrSuccess);
+    }
+    const QSharedPointer<InteractiveObject> objectY = canvas.object(y);
+    canvas.doc->delShape(ShapeList {y});
+    if (batch == QLatin1String("undo"))
+        canvas.doc->addShape(ShapeList {x});
+    QVERIFY(objectY->isKeptHidden());
+    canvas.doc->notifyShapeChanged(ShapeList()); // a re-read: the kept object is weighed, and stays
+    QCOMPARE(canvas.scene->canvasState().kept(), ObjectList {objectY});
+
+    QWeakPointer<InteractiveObject> objectX = canvas.object(x).toWeakRef();
+    QVERIFY(objectX);
+    {
+        DocSceneUpdateGuard guard(canvas.scene.get(), ObjectList());
+        if (batch == QLatin1String("undo")) {
+            QCOMPARE(canvas.doc->undo(), kErrSuccess); // x out, to come back by a redo ...
+            QCOMPARE(canvas.doc->translate(ShapeList {w}, 1, 0), kErrSuccess); // ... no more
+        } else {
+            QCOMPARE(canvas.doc->delShape(ShapeList {x}), kErrSuccess);
+            for (int step = 0; step < 2; ++step) // the removal's step leaves the history
+                QCOMPARE(canvas.doc->translate(ShapeList {w}, 1, 0), kErrSuccess);
+        }
+    }
+    std::vector<const ShapeEntity*> restorable {x.get()};
+    canvas.doc->keepRestorable(restorable);
+    QVERIFY(restorable.empty());
+    QVERIFY(!canvas.doc->historyEmpty());
+    // Kept by the re-read that found the history without it.
+    QVERIFY(objectX && objectX.toStrongRef()->isKeptHidden());
+
+    const std::weak_ptr<ShapeEntity> shapeX = x;
+    x.reset();
+    const uint64_t releases = canvas.doc->historyReleases();
+    canvas.doc->notifyShapeChanged(ShapeList());
+    QCOMPARE(canvas.doc->historyReleases(), releases);
+    QVERIFY(!objectX);
+    QVERIFY(shapeX.expired());
+    // What the history can still bring back stays kept, and comes back as itself.
+    if (batch == QLatin1String("undo")) {
+        QCOMPARE(canvas.scene->canvasState().kept(), ObjectList {objectY});
+        canvas.scene->undo();
+        canvas.scene->undo();
+        QCOMPARE(canvas.scene->objectOf(y.get()), objectY);
+        QVERIFY(canvas.scene->holdsShown(objectY.data()));
+    } else {
+        QVERIFY(canvas.scene->canvasState().kept().empty());
+    }
+    QCOMPARE(canvas.scene->checkConsistency(), QString());
 }
 
 void TestDocScene::noDocumentIgnoresEverything()
