@@ -1275,6 +1275,7 @@ private slots:
         QCOMPARE(client->isDoorState(), open);
         sim->clearRunJobs();
         const int shots = sim->laserShots();
+        ZurDocPtr armedDoc;
         ZurParam param = ZurParamMgr::instance()->copyZurParam(0);
         param.pens[0].runSpeed = 2000.0f;
         ZurMarkCtrlData ctrl;
@@ -1318,10 +1319,13 @@ private slots:
             answer = client->doCalMark(nullptr, road.endsWith('1') ? 1 : 0, param, tenMillimetreLine());
         } else if (road == "start input") {
             MarkStateData state;
-            const ZurDocPtr square = squareDoc(1000.0f); // an armed run goes with its document
-            answer = estimate(*client, ctrl, square, state);
+            armedDoc = squareDoc(1000.0f); // an armed run goes with its document: kept past the press
+            answer = estimate(*client, ctrl, armedDoc, state);
             sim->setInput(3, true);
             sim->setInput(3, false);
+            // The controller takes the press on its own thread: wait for the run it starts.
+            if (runs)
+                QVERIFY(rec.waitState(from, MarkStateReady));
         } else if (road == "doMoveAxisPulse") {
             ExtAxisPar axis = param.extMarkerPar.axisZParExt;
             answer = client->doMoveAxisPulse(nullptr, axis, 10, true);
