@@ -1026,6 +1026,11 @@ private slots:
         }
         const PeakRise peak;
         QCOMPARE(doc->saveAs(m_dir.filePath(QStringLiteral("noise-again.orzr")).toStdWString()), kErrSuccess);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer keeps freed blocks aside and pads every block: the heap's rise says nothing
+        // there.
+        QSKIP("memory is measured in the plain build");
+#endif
         QVERIFY2(peak.mb() < 0.4 * encodedMb,
                  qPrintable(QStringLiteral("peak %1 MB, encoded %2 MB").arg(peak.mb()).arg(encodedMb)));
     }
