@@ -57,6 +57,8 @@ void MainWindowClientArea::initTitleBar(bool wanted)
         m_titleBar->setContainer(this);
         if (auto* box = qobject_cast<QBoxLayout*>(layout()))
             box->insertWidget(0, m_titleBar, 0);
+        if (QWidget* w = m_window ? m_window : window(); w != this)
+            w->installEventFilter(this);
     }
     if (layout())
         layout()->setContentsMargins(m_borderWidth, m_borderWidth, m_borderWidth, m_borderWidth);
@@ -77,15 +79,12 @@ void MainWindowClientArea::titleButton(int code)
     QWidget* w = m_window ? m_window : window();
     switch (code) {
     case 0:
-        setBorderWidth(0);
         w->showMinimized();
         break;
     case 1:
-        setBorderWidth(0);
         w->showMaximized();
         break;
     case 2:
-        setBorderWidth(2);
         w->showNormal();
         break;
     case 3:
@@ -94,6 +93,22 @@ void MainWindowClientArea::titleButton(int code)
     default:
         break;
     }
+}
+
+void MainWindowClientArea::followWindowState()
+{
+    const QWidget* w = m_window ? m_window : window();
+    const Qt::WindowStates state = w->windowState();
+    if (state & Qt::WindowMinimized)
+        return;
+    setBorderWidth(state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? 0 : 2);
+}
+
+bool MainWindowClientArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && watched == (m_window ? m_window : window()))
+        followWindowState();
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize MainWindowClientArea::minimumSizeHint() const

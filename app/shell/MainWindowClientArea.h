@@ -39,6 +39,10 @@ public:
     QColor borderColor() const { return m_borderColor; }
 
     void titleButton(int code) override;
+    // The border follows the window's state, whichever road changed it (the title bar, the window
+    // manager, a call): 2 px in normal state, none maximised or full screen; a minimised window
+    // keeps the border it had, so that a restore brings back the size it had.
+    void followWindowState();
     void moveWindow(const QPoint& topLeft) override;
 
     // Its content's least size, no wider than the available width of the screen it is on.
@@ -56,6 +60,7 @@ public:
     int zone() const { return m_zone; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

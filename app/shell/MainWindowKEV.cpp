@@ -678,14 +678,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (event->type() == QEvent::Show && isVisible() && clientArea()->isFrameless()) {
-        if (isMaximized() || isFullScreen())
-            clientArea()->titleButton(1);
-        else if (isMinimized())
-            clientArea()->titleButton(0);
-        else
-            clientArea()->titleButton(2);
-    }
+    if (event->type() == QEvent::Show && isVisible())
+        clientArea()->followWindowState();
 }
 
 bool MainWindow::confirmExit()

@@ -476,6 +476,69 @@ private slots:
         QTRY_COMPARE(window->size(), normal);
     }
 
+    // Maximise, un-maximise, minimise and restore by every road (the title bar's buttons, the
+    // window manager's state changes and its show event on restore) from a window at its least
+    // size: each restore brings back the size the window had, and the frame's border follows the
+    // state (2 px when normal, none when maximised) whichever road got there.
+    void restoreBringsBackTheSize_data()
+    {
+        QTest::addColumn<bool>("maximiseByButton");
+        QTest::addColumn<bool>("unmaximiseByButton");
+        QTest::addColumn<bool>("minimiseByButton");
+        QTest::newRow("title buttons") << true << true << true;
+        QTest::newRow("window manager") << false << false << false;
+        QTest::newRow("button up, manager down") << true << false << true;
+        QTest::newRow("manager up, button down") << false << true << false;
+    }
+
+    void restoreBringsBackTheSize()
+    {
+        QFETCH(bool, maximiseByButton);
+        QFETCH(bool, unmaximiseByButton);
+        QFETCH(bool, minimiseByButton);
+        MainWindowClientArea* area = window->clientArea();
+        QVERIFY(area->isFrameless());
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        // At its least width, where a border that comes back adds to the window.
+        window->resize(1, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(area->borderWidth(), 2);
+        const QSize least = window->size();
+
+        const auto restoreByManager = [&] {
+            window->setWindowState(Qt::WindowNoState);
+            QShowEvent shown; // the window system's show as the window comes back
+            QCoreApplication::sendEvent(window, &shown);
+            QCoreApplication::processEvents();
+        };
+        for (int round = 0; round < 2; ++round) {
+            if (maximiseByButton)
+                area->titleButton(1);
+            else
+                window->setWindowState(Qt::WindowMaximized);
+            QTRY_VERIFY(window->isMaximized());
+            QCOMPARE(area->borderWidth(), 0);
+            if (unmaximiseByButton)
+                area->titleButton(2);
+            else
+                restoreByManager();
+            QTRY_VERIFY(!window->isMaximized());
+            QCOMPARE(area->borderWidth(), 2);
+            QTRY_COMPARE(window->size(), least);
+
+            if (minimiseByButton)
+                area->titleButton(0);
+            else
+                window->setWindowState(Qt::WindowMinimized);
+            QTRY_VERIFY(window->isMinimized());
+            restoreByManager();
+            QTRY_VERIFY(!window->isMinimized());
+            QCOMPARE(area->borderWidth(), 2);
+            QCOMPARE(window->size(), least);
+        }
+    }
+
     void statusStripTexts()
     {
         StatusDock* status = window->statusDock();
