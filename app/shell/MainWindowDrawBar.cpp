@@ -55,7 +55,7 @@ struct DrawEntry {
     const char* icon;
     const char* text;
     uint8_t shapeType;
-    ToolType id;
+    DrawBarId id;
 };
 
 // The entry's text is its own, not a shape type's name.
@@ -165,8 +165,8 @@ QToolBar* MainWindow::createDrawToolBar()
             const bool painting = e.id == DrawBar::PaintingMenu;
             const auto addItems = [&](const auto& items) {
                 for (const DrawEntry& item : items)
-                    addActionWithSlot(menu, {toolImage(item.icon), entryText(item), QString(), item.id, s}, this,
-                                      SLOT(slot_drawTool()))
+                    addActionWithSlot(menu, {toolImage(item.icon), entryText(item), QString(), item.id.value(), s},
+                                      this, SLOT(slot_drawTool()))
                         ->setCheckable(true);
             };
             if (painting)
@@ -189,7 +189,7 @@ QToolBar* MainWindow::createDrawToolBar()
             bar->addSeparator();
             continue;
         }
-        const ActionSet set {toolImage(e.icon), entryText(e), QString(), e.id, s};
+        const ActionSet set {toolImage(e.icon), entryText(e), QString(), e.id.value(), s};
         CAction* action = addToolActionWithSlot(bar, set, this, SLOT(slot_drawTool()), true);
         action->setCheckable(true);
         if (e.id == Tool::Pdf) {
@@ -271,24 +271,23 @@ void MainWindow::slot_drawTool()
     auto* action = qobject_cast<CAction*>(sender());
     if (!action || !action->hasValue())
         return;
-    const int id = action->value().toInt();
-    switch (id) {
-    case DrawBar::AiPainting:
+    const DrawBarId entry = DrawBarId::fromValue(action->value().toInt());
+    if (entry == DrawBar::AiPainting) {
         AiDialog::instance()->showNormal();
         action->setChecked(false);
         return;
-    case DrawBar::Relief:
-    case DrawBar::InternalCarve:
+    }
+    if (entry == DrawBar::Relief || entry == DrawBar::InternalCarve) {
         // A dialog, not a tool: the current tool keeps its tick.
         action->setChecked(false);
-        if (id == DrawBar::Relief)
+        if (entry == DrawBar::Relief)
             openOcc3DDialog();
         else
             openInternalCarveDialog();
         return;
-    default:
-        break;
     }
+    // Any other value is a tool's (the pop-up buttons carry none).
+    const Tool id = entry.tool();
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     if (!tools->tool(id)) {
         // A tool still to come says so rather than lighting up and doing nothing.
@@ -305,17 +304,17 @@ void MainWindow::slot_drawTool()
     emit signal_setPdfDlgVisible(id == Tool::File ? vectorImportTookPdf() : id == Tool::Pdf);
 }
 
-void MainWindow::slot_drawToolChanged(ToolType type)
+void MainWindow::slot_drawToolChanged(Tool type)
 {
     updateDrawToolChecks(type);
     showNodeToolBar(type == Tool::Edit);
 }
 
-void MainWindow::updateDrawToolChecks(int type)
+void MainWindow::updateDrawToolChecks(Tool type)
 {
     auto tick = [type](QAction* action) {
         if (auto* c = qobject_cast<CAction*>(action); c && c->isCheckable())
-            c->setChecked(c->hasValue() && c->value().toInt() == type);
+            c->setChecked(c->hasValue() && DrawBarId::fromValue(c->value().toInt()) == type);
     };
     if (m_drawToolBar) {
         for (QAction* action : m_drawToolBar->actions())

@@ -3,6 +3,7 @@
 // Commands as the tests find and name them.
 
 #include "core/context/MainActionId.h"
+#include "shell/DrawBarIds.h"
 #include "widgets/controls/CAction.h"
 
 #include <QAction>
@@ -25,4 +26,10 @@ inline CAction* commandAction(const QList<QAction*>& actions, int id)
             return c;
     }
     return nullptr;
+}
+
+// The action of the draw tool bar (or of one of its pop-ups) that stands for the tool or entry.
+inline CAction* commandAction(const QList<QAction*>& actions, DrawBarId id)
+{
+    return commandAction(actions, id.value());
 }

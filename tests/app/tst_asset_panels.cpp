@@ -396,16 +396,16 @@ private slots:
     // material, component and seal panels make it current); with another tool nothing happens.
     void pressHandsFileToTool_data()
     {
-        QTest::addColumn<int>("tool");
-        QTest::newRow("material") << int(Tool::Material);
-        QTest::newRow("component") << int(Tool::Component);
-        QTest::newRow("seal") << int(Tool::Seal);
-        QTest::newRow("pdf") << int(Tool::Pdf);
+        QTest::addColumn<Tool>("tool");
+        QTest::newRow("material") << Tool::Material;
+        QTest::newRow("component") << Tool::Component;
+        QTest::newRow("seal") << Tool::Seal;
+        QTest::newRow("pdf") << Tool::Pdf;
     }
 
     void pressHandsFileToTool()
     {
-        QFETCH(int, tool);
+        QFETCH(Tool, tool);
         const QString picture = folder + QStringLiteral("/entry.png");
         QVERIFY(writePicture(picture));
         QWidget* panel = nullptr;
@@ -438,7 +438,7 @@ private slots:
         // Another tool is current: nothing.
         tools()->setTool(Tool::Pick);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, 0));
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
         QVERIFY(filePath() != picture);
 
         tools()->setTool(tool);
@@ -455,19 +455,19 @@ private slots:
     void dragOutPicksTheDropTool_data()
     {
         QTest::addColumn<QString>("panelName");
-        QTest::addColumn<int>("tool");
-        QTest::addColumn<int>("after");
-        QTest::newRow("material") << "MaterialDlg" << int(Tool::Material) << int(Tool::Pick);
-        QTest::newRow("component") << "ComponentDlg" << int(Tool::Component) << int(Tool::Pick);
-        QTest::newRow("seal") << "SealDlg" << int(Tool::Seal) << int(Tool::Pick);
-        QTest::newRow("pdf") << "PdfDlg" << int(Tool::Pdf) << int(Tool::Pdf);
+        QTest::addColumn<Tool>("tool");
+        QTest::addColumn<Tool>("after");
+        QTest::newRow("material") << "MaterialDlg" << Tool::Material << Tool::Pick;
+        QTest::newRow("component") << "ComponentDlg" << Tool::Component << Tool::Pick;
+        QTest::newRow("seal") << "SealDlg" << Tool::Seal << Tool::Pick;
+        QTest::newRow("pdf") << "PdfDlg" << Tool::Pdf << Tool::Pdf;
     }
 
     void dragOutPicksTheDropTool()
     {
         QFETCH(QString, panelName);
-        QFETCH(int, tool);
-        QFETCH(int, after);
+        QFETCH(Tool, tool);
+        QFETCH(Tool, after);
         QWidget* panel = dock->findChild<QWidget*>(panelName);
         QVERIFY(panel);
         tools()->setTool(tool);

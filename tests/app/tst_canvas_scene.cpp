@@ -127,7 +127,7 @@ struct Seen {
 
 class RecordingTool : public DrawTool {
 public:
-    explicit RecordingTool(int type)
+    explicit RecordingTool(Tool type)
         : DrawTool(type)
     {
     }

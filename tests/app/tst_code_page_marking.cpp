@@ -168,17 +168,17 @@ private slots:
 
     void serialNumberThroughThePage_data()
     {
-        QTest::addColumn<int>("tool");
+        QTest::addColumn<Tool>("tool");
         QTest::addColumn<bool>("isText");
-        QTest::newRow("text") << int(Tool::Text) << true;
-        QTest::newRow("qr code") << int(Tool::QRBar) << false;
+        QTest::newRow("text") << Tool::Text << true;
+        QTest::newRow("qr code") << Tool::QRBar << false;
     }
 
     // The user's way: the tool places the object, its page shows, "Enable variable text" is
     // ticked and a serial number from 1 to 9999 is added in the element dialog.
     void serialNumberThroughThePage()
     {
-        QFETCH(int, tool);
+        QFETCH(Tool, tool);
         QFETCH(bool, isText);
         const auto marked = isText ? &markedNumber : &markedCode;
         // One part a mark.
@@ -191,7 +191,7 @@ private slots:
         DocSceneHandle scene;
         DocView* view = nullptr;
         QVERIFY(newDocumentTab(window, scene, view));
-        DrawToolInteractive::instance()->setTool(ToolType(tool));
+        DrawToolInteractive::instance()->setTool(tool);
         leftClick(view, QPointF(-10, 5));
         QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));
         const ShapePtr shape = scene->doc()->getShapeList().front();

@@ -211,10 +211,10 @@ void TestDeletedObjects::nodeToolLetsGo()
     CAction* close = commandAction(offered, NodeEditableObject::OpClosed);
     QVERIFY(chosen && close);
     // The node tool from the draw tool bar takes the selected line.
-    CAction* nodeTool = commandAction(m_window->drawToolBar()->actions(), int(Tool::Edit));
+    CAction* nodeTool = commandAction(m_window->drawToolBar()->actions(), Tool::Edit);
     QVERIFY(nodeTool);
     nodeTool->trigger();
-    QCOMPARE(tools()->currentType(), ToolType(Tool::Edit));
+    QCOMPARE(tools()->currentType(), Tool::Edit);
     auto* edit = dynamic_cast<EditTool*>(tools()->currentTool());
     QVERIFY(edit);
     QCOMPARE(edit->object(), nodes);
@@ -267,14 +267,14 @@ void TestDeletedObjects::nodeToolLetsGo()
 // document commands that needs a selection finds one; the kept object reaches no document.
 void TestDeletedObjects::commandsAfterDelete_data()
 {
-    QTest::addColumn<int>("tool");
-    QTest::newRow("pick tool") << int(Tool::Pick);
-    QTest::newRow("node tool") << int(Tool::Edit);
+    QTest::addColumn<Tool>("tool");
+    QTest::newRow("pick tool") << Tool::Pick;
+    QTest::newRow("node tool") << Tool::Edit;
 }
 
 void TestDeletedObjects::commandsAfterDelete()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     newDocument();
     const ZurDocPtr doc = m_scene->doc();
     const auto line = quorix::test::openPolyline("line", {{0, 0}, {10, 0}, {20, 5}});
@@ -284,7 +284,7 @@ void TestDeletedObjects::commandsAfterDelete()
     QCoreApplication::processEvents();
     const QSharedPointer<InteractiveObject> object = m_scene->objectOf(line.get());
     QVERIFY(object);
-    tools()->setTool(ToolType(tool));
+    tools()->setTool(tool);
     QVERIFY(m_window->findAction(A::RemoveSelection, true)->isEnabled());
 
     act(A::RemoveSelection);
@@ -301,7 +301,7 @@ void TestDeletedObjects::commandsAfterDelete()
     }
     QVERIFY(m_window->findAction(A::Undo, true)->isEnabled());
     // The node tool bar shows with the node tool only.
-    if (tool == int(Tool::Edit)) {
+    if (tool == Tool::Edit) {
         QVERIFY(m_window->nodeToolBar()->isVisibleTo(m_window));
         for (QAction* a : m_window->nodeToolBar()->actions())
             QVERIFY2(!a->isEnabled(), qPrintable(a->toolTip()));

@@ -892,13 +892,13 @@ private slots:
     // leaving the tool slides its panel out.
     void placingAFileHidesItsPanel_data()
     {
-        QTest::addColumn<int>("tool");
-        QTest::newRow("material") << int(Tool::Material);
-        QTest::newRow("pdf page") << int(Tool::Pdf);
+        QTest::addColumn<Tool>("tool");
+        QTest::newRow("material") << Tool::Material;
+        QTest::newRow("pdf page") << Tool::Pdf;
     }
     void placingAFileHidesItsPanel()
     {
-        QFETCH(int, tool);
+        QFETCH(Tool, tool);
         QVERIFY(dock->openDoc(QString(), true));
         const DocSceneHandle scene = dock->currentDoc();
         QWidget* panel = tool == Tool::Material ? static_cast<QWidget*>(dock->materialDlg()) : dock->pdfDlg();
@@ -925,7 +925,7 @@ private slots:
         DocView* view = dock->tabs().last().view.data();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
         QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));
-        QCOMPARE(tools->currentType(), int(Tool::Pick));
+        QCOMPARE(tools->currentType(), Tool::Pick);
         QVERIFY(placer->filePath().isEmpty());
         QVERIFY(slide->endValue().toRect().right() < 0);
     }

@@ -85,7 +85,7 @@ public:
 
 class OtherTool : public DrawTool {
 public:
-    explicit OtherTool(int type)
+    explicit OtherTool(Tool type)
         : DrawTool(type)
     {
     }
@@ -283,7 +283,7 @@ void TestDocView::zoomBarActions()
     // A drawing tool in use is finished first.
     DrawToolInteractive::instance()->setTool(Tool::Circle);
     zoomIn->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
 
     // Back to the page: it fits and is centred.
     view.centerOn(300, 300);
@@ -419,7 +419,7 @@ void TestDocView::middleButtonPans()
     // The rulers follow: their range starts where the view now begins.
     QVERIFY(near(f.view.ruler()->visibleXStart(), f.view.mapToScene(QPoint(f.view.ruler()->thickness(), 0)).x()));
     // With the drag tool a left drag pans too.
-    f.view.setToolCursor(31);
+    f.view.setToolCursor(Tool::Drag);
     send(QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, QPoint(390, 300), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPoint(390, 300), Qt::LeftButton, Qt::NoButton);
@@ -440,7 +440,7 @@ void TestDocView::handToolPans()
         }
     } restore;
     tools->setTool(Tool::Drag);
-    QCOMPARE(f.view.toolType(), int(Tool::Drag));
+    QCOMPARE(f.view.toolType(), Tool::Drag);
     QCOMPARE(f.view.cursor().shape(), Qt::OpenHandCursor);
 
     QWidget* vp = f.view.viewport();
@@ -459,13 +459,13 @@ void TestDocView::handToolPans()
     QVERIFY2(near(now.x(), under.x(), 0.5) && near(now.y(), under.y(), 0.5),
              qPrintable(QString("%1,%2 vs %3,%4").arg(now.x()).arg(now.y()).arg(under.x()).arg(under.y())));
     QCOMPARE(f.view.cursor().shape(), Qt::OpenHandCursor);
-    QCOMPARE(tools->currentType(), int(Tool::Drag));
+    QCOMPARE(tools->currentType(), Tool::Drag);
 
     // A right click hands back to the pick tool.
     send(QEvent::MouseButtonPress, QPoint(370, 280), Qt::RightButton, Qt::RightButton);
     send(QEvent::MouseButtonRelease, QPoint(370, 280), Qt::RightButton, Qt::NoButton);
-    QCOMPARE(tools->currentType(), int(Tool::Pick));
-    QCOMPARE(f.view.toolType(), int(Tool::Pick));
+    QCOMPARE(tools->currentType(), Tool::Pick);
+    QCOMPARE(f.view.toolType(), Tool::Pick);
     QCOMPARE(f.view.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -688,7 +688,7 @@ void TestDocView::dropsLocalFiles()
     // The view's own part only: the scene's import of the dropped files is tested with the tools.
     QObject::disconnect(&f.view, &DocView::signal_dropFile, f.scene.get(), nullptr);
     QSignalSpy dropped(&f.view, &DocView::signal_dropFile);
-    f.view.setToolCursor(8);
+    f.view.setToolCursor(Tool::Pencil);
     QMimeData mime;
     mime.setUrls(
         {QUrl::fromLocalFile(QStringLiteral("/tmp/a b/logo.svg")), QUrl::fromLocalFile(QStringLiteral("/tmp/x.PNG"))});
@@ -704,7 +704,7 @@ void TestDocView::dropsLocalFiles()
     const PointF2d at = dropped.first().at(1).value<PointF2d>();
     const QPointF expected = f.view.mapToScene(pos);
     QVERIFY(near(at.x(), expected.x()) && near(at.y(), expected.y()));
-    QCOMPARE(f.view.toolType(), int(Tool::Pick));
+    QCOMPARE(f.view.toolType(), Tool::Pick);
 }
 
 void TestDocView::dropsText()
@@ -761,7 +761,7 @@ void TestDocView::pencilEditing()
     f.view.findChild<QPushButton*>(QStringLiteral("lineOkButton"))->click();
     QVERIFY(panel->isHidden());
     QCOMPARE(editing.last().first().toBool(), false);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
 
     DrawToolInteractive::instance()->setTool(Tool::Pencil);
     QVERIFY(!panel->isHidden());

@@ -96,13 +96,13 @@ ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type, con
                     && canvas.scene->objectOf(e.get());
     if (!ok) {
         qWarning() << "type" << e->type() << "name" << name << "undo" << canvas.undoSteps() << undoBefore << "tool"
-                   << tools()->currentType();
+                   << toolValue(tools()->currentType());
         return nullptr;
     }
     return e;
 }
 
-template <typename T> T* toolOf(int type)
+template <typename T> T* toolOf(Tool type)
 {
     return dynamic_cast<T*>(tools()->tool(type));
 }
@@ -200,9 +200,9 @@ void TestDrawTools::initTestCase()
     QVERIFY(toolOf<PickTool>(Tool::Pick));
     QVERIFY(toolOf<RectTool>(Tool::Rect));
     QVERIFY(toolOf<BezierTool>(Tool::Bezier));
-    for (int type :
+    for (Tool type :
          {Tool::Point, Tool::Polyline, Tool::Polygon, Tool::Ellipse, Tool::Helix, Tool::Inport, Tool::Outport})
-        QVERIFY2(tools()->tool(type), qPrintable(QString::number(type)));
+        QVERIFY2(tools()->tool(type), qPrintable(QString::number(toolValue(type))));
     // The pick tool's context menu (after a right click ends a gesture) never opens.
     PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
     setEndMenuHookForTests([](QMenu& menu) -> QAction* {
@@ -295,12 +295,12 @@ void TestDrawTools::rectangleClickDrawsNothing()
     canvas.click(QPointF(3, 3));
     QVERIFY(canvas.shapes().empty());
     QCOMPARE(canvas.undoSteps(), 0);
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     // Nor does a right click.
     tools()->setTool(Tool::Rect);
     canvas.rightClick(QPointF(3, 3));
     QVERIFY(canvas.shapes().empty());
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
 }
 
 void TestDrawTools::polygonDrag()
@@ -372,13 +372,13 @@ void TestDrawTools::ellipseDrag()
 // the origin, a click there must not leave the shape at (0, 0).
 void TestDrawTools::clickAddsDefaultAtTheClick_data()
 {
-    QTest::addColumn<int>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<int>("shapeType");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QPointF>("click");
     const struct {
         const char* name;
-        int tool;
+        Tool tool;
         ShapeType type;
         const char* prefix;
     } kinds[] = {{"ellipse", Tool::Ellipse, kShapeEllipse, "Ellipse"},
@@ -393,7 +393,7 @@ void TestDrawTools::clickAddsDefaultAtTheClick_data()
 
 void TestDrawTools::clickAddsDefaultAtTheClick()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     QFETCH(int, shapeType);
     QFETCH(QString, prefix);
     QFETCH(QPointF, click);
@@ -466,14 +466,14 @@ void TestDrawTools::helix()
 // its start has no area for them.
 void TestDrawTools::dragsWithoutArea_data()
 {
-    QTest::addColumn<int>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<QPointF>("via");
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<bool>("snap");
     QTest::addColumn<bool>("adds");
     const struct {
         const char* name;
-        int tool;
+        Tool tool;
         bool square; // sized by the drag's length
     } kinds[] = {{"rectangle", Tool::Rect, false},
                  {"ellipse", Tool::Ellipse, false},
@@ -492,7 +492,7 @@ void TestDrawTools::dragsWithoutArea_data()
 
 void TestDrawTools::dragsWithoutArea()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     QFETCH(QPointF, via);
     QFETCH(QPointF, to);
     QFETCH(bool, snap);
@@ -520,7 +520,7 @@ void TestDrawTools::dragsWithoutArea()
     canvas.release(to);
     setSnapGridEnabled(false);
     QCOMPARE(DrawTool::dragState(), int(DrawTool::Dragging));
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     if (!adds) {
         QCOMPARE(canvas.shapes().size(), size_t(0));
         QCOMPARE(canvas.undoSteps(), 0);
@@ -542,17 +542,17 @@ void TestDrawTools::dragsWithoutArea()
 
 void TestDrawTools::ports_data()
 {
-    QTest::addColumn<int>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<int>("shapeType");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<bool>("sizeLocked");
-    QTest::newRow("input") << int(Tool::Inport) << int(kShapeInput) << "Input" << true;
-    QTest::newRow("output") << int(Tool::Outport) << int(kShapeOutput) << "Output" << false;
+    QTest::newRow("input") << Tool::Inport << int(kShapeInput) << "Input" << true;
+    QTest::newRow("output") << Tool::Outport << int(kShapeOutput) << "Output" << false;
 }
 
 void TestDrawTools::ports()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     QFETCH(int, shapeType);
     QFETCH(QString, prefix);
     QFETCH(bool, sizeLocked);
@@ -581,35 +581,35 @@ void TestDrawTools::ports()
 // pick tool.
 void TestDrawTools::rightClickAfterAnEarlierPress_data()
 {
-    QTest::addColumn<int>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<int>("shapeType"); // 0: nothing is added
-    QTest::newRow("point") << int(Tool::Point) << int(kShapePoint);
-    QTest::newRow("rectangle") << int(Tool::Rect) << 0;
-    QTest::newRow("polygon") << int(Tool::Polygon) << int(kShapePolygon);
-    QTest::newRow("ellipse") << int(Tool::Ellipse) << int(kShapeEllipse);
-    QTest::newRow("circle") << int(Tool::Circle) << 0;
-    QTest::newRow("helix") << int(Tool::Helix) << int(kShapeSpiral);
-    QTest::newRow("input") << int(Tool::Inport) << int(kShapeInput);
-    QTest::newRow("output") << int(Tool::Outport) << int(kShapeOutput);
-    QTest::newRow("text") << int(Tool::Text) << int(kShapeText);
-    QTest::newRow("2-D code") << int(Tool::QRBar) << int(kShapeQRcode);
-    QTest::newRow("bar code") << int(Tool::Bar) << 0;
-    QTest::newRow("delay") << int(Tool::Delay) << 0;
-    QTest::newRow("axis") << int(Tool::Axis) << 0;
+    QTest::newRow("point") << Tool::Point << int(kShapePoint);
+    QTest::newRow("rectangle") << Tool::Rect << 0;
+    QTest::newRow("polygon") << Tool::Polygon << int(kShapePolygon);
+    QTest::newRow("ellipse") << Tool::Ellipse << int(kShapeEllipse);
+    QTest::newRow("circle") << Tool::Circle << 0;
+    QTest::newRow("helix") << Tool::Helix << int(kShapeSpiral);
+    QTest::newRow("input") << Tool::Inport << int(kShapeInput);
+    QTest::newRow("output") << Tool::Outport << int(kShapeOutput);
+    QTest::newRow("text") << Tool::Text << int(kShapeText);
+    QTest::newRow("2-D code") << Tool::QRBar << int(kShapeQRcode);
+    QTest::newRow("bar code") << Tool::Bar << 0;
+    QTest::newRow("delay") << Tool::Delay << 0;
+    QTest::newRow("axis") << Tool::Axis << 0;
 }
 
 void TestDrawTools::rightClickAfterAnEarlierPress()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     QFETCH(int, shapeType);
     DocCanvas canvas;
     canvas.click(QPointF(-40, -30));
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     tools()->setTool(tool);
     canvas.hover(QPointF(15, 10));
     canvas.hover(QPointF(30, 20));
     canvas.rightClick(QPointF(30, 20));
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     const ShapeList list = canvas.shapes();
     if (shapeType == 0) {
         QCOMPARE(list.size(), size_t(0));
@@ -636,17 +636,17 @@ void TestDrawTools::rightClickAfterAnEarlierPress()
 // would: the shape spans the drag; nothing else is added.
 void TestDrawTools::rightPressFinishesTheToolsOwnDrag_data()
 {
-    QTest::addColumn<int>("tool");
-    QTest::newRow("rectangle") << int(Tool::Rect);
-    QTest::newRow("ellipse") << int(Tool::Ellipse);
-    QTest::newRow("polygon") << int(Tool::Polygon);
-    QTest::newRow("circle") << int(Tool::Circle);
-    QTest::newRow("helix") << int(Tool::Helix);
+    QTest::addColumn<Tool>("tool");
+    QTest::newRow("rectangle") << Tool::Rect;
+    QTest::newRow("ellipse") << Tool::Ellipse;
+    QTest::newRow("polygon") << Tool::Polygon;
+    QTest::newRow("circle") << Tool::Circle;
+    QTest::newRow("helix") << Tool::Helix;
 }
 
 void TestDrawTools::rightPressFinishesTheToolsOwnDrag()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     DocCanvas canvas;
     // An earlier press elsewhere: not this drag's.
     canvas.click(QPointF(-40, -30));
@@ -658,7 +658,7 @@ void TestDrawTools::rightPressFinishesTheToolsOwnDrag()
     canvas.send(QEvent::MouseButtonPress, to, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
     canvas.send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::LeftButton);
     canvas.send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     const ShapeList list = canvas.shapes();
     QCOMPARE(list.size(), size_t(1));
     QCOMPARE(canvas.undoSteps(), 1);
@@ -690,15 +690,15 @@ void TestDrawTools::gesturesPlaceByTheirOwnPoints()
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
     DocCanvas canvas;
-    const int kinds[] = {Tool::Point,  Tool::Polygon, Tool::Ellipse, Tool::Circle, Tool::Helix,
-                         Tool::Inport, Tool::Text,    Tool::QRBar,   Tool::Bar,    Tool::Delay};
+    const Tool kinds[] = {Tool::Point,  Tool::Polygon, Tool::Ellipse, Tool::Circle, Tool::Helix,
+                          Tool::Inport, Tool::Text,    Tool::QRBar,   Tool::Bar,    Tool::Delay};
     const auto anywhere = [&random] { return QPointF(random.bounded(-60, 61), random.bounded(-60, 61)); };
     // Half the largest default shape (a bar code reading "TEXT"), with room to spare.
     const double margin = 16;
     for (int step = 0; step < 40; ++step) {
         canvas.click(anywhere());
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
-        const int tool = kinds[random.bounded(int(std::size(kinds)))];
+        QCOMPARE(tools()->currentType(), Tool::Pick);
+        const Tool tool = kinds[random.bounded(int(std::size(kinds)))];
         tools()->setTool(tool);
         const QPointF p = anywhere();
         // A drag with an area: away from its start on both axes.
@@ -723,7 +723,7 @@ void TestDrawTools::gesturesPlaceByTheirOwnPoints()
         const QByteArray what = QStringLiteral("step %1: %2 with tool %3 at (%4, %5)")
                                     .arg(step)
                                     .arg(done)
-                                    .arg(tool)
+                                    .arg(toolValue(tool))
                                     .arg(p.x())
                                     .arg(p.y())
                                     .toUtf8();
@@ -780,7 +780,7 @@ void TestDrawTools::polylineEnds()
     if (choice == EndCancel) {
         QVERIFY(canvas.shapes().empty());
         QCOMPARE(canvas.undoSteps(), 0);
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
         return;
     }
     const ShapePtr e = checkAdded(canvas, 0, kShapePolyline, QStringLiteral("Polyline"));
@@ -803,7 +803,7 @@ void TestDrawTools::polylineMenuDismissedGoesOn()
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.rightClick(QPointF(10, 10), EndNone);
-    QCOMPARE(tools()->currentType(), int(Tool::Polyline));
+    QCOMPARE(tools()->currentType(), Tool::Polyline);
     QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->record().size(), 3);
     QVERIFY(canvas.shapes().empty());
     canvas.click(QPointF(0, 10));
@@ -822,7 +822,7 @@ void TestDrawTools::polylineDoubleClickAddsOneNode()
     canvas.send(QEvent::MouseButtonDblClick, QPointF(10, 0), Qt::LeftButton, Qt::LeftButton);
     canvas.release(QPointF(10, 0));
     QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->record().size(), 2);
-    QCOMPARE(tools()->currentType(), int(Tool::Polyline));
+    QCOMPARE(tools()->currentType(), Tool::Polyline);
     QVERIFY(canvas.shapes().empty());
 }
 
@@ -833,13 +833,13 @@ void TestDrawTools::polylineSingleNodeIsTakenBack()
     PolylineTool* tool = toolOf<PolylineTool>(Tool::Polyline);
     // A right click with no node places one and takes it back: the tool stays.
     canvas.rightClick(QPointF(5, 5), EndFinished);
-    QCOMPARE(tools()->currentType(), int(Tool::Polyline));
+    QCOMPARE(tools()->currentType(), Tool::Polyline);
     QCOMPARE(tool->record().size(), 0);
     QVERIFY(!tool->preview()->scene());
     QVERIFY(canvas.shapes().empty());
     // A right release with no node at all returns to the pick tool.
     canvas.send(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::RightButton, Qt::NoButton);
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     QVERIFY(canvas.shapes().empty());
 }
 
@@ -944,20 +944,20 @@ void TestDrawTools::bezierCancelAndEarlyRightClick()
     canvas.click(QPointF(10, 0));
     canvas.rightClick(QPointF(10, 10), EndCancel);
     QVERIFY(canvas.shapes().empty());
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
 
     // A right click before the first point only returns to the pick tool.
     tools()->setTool(Tool::Bezier);
     canvas.rightClick(QPointF(10, 10), EndFinished);
     QVERIFY(canvas.shapes().empty());
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
 
     // Dismissing the menu keeps the drawing.
     tools()->setTool(Tool::Bezier);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.rightClick(QPointF(10, 10), EndNone);
-    QCOMPARE(tools()->currentType(), int(Tool::Bezier));
+    QCOMPARE(tools()->currentType(), Tool::Bezier);
     QCOMPARE(toolOf<BezierTool>(Tool::Bezier)->path().segments.size(), size_t(1));
     QCOMPARE(canvas.undoSteps(), 0);
 }
@@ -1068,7 +1068,7 @@ void TestDrawTools::editRightRequired()
     QCOMPARE(shown.size(), 3);
     for (const QString& text : shown)
         QCOMPARE(text, UserPermission::noPermissionText(PickTool::kEditPermission));
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
 }
 
 int main(int argc, char** argv)

@@ -699,7 +699,7 @@ void TestImageScene::newView()
     QCOMPARE(view.zoomFactor(), 1.0f);
     QCOMPARE(view.zoomPercent(), 100.0f);
     QCOMPARE(view.backgroundColor(), QColor(235, 235, 241));
-    QCOMPARE(view.toolType(), int(Tool::Pick));
+    QCOMPARE(view.toolType(), Tool::Pick);
     QVERIFY(std::abs(view.pixelsToScene(10) - 10 / s) < 1e-4);
 
     ImgView mouse(nullptr, true);
@@ -809,17 +809,17 @@ void TestImageScene::ctrlWheelOnlyAsks()
 
 void TestImageScene::panning_data()
 {
-    QTest::addColumn<int>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("pans");
-    QTest::newRow("middle button, pick tool") << int(Tool::Pick) << int(Qt::MiddleButton) << true;
-    QTest::newRow("left button, hand tool") << int(Tool::Drag) << int(Qt::LeftButton) << true;
-    QTest::newRow("left button, pick tool") << int(Tool::Pick) << int(Qt::LeftButton) << false;
+    QTest::newRow("middle button, pick tool") << Tool::Pick << int(Qt::MiddleButton) << true;
+    QTest::newRow("left button, hand tool") << Tool::Drag << int(Qt::LeftButton) << true;
+    QTest::newRow("left button, pick tool") << Tool::Pick << int(Qt::LeftButton) << false;
 }
 
 void TestImageScene::panning()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     QFETCH(int, button);
     QFETCH(bool, pans);
     Canvas c;
@@ -840,7 +840,7 @@ void TestImageScene::panning()
     else
         QVERIFY((now - QPoint(200, 200)).manhattanLength() <= 1);
     // A middle release ends panning; the hand tool pans again at its next press.
-    QCOMPARE(c.view.isPanning(), tool == 31);
+    QCOMPARE(c.view.isPanning(), tool == Tool::Drag);
 }
 
 void TestImageScene::arrowKeysDoNotScroll()
@@ -903,7 +903,7 @@ void TestImageScene::drops()
     QCOMPARE(e.isAccepted(), !reported.isEmpty());
     if (reported.isEmpty()) {
         QCOMPARE(dropped.count(), 0);
-        QCOMPARE(c.view.toolType(), int(Tool::Drag));
+        QCOMPARE(c.view.toolType(), Tool::Drag);
         return;
     }
     QCOMPARE(dropped.count(), 1);
@@ -911,7 +911,7 @@ void TestImageScene::drops()
     const auto p = dropped.at(0).at(1).value<PointF2d>();
     QVERIFY(std::abs(p.x() - 10) < 0.5 && std::abs(p.y() + 5) < 0.5);
     // After a drop the pick tool is back.
-    QCOMPARE(c.view.toolType(), int(Tool::Pick));
+    QCOMPARE(c.view.toolType(), Tool::Pick);
 }
 
 void TestImageScene::dropOfALocalPngImportsIt()

@@ -310,7 +310,7 @@ private slots:
         writeAll(path, content);
         answers.files << path;
         tools()->setTool(Tool::File);
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
         QCOMPARE(answers.fileRequests.size(), 1);
         // Upper-case patterns are offered too.
         QVERIFY(answers.fileRequests.first().filter.contains(QStringLiteral("*.SVG")));
@@ -393,7 +393,7 @@ private slots:
     {
         kit::CanvasFixture f;
         tools()->setTool(Tool::File);
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
         QVERIFY(f.shapes().empty());
         QVERIFY(answers.messages().isEmpty());
     }
@@ -413,7 +413,7 @@ private slots:
         QVERIFY(answers.messages().first().contains(Translate::sdkErrorText(int(kErrReachEof))));
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.undoSteps(), steps);
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
     }
 
     // A file of nothing but what the import leaves out: the failure names what it held, nothing
@@ -736,7 +736,7 @@ private slots:
         emit f.view.signal_dropFile(path, PointF2d(5, 5));
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.shapes().front()->getName(), std::string("first"));
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
     }
 
     // Every page of a PDF becomes an SVG file of the page folder, which holds only the last PDF's
@@ -775,7 +775,7 @@ private slots:
         writePdf(pdf, 2);
         answers.files << pdf;
         tools()->setTool(Tool::File);
-        QCOMPARE(tools()->currentType(), int(Tool::Pdf));
+        QCOMPARE(tools()->currentType(), Tool::Pdf);
         QVERIFY(FileTool::pdfImported());
         QVERIFY(f.shapes().empty());
         QVERIFY(answers.messages().isEmpty());
@@ -789,7 +789,7 @@ private slots:
         QVERIFY2(nearScaled(c.x(), at.x(), 1e-2) && nearScaled(c.y(), at.y(), 1e-2),
                  qPrintable(QStringLiteral("%1 %2").arg(c.x()).arg(c.y())));
         QVERIFY(pdfTool->filePath().isEmpty());
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
         QVERIFY(answers.messages().isEmpty());
     }
 
@@ -822,7 +822,7 @@ private slots:
         writeAll(pdf, handPdf(pages));
         answers.files << pdf;
         tools()->setTool(Tool::File);
-        QCOMPARE(tools()->currentType(), int(Tool::Pdf));
+        QCOMPARE(tools()->currentType(), Tool::Pdf);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.first().at(0).toInt(), pages.size());
         QCoreApplication::processEvents();
@@ -963,13 +963,13 @@ private slots:
         f.click(QPointF(0, 0));
         QCOMPARE(answers.seen.size(), 1);
         QCOMPARE(answers.seen.first().title, CMessageBox::titleWarning());
-        QCOMPARE(tools()->currentType(), int(Tool::Material));
+        QCOMPARE(tools()->currentType(), Tool::Material);
         QCOMPARE(material->filePath(), missing);
         QVERIFY(f.shapes().empty());
 
         material->setFilePath(QString());
         f.click(QPointF(0, 0));
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
     }
 
     // A drawing and a picture dropped together both land and end up selected; the picture keeps
@@ -1184,7 +1184,7 @@ private slots:
         tools()->setTool(Tool::Picture);
         Scene* scene = f.scene.get();
         DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
-        QCOMPARE(tools()->currentType(), int(Tool::Picture));
+        QCOMPARE(tools()->currentType(), Tool::Picture);
         answers.files << path;
         f.click(QPointF(10, 10));
         UiParam::update([](UiParam& p) { p.IsTips = 0; });
@@ -1199,7 +1199,7 @@ private slots:
             return;
         }
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('|'))));
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
         QCOMPARE(f.shapes().size(), size_t(1));
         auto picture = std::dynamic_pointer_cast<ImageEntity>(f.shapes().front());
         QVERIFY(picture);
@@ -1239,7 +1239,7 @@ private slots:
         QVERIFY(answers.messages().first().contains(Translate::sdkErrorText(int(kErrWrite))));
         QVERIFY(f.shapes().empty());
         QCOMPARE(f.undoSteps(), 0);
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
     }
 
     // A picture past the bounds of a bitmap (30000 pixels a side, 2^27 in all) is refused from its
@@ -1272,7 +1272,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("30000")) && text.contains(QStringLiteral("134")), qPrintable(text));
         QVERIFY(f.shapes().empty());
         QCOMPARE(f.undoSteps(), 0);
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
     }
 
     // Pictures that would take the document's past what a document may hold do not come in by
@@ -1442,7 +1442,7 @@ private slots:
         QCOMPARE(f.shapes().size(), size_t(1));
         const PointF2d c = f.shapes().front()->getRange().center();
         QVERIFY(nearScaled(c.x(), 0) && nearScaled(c.y(), 0));
-        QCOMPARE(tools()->currentType(), int(Tool::Picture));
+        QCOMPARE(tools()->currentType(), Tool::Picture);
         QVERIFY(answers.messages().isEmpty());
     }
 

@@ -813,7 +813,7 @@ void TstMainCommands::drawToolChoosesTool()
     CAction* pick = commandAction(bar->actions(), Tool::Pick);
     QVERIFY(text && pick);
     QTest::mouseClick(bar->widgetForAction(text), Qt::LeftButton);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Text));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Text);
     QCOMPARE(material.count(), 1);
     QCOMPARE(material.last().first().toBool(), false);
     QCOMPARE(pdfPanel.last().first().toBool(), false);
@@ -826,14 +826,14 @@ void TstMainCommands::drawToolChoosesTool()
     // A second click keeps it ticked.
     QTest::mouseClick(bar->widgetForAction(text), Qt::LeftButton);
     QVERIFY(text->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Text));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Text);
 
     // A tool of the painting pop-up: only that item is ticked.
     auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
     CAction* rect = commandAction(painting->menu()->actions(), Tool::Rect);
     CAction* circle = commandAction(painting->menu()->actions(), Tool::Circle);
     rect->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Rect));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Rect);
     QVERIFY(rect->isChecked());
     QVERIFY(!text->isChecked());
     circle->trigger();
@@ -877,7 +877,7 @@ void TstMainCommands::specialDrawEntries()
     QCOMPARE(laserType, 4);
     QVERIFY(!commandAction(bar->actions(), DrawBar::Relief)->isChecked());
     QVERIFY(commandAction(bar->actions(), Tool::Pick)->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
 
     // The carving dialog re-applies the language, which rebuilds this very bar while its button
     // is still being handled.
@@ -896,7 +896,7 @@ void TstMainCommands::specialDrawEntries()
     QVERIFY(AiDialog::instance()->isVisible());
     QCOMPARE(AiDialog::instance()->parentWidget(), m_window);
     QVERIFY(!ai->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
     AiDialog::instance()->hide();
 
     useEdition(false, false);
@@ -993,7 +993,7 @@ void TstMainCommands::nodeEditOfDrawnCurveUndoes()
     // click, and "Finished" from the end menu.
     auto* painting = m_window->drawToolBar()->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
     commandAction(painting->menu()->actions(), Tool::Bezier)->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Bezier));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Bezier);
     setEndMenuHookForTests([](QMenu& menu) -> QAction* {
         for (QAction* a : menu.actions())
             if (a->data().toInt() == EndFinished)
@@ -1035,7 +1035,7 @@ void TstMainCommands::nodeEditOfDrawnCurveUndoes()
     QVERIFY(nodeTool);
     QCOMPARE(nodeTool->icon().isNull(), false);
     QTest::mouseClick(bar->widgetForAction(nodeTool), Qt::LeftButton);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Edit));
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Edit);
     QVERIFY(m_window->nodeToolBar()->isVisibleTo(m_window));
     CAction* toLine = commandAction(m_window->nodeToolBar()->actions(), NodeEditableObject::OpToLine);
     QVERIFY(!toLine->isEnabled());

@@ -215,7 +215,7 @@ void TestPencilTool::okBakesCancelDiscards()
     auto* ok = canvas.view.findChild<QPushButton*>(QStringLiteral("lineOkButton"));
     QVERIFY(cancel && ok);
     cancel->click();
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     QVERIFY(canvas.shapes().empty());
     QVERIFY(pencilTool()->strokes().empty());
 
@@ -223,7 +223,7 @@ void TestPencilTool::okBakesCancelDiscards()
     canvas.view.on_tool_changed(Tool::Pencil);
     stroke(canvas, {QPointF(0, 0), QPointF(4, 4)});
     ok->click();
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     QCOMPARE(canvas.shapes().size(), size_t(1));
 }
 
@@ -280,7 +280,7 @@ void TestPencilTool::closedDocumentThenCancel()
     auto* cancel = other.view.findChild<QPushButton*>(QStringLiteral("lineCancelButton"));
     QVERIFY(cancel);
     cancel->click();
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     QVERIFY(other.shapes().empty());
 }
 

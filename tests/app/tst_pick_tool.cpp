@@ -528,7 +528,7 @@ void TestPickTool::clickOnTheEdgeOfADrawnRectangleSelects()
         const QPoint to = c.px(QPointF(20, -35)) + QPoint(3 * shift, shift);
         DrawToolInteractive::instance()->setTool(Tool::Rect);
         c.userDragPx(from, to);
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
         const ShapeList drawn = c.selected();
         QCOMPARE(drawn.size(), size_t(1));
         QVERIFY(drawn.front() != c.a && drawn.front() != c.b);

@@ -95,11 +95,11 @@ struct Editor {
     }
     MyQGraphicsView* view() const { return dialog.view(); }
     Ui::Filerobot* ui() const { return dialog.ui(); }
-    CAction* tool(int id) const
+    CAction* tool(PictureEditTool id) const
     {
         for (QAction* a : dialog.toolBar()->actions()) {
             auto* c = qobject_cast<CAction*>(a);
-            if (c && c->value().toInt() == id)
+            if (c && c->value().toInt() == static_cast<int>(id))
                 return c;
         }
         return nullptr;
@@ -107,7 +107,7 @@ struct Editor {
     // One eraser press and release on picture pixel `at`, through the view's viewport.
     void erase(QPoint at)
     {
-        tool(1)->trigger();
+        tool(PictureEditTool::Finetune)->trigger();
         QWidget* vp = view()->viewport();
         const QPoint pos = view()->mapFromScene(QPointF(at) + QPointF(0.5, 0.5));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^_img.format()"));
@@ -294,7 +294,7 @@ void TestPictureEditorDialog::finishKeepsSizeAndPlace()
     {
         Editor e(d);
         if (!drags.isEmpty()) {
-            e.tool(0)->trigger();
+            e.tool(PictureEditTool::Adjust)->trigger();
             auto* adjust = dynamic_cast<AdjustTool*>(e.view()->currentTool());
             QVERIFY(adjust);
             for (const QLine& drag : drags) {
@@ -501,14 +501,15 @@ void TestPictureEditorDialog::toolBar()
     Doc d;
     Editor e(d);
     // Tool-bar order: wand, eraser, crop, filters; each shows the page of its id.
-    const QList<int> ids {3, 1, 0, 2, 1, 1, 3};
+    using T = PictureEditTool;
+    const QList<T> ids {T::Watermark, T::Finetune, T::Adjust, T::Filters, T::Finetune, T::Finetune, T::Watermark};
     QList<int> order;
     for (QAction* a : e.dialog.toolBar()->actions())
         order << qobject_cast<CAction*>(a)->value().toInt();
     QCOMPARE(order, (QList<int> {3, 1, 0, 2}));
-    for (int id : ids) {
+    for (T id : ids) {
         e.tool(id)->trigger();
-        QCOMPARE(e.page(), id);
+        QCOMPARE(e.page(), static_cast<int>(id));
         int checked = 0;
         for (QAction* a : e.dialog.toolBar()->actions())
             checked += a->isChecked() ? 1 : 0;
@@ -516,9 +517,9 @@ void TestPictureEditorDialog::toolBar()
         QVERIFY(e.tool(id)->isChecked());
         QVERIFY(e.view()->currentTool());
     }
-    e.tool(0)->trigger();
+    e.tool(PictureEditTool::Adjust)->trigger();
     QVERIFY(dynamic_cast<AdjustTool*>(e.view()->currentTool()));
-    e.tool(2)->trigger();
+    e.tool(PictureEditTool::Filters)->trigger();
     QVERIFY(dynamic_cast<FiltersTool*>(e.view()->currentTool()));
     QVERIFY(e.dialog.findChild<QListWidget*>(QStringLiteral("lw_page_Filters"))->count() > 0);
 }
@@ -527,7 +528,7 @@ void TestPictureEditorDialog::flipTextsSurviveToolChanges()
 {
     Doc d;
     Editor e(d);
-    e.tool(0)->trigger();
+    e.tool(PictureEditTool::Adjust)->trigger();
     QPushButton* flipX = e.button("FlipX");
     const QString plain = flipX->text();
     flipX->click();
@@ -537,8 +538,8 @@ void TestPictureEditorDialog::flipTextsSurviveToolChanges()
     e.button("btn_Adjust_Apply")->click();
     QCOMPARE(argb(e.view()->image()).pixel(0, 0), d.original.pixel(59, 0));
     // Another tool and back: the text stays, the next click gives the plain text again.
-    e.tool(1)->trigger();
-    e.tool(0)->trigger();
+    e.tool(PictureEditTool::Finetune)->trigger();
+    e.tool(PictureEditTool::Adjust)->trigger();
     QCOMPARE(flipX->text(), unflip);
     flipX->click();
     QCOMPARE(flipX->text(), plain);
@@ -555,17 +556,17 @@ void TestPictureEditorDialog::toolsStartAfresh()
     Editor e(d);
     FinetuneComponent* size = e.row("widget_Finetune_1");
     FinetuneComponent* tolerance = e.row("widget_Watermark");
-    e.tool(1)->trigger();
+    e.tool(PictureEditTool::Finetune)->trigger();
     size->setValue(77);
     QCOMPARE(static_cast<FinetuneTool*>(e.view()->currentTool())->size(), 77.0f);
-    e.tool(1)->trigger();
+    e.tool(PictureEditTool::Finetune)->trigger();
     QCOMPARE(size->value(), 10);
     QCOMPARE(static_cast<FinetuneTool*>(e.view()->currentTool())->size(), 10.0f);
 
-    e.tool(3)->trigger();
+    e.tool(PictureEditTool::Watermark)->trigger();
     tolerance->setValue(90);
     QCOMPARE(static_cast<WatermarkTool*>(e.view()->currentTool())->tolerance(), 90.0f);
-    e.tool(3)->trigger();
+    e.tool(PictureEditTool::Watermark)->trigger();
     QCOMPARE(tolerance->value(), 30);
     QCOMPARE(static_cast<WatermarkTool*>(e.view()->currentTool())->tolerance(), 30.0f);
 }
@@ -574,7 +575,7 @@ void TestPictureEditorDialog::valueRows()
 {
     Doc d;
     Editor e(d);
-    e.tool(1)->trigger();
+    e.tool(PictureEditTool::Finetune)->trigger();
     FinetuneComponent* size = e.row("widget_Finetune_1");
     QCOMPARE(size->slider()->minimum(), 10);
     QCOMPARE(size->slider()->maximum(), 110);

@@ -47,7 +47,7 @@ using namespace marktest;
 namespace {
 
 // The command among the bar's actions and the menus of its buttons.
-CAction* barCommand(QToolBar* bar, int id)
+CAction* barCommand(QToolBar* bar, DrawBarId id)
 {
     if (CAction* a = commandAction(bar->actions(), id))
         return a;
@@ -84,12 +84,12 @@ private slots:
         CAction* pick = commandAction(bar->actions(), Tool::Pick);
         QVERIFY(pencil && pick);
         pencil->trigger();
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pencil));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pencil);
         leftStroke(view, {QPointF(-10, -5), QPointF(-5, 0), QPointF(0, 3), QPointF(6, 4)});
         leftStroke(view, {QPointF(-8, 6), QPointF(0, 0), QPointF(8, -6)});
         QVERIFY(scene->doc()->getShapeList().empty());
         QTest::mouseClick(bar->widgetForAction(pick), Qt::LeftButton);
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
         QCOMPARE(boxes.seen, QStringList());
 
         const ShapeList shapes = scene->doc()->getShapeList();
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(picture);
         picture->trigger();
         FilePreviewDialog::setFileNameHookForTests({});
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
         const ShapeList imported = scene->doc()->getShapeList();
         QCOMPARE(imported.size(), size_t(1));
         QVERIFY(std::dynamic_pointer_cast<ImageEntity>(imported.front()));

@@ -76,14 +76,14 @@ private slots:
     // The picture and vector file tools ask for a file; a cancelled dialog returns to the pick tool.
     void importToolsAskForAFile_data()
     {
-        QTest::addColumn<int>("id");
-        QTest::newRow("image") << int(Tool::Picture);
-        QTest::newRow("vector") << int(Tool::File);
+        QTest::addColumn<Tool>("id");
+        QTest::newRow("image") << Tool::Picture;
+        QTest::newRow("vector") << Tool::File;
     }
 
     void importToolsAskForAFile()
     {
-        QFETCH(int, id);
+        QFETCH(Tool, id);
         QVERIFY(!window->docViewDock()->openDoc(QString(), false) || window->docViewDock()->currentDoc());
         QToolBar* bar = window->drawToolBar();
         CAction* button = commandAction(bar->actions(), id);
@@ -98,7 +98,7 @@ private slots:
         FilePreviewDialog::setFileNameHookForTests(nullptr);
         QCOMPARE(asked, 1);
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
         QVERIFY(pick->isChecked());
     }
 
@@ -115,10 +115,10 @@ private slots:
         CAction* textButton = commandAction(bar->actions(), Tool::Text);
         QVERIFY(textButton);
         QTest::mouseClick(bar->widgetForAction(textButton), Qt::LeftButton);
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Text));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Text);
         QVERIFY(textButton->isChecked());
         leftClick(view, QPointF(-25, 12));
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::Pick));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
 
         // The QR code of the code pop-up, then a click on the page.
         auto* codeButton = bar->findChild<QToolButton*>(QStringLiteral("btn_drawCode"));
@@ -126,7 +126,7 @@ private slots:
         CAction* qrItem = commandAction(codeButton->menu()->actions(), Tool::QRBar);
         QVERIFY(qrItem);
         qrItem->trigger();
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), int(Tool::QRBar));
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::QRBar);
         leftClick(view, QPointF(10, -12));
 
         const ShapeList shapes = scene->doc()->getShapeList();

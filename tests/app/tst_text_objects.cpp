@@ -88,7 +88,7 @@ ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type)
                     && tools()->currentType() == Tool::Pick && canvas.scene->objectOf(e.get());
     if (!ok) {
         qWarning() << "type" << e->type() << "name" << name << "undo" << canvas.undoSteps() << undoBefore << "tool"
-                   << tools()->currentType();
+                   << toolValue(tools()->currentType());
         return nullptr;
     }
     return e;
@@ -148,7 +148,7 @@ QRectF firstShapeRange(const QString& path)
 }
 
 // The tools that place the first shape of a document file.
-QString filePathOf(int tool)
+QString filePathOf(Tool tool)
 {
     if (auto* seal = dynamic_cast<SealTool*>(tools()->tool(tool)))
         return seal->filePath();
@@ -157,7 +157,7 @@ QString filePathOf(int tool)
     return QStringLiteral("<no tool>");
 }
 
-void setFilePathOf(int tool, const QString& path)
+void setFilePathOf(Tool tool, const QString& path)
 {
     if (auto* seal = dynamic_cast<SealTool*>(tools()->tool(tool)))
         seal->setFilePath(path);
@@ -165,7 +165,7 @@ void setFilePathOf(int tool, const QString& path)
         component->setFilePath(path);
 }
 
-QString missingText(int tool)
+QString missingText(Tool tool)
 {
     return tool == Tool::Seal ? QObject::tr("Seal file does not exist!")
                               : QObject::tr("Component file does not exist!");
@@ -238,9 +238,9 @@ private:
 void TestTextObjects::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (int type :
+    for (Tool type :
          {Tool::Text, Tool::QRBar, Tool::Bar, Tool::Circle, Tool::Delay, Tool::Axis, Tool::Seal, Tool::Component})
-        QVERIFY2(tools()->tool(type), qPrintable(QString::number(type)));
+        QVERIFY2(tools()->tool(type), qPrintable(QString::number(toolValue(type))));
     // The pick tool's context menu (after a right click ends a gesture) never opens.
     PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
 }
@@ -708,15 +708,15 @@ void TestTextObjects::barCodeTool()
 
 void TestTextObjects::iconTools_data()
 {
-    QTest::addColumn<int>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<int>("shapeType");
-    QTest::newRow("delay") << int(Tool::Delay) << int(kShapeTimer);
-    QTest::newRow("axis") << int(Tool::Axis) << int(kShapeAxis);
+    QTest::newRow("delay") << Tool::Delay << int(kShapeTimer);
+    QTest::newRow("axis") << Tool::Axis << int(kShapeAxis);
 }
 
 void TestTextObjects::iconTools()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     QFETCH(int, shapeType);
     DocCanvas canvas;
     tools()->setTool(tool);
@@ -761,16 +761,16 @@ void TestTextObjects::circleDrag()
 
 void TestTextObjects::placesFirstShapeAsCopy_data()
 {
-    QTest::addColumn<int>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<QString>("file");
-    QTest::newRow("seal") << int(Tool::Seal) << "seal.orzr";
-    QTest::newRow("component") << int(Tool::Component) << "component.orzr";
-    QTest::newRow("component, suffix in capitals") << int(Tool::Component) << "COMPONENT.ORZR";
+    QTest::newRow("seal") << Tool::Seal << "seal.orzr";
+    QTest::newRow("component") << Tool::Component << "component.orzr";
+    QTest::newRow("component, suffix in capitals") << Tool::Component << "COMPONENT.ORZR";
 }
 
 void TestTextObjects::placesFirstShapeAsCopy()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     QFETCH(QString, file);
     const QString path = writeThreeRectangles(m_dir.filePath(file));
     QVERIFY(!path.isEmpty());
@@ -796,7 +796,7 @@ void TestTextObjects::placesFirstShapeAsCopy()
         canvas.click(QPointF(30 * round, -30));
         QCOMPARE(canvas.shapes().size(), size_t(round));
         QCOMPARE(canvas.undoSteps(), round);
-        QCOMPARE(tools()->currentType(), int(Tool::Pick));
+        QCOMPARE(tools()->currentType(), Tool::Pick);
         QCOMPARE(filePathOf(tool), QString());
         QVERIFY(panel.contains(false)); // the tool's end hides its panel
     }
@@ -817,7 +817,7 @@ void TestTextObjects::placesFirstShapeAsCopy()
     // Editing one copy changes neither the other nor, once both documents are saved, the file.
     QCOMPARE(canvas.doc->translate(ShapeList {placed[0]}, 7, 0), kErrSuccess);
     QCOMPARE(rangeOf(placed[1]), first);
-    QCOMPARE(canvas.doc->saveAs(m_dir.filePath(QStringLiteral("target-%1.orzr").arg(tool)).toStdWString()),
+    QCOMPARE(canvas.doc->saveAs(m_dir.filePath(QStringLiteral("target-%1.orzr").arg(toolValue(tool))).toStdWString()),
              kErrSuccess);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -826,14 +826,14 @@ void TestTextObjects::placesFirstShapeAsCopy()
 
 void TestTextObjects::missingFileKeepsTool_data()
 {
-    QTest::addColumn<int>("tool");
-    QTest::newRow("seal") << int(Tool::Seal);
-    QTest::newRow("component") << int(Tool::Component);
+    QTest::addColumn<Tool>("tool");
+    QTest::newRow("seal") << Tool::Seal;
+    QTest::newRow("component") << Tool::Component;
 }
 
 void TestTextObjects::missingFileKeepsTool()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     DocCanvas canvas;
     Boxes boxes;
     boxes.install();
@@ -841,10 +841,10 @@ void TestTextObjects::missingFileKeepsTool()
     // Without a path the tool only hands over.
     tools()->setTool(tool);
     canvas.click(QPointF(0, 0));
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     QCOMPARE(boxes.seen.size(), 0);
 
-    const QString gone = m_dir.filePath(QStringLiteral("gone-%1.orzr").arg(tool));
+    const QString gone = m_dir.filePath(QStringLiteral("gone-%1.orzr").arg(toolValue(tool)));
     tools()->setTool(tool);
     setFilePathOf(tool, gone);
     for (int release = 1; release <= 2; ++release) {
@@ -860,23 +860,23 @@ void TestTextObjects::missingFileKeepsTool()
     QVERIFY(!writeThreeRectangles(gone).isEmpty());
     canvas.click(QPointF(0, 0));
     QCOMPARE(canvas.shapes().size(), size_t(1));
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
 }
 
 void TestTextObjects::unreadableOrForeignFile_data()
 {
-    QTest::addColumn<int>("tool");
+    QTest::addColumn<Tool>("tool");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("failed");
-    QTest::newRow("seal, corrupt") << int(Tool::Seal) << "bad.orzr" << QByteArray("{not a document") << true;
-    QTest::newRow("component, empty file") << int(Tool::Component) << "empty.orzr" << QByteArray() << true;
-    QTest::newRow("seal, another kind of file") << int(Tool::Seal) << "notes.txt" << QByteArray("hello") << false;
+    QTest::newRow("seal, corrupt") << Tool::Seal << "bad.orzr" << QByteArray("{not a document") << true;
+    QTest::newRow("component, empty file") << Tool::Component << "empty.orzr" << QByteArray() << true;
+    QTest::newRow("seal, another kind of file") << Tool::Seal << "notes.txt" << QByteArray("hello") << false;
 }
 
 void TestTextObjects::unreadableOrForeignFile()
 {
-    QFETCH(int, tool);
+    QFETCH(Tool, tool);
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, failed);
@@ -895,7 +895,7 @@ void TestTextObjects::unreadableOrForeignFile()
 
     QVERIFY(canvas.shapes().empty());
     QCOMPARE(canvas.undoSteps(), 0);
-    QCOMPARE(tools()->currentType(), int(Tool::Pick));
+    QCOMPARE(tools()->currentType(), Tool::Pick);
     QCOMPARE(filePathOf(tool), QString());
     QCOMPARE(boxes.seen.size(), failed ? 1 : 0);
     if (failed)

@@ -5,6 +5,8 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "canvas/items/RubberCollisionItem.h"
+#include "canvas/picture_editor/Filerobot.h"
+#include "canvas/picture_editor/ImgView.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/CreateDrawTools.h"
@@ -12,6 +14,7 @@
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PickTool.h"
 #include "shell/CApp.h"
+#include "shell/DrawBarIds.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
@@ -22,19 +25,69 @@
 #include <QTest>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
+// A number where a tool, a draw bar entry or a picture editor tool is meant does not compile; these
+// fail the build of this test the day one does. Each pair checks the id itself does compile, so
+// that a negative cannot hold for a reason of its own (a renamed member, a missing overload).
+template <typename A, typename B, typename = void> struct Comparable : std::false_type {
+};
+template <typename A, typename B>
+struct Comparable<A, B, std::void_t<decltype(std::declval<A>() == std::declval<B>())>> : std::true_type {
+};
+
+static_assert(!std::is_convertible<int, Tool>::value && !std::is_convertible<Tool, int>::value);
+static_assert(!Comparable<Tool, int>::value && Comparable<Tool, Tool>::value);
+static_assert(!std::is_invocable<decltype(&SceneToolHandler::setTool), SceneToolHandler&, int>::value
+              && std::is_invocable<decltype(&SceneToolHandler::setTool), SceneToolHandler&, Tool>::value);
+static_assert(!std::is_invocable<decltype(&SceneToolHandler::isCurrentTool), SceneToolHandler&, int>::value
+              && std::is_invocable<decltype(&SceneToolHandler::isCurrentTool), SceneToolHandler&, Tool>::value);
+static_assert(!std::is_invocable<decltype(&DrawToolInteractive::tool), DrawToolInteractive&, int>::value
+              && std::is_invocable<decltype(&DrawToolInteractive::tool), DrawToolInteractive&, Tool>::value);
+static_assert(!std::is_constructible<DrawTool, int>::value && std::is_constructible<DrawTool, Tool>::value);
+static_assert(!Comparable<decltype(std::declval<DrawTool>().toolType()), int>::value);
+static_assert(!std::is_invocable<decltype(&DocView::setToolCursor), DocView&, int>::value
+              && std::is_invocable<decltype(&DocView::setToolCursor), DocView&, Tool>::value);
+static_assert(!Comparable<decltype(std::declval<DocView>().toolType()), int>::value);
+static_assert(!std::is_invocable<decltype(&cursorForTool), int>::value
+              && std::is_invocable<decltype(&cursorForTool), Tool>::value);
+
+// The draw bar: its entries and what its actions stand for.
+static_assert(!std::is_convertible<int, DrawBar>::value && !std::is_convertible<DrawBar, int>::value);
+static_assert(!std::is_constructible<DrawBarId, int>::value && std::is_constructible<DrawBarId, Tool>::value
+              && std::is_constructible<DrawBarId, DrawBar>::value);
+static_assert(!Comparable<DrawBarId, int>::value && Comparable<DrawBarId, DrawBar>::value
+              && Comparable<DrawBarId, Tool>::value);
+
+// The picture editor's own tools, and its view's tool (one of the canvas's).
+static_assert(!std::is_convertible<int, PictureEditTool>::value && !std::is_convertible<PictureEditTool, int>::value);
+static_assert(!std::is_convertible<int, decltype(ActionSet::id)>::value);
+static_assert(!std::is_invocable<decltype(&ImgView::setTool), ImgView&, int>::value
+              && std::is_invocable<decltype(&ImgView::setTool), ImgView&, Tool>::value);
+
+// An action's value is the number the id had as an int: the draw bar's actions keep carrying the
+// same values, and each reads back as what it was.
+static_assert(toolValue(Tool::Pick) == 1 && toolValue(Tool::Edit) == 2 && toolValue(Tool::Drag) == 31);
+static_assert(DrawBarId(DrawBar::Relief).value() == 28 && DrawBarId(DrawBar::InternalCarve).value() == 32);
+static_assert(DrawBarId::fromValue(26) == DrawBar::AiPainting && !DrawBarId::fromValue(26).isTool()
+              && DrawBarId::fromValue(26).tool() == Tool::None);
+static_assert(DrawBarId::fromValue(31).isTool() && DrawBarId::fromValue(31).tool() == Tool::Drag);
+// A number no tool has yet stays a tool's, for the bar to say the tool is still to come.
+static_assert(DrawBarId::fromValue(27).isTool() && DrawBarId::fromValue(27).tool() == toolFromValue(27));
+
 // Types without a tool of the program; the test's own tools stand there.
-constexpr int kFakeA = 24;
-constexpr int kFakeB = 25;
+constexpr Tool kFakeA = toolFromValue(24);
+constexpr Tool kFakeB = toolFromValue(25);
 // A type no tool has, real or fake.
-constexpr int kUnregistered = 27;
+constexpr Tool kUnregistered = toolFromValue(27);
 
 // Records every call the registry makes on it, with the buttons and pointer state it saw.
 class RecordingTool : public DrawTool {
 public:
-    explicit RecordingTool(int type)
+    explicit RecordingTool(Tool type)
         : DrawTool(type)
     {
     }
@@ -175,7 +228,7 @@ void TestToolRegistry::materialToolLeavesTheOldToolInPlace()
     QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
 
     tools->setTool(Tool::Material);
-    QCOMPARE(tools->currentType(), int(Tool::Material));
+    QCOMPARE(tools->currentType(), Tool::Material);
     QCOMPARE(PickTool::state(), int(PickTool::RubberBand)); // not quit
     QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
 
@@ -216,7 +269,7 @@ void TestToolRegistry::activationOnTheCurrentDocumentScene()
     QVERIFY(s_fakeA->log.isEmpty());
     QCOMPARE(tools->currentType(), kFakeA);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toInt(), kFakeA);
+    QCOMPARE(changed.at(0).at(0).value<Tool>(), kFakeA);
 
     DrawToolInteractive::setCurrentSceneSource([&] { return canvas.scene.get(); });
     tools->setTool(kFakeB);
@@ -225,7 +278,7 @@ void TestToolRegistry::activationOnTheCurrentDocumentScene()
     QVERIFY(s_fakeB->activatedOn == canvas.scene.get());
     QCOMPARE(canvas.view.toolType(), kFakeB);
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(changed.at(1).at(0).toInt(), kFakeB);
+    QCOMPARE(changed.at(1).at(0).value<Tool>(), kFakeB);
 }
 
 void TestToolRegistry::unknownTypeDropsEvents()
@@ -235,7 +288,7 @@ void TestToolRegistry::unknownTypeDropsEvents()
     QSignalSpy changed(tools, &DrawToolInteractive::signal_tool_changed);
     tools->setTool(kUnregistered);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toInt(), kUnregistered);
+    QCOMPARE(changed.at(0).at(0).value<Tool>(), kUnregistered);
     QVERIFY(!tools->currentTool());
 
     DrawTool::setPressPoint(QPointF(-3, -3));
@@ -356,9 +409,9 @@ void TestToolRegistry::finishQuitsTwiceAndReturnsToPick()
     QSignalSpy changed(tools, &DrawToolInteractive::signal_tool_changed);
     s_fakeA->finish();
     QCOMPARE(s_fakeA->log, (QStringList {QStringLiteral("quit"), QStringLiteral("quit")}));
-    QCOMPARE(tools->currentType(), int(Tool::Pick));
+    QCOMPARE(tools->currentType(), Tool::Pick);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toInt(), int(Tool::Pick));
+    QCOMPARE(changed.at(0).at(0).value<Tool>(), Tool::Pick);
 
     // The pick tool's own quit, twice in a row, in the middle of a rubber band.
     DocCanvas canvas;

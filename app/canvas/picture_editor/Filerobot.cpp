@@ -82,10 +82,10 @@ Filerobot::Filerobot(QWidget* parent)
 
     m_toolBar = new QToolBar(this);
     const ActionSet tools[] = {
-        {QStringLiteral("Watermark"), tr("魔术棒"), QString(), 3, 0},
-        {QStringLiteral("Finetune"), tr("橡皮擦"), QString(), 1, 0},
-        {QStringLiteral("Adjust"), tr("裁剪"), QString(), 0, 0},
-        {QStringLiteral("Filters"), tr("过滤器"), QString(), 2, 0},
+        {QStringLiteral("Watermark"), tr("魔术棒"), QString(), PictureEditTool::Watermark, 0},
+        {QStringLiteral("Finetune"), tr("橡皮擦"), QString(), PictureEditTool::Finetune, 0},
+        {QStringLiteral("Adjust"), tr("裁剪"), QString(), PictureEditTool::Adjust, 0},
+        {QStringLiteral("Filters"), tr("过滤器"), QString(), PictureEditTool::Filters, 0},
     };
     for (ActionSet act : tools) {
         act.icon = iconPath(act.icon);
@@ -164,7 +164,7 @@ CAction* Filerobot::addToolActionWithSlot(QToolBar* tool, ActionSet act, const Q
 {
     auto* action = new CAction(QIcon(act.icon), act.text, nullptr);
     action->setParent(tool);
-    action->setValue(act.id);
+    action->setValue(static_cast<int>(act.id));
     action->setToolTip(act.tip);
     action->setVisible(Visible);
     tool->addAction(action);
@@ -311,25 +311,25 @@ void Filerobot::slot_drawTool()
     auto* action = qobject_cast<CAction*>(sender());
     if (!action || !action->hasValue())
         return;
-    const int id = action->value().toInt();
-    m_ui->stackedWidget->setCurrentIndex(id);
+    const auto tool = static_cast<PictureEditTool>(action->value().toInt());
+    m_ui->stackedWidget->setCurrentIndex(static_cast<int>(tool));
     for (QAction* a : m_toolBar->actions())
         a->setChecked(false);
     action->setChecked(true);
-    switch (id) {
-    case 0:
+    switch (tool) {
+    case PictureEditTool::Adjust:
         m_view->useAdjustTool();
         break;
-    case 1:
+    case PictureEditTool::Finetune:
         m_view->useFinetuneTool();
         break;
-    case 2:
+    case PictureEditTool::Filters:
         m_view->useFiltersTool(m_ui->lw_page_Filters);
         break;
-    case 3:
+    case PictureEditTool::Watermark:
         m_view->useWatermarkTool();
         break;
-    case 4:
+    case PictureEditTool::Annotate:
         m_view->clearTool();
         break;
     default:

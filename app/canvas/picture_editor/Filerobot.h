@@ -24,12 +24,16 @@ namespace utils {
 class Image;
 }
 
-// One tool-bar action: icon (a name, then the full path), text, tip and id (the action's value).
+// A tool of the editor's tool bar. Its number is the value its action carries and the page of the
+// dialog's stack that it shows.
+enum class PictureEditTool : int { Adjust = 0, Finetune = 1, Filters = 2, Watermark = 3, Annotate = 4 };
+
+// One tool-bar action: icon (a name, then the full path), text, tip and tool (the action's value).
 struct ActionSet {
     QString icon;
     QString text;
     QString tip;
-    int id = 0;
+    PictureEditTool id = PictureEditTool::Adjust;
     int reserved = 0;
 };
 

@@ -375,7 +375,7 @@ void ImgScene::rotateCurrentImage90()
 
 // ---- Tools and mouse input -----------------------------------------------------------------------
 
-void ImgScene::on_tool_changed(ToolType tool)
+void ImgScene::on_tool_changed(Tool tool)
 {
     if (m_view)
         m_view->setCursor(cursorForTool(tool));

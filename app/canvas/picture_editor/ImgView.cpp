@@ -24,7 +24,7 @@ void ImgView::setGridSpacing(int spacing)
 
 // ---- Tools ---------------------------------------------------------------------------------------
 
-void ImgView::setTool(int toolType)
+void ImgView::setTool(Tool toolType)
 {
     m_toolType = toolType;
     setCursor(cursorForTool(toolType));

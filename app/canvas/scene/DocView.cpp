@@ -521,13 +521,13 @@ void DocView::hidePreview(bool keep)
 
 // ---- Tools and pencil editing --------------------------------------------------------------------
 
-void DocView::setToolCursor(ToolType tool)
+void DocView::setToolCursor(Tool tool)
 {
     m_toolType = tool;
     setCursor(cursorForTool(tool));
 }
 
-void DocView::on_tool_changed(ToolType tool)
+void DocView::on_tool_changed(Tool tool)
 {
     if (tool == Tool::Pencil)
         beginPencilEditing();

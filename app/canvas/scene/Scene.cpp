@@ -1050,7 +1050,7 @@ void Scene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         m_tools->mouseDoubleClick(event, this);
 }
 
-void Scene::on_tool_changed(ToolType tool)
+void Scene::on_tool_changed(Tool tool)
 {
     if (m_view && m_toolsEnabled)
         m_view->setCursor(cursorForTool(tool));

@@ -4,7 +4,7 @@
 
 #include <QCursor>
 
-QCursor cursorForTool(ToolType type)
+QCursor cursorForTool(Tool type)
 {
     switch (type) {
     case Tool::Pick:

@@ -3,15 +3,14 @@
 // The ids of the canvas drawing tools, for the scenes and views that follow the current tool
 // without knowing the tools themselves.
 
+#include <QMetaType>
+
 class QCursor;
 
-// The integer id of a drawing tool (1 pick, 2 node edit, 3 rectangle, ...; 0 no tool). It stays a
-// plain int: the main window's draw tool bar and the picture editor pass values of their own too.
-using ToolType = int;
-
-// The ToolType of each tool. 9 and 24 to 28 have no tool.
-namespace Tool {
-enum : ToolType {
+// A drawing tool. A scoped enum so that a number where a tool is meant does not compile; the
+// numbers are those an action of the draw bar carries as its value (toolFromValue). 9 and 24 to
+// 28 have no tool.
+enum class Tool : int {
     None = 0,
     Pick = 1,
     Edit = 2,
@@ -39,7 +38,18 @@ enum : ToolType {
     Seal = 30,
     Drag = 31,
 };
-} // namespace Tool
+
+Q_DECLARE_METATYPE(Tool)
+
+// The number of a tool where it leaves C++ (an action's value), and the tool of such a number.
+constexpr int toolValue(Tool tool)
+{
+    return static_cast<int>(tool);
+}
+constexpr Tool toolFromValue(int value)
+{
+    return static_cast<Tool>(value);
+}
 
 // The cursor of a tool: an arrow for the pick tool, pictures of the theme for the others.
-QCursor cursorForTool(ToolType type);
+QCursor cursorForTool(Tool type);

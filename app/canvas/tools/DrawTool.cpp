@@ -46,7 +46,7 @@ QPoint viewPoint(Scene* scene, const QPointF& p)
 
 } // namespace
 
-DrawTool::DrawTool(int type)
+DrawTool::DrawTool(Tool type)
     : m_toolType(type)
 {
     DrawToolInteractive::instance()->registerTool(this);

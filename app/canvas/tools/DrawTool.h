@@ -19,7 +19,7 @@ class Scene;
 
 class DrawTool {
 public:
-    explicit DrawTool(int type);
+    explicit DrawTool(Tool type);
     virtual ~DrawTool();
     DrawTool(const DrawTool&) = delete;
     DrawTool& operator=(const DrawTool&) = delete;
@@ -46,7 +46,7 @@ public:
     // Paints over the canvas what the tool shows there outside the scene; the base paints nothing.
     virtual void paintOverlay(QPainter* painter);
 
-    int toolType() const { return m_toolType; }
+    Tool toolType() const { return m_toolType; }
     // Quits and returns to the pick tool (whose switch quits this tool a second time). Every
     // creating tool ends its gesture with it.
     void finish();
@@ -88,7 +88,7 @@ public:
     static void removeItemHidden(QGraphicsItem* item);
 
 private:
-    int m_toolType;
+    Tool m_toolType;
 };
 
 // The grid snap switch of every tool.

@@ -25,7 +25,7 @@ DrawToolInteractive* const g_registry = DrawToolInteractive::instance();
 DrawToolInteractive::DrawToolInteractive()
 {
     // Views and windows may follow tool changes through queued connections.
-    qRegisterMetaType<ToolType>("ToolType");
+    qRegisterMetaType<Tool>("Tool");
     install(this);
 }
 
@@ -39,7 +39,7 @@ void DrawToolInteractive::deleteTools()
 {
     const QList<DrawTool*> tools = m_tools;
     m_tools.clear();
-    m_current = 0;
+    m_current = Tool::None;
     m_nodeEditing = false;
     qDeleteAll(tools);
 }
@@ -51,7 +51,7 @@ void DrawToolInteractive::registerTool(DrawTool* tool)
     m_tools.append(tool);
 }
 
-DrawTool* DrawToolInteractive::tool(int type) const
+DrawTool* DrawToolInteractive::tool(Tool type) const
 {
     for (DrawTool* t : m_tools)
         if (t->toolType() == type)
@@ -64,7 +64,7 @@ DrawTool* DrawToolInteractive::currentTool() const
     return tool(m_current);
 }
 
-bool DrawToolInteractive::isCurrentTool(ToolType type) const
+bool DrawToolInteractive::isCurrentTool(Tool type) const
 {
     const DrawTool* current = currentTool();
     return current && current->toolType() == type;
@@ -91,7 +91,7 @@ Scene* DrawToolInteractive::currentScene()
     return source ? source() : nullptr;
 }
 
-void DrawToolInteractive::setTool(ToolType type)
+void DrawToolInteractive::setTool(Tool type)
 {
     if (type == m_current)
         return;
