@@ -4370,6 +4370,10 @@ Mark the rest without them?</source>
 
 是否标刻其余内容（不含这些对象）？</translation>
     </message>
+    <message>
+        <source>没有等待开关的标刻：请先点击标刻。</source>
+        <translation>没有等待开关的标刻：请先点击标刻。</translation>
+    </message>
 </context>
 <context>
     <name>MarkSet</name>
@@ -6191,6 +6195,10 @@ Mark the rest without them?</source>
     <message>
         <source>分层已取消。</source>
         <translation>分层已取消。</translation>
+    </message>
+    <message>
+        <source>不是可读取的文件</source>
+        <translation>不是可读取的文件</translation>
     </message>
 </context>
 <context>

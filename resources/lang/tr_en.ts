@@ -2720,7 +2720,7 @@ In pause state, short press: continue marking
     </message>
     <message>
         <source>&quot;%1&quot; is not a file that can be read; it was not imported.</source>
-        <translation>"%1" is not a file that can be read; it was not imported.</translation>
+        <translation>&quot;%1&quot; is not a file that can be read; it was not imported.</translation>
     </message>
 </context>
 <context>
@@ -6228,6 +6228,10 @@ Mark the rest without them?</translation>
     <message>
         <source>分层已取消。</source>
         <translation>Slicing cancelled.</translation>
+    </message>
+    <message>
+        <source>不是可读取的文件</source>
+        <translation>not a file that can be read</translation>
     </message>
 </context>
 <context>

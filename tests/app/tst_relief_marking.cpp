@@ -24,7 +24,13 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace marktest;
 
@@ -240,6 +246,53 @@ private slots:
         QCOMPARE(d.section()->layerCount(), 4);
         QVERIFY(!progress->isVisible());
         QCOMPARE(info->text(), Section3DDialog::tr("共%1层。").arg(4));
+    }
+
+    // A height map or a model that is a FIFO is refused at once with the dialog's message, and
+    // the window is not held waiting for a writer. Should the reading wait all the same, the
+    // FIFO's other end is opened after a deadline so that the test fails rather than hangs.
+    void fifoRefusedWithoutWaiting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("height map") << QStringLiteral("pipe.png")
+                                    << Section3DDialog::tr("无法读取高度图：%1").arg(Section3DDialog::tr("不是可读取的文件"));
+        QTest::newRow("STL model") << QStringLiteral("pipe.stl")
+                                   << Section3DDialog::tr("无法读取STL模型（错误码 0x%1）。").arg(kErrRead, 0, 16);
+    }
+
+    void fifoRefusedWithoutWaiting()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(name));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        Occ3DDialog d(nullptr);
+        d.show();
+        std::atomic<bool> done {false};
+        std::atomic<bool> waited {false};
+        std::thread deadline([&] {
+            for (int i = 0; i < 300 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            while (!done) {
+                // The reader is waiting in open(): a writer that comes and goes lets it read nothing.
+                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    waited = true;
+                    ::close(writer);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        const bool loaded = d.loadFile(QFile::decodeName(fifo));
+        done = true;
+        deadline.join();
+        QVERIFY2(!waited, "the dialog waited on the FIFO");
+        QVERIFY(!loaded);
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("label_info"))->text(), message);
+        QVERIFY(!d.section());
+        QVERIFY(!d.findChild<QPushButton*>(QStringLiteral("btn_mark"))->isEnabled());
     }
 
     void focusAndZRequestsReachThePanel()

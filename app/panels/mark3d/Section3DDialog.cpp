@@ -3,6 +3,7 @@
 
 #include "mark/Job.h"
 #include "panels/device/PreparedRun.h"
+#include "utils/SafeFile.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "zurDI/PreparedMark.h"
@@ -122,7 +123,14 @@ bool Section3DDialog::loadFile(const QString& path)
         }
         m_model = std::move(model);
     } else {
-        QImageReader reader(path);
+        // Read from a regular file only: a FIFO or a device would hold the window waiting.
+        QFile file(path);
+        if (!utils::openRegularFile(file)) {
+            showLayer(0);
+            showInfo(tr("无法读取高度图：%1").arg(tr("不是可读取的文件")));
+            return false;
+        }
+        QImageReader reader(&file);
         // Pictures past the slicer's size are scaled down as they are read.
         const QSize size = reader.size();
         if (size.isValid() && std::max(size.width(), size.height()) > mark3d::kMaxHeightMapSide)

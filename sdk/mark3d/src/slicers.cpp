@@ -1,5 +1,7 @@
 #include "mark3d/Slicers.h"
 
+#include "utils/SafeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -336,10 +338,11 @@ SdkError readStlFile(const std::string& path, std::vector<Triangle>& out)
     QFile file(QString::fromStdString(path));
     if (!file.exists())
         return kErrFileNotExist;
+    // A FIFO or a device named .stl would wait for a writer or read without end.
+    if (!utils::openRegularFile(file))
+        return kErrRead;
     if (file.size() > qint64(kMaxStlBytes))
         return kErrOutOfRange;
-    if (!file.open(QIODevice::ReadOnly))
-        return kErrRead;
     const QByteArray data = file.readAll();
     if (data.size() != file.size())
         return kErrRead;
