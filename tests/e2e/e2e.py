@@ -3171,6 +3171,56 @@ def z_distance_field(s):
     s.expect_look("z-distance", picture, field)
 
 
+@scenario
+def window_within_the_screen(s):
+    """On a 1600 x 900 screen, a maximised window with a roller-mode document stays the screen's
+    size through a switch to Chinese and back to English; restored by its title bar it is a normal
+    window that a minimise and a restore bring back at the same place and size, and a request for a
+    smaller size leaves it within the screen."""
+    proc = start_new_document(s)
+    window = s.main_window(proc)[0]
+    open_device_settings(s)
+    flip_accessory(s, "Roller")
+    close_device_settings(s)
+    s.click_on("the mode list", name="comboMark")
+    s.click(*rect_centre(s.find("the roller row", cls="item", text="Roller engraving", window="")))
+    wait_for("the roller rows", lambda: s.matching({"name": "lineEdit_Roller"}), timeout=15)
+    screen = (0, 0, SCREEN_W, SCREEN_H)
+    for language in ("zh", "en"):
+        choose_language(s, language)
+        s.move(*spare(s))
+        pause(1.0)
+        s.settle()
+        if s.geometry(window) != screen:
+            raise Failure("after the switch to %s the maximised window is %s" % (language, s.geometry(window)))
+        expect_whole(s, "Mark(F2) in " + language, screen, name="pbtnMain")
+    s.grab("maximised")
+
+    title_button(s, "btnWinMax")
+    normal = wait_for("a normal window", lambda: (lambda g: g if g and g != screen else None)(s.geometry(window)),
+                      timeout=10)
+    s.settle()
+    s.grab("normal")
+    for round in (1, 2):
+        title_button(s, "btnWinMin")
+        wait_for("the window to be iconic", lambda: window not in s.windows(proc), timeout=10)
+        s.xdo("windowactivate", window, check=False)
+        wait_for("the window to show again", lambda: window in s.windows(proc), timeout=10)
+        pause(1.0)
+        s.settle()
+        if s.geometry(window) != normal:
+            raise Failure("restore %d brought the window back as %s, was %s" % (round, s.geometry(window), normal))
+    s.grab("restored")
+
+    s.xdo("windowsize", window, 1280, 800)
+    pause(1.0)
+    s.settle()
+    geometry = s.geometry(window)
+    if not geometry or geometry[0] < 0 or geometry[0] + geometry[2] > SCREEN_W:
+        raise Failure("asked for 1280 x 800, the window is %s on a %d px screen" % (geometry, SCREEN_W))
+    s.grab("asked-smaller")
+
+
 def write_halves_picture(path, width=320, height=240):
     """A camera still: the upper half red, the lower half blue, a green band down the left."""
     data = bytearray()
@@ -3358,7 +3408,7 @@ def pdf_pages_in_order(s):
 
 
 # Scenarios on a screen of another size than the usual 1280 x 800.
-SCREENS = {"z_distance_field": (1600, 900)}
+SCREENS = {"z_distance_field": (1600, 900), "window_within_the_screen": (1600, 900)}
 
 
 def main():
