@@ -6197,8 +6197,12 @@ Mark the rest without them?</source>
         <translation>分层已取消。</translation>
     </message>
     <message>
-        <source>不是可读取的文件</source>
-        <translation>不是可读取的文件</translation>
+        <source>只能读取PNG、JPEG、BMP或GIF图片文件。</source>
+        <translation>只能读取PNG、JPEG、BMP或GIF图片文件。</translation>
+    </message>
+    <message>
+        <source>图片过大（%1 x %2 像素）。</source>
+        <translation>图片过大（%1 x %2 像素）。</translation>
     </message>
 </context>
 <context>

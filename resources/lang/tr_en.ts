@@ -6230,8 +6230,12 @@ Mark the rest without them?</translation>
         <translation>Slicing cancelled.</translation>
     </message>
     <message>
-        <source>不是可读取的文件</source>
-        <translation>not a file that can be read</translation>
+        <source>只能读取PNG、JPEG、BMP或GIF图片文件。</source>
+        <translation>only PNG, JPEG, BMP or GIF pictures are read.</translation>
+    </message>
+    <message>
+        <source>图片过大（%1 x %2 像素）。</source>
+        <translation>the picture is too large (%1 x %2 pixels).</translation>
     </message>
 </context>
 <context>

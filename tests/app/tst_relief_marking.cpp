@@ -9,10 +9,12 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "mark/Job.h"
+#include "utils/Crc.h"
 #include "panels/mark3d/Occ3DDialog.h"
 #include "panels/marking/MarkSet.h"
 #include "shell/DrawBarIds.h"
 
+#include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QtEndian>
 
 #include <atomic>
 #include <cmath>
@@ -248,26 +251,55 @@ private slots:
         QCOMPARE(info->text(), Section3DDialog::tr("共%1层。").arg(4));
     }
 
-    // A height map or a model that is a FIFO is refused at once with the dialog's message, and
-    // the window is not held waiting for a writer. Should the reading wait all the same, the
-    // FIFO's other end is opened after a deadline so that the test fails rather than hangs.
-    void fifoRefusedWithoutWaiting_data()
+    // What the dialog cannot read whole without waiting or decoding first is refused at once with
+    // its message: a FIFO named as a height map or a model, a drawing named as a height map (Qt's
+    // drawing reader would open what it names: here a FIFO), and a picture whose header
+    // states more pixels than a picture may hold (only its header is there to decode). Should the
+    // reading wait all the same, the FIFO's other end is opened after a deadline so that the test
+    // fails rather than hangs.
+    void fileRefusedWithoutWaiting_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // empty: a FIFO
         QTest::addColumn<QString>("message");
-        QTest::newRow("height map") << QStringLiteral("pipe.png")
-                                    << Section3DDialog::tr("无法读取高度图：%1").arg(Section3DDialog::tr("不是可读取的文件"));
-        QTest::newRow("STL model") << QStringLiteral("pipe.stl")
-                                   << Section3DDialog::tr("无法读取STL模型（错误码 0x%1）。").arg(kErrRead, 0, 16);
+        const QString onlyPictures = Section3DDialog::tr("无法读取高度图：%1")
+                                         .arg(Section3DDialog::tr("只能读取PNG、JPEG、BMP或GIF图片文件。"));
+        QTest::newRow("FIFO as a height map") << QStringLiteral("pipe.png") << QByteArray() << onlyPictures;
+        QTest::newRow("FIFO as a model") << QStringLiteral("pipe.stl") << QByteArray()
+                                         << Section3DDialog::tr("无法读取STL模型（错误码 0x%1）。").arg(kErrRead, 0, 16);
+        QTest::newRow("drawing as a height map")
+            << QStringLiteral("drawing.png")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"10\" height=\"10\"><image xlink:href=\"@DIR@/pipe.png\" width=\"10\" "
+                          "height=\"10\"/></svg>")
+            << onlyPictures;
+        // A one-pixel PNG whose header is made to state 20000 x 7000 pixels.
+        QImage pixel(1, 1, QImage::Format_Grayscale8);
+        pixel.fill(0);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(pixel.save(&buffer, "PNG"));
+        qToBigEndian<quint32>(20000, png.data() + 16);
+        qToBigEndian<quint32>(7000, png.data() + 20);
+        qToBigEndian<quint32>(utils::crc32(png.constData() + 12, 17), png.data() + 29);
+        QTest::newRow("stated past a picture's pixels")
+            << QStringLiteral("large.png") << png
+            << Section3DDialog::tr("无法读取高度图：%1").arg(Section3DDialog::tr("图片过大（%1 x %2 像素）。").arg(20000).arg(7000));
     }
 
-    void fifoRefusedWithoutWaiting()
+    void fileRefusedWithoutWaiting()
     {
         QFETCH(QString, name);
+        QFETCH(QByteArray, content);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QByteArray fifo = QFile::encodeName(dir.filePath(name));
-        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const QStringList pipes {QStringLiteral("pipe.png"), QStringLiteral("pipe.stl")};
+        for (const QString& pipe : pipes)
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(pipe)).constData(), 0600), 0);
+        const QString path = dir.filePath(name);
+        if (!content.isEmpty())
+            QVERIFY(quorix::test::writeAll(path, QByteArray(content).replace("@DIR@", QFile::encodeName(dir.path()))));
         Occ3DDialog d(nullptr);
         d.show();
         std::atomic<bool> done {false};
@@ -276,19 +308,21 @@ private slots:
             for (int i = 0; i < 300 && !done; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             while (!done) {
-                // The reader is waiting in open(): a writer that comes and goes lets it read nothing.
-                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0) {
-                    waited = true;
-                    ::close(writer);
+                // A reader waiting in open(): a writer that comes and goes lets it read nothing.
+                for (const QString& pipe : pipes) {
+                    const int writer = ::open(QFile::encodeName(dir.filePath(pipe)).constData(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0) {
+                        waited = true;
+                        ::close(writer);
+                    }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
-        const bool loaded = d.loadFile(QFile::decodeName(fifo));
+        const bool loaded = d.loadFile(path);
         done = true;
         deadline.join();
-        QVERIFY2(!waited, "the dialog waited on the FIFO");
+        QVERIFY2(!waited, "the dialog waited on a FIFO");
         QVERIFY(!loaded);
         QCOMPARE(d.findChild<QLabel*>(QStringLiteral("label_info"))->text(), message);
         QVERIFY(!d.section());

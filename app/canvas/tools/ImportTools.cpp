@@ -13,12 +13,12 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/DocumentAllowance.h"
 #include "core/context/AppShell.h"
+#include "core/utils/PictureFile.h"
 #include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
-#include "utils/SafeFile.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "widgets/controls/WaitingDialog.h"
@@ -535,17 +535,12 @@ bool reduceOversizedPicture(QString& path)
     // refuses anything else.
     if (!QFileInfo(path).isFile())
         return true;
+    // Only kinds whose header states the size they decode are read here: any other goes to the
+    // import as it is, which reads or refuses it.
     QFile file(path);
-    if (!utils::openRegularFile(file))
+    QImageReader reader;
+    if (!openStatedPicture(file, reader))
         return true;
-    // Only kinds whose header states the size they decode are read here: any other (an SVG drawing
-    // renders what it names to tell its size, an icon hides its entry's) goes to the import as it
-    // is, which reads or refuses it.
-    const QByteArray kind = QImageReader::imageFormat(&file);
-    if (kind != "png" && kind != "jpeg" && kind != "bmp" && kind != "gif")
-        return true;
-    QImageReader reader(&file, kind);
-    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     // A picture past the bounds of a bitmap is not decoded here: the import refuses it.
     const QSize stated = reader.size();

@@ -3,7 +3,8 @@
 
 #include "mark/Job.h"
 #include "panels/device/PreparedRun.h"
-#include "utils/SafeFile.h"
+#include "core/utils/PictureFile.h"
+#include "shape/ImageEntity.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "zurDI/PreparedMark.h"
@@ -123,17 +124,25 @@ bool Section3DDialog::loadFile(const QString& path)
         }
         m_model = std::move(model);
     } else {
-        // Read from a regular file only: a FIFO or a device would hold the window waiting.
+        // A picture is weighed by the size its header states before it is decoded, as the
+        // import weighs its pictures; the window reads it, so nothing may hold it waiting.
         QFile file(path);
-        if (!utils::openRegularFile(file)) {
+        QImageReader reader;
+        if (!openStatedPicture(file, reader)) {
             showLayer(0);
-            showInfo(tr("无法读取高度图：%1").arg(tr("不是可读取的文件")));
+            showInfo(tr("无法读取高度图：%1").arg(tr("只能读取PNG、JPEG、BMP或GIF图片文件。")));
             return false;
         }
-        QImageReader reader(&file);
-        // Pictures past the slicer's size are scaled down as they are read.
         const QSize size = reader.size();
-        if (size.isValid() && std::max(size.width(), size.height()) > mark3d::kMaxHeightMapSide)
+        if (!size.isValid() || !ImageEntity::fitsPictureBounds(size.width(), size.height())) {
+            showLayer(0);
+            showInfo(tr("无法读取高度图：%1")
+                         .arg(size.isValid() ? tr("图片过大（%1 x %2 像素）。").arg(size.width()).arg(size.height())
+                                             : reader.errorString()));
+            return false;
+        }
+        // Pictures past the slicer's size are scaled down as they are read.
+        if (std::max(size.width(), size.height()) > mark3d::kMaxHeightMapSide)
             reader.setScaledSize(
                 size.scaled(mark3d::kMaxHeightMapSide, mark3d::kMaxHeightMapSide, Qt::KeepAspectRatio));
         m_heightMap = reader.read();
