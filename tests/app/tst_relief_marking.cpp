@@ -9,10 +9,10 @@
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "mark/Job.h"
-#include "utils/Crc.h"
 #include "panels/mark3d/Occ3DDialog.h"
 #include "panels/marking/MarkSet.h"
 #include "shell/DrawBarIds.h"
+#include "utils/Crc.h"
 
 #include <QBuffer>
 #include <QDoubleSpinBox>
@@ -265,8 +265,8 @@ private slots:
         const QString onlyPictures = Section3DDialog::tr("无法读取高度图：%1")
                                          .arg(Section3DDialog::tr("只能读取PNG、JPEG、BMP或GIF图片文件。"));
         QTest::newRow("FIFO as a height map") << QStringLiteral("pipe.png") << QByteArray() << onlyPictures;
-        QTest::newRow("FIFO as a model") << QStringLiteral("pipe.stl") << QByteArray()
-                                         << Section3DDialog::tr("无法读取STL模型（错误码 0x%1）。").arg(kErrRead, 0, 16);
+        QTest::newRow("FIFO as a model") << QStringLiteral(
+            "pipe.stl") << QByteArray() << Section3DDialog::tr("无法读取STL模型（错误码 0x%1）。").arg(kErrRead, 0, 16);
         QTest::newRow("drawing as a height map")
             << QStringLiteral("drawing.png")
             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -285,7 +285,8 @@ private slots:
         qToBigEndian<quint32>(utils::crc32(png.constData() + 12, 17), png.data() + 29);
         QTest::newRow("stated past a picture's pixels")
             << QStringLiteral("large.png") << png
-            << Section3DDialog::tr("无法读取高度图：%1").arg(Section3DDialog::tr("图片过大（%1 x %2 像素）。").arg(20000).arg(7000));
+            << Section3DDialog::tr("无法读取高度图：%1")
+                   .arg(Section3DDialog::tr("图片过大（%1 x %2 像素）。").arg(20000).arg(7000));
     }
 
     void fileRefusedWithoutWaiting()

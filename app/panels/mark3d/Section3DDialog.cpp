@@ -1,9 +1,9 @@
 #include "Section3DDialog.h"
 #include "ui_Section3DDialog.h"
 
+#include "core/utils/PictureFile.h"
 #include "mark/Job.h"
 #include "panels/device/PreparedRun.h"
-#include "core/utils/PictureFile.h"
 #include "shape/ImageEntity.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/FilePreviewDialog.h"
