@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     doc->delShape(doc->getShapeList());
     view.setTransform(QTransform::fromScale(4, -4));
     view.centerOn(0, 0);
-    DrawToolInteractive::instance()->setTool(Tool::Pencil);
+    DrawToolInteractive::instance()->setTool(ToolType::Pencil);
     // A spiral of `points` points within the view, 0.25 mm apart or more (one view pixel).
     std::vector<QPointF> path;
     for (int i = 0; i < points; ++i) {
@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     view.viewport()->repaint();
     const double painted = elapsedMs(t);
     t.restart();
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     const double baked = elapsedMs(t);
     const ShapeList shapes = doc->getShapeList();
     const auto bitmap = shapes.empty() ? nullptr : std::dynamic_pointer_cast<ImageEntity>(shapes.front());

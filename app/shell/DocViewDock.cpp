@@ -352,7 +352,7 @@ bool DocViewDock::selectDoc(const QString& uuid)
             tab.title->setSelected(false);
         }
     }
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     if (ObjListDock* list = ObjListDock::instance())
         list->rebuild();
     m_switching = false;
@@ -400,10 +400,10 @@ bool DocViewDock::closeDoc(const QString& uuid)
     }
     DocTab tab = m_tabs[index];
     DrawToolInteractive* tools = DrawToolInteractive::instance();
-    if (tab.view && tools->currentType() == Tool::Pencil) {
+    if (tab.view && tools->currentType() == ToolType::Pencil) {
         if (PencilTool* pencil = pencilTool())
             pencil->reset();
-        tools->setTool(Tool::Pick);
+        tools->setTool(ToolType::Pick);
     }
 
     ZurDocPtr doc = tab.scene ? tab.scene->doc() : nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-// What an action of the draw tool bar stands for: a tool (Tool::) or one of the bar's entries that
+// What an action of the draw tool bar stands for: a tool (ToolType::) or one of the bar's entries that
 // choose no tool (DrawBar::), the two buttons that pop up a menu of tools and the entries that open
 // a dialog. The bar's actions carry it as their value, a number (DrawBarId::value()); the numbers
 // of the entries are none of a tool's.
@@ -17,7 +17,7 @@ enum class DrawBar : int {
 
 class DrawBarId {
 public:
-    constexpr DrawBarId(Tool tool)
+    constexpr DrawBarId(ToolType tool)
         : m_value(toolValue(tool))
     {
     }
@@ -42,8 +42,8 @@ public:
     // The action's value.
     constexpr int value() const { return m_value; }
     constexpr bool isTool() const { return m_isTool; }
-    // The tool; Tool::None for an entry of the bar's own.
-    constexpr Tool tool() const { return m_isTool ? toolFromValue(m_value) : Tool::None; }
+    // The tool; ToolType::None for an entry of the bar's own.
+    constexpr ToolType tool() const { return m_isTool ? toolFromValue(m_value) : ToolType::None; }
 
     friend constexpr bool operator==(DrawBarId a, DrawBarId b) { return a.m_value == b.m_value; }
     friend constexpr bool operator!=(DrawBarId a, DrawBarId b) { return a.m_value != b.m_value; }

@@ -49,8 +49,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
 namespace {
 
 // One entry of the draw tool bar or of its pop-up menus: the picture "tool_<icon>.png", the text
-// (a shape type's name when shapeType is set, else the translated text), and the tool (Tool::) or
-// the entry's own id (DrawBar::); Tool::None for a separator.
+// (a shape type's name when shapeType is set, else the translated text), and the tool (ToolType::) or
+// the entry's own id (DrawBar::); ToolType::None for a separator.
 struct DrawEntry {
     const char* icon;
     const char* text;
@@ -62,37 +62,37 @@ struct DrawEntry {
 constexpr uint8_t kOwnText = 0;
 
 const DrawEntry kDrawEntries[] = {
-    {"pick", QT_TRANSLATE_NOOP("MainWindow", "Select"), kOwnText, Tool::Pick},
-    {"drag", QT_TRANSLATE_NOOP("MainWindow", "Hand"), kOwnText, Tool::Drag},
-    {"-", nullptr, kOwnText, Tool::None},
-    {"text", nullptr, kShapeText, Tool::Text},
+    {"pick", QT_TRANSLATE_NOOP("MainWindow", "Select"), kOwnText, ToolType::Pick},
+    {"drag", QT_TRANSLATE_NOOP("MainWindow", "Hand"), kOwnText, ToolType::Drag},
+    {"-", nullptr, kOwnText, ToolType::None},
+    {"text", nullptr, kShapeText, ToolType::Text},
     {"painting", QT_TRANSLATE_NOOP("MainWindow", "Paint"), kOwnText, DrawBar::PaintingMenu},
-    {"picture", nullptr, kShapeImage, Tool::Picture},
+    {"picture", nullptr, kShapeImage, ToolType::Picture},
     {"barcode", QT_TRANSLATE_NOOP("MainWindow", "Code"), kOwnText, DrawBar::CodeMenu},
-    {"material", QT_TRANSLATE_NOOP("MainWindow", "Gallery"), kOwnText, Tool::Material},
-    {"dxf", QT_TRANSLATE_NOOP("MainWindow", "Vector"), kOwnText, Tool::File},
-    {"pdf", QT_TRANSLATE_NOOP("MainWindow", "PDF"), kOwnText, Tool::Pdf},
+    {"material", QT_TRANSLATE_NOOP("MainWindow", "Gallery"), kOwnText, ToolType::Material},
+    {"dxf", QT_TRANSLATE_NOOP("MainWindow", "Vector"), kOwnText, ToolType::File},
+    {"pdf", QT_TRANSLATE_NOOP("MainWindow", "PDF"), kOwnText, ToolType::Pdf},
     {"ai", QT_TRANSLATE_NOOP("MainWindow", "AI"), kOwnText, DrawBar::AiPainting},
     {"relief", QT_TRANSLATE_NOOP("MainWindow", "3D Relief"), kOwnText, DrawBar::Relief},
     {"emboss", QT_TRANSLATE_NOOP("MainWindow", "3D Glass"), kOwnText, DrawBar::InternalCarve},
     // Last, so that the places of the other buttons stay as they were.
-    {"node", QT_TRANSLATE_NOOP("MainWindow", "Node edit"), kOwnText, Tool::Edit},
+    {"node", QT_TRANSLATE_NOOP("MainWindow", "Node edit"), kOwnText, ToolType::Edit},
 };
 
 const DrawEntry kPaintingEntries[] = {
-    {"point", nullptr, kShapePoint, Tool::Point},
-    {"line", nullptr, kShapePolyline, Tool::Polyline},
-    {"bezier", nullptr, kShapeBezier, Tool::Bezier},
-    {"rect", nullptr, kShapeRectangle, Tool::Rect},
-    {"circle", nullptr, kShapeCircle, Tool::Circle},
-    {"ellipse", nullptr, kShapeEllipse, Tool::Ellipse},
-    {"polygon", nullptr, kShapePolygon, Tool::Polygon},
-    {"pencil", QT_TRANSLATE_NOOP("MainWindow", "pencil"), kOwnText, Tool::Pencil},
+    {"point", nullptr, kShapePoint, ToolType::Point},
+    {"line", nullptr, kShapePolyline, ToolType::Polyline},
+    {"bezier", nullptr, kShapeBezier, ToolType::Bezier},
+    {"rect", nullptr, kShapeRectangle, ToolType::Rect},
+    {"circle", nullptr, kShapeCircle, ToolType::Circle},
+    {"ellipse", nullptr, kShapeEllipse, ToolType::Ellipse},
+    {"polygon", nullptr, kShapePolygon, ToolType::Polygon},
+    {"pencil", QT_TRANSLATE_NOOP("MainWindow", "pencil"), kOwnText, ToolType::Pencil},
 };
 
 const DrawEntry kCodeEntries[] = {
-    {"bar", nullptr, kShapeBarcode, Tool::Bar},
-    {"qr", nullptr, kShapeQRcode, Tool::QRBar},
+    {"bar", nullptr, kShapeBarcode, ToolType::Bar},
+    {"qr", nullptr, kShapeQRcode, ToolType::QRBar},
 };
 
 // Built-in materials: the first sixteen pens take these names.
@@ -156,7 +156,7 @@ QToolBar* MainWindow::createDrawToolBar()
     const bool withPdf = editionSwitch("ToolSupportPdf");
     const bool withAi = editionSwitch("ToolSupportAI");
     for (const DrawEntry& e : kDrawEntries) {
-        if ((e.id == Tool::Pdf && !withPdf) || (e.id == DrawBar::AiPainting && !withAi))
+        if ((e.id == ToolType::Pdf && !withPdf) || (e.id == DrawBar::AiPainting && !withAi))
             continue;
         if (e.id == DrawBar::PaintingMenu || e.id == DrawBar::CodeMenu) {
             auto* menu = new QMenu(this);
@@ -185,14 +185,14 @@ QToolBar* MainWindow::createDrawToolBar()
             bar->addWidget(button);
             continue;
         }
-        if (e.id == Tool::None) {
+        if (e.id == ToolType::None) {
             bar->addSeparator();
             continue;
         }
         const ActionSet set {toolImage(e.icon), entryText(e), QString(), e.id.value(), s};
         CAction* action = addToolActionWithSlot(bar, set, this, SLOT(slot_drawTool()), true);
         action->setCheckable(true);
-        if (e.id == Tool::Pdf) {
+        if (e.id == ToolType::Pdf) {
             m_pdfToolAction = action;
             action->setVisible(false);
         }
@@ -287,7 +287,7 @@ void MainWindow::slot_drawTool()
         return;
     }
     // Any other value is a tool's (the pop-up buttons carry none).
-    const Tool id = entry.tool();
+    const ToolType id = entry.tool();
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     if (!tools->tool(id)) {
         // A tool still to come says so rather than lighting up and doing nothing.
@@ -298,19 +298,19 @@ void MainWindow::slot_drawTool()
     if (id == tools->currentType())
         action->setChecked(true);
     tools->setTool(id);
-    emit signal_setMaterialDlgVisible(id == Tool::Material);
-    emit signal_setComponentDlgVisible(id == Tool::Component);
-    emit signal_setSealDlgVisible(id == Tool::Seal);
-    emit signal_setPdfDlgVisible(id == Tool::File ? vectorImportTookPdf() : id == Tool::Pdf);
+    emit signal_setMaterialDlgVisible(id == ToolType::Material);
+    emit signal_setComponentDlgVisible(id == ToolType::Component);
+    emit signal_setSealDlgVisible(id == ToolType::Seal);
+    emit signal_setPdfDlgVisible(id == ToolType::File ? vectorImportTookPdf() : id == ToolType::Pdf);
 }
 
-void MainWindow::slot_drawToolChanged(Tool type)
+void MainWindow::slot_drawToolChanged(ToolType type)
 {
     updateDrawToolChecks(type);
-    showNodeToolBar(type == Tool::Edit);
+    showNodeToolBar(type == ToolType::Edit);
 }
 
-void MainWindow::updateDrawToolChecks(Tool type)
+void MainWindow::updateDrawToolChecks(ToolType type)
 {
     auto tick = [type](QAction* action) {
         if (auto* c = qobject_cast<CAction*>(action); c && c->isCheckable())

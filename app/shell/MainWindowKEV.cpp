@@ -272,7 +272,7 @@ void MainWindow::initUi()
             connect(mes, &MesObject::signal_devFlameStatus, this, &MainWindow::slot_devFlameStatus);
     }
 
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     setSnapGridEnabled(UiParam::get().isSnapGrid);
 
     m_objListDock->connectSignals();

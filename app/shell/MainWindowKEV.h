@@ -206,7 +206,7 @@ public:
 
     // A new vertical draw tool bar (not yet placed), and its tick marks.
     QToolBar* createDrawToolBar();
-    void updateDrawToolChecks(Tool type);
+    void updateDrawToolChecks(ToolType type);
     void showNodeToolBar(bool show);
     void openOcc3DDialog() override;
     void openInternalCarveDialog();
@@ -265,7 +265,7 @@ public slots:
     void slot_systemSetting();
     void slot_about();
     void slot_drawTool();
-    void slot_drawToolChanged(Tool type);
+    void slot_drawToolChanged(ToolType type);
     void slot_nodeEditTool();
     void slot_nodeEditChanged(int mask);
 

@@ -136,7 +136,7 @@ inline MainWindow* startWindow()
 // After a sequence: the pick tool, no document, an empty clipboard.
 inline void cleanUp(MainWindow* window)
 {
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     kit::closeDocuments(window);
     DocScene::clearClipboard();
 }
@@ -269,7 +269,7 @@ inline void run(const Window& w, int count, quint32 seed, int steps)
             if (!line)
                 break;
             scene->setSelection(ObjectList {line}, true);
-            tools->setTool(Tool::Edit);
+            tools->setTool(ToolType::Edit);
             const bool deleteFirst = random.bounded(3) == 0;
             if (deleteFirst)
                 w.act(MainActionId::RemoveSelection);
@@ -277,7 +277,7 @@ inline void run(const Window& w, int count, quint32 seed, int steps)
                 = {NodeEditableObject::OpReverse, NodeEditableObject::OpClosed, NodeEditableObject::OpToBezier};
             tools->nodeOperation(ops[random.bounded(3)], 0);
             QCoreApplication::processEvents();
-            tools->setTool(Tool::Pick);
+            tools->setTool(ToolType::Pick);
             done << (deleteFirst ? QStringLiteral("node delete+op") : QStringLiteral("node op"));
             break;
         }

@@ -109,7 +109,7 @@ inline void dragRectangle(DocView* view)
     view->centerOn(0, 0);
     const QPoint from = view->mapFromScene(QPointF(-10, 5));
     const QPoint to = from + QPoint(80, 40);
-    DrawToolInteractive::instance()->setTool(Tool::Rect);
+    DrawToolInteractive::instance()->setTool(ToolType::Rect);
     sendMousePx(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     sendMousePx(view, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
     sendMousePx(view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);

@@ -125,7 +125,7 @@ private slots:
 
     void cleanupTestCase() { DialogAnswerHook::setForTests(nullptr); }
 
-    void init() { DrawToolInteractive::instance()->setTool(Tool::Pick); }
+    void init() { DrawToolInteractive::instance()->setTool(ToolType::Pick); }
 
     void arrayOfATextToTheMachine()
     {

@@ -188,13 +188,13 @@ private slots:
     void init()
     {
         answers.reset();
-        tools()->setTool(Tool::Pick);
+        tools()->setTool(ToolType::Pick);
         folder = freshFolder(QStringLiteral("work"));
     }
 
     void cleanupTestCase()
     {
-        tools()->setTool(Tool::Pick);
+        tools()->setTool(ToolType::Pick);
         setStoreLocation(QString());
     }
 
@@ -396,36 +396,36 @@ private slots:
     // material, component and seal panels make it current); with another tool nothing happens.
     void pressHandsFileToTool_data()
     {
-        QTest::addColumn<Tool>("tool");
-        QTest::newRow("material") << Tool::Material;
-        QTest::newRow("component") << Tool::Component;
-        QTest::newRow("seal") << Tool::Seal;
-        QTest::newRow("pdf") << Tool::Pdf;
+        QTest::addColumn<ToolType>("tool");
+        QTest::newRow("material") << ToolType::Material;
+        QTest::newRow("component") << ToolType::Component;
+        QTest::newRow("seal") << ToolType::Seal;
+        QTest::newRow("pdf") << ToolType::Pdf;
     }
 
     void pressHandsFileToTool()
     {
-        QFETCH(Tool, tool);
+        QFETCH(ToolType, tool);
         const QString picture = folder + QStringLiteral("/entry.png");
         QVERIFY(writePicture(picture));
         QWidget* panel = nullptr;
         std::function<QString()> filePath;
         switch (tool) {
-        case Tool::Material:
+        case ToolType::Material:
             panel = dock->materialDlg();
-            filePath = [] { return static_cast<MaterialTool*>(tools()->tool(Tool::Material))->filePath(); };
+            filePath = [] { return static_cast<MaterialTool*>(tools()->tool(ToolType::Material))->filePath(); };
             break;
-        case Tool::Component:
+        case ToolType::Component:
             panel = dock->componentDlg();
-            filePath = [] { return static_cast<ComponentTool*>(tools()->tool(Tool::Component))->filePath(); };
+            filePath = [] { return static_cast<ComponentTool*>(tools()->tool(ToolType::Component))->filePath(); };
             break;
-        case Tool::Seal:
+        case ToolType::Seal:
             panel = dock->sealDlg();
-            filePath = [] { return static_cast<SealTool*>(tools()->tool(Tool::Seal))->filePath(); };
+            filePath = [] { return static_cast<SealTool*>(tools()->tool(ToolType::Seal))->filePath(); };
             break;
         default:
             panel = dock->pdfDlg();
-            filePath = [] { return static_cast<PdfTool*>(tools()->tool(Tool::Pdf))->filePath(); };
+            filePath = [] { return static_cast<PdfTool*>(tools()->tool(ToolType::Pdf))->filePath(); };
             break;
         }
         ImageListView* list = listOf(panel);
@@ -436,9 +436,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(panel->window()));
 
         // Another tool is current: nothing.
-        tools()->setTool(Tool::Pick);
+        tools()->setTool(ToolType::Pick);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, 0));
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
         QVERIFY(filePath() != picture);
 
         tools()->setTool(tool);
@@ -446,7 +446,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, 0));
         QCOMPARE(filePath(), picture);
         QCOMPARE(tools()->currentType(), tool);
-        tools()->setTool(Tool::Pick);
+        tools()->setTool(ToolType::Pick);
         list->clear();
         panel->hide();
     }
@@ -455,19 +455,19 @@ private slots:
     void dragOutPicksTheDropTool_data()
     {
         QTest::addColumn<QString>("panelName");
-        QTest::addColumn<Tool>("tool");
-        QTest::addColumn<Tool>("after");
-        QTest::newRow("material") << "MaterialDlg" << Tool::Material << Tool::Pick;
-        QTest::newRow("component") << "ComponentDlg" << Tool::Component << Tool::Pick;
-        QTest::newRow("seal") << "SealDlg" << Tool::Seal << Tool::Pick;
-        QTest::newRow("pdf") << "PdfDlg" << Tool::Pdf << Tool::Pdf;
+        QTest::addColumn<ToolType>("tool");
+        QTest::addColumn<ToolType>("after");
+        QTest::newRow("material") << "MaterialDlg" << ToolType::Material << ToolType::Pick;
+        QTest::newRow("component") << "ComponentDlg" << ToolType::Component << ToolType::Pick;
+        QTest::newRow("seal") << "SealDlg" << ToolType::Seal << ToolType::Pick;
+        QTest::newRow("pdf") << "PdfDlg" << ToolType::Pdf << ToolType::Pdf;
     }
 
     void dragOutPicksTheDropTool()
     {
         QFETCH(QString, panelName);
-        QFETCH(Tool, tool);
-        QFETCH(Tool, after);
+        QFETCH(ToolType, tool);
+        QFETCH(ToolType, after);
         QWidget* panel = dock->findChild<QWidget*>(panelName);
         QVERIFY(panel);
         tools()->setTool(tool);

@@ -150,7 +150,7 @@ void TestCanvasObjects::initTestCase()
 {
     // The program's pick tool drives the drags; its context menu never opens.
     PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     QVERIFY(dynamic_cast<PickTool*>(DrawToolInteractive::instance()->currentTool()));
 }
 
@@ -158,7 +158,7 @@ void TestCanvasObjects::init()
 {
     setDragPreviewEnabled(true);
     setSnapGridEnabled(false);
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
 }
 
 // ---- All objects ---------------------------------------------------------------------------------

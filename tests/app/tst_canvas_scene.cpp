@@ -127,7 +127,7 @@ struct Seen {
 
 class RecordingTool : public DrawTool {
 public:
-    explicit RecordingTool(Tool type)
+    explicit RecordingTool(ToolType type)
         : DrawTool(type)
     {
     }
@@ -359,9 +359,9 @@ void TestCanvasScene::initTestCase()
         quorix::test::shippedDataDir() + QStringLiteral("/res/ui/theme/default/images") + cursors, images + cursors));
 
     // Tools are made once and live as long as the process.
-    m_pick = new RecordingTool(Tool::Pick);
-    m_pencil = new RecordingTool(Tool::Pencil);
-    m_rect = new RecordingTool(Tool::Rect);
+    m_pick = new RecordingTool(ToolType::Pick);
+    m_pencil = new RecordingTool(ToolType::Pencil);
+    m_rect = new RecordingTool(ToolType::Rect);
     m_dock = new RecordingDock;
 }
 
@@ -372,7 +372,7 @@ void TestCanvasScene::cleanupTestCase()
 
 void TestCanvasScene::init()
 {
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     m_pick->selectOnClick = true;
     for (RecordingTool* t : {m_pick, m_pencil, m_rect})
         t->seen.clear();
@@ -801,7 +801,7 @@ void TestCanvasScene::selectionDisplay()
     c.scene->setSelection({a, b}, true);
     QVERIFY(c.scene->selectionBox());
     if (nodeEditing)
-        DrawToolInteractive::instance()->setTool(Tool::Edit);
+        DrawToolInteractive::instance()->setTool(ToolType::Edit);
     ObjectList sel;
     if (count >= 1)
         sel.push_back(a);
@@ -818,7 +818,7 @@ void TestCanvasScene::selectionDisplay()
         QCOMPARE(handleIds(*box), (QList<int> {0, 1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(box->members().size(), size_t(2));
     }
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
 }
 
 void TestCanvasScene::orderLinks()
@@ -1368,7 +1368,7 @@ void TestCanvasScene::userDataAndCursors()
 void TestCanvasScene::shippedCursorsAreTransparentPictures()
 {
     TestObject o(rectEntity(0, 0, 1, 1));
-    QList<QCursor> cursors {cursorForTool(Tool::Pencil), cursorForTool(Tool::Rect)};
+    QList<QCursor> cursors {cursorForTool(ToolType::Pencil), cursorForTool(ToolType::Rect)};
     for (int id : {0, 1, 2, 3, 8, 12, 13, 1000, int(InteractiveObject::kBodyId)}) {
         QCursor cursor;
         if (o.cursorForHandle(id, &cursor))
@@ -1500,7 +1500,7 @@ void TestCanvasScene::findObjectByEntity()
 void TestCanvasScene::rightPressOrder()
 {
     Canvas c;
-    DrawToolInteractive::instance()->setTool(Tool::Rect);
+    DrawToolInteractive::instance()->setTool(ToolType::Rect);
     m_rect->seen.clear();
     c.send(QEvent::MouseButtonPress, c.px(QPointF(20, 20)), Qt::RightButton, Qt::RightButton);
     QCOMPARE(int(m_rect->seen.size()), 2);
@@ -1533,7 +1533,7 @@ void TestCanvasScene::rightPressOrder()
 void TestCanvasScene::pencilNotifiesOnRelease()
 {
     Canvas c;
-    DrawToolInteractive::instance()->setTool(Tool::Pencil);
+    DrawToolInteractive::instance()->setTool(ToolType::Pencil);
     QSignalSpy changed(c.scene.get(), &Scene::signal_doc_changed);
     c.send(QEvent::MouseButtonPress, c.px(QPointF(20, 20)), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(changed.count(), 0);
@@ -1551,7 +1551,7 @@ void TestCanvasScene::doubleClickOnText()
     text->fixedRect = QRectF(0, 0, 10, 10);
     c.add(text);
     auto plain = c.add(makeObject(rectEntity(20, 0, 10, 10)));
-    DrawToolInteractive::instance()->setTool(Tool::Rect);
+    DrawToolInteractive::instance()->setTool(ToolType::Rect);
     m_rect->seen.clear();
     c.send(QEvent::MouseButtonDblClick, c.px(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(text->doubleClicks, 1);
@@ -1566,23 +1566,23 @@ void TestCanvasScene::toolChangeSetsCursor()
 {
     Canvas c;
     DrawToolInteractive* tools = DrawToolInteractive::instance();
-    tools->setTool(Tool::Drag);
+    tools->setTool(ToolType::Drag);
     QCOMPARE(c.view.cursor().shape(), Qt::OpenHandCursor);
-    tools->setTool(Tool::Pick);
+    tools->setTool(ToolType::Pick);
     QCOMPARE(c.view.cursor().shape(), Qt::ArrowCursor);
     QSignalSpy nodeEdit(tools, &DrawToolInteractive::signal_nodeEdit_changed);
     QSignalSpy toolChanged(tools, &DrawToolInteractive::signal_tool_changed);
-    tools->setTool(Tool::Pick); // already current: nothing
+    tools->setTool(ToolType::Pick); // already current: nothing
     QCOMPARE(toolChanged.count(), 0);
-    tools->setTool(Tool::Edit);
-    tools->setTool(Tool::Rect);
+    tools->setTool(ToolType::Edit);
+    tools->setTool(ToolType::Rect);
     QCOMPARE(nodeEdit.count(), 2);
     QCOMPARE(nodeEdit.at(0).at(0).toBool(), true);
     QCOMPARE(nodeEdit.at(1).at(0).toBool(), false);
     QCOMPARE(toolChanged.count(), 2);
     // A second tool of a registered type is not registered.
-    auto* second = new RecordingTool(Tool::Rect);
-    QCOMPARE(tools->tool(Tool::Rect), static_cast<DrawTool*>(m_rect));
+    auto* second = new RecordingTool(ToolType::Rect);
+    QCOMPARE(tools->tool(ToolType::Rect), static_cast<DrawTool*>(m_rect));
     delete second;
 }
 

@@ -168,17 +168,17 @@ private slots:
 
     void serialNumberThroughThePage_data()
     {
-        QTest::addColumn<Tool>("tool");
+        QTest::addColumn<ToolType>("tool");
         QTest::addColumn<bool>("isText");
-        QTest::newRow("text") << Tool::Text << true;
-        QTest::newRow("qr code") << Tool::QRBar << false;
+        QTest::newRow("text") << ToolType::Text << true;
+        QTest::newRow("qr code") << ToolType::QRBar << false;
     }
 
     // The user's way: the tool places the object, its page shows, "Enable variable text" is
     // ticked and a serial number from 1 to 9999 is added in the element dialog.
     void serialNumberThroughThePage()
     {
-        QFETCH(Tool, tool);
+        QFETCH(ToolType, tool);
         QFETCH(bool, isText);
         const auto marked = isText ? &markedNumber : &markedCode;
         // One part a mark.

@@ -143,7 +143,7 @@ void TestDeletedObjects::initTestCase()
 
 void TestDeletedObjects::cleanup()
 {
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
     kit::closeDocuments(m_window);
     m_scene.reset();
     DocScene::clearClipboard();
@@ -211,10 +211,10 @@ void TestDeletedObjects::nodeToolLetsGo()
     CAction* close = commandAction(offered, NodeEditableObject::OpClosed);
     QVERIFY(chosen && close);
     // The node tool from the draw tool bar takes the selected line.
-    CAction* nodeTool = commandAction(m_window->drawToolBar()->actions(), Tool::Edit);
+    CAction* nodeTool = commandAction(m_window->drawToolBar()->actions(), ToolType::Edit);
     QVERIFY(nodeTool);
     nodeTool->trigger();
-    QCOMPARE(tools()->currentType(), Tool::Edit);
+    QCOMPARE(tools()->currentType(), ToolType::Edit);
     auto* edit = dynamic_cast<EditTool*>(tools()->currentTool());
     QVERIFY(edit);
     QCOMPARE(edit->object(), nodes);
@@ -267,14 +267,14 @@ void TestDeletedObjects::nodeToolLetsGo()
 // document commands that needs a selection finds one; the kept object reaches no document.
 void TestDeletedObjects::commandsAfterDelete_data()
 {
-    QTest::addColumn<Tool>("tool");
-    QTest::newRow("pick tool") << Tool::Pick;
-    QTest::newRow("node tool") << Tool::Edit;
+    QTest::addColumn<ToolType>("tool");
+    QTest::newRow("pick tool") << ToolType::Pick;
+    QTest::newRow("node tool") << ToolType::Edit;
 }
 
 void TestDeletedObjects::commandsAfterDelete()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     newDocument();
     const ZurDocPtr doc = m_scene->doc();
     const auto line = quorix::test::openPolyline("line", {{0, 0}, {10, 0}, {20, 5}});
@@ -301,7 +301,7 @@ void TestDeletedObjects::commandsAfterDelete()
     }
     QVERIFY(m_window->findAction(A::Undo, true)->isEnabled());
     // The node tool bar shows with the node tool only.
-    if (tool == Tool::Edit) {
+    if (tool == ToolType::Edit) {
         QVERIFY(m_window->nodeToolBar()->isVisibleTo(m_window));
         for (QAction* a : m_window->nodeToolBar()->actions())
             QVERIFY2(!a->isEnabled(), qPrintable(a->toolTip()));

@@ -892,16 +892,16 @@ private slots:
     // leaving the tool slides its panel out.
     void placingAFileHidesItsPanel_data()
     {
-        QTest::addColumn<Tool>("tool");
-        QTest::newRow("material") << Tool::Material;
-        QTest::newRow("pdf page") << Tool::Pdf;
+        QTest::addColumn<ToolType>("tool");
+        QTest::newRow("material") << ToolType::Material;
+        QTest::newRow("pdf page") << ToolType::Pdf;
     }
     void placingAFileHidesItsPanel()
     {
-        QFETCH(Tool, tool);
+        QFETCH(ToolType, tool);
         QVERIFY(dock->openDoc(QString(), true));
         const DocSceneHandle scene = dock->currentDoc();
-        QWidget* panel = tool == Tool::Material ? static_cast<QWidget*>(dock->materialDlg()) : dock->pdfDlg();
+        QWidget* panel = tool == ToolType::Material ? static_cast<QWidget*>(dock->materialDlg()) : dock->pdfDlg();
         QPropertyAnimation* slide = animationOf(dock, panel);
         QVERIFY(slide);
         const QString svg = QDir(folder).filePath(QStringLiteral("placed.svg"));
@@ -915,7 +915,7 @@ private slots:
         auto* placer = dynamic_cast<PlaceFileTool*>(tools->tool(tool));
         QVERIFY(placer);
         placer->setFilePath(svg);
-        if (tool == Tool::Material)
+        if (tool == ToolType::Material)
             dock->setMaterialDlgVisible(true);
         else
             dock->setPdfDlgVisible(true);
@@ -925,7 +925,7 @@ private slots:
         DocView* view = dock->tabs().last().view.data();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
         QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));
-        QCOMPARE(tools->currentType(), Tool::Pick);
+        QCOMPARE(tools->currentType(), ToolType::Pick);
         QVERIFY(placer->filePath().isEmpty());
         QVERIFY(slide->endValue().toRect().right() < 0);
     }

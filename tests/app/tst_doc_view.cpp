@@ -85,7 +85,7 @@ public:
 
 class OtherTool : public DrawTool {
 public:
-    explicit OtherTool(Tool type)
+    explicit OtherTool(ToolType type)
         : DrawTool(type)
     {
     }
@@ -162,14 +162,14 @@ private slots:
 
 void TestDocView::initTestCase()
 {
-    new OtherTool(Tool::Pick);
-    new OtherTool(Tool::Circle);
-    new OtherTool(Tool::Pencil);
+    new OtherTool(ToolType::Pick);
+    new OtherTool(ToolType::Circle);
+    new OtherTool(ToolType::Pencil);
 }
 
 void TestDocView::init()
 {
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
 }
 
 // ---- Zoom ----------------------------------------------------------------------------------------
@@ -281,9 +281,9 @@ void TestDocView::zoomBarActions()
     QCOMPARE(qRound(view.zoomPercent()), 100);
 
     // A drawing tool in use is finished first.
-    DrawToolInteractive::instance()->setTool(Tool::Circle);
+    DrawToolInteractive::instance()->setTool(ToolType::Circle);
     zoomIn->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
 
     // Back to the page: it fits and is centred.
     view.centerOn(300, 300);
@@ -419,7 +419,7 @@ void TestDocView::middleButtonPans()
     // The rulers follow: their range starts where the view now begins.
     QVERIFY(near(f.view.ruler()->visibleXStart(), f.view.mapToScene(QPoint(f.view.ruler()->thickness(), 0)).x()));
     // With the drag tool a left drag pans too.
-    f.view.setToolCursor(Tool::Drag);
+    f.view.setToolCursor(ToolType::Drag);
     send(QEvent::MouseButtonPress, QPoint(400, 300), Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, QPoint(390, 300), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPoint(390, 300), Qt::LeftButton, Qt::NoButton);
@@ -435,12 +435,12 @@ void TestDocView::handToolPans()
     struct Restore {
         ~Restore()
         {
-            DrawToolInteractive::instance()->setTool(Tool::Pick);
+            DrawToolInteractive::instance()->setTool(ToolType::Pick);
             DrawToolInteractive::setCurrentSceneSource({});
         }
     } restore;
-    tools->setTool(Tool::Drag);
-    QCOMPARE(f.view.toolType(), Tool::Drag);
+    tools->setTool(ToolType::Drag);
+    QCOMPARE(f.view.toolType(), ToolType::Drag);
     QCOMPARE(f.view.cursor().shape(), Qt::OpenHandCursor);
 
     QWidget* vp = f.view.viewport();
@@ -459,13 +459,13 @@ void TestDocView::handToolPans()
     QVERIFY2(near(now.x(), under.x(), 0.5) && near(now.y(), under.y(), 0.5),
              qPrintable(QString("%1,%2 vs %3,%4").arg(now.x()).arg(now.y()).arg(under.x()).arg(under.y())));
     QCOMPARE(f.view.cursor().shape(), Qt::OpenHandCursor);
-    QCOMPARE(tools->currentType(), Tool::Drag);
+    QCOMPARE(tools->currentType(), ToolType::Drag);
 
     // A right click hands back to the pick tool.
     send(QEvent::MouseButtonPress, QPoint(370, 280), Qt::RightButton, Qt::RightButton);
     send(QEvent::MouseButtonRelease, QPoint(370, 280), Qt::RightButton, Qt::NoButton);
-    QCOMPARE(tools->currentType(), Tool::Pick);
-    QCOMPARE(f.view.toolType(), Tool::Pick);
+    QCOMPARE(tools->currentType(), ToolType::Pick);
+    QCOMPARE(f.view.toolType(), ToolType::Pick);
     QCOMPARE(f.view.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -688,7 +688,7 @@ void TestDocView::dropsLocalFiles()
     // The view's own part only: the scene's import of the dropped files is tested with the tools.
     QObject::disconnect(&f.view, &DocView::signal_dropFile, f.scene.get(), nullptr);
     QSignalSpy dropped(&f.view, &DocView::signal_dropFile);
-    f.view.setToolCursor(Tool::Pencil);
+    f.view.setToolCursor(ToolType::Pencil);
     QMimeData mime;
     mime.setUrls(
         {QUrl::fromLocalFile(QStringLiteral("/tmp/a b/logo.svg")), QUrl::fromLocalFile(QStringLiteral("/tmp/x.PNG"))});
@@ -704,7 +704,7 @@ void TestDocView::dropsLocalFiles()
     const PointF2d at = dropped.first().at(1).value<PointF2d>();
     const QPointF expected = f.view.mapToScene(pos);
     QVERIFY(near(at.x(), expected.x()) && near(at.y(), expected.y()));
-    QCOMPARE(f.view.toolType(), Tool::Pick);
+    QCOMPARE(f.view.toolType(), ToolType::Pick);
 }
 
 void TestDocView::dropsText()
@@ -749,7 +749,7 @@ void TestDocView::pencilEditing()
     QSignalSpy editing(&f.view, &DocView::signal_PencilEditing);
     f.view.centerOn(200, 200);
 
-    DrawToolInteractive::instance()->setTool(Tool::Pencil);
+    DrawToolInteractive::instance()->setTool(ToolType::Pencil);
     QCOMPARE(editing.count(), 1);
     QCOMPARE(editing.last().first().toBool(), true);
     QVERIFY(!panel->isHidden());
@@ -761,11 +761,11 @@ void TestDocView::pencilEditing()
     f.view.findChild<QPushButton*>(QStringLiteral("lineOkButton"))->click();
     QVERIFY(panel->isHidden());
     QCOMPARE(editing.last().first().toBool(), false);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
 
-    DrawToolInteractive::instance()->setTool(Tool::Pencil);
+    DrawToolInteractive::instance()->setTool(ToolType::Pencil);
     QVERIFY(!panel->isHidden());
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     QVERIFY(panel->isHidden());
 }
 

@@ -92,8 +92,8 @@ ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type, con
     const bool ok = e->type() == type && name.startsWith(prefix) && name.mid(prefix.size()).toInt() > 0
                     && canvas.undoSteps() == undoBefore + 1 && e->isSelected()
                     && canvas.doc->getSelectedShapes().size() == 1 && e->getPenNo() == canvas.doc->getDefaultPenId()
-                    && e->getUserData().get("Power", power) == 0 && power >= 0 && tools()->currentType() == Tool::Pick
-                    && canvas.scene->objectOf(e.get());
+                    && e->getUserData().get("Power", power) == 0 && power >= 0
+                    && tools()->currentType() == ToolType::Pick && canvas.scene->objectOf(e.get());
     if (!ok) {
         qWarning() << "type" << e->type() << "name" << name << "undo" << canvas.undoSteps() << undoBefore << "tool"
                    << toolValue(tools()->currentType());
@@ -102,7 +102,7 @@ ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type, con
     return e;
 }
 
-template <typename T> T* toolOf(Tool type)
+template <typename T> T* toolOf(ToolType type)
 {
     return dynamic_cast<T*>(tools()->tool(type));
 }
@@ -197,11 +197,11 @@ private slots:
 
 void TestDrawTools::initTestCase()
 {
-    QVERIFY(toolOf<PickTool>(Tool::Pick));
-    QVERIFY(toolOf<RectTool>(Tool::Rect));
-    QVERIFY(toolOf<BezierTool>(Tool::Bezier));
-    for (Tool type :
-         {Tool::Point, Tool::Polyline, Tool::Polygon, Tool::Ellipse, Tool::Helix, Tool::Inport, Tool::Outport})
+    QVERIFY(toolOf<PickTool>(ToolType::Pick));
+    QVERIFY(toolOf<RectTool>(ToolType::Rect));
+    QVERIFY(toolOf<BezierTool>(ToolType::Bezier));
+    for (ToolType type : {ToolType::Point, ToolType::Polyline, ToolType::Polygon, ToolType::Ellipse, ToolType::Helix,
+                          ToolType::Inport, ToolType::Outport})
         QVERIFY2(tools()->tool(type), qPrintable(QString::number(toolValue(type))));
     // The pick tool's context menu (after a right click ends a gesture) never opens.
     PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
@@ -221,12 +221,12 @@ void TestDrawTools::initTestCase()
 void TestDrawTools::init()
 {
     setSnapGridEnabled(false);
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
 }
 
 void TestDrawTools::cleanup()
 {
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
     DialogAnswerHook::setForTests({});
 }
 
@@ -241,7 +241,7 @@ void TestDrawTools::cleanupTestCase()
 void TestDrawTools::pointTool()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Point);
+    tools()->setTool(ToolType::Point);
     canvas.click(QPointF(5, 6));
     const ShapePtr e = checkAdded(canvas, 0, kShapePoint, QStringLiteral("Point"));
     QVERIFY(e);
@@ -250,7 +250,7 @@ void TestDrawTools::pointTool()
     // After a drag the point lies where the mouse was released.
     canvas.doc->delShape(canvas.shapes());
     const int steps = canvas.undoSteps();
-    tools()->setTool(Tool::Point);
+    tools()->setTool(ToolType::Point);
     canvas.drag(QPointF(-10, 3), QPointF(7, -8));
     const ShapePtr dragged = checkAdded(canvas, steps, kShapePoint, QStringLiteral("Point"));
     QVERIFY(dragged);
@@ -273,7 +273,7 @@ void TestDrawTools::rectangleDrag()
     QFETCH(QPointF, from);
     QFETCH(QPointF, to);
     DocCanvas canvas;
-    tools()->setTool(Tool::Rect);
+    tools()->setTool(ToolType::Rect);
     canvas.drag(from, to, ctrl ? Qt::ControlModifier : Qt::NoModifier);
     const ShapePtr e = checkAdded(canvas, 0, kShapeRectangle, QStringLiteral("Rectangle"));
     QVERIFY(e);
@@ -285,28 +285,28 @@ void TestDrawTools::rectangleDrag()
     QCOMPARE(e->getUserData().get("WHLock", locked), 0);
     QCOMPARE(locked, ctrl);
     QVERIFY(std::static_pointer_cast<RectangleEntity>(e)->getClockwise());
-    QVERIFY(!toolOf<RectTool>(Tool::Rect)->preview()->scene());
+    QVERIFY(!toolOf<RectTool>(ToolType::Rect)->preview()->scene());
 }
 
 void TestDrawTools::rectangleClickDrawsNothing()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Rect);
+    tools()->setTool(ToolType::Rect);
     canvas.click(QPointF(3, 3));
     QVERIFY(canvas.shapes().empty());
     QCOMPARE(canvas.undoSteps(), 0);
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     // Nor does a right click.
-    tools()->setTool(Tool::Rect);
+    tools()->setTool(ToolType::Rect);
     canvas.rightClick(QPointF(3, 3));
     QVERIFY(canvas.shapes().empty());
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
 }
 
 void TestDrawTools::polygonDrag()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Polygon);
+    tools()->setTool(ToolType::Polygon);
     canvas.drag(QPointF(10, 10), QPointF(10, 22));
     const ShapePtr e = checkAdded(canvas, 0, kShapePolygon, QStringLiteral("Polygon"));
     QVERIFY(e);
@@ -316,14 +316,14 @@ void TestDrawTools::polygonDrag()
     QVERIFY(near(polygon->getCircumCircleRadius(), a, 1e-5));
     QCOMPARE(int(polygon->getSideCount()), 6);
     QVERIFY(near(polygon->getAnchorPoint(), press, 1e-5));
-    QVERIFY(!toolOf<PolygonTool>(Tool::Polygon)->preview()->scene());
+    QVERIFY(!toolOf<PolygonTool>(ToolType::Polygon)->preview()->scene());
 }
 
 void TestDrawTools::polygonPreviewBeforeDragThreshold()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Polygon);
-    PolygonTool* tool = toolOf<PolygonTool>(Tool::Polygon);
+    tools()->setTool(ToolType::Polygon);
+    PolygonTool* tool = toolOf<PolygonTool>(ToolType::Polygon);
     const QPoint p = canvas.px(QPointF(0, 0));
     canvas.press(QPointF(0, 0));
     QVERIFY(!tool->preview()->scene());
@@ -344,7 +344,7 @@ void TestDrawTools::ellipseDrag()
     DocCanvas canvas;
     capturedMessages().clear();
     const QtMessageHandler old = qInstallMessageHandler(captureMessages);
-    tools()->setTool(Tool::Ellipse);
+    tools()->setTool(ToolType::Ellipse);
     canvas.drag(QPointF(0, 0), QPointF(40, 20));
     qInstallMessageHandler(old);
     QCOMPARE(debugLines(capturedMessages(), QStringLiteral("EllipseTool::mouseMoveEvent")), 1);
@@ -365,25 +365,25 @@ void TestDrawTools::ellipseDrag()
     QCOMPARE(ellipse->getStartAngle(), 0.0);
     QCOMPARE(ellipse->getSweepAngle(), 360.0);
     QVERIFY(ellipse->getClockwise());
-    QVERIFY(!toolOf<EllipseTool>(Tool::Ellipse)->preview()->scene());
+    QVERIFY(!toolOf<EllipseTool>(ToolType::Ellipse)->preview()->scene());
 }
 
 // A plain click adds the shape library's default shape of the tool, centred on the click: away from
 // the origin, a click there must not leave the shape at (0, 0).
 void TestDrawTools::clickAddsDefaultAtTheClick_data()
 {
-    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ToolType>("tool");
     QTest::addColumn<int>("shapeType");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QPointF>("click");
     const struct {
         const char* name;
-        Tool tool;
+        ToolType tool;
         ShapeType type;
         const char* prefix;
-    } kinds[] = {{"ellipse", Tool::Ellipse, kShapeEllipse, "Ellipse"},
-                 {"circle", Tool::Circle, kShapeEllipse, "Ellipse"},
-                 {"polygon", Tool::Polygon, kShapePolygon, "Polygon"}};
+    } kinds[] = {{"ellipse", ToolType::Ellipse, kShapeEllipse, "Ellipse"},
+                 {"circle", ToolType::Circle, kShapeEllipse, "Ellipse"},
+                 {"polygon", ToolType::Polygon, kShapePolygon, "Polygon"}};
     for (const auto& k : kinds) {
         QTest::addRow("%s at (30, 30)", k.name) << k.tool << int(k.type) << k.prefix << QPointF(30, 30);
         QTest::addRow("%s at (30, 20)", k.name) << k.tool << int(k.type) << k.prefix << QPointF(30, 20);
@@ -393,7 +393,7 @@ void TestDrawTools::clickAddsDefaultAtTheClick_data()
 
 void TestDrawTools::clickAddsDefaultAtTheClick()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     QFETCH(int, shapeType);
     QFETCH(QString, prefix);
     QFETCH(QPointF, click);
@@ -423,7 +423,7 @@ void TestDrawTools::clickAddsDefaultAtTheClick()
                  std::static_pointer_cast<PolygonEntity>(fresh)->getCircumCircleRadius());
     }
     // The circle tool's circles keep their proportions.
-    QCOMPARE(canvas.scene->objectOf(e.get())->isSizeLocked(), tool == Tool::Circle);
+    QCOMPARE(canvas.scene->objectOf(e.get())->isSizeLocked(), tool == ToolType::Circle);
 }
 
 void TestDrawTools::helix_data()
@@ -440,7 +440,7 @@ void TestDrawTools::helix()
     QFETCH(QPointF, to);
     QFETCH(bool, click);
     DocCanvas canvas;
-    tools()->setTool(Tool::Helix);
+    tools()->setTool(ToolType::Helix);
     const QPointF press = canvas.at(QPointF(0, 0));
     canvas.drag(QPointF(0, 0), to);
     const ShapePtr e = checkAdded(canvas, 0, kShapeSpiral, QStringLiteral("Spiral"));
@@ -457,7 +457,7 @@ void TestDrawTools::helix()
     QCOMPARE(spiral->getMinRadius(), 1.0);
     QCOMPARE(spiral->getMaxDistance(), 3.0);
     QCOMPARE(int(spiral->getOuterRingCount()), 1);
-    QVERIFY(!toolOf<HelixTool>(Tool::Helix)->preview()->scene());
+    QVERIFY(!toolOf<HelixTool>(ToolType::Helix)->preview()->scene());
 }
 
 // A drag that ends without an area (flat, snapped flat, or back where it started) adds nothing and
@@ -466,20 +466,20 @@ void TestDrawTools::helix()
 // its start has no area for them.
 void TestDrawTools::dragsWithoutArea_data()
 {
-    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ToolType>("tool");
     QTest::addColumn<QPointF>("via");
     QTest::addColumn<QPointF>("to");
     QTest::addColumn<bool>("snap");
     QTest::addColumn<bool>("adds");
     const struct {
         const char* name;
-        Tool tool;
+        ToolType tool;
         bool square; // sized by the drag's length
-    } kinds[] = {{"rectangle", Tool::Rect, false},
-                 {"ellipse", Tool::Ellipse, false},
-                 {"polygon", Tool::Polygon, true},
-                 {"circle", Tool::Circle, true},
-                 {"helix", Tool::Helix, true}};
+    } kinds[] = {{"rectangle", ToolType::Rect, false},
+                 {"ellipse", ToolType::Ellipse, false},
+                 {"polygon", ToolType::Polygon, true},
+                 {"circle", ToolType::Circle, true},
+                 {"helix", ToolType::Helix, true}};
     for (const auto& k : kinds) {
         QTest::addRow("%s, 30 x 20", k.name) << k.tool << QPointF(15, 10) << QPointF(30, 20) << false << true;
         QTest::addRow("%s, flat", k.name) << k.tool << QPointF(15, 0) << QPointF(30, 0) << false << k.square;
@@ -492,7 +492,7 @@ void TestDrawTools::dragsWithoutArea_data()
 
 void TestDrawTools::dragsWithoutArea()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     QFETCH(QPointF, via);
     QFETCH(QPointF, to);
     QFETCH(bool, snap);
@@ -520,7 +520,7 @@ void TestDrawTools::dragsWithoutArea()
     canvas.release(to);
     setSnapGridEnabled(false);
     QCOMPARE(DrawTool::dragState(), int(DrawTool::Dragging));
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     if (!adds) {
         QCOMPARE(canvas.shapes().size(), size_t(0));
         QCOMPARE(canvas.undoSteps(), 0);
@@ -529,7 +529,7 @@ void TestDrawTools::dragsWithoutArea()
     QCOMPARE(canvas.shapes().size(), size_t(1));
     QCOMPARE(canvas.undoSteps(), 1);
     const ShapePtr e = canvas.shapes().front();
-    if (tool == Tool::Rect || tool == Tool::Ellipse) {
+    if (tool == ToolType::Rect || tool == ToolType::Ellipse) {
         QVERIFY(sameRect(rangeOf(e), QRectF(press, current).normalized(), 1e-3));
         return;
     }
@@ -542,17 +542,17 @@ void TestDrawTools::dragsWithoutArea()
 
 void TestDrawTools::ports_data()
 {
-    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ToolType>("tool");
     QTest::addColumn<int>("shapeType");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<bool>("sizeLocked");
-    QTest::newRow("input") << Tool::Inport << int(kShapeInput) << "Input" << true;
-    QTest::newRow("output") << Tool::Outport << int(kShapeOutput) << "Output" << false;
+    QTest::newRow("input") << ToolType::Inport << int(kShapeInput) << "Input" << true;
+    QTest::newRow("output") << ToolType::Outport << int(kShapeOutput) << "Output" << false;
 }
 
 void TestDrawTools::ports()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     QFETCH(int, shapeType);
     QFETCH(QString, prefix);
     QFETCH(bool, sizeLocked);
@@ -581,35 +581,35 @@ void TestDrawTools::ports()
 // pick tool.
 void TestDrawTools::rightClickAfterAnEarlierPress_data()
 {
-    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ToolType>("tool");
     QTest::addColumn<int>("shapeType"); // 0: nothing is added
-    QTest::newRow("point") << Tool::Point << int(kShapePoint);
-    QTest::newRow("rectangle") << Tool::Rect << 0;
-    QTest::newRow("polygon") << Tool::Polygon << int(kShapePolygon);
-    QTest::newRow("ellipse") << Tool::Ellipse << int(kShapeEllipse);
-    QTest::newRow("circle") << Tool::Circle << 0;
-    QTest::newRow("helix") << Tool::Helix << int(kShapeSpiral);
-    QTest::newRow("input") << Tool::Inport << int(kShapeInput);
-    QTest::newRow("output") << Tool::Outport << int(kShapeOutput);
-    QTest::newRow("text") << Tool::Text << int(kShapeText);
-    QTest::newRow("2-D code") << Tool::QRBar << int(kShapeQRcode);
-    QTest::newRow("bar code") << Tool::Bar << 0;
-    QTest::newRow("delay") << Tool::Delay << 0;
-    QTest::newRow("axis") << Tool::Axis << 0;
+    QTest::newRow("point") << ToolType::Point << int(kShapePoint);
+    QTest::newRow("rectangle") << ToolType::Rect << 0;
+    QTest::newRow("polygon") << ToolType::Polygon << int(kShapePolygon);
+    QTest::newRow("ellipse") << ToolType::Ellipse << int(kShapeEllipse);
+    QTest::newRow("circle") << ToolType::Circle << 0;
+    QTest::newRow("helix") << ToolType::Helix << int(kShapeSpiral);
+    QTest::newRow("input") << ToolType::Inport << int(kShapeInput);
+    QTest::newRow("output") << ToolType::Outport << int(kShapeOutput);
+    QTest::newRow("text") << ToolType::Text << int(kShapeText);
+    QTest::newRow("2-D code") << ToolType::QRBar << int(kShapeQRcode);
+    QTest::newRow("bar code") << ToolType::Bar << 0;
+    QTest::newRow("delay") << ToolType::Delay << 0;
+    QTest::newRow("axis") << ToolType::Axis << 0;
 }
 
 void TestDrawTools::rightClickAfterAnEarlierPress()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     QFETCH(int, shapeType);
     DocCanvas canvas;
     canvas.click(QPointF(-40, -30));
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     tools()->setTool(tool);
     canvas.hover(QPointF(15, 10));
     canvas.hover(QPointF(30, 20));
     canvas.rightClick(QPointF(30, 20));
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     const ShapeList list = canvas.shapes();
     if (shapeType == 0) {
         QCOMPARE(list.size(), size_t(0));
@@ -636,17 +636,17 @@ void TestDrawTools::rightClickAfterAnEarlierPress()
 // would: the shape spans the drag; nothing else is added.
 void TestDrawTools::rightPressFinishesTheToolsOwnDrag_data()
 {
-    QTest::addColumn<Tool>("tool");
-    QTest::newRow("rectangle") << Tool::Rect;
-    QTest::newRow("ellipse") << Tool::Ellipse;
-    QTest::newRow("polygon") << Tool::Polygon;
-    QTest::newRow("circle") << Tool::Circle;
-    QTest::newRow("helix") << Tool::Helix;
+    QTest::addColumn<ToolType>("tool");
+    QTest::newRow("rectangle") << ToolType::Rect;
+    QTest::newRow("ellipse") << ToolType::Ellipse;
+    QTest::newRow("polygon") << ToolType::Polygon;
+    QTest::newRow("circle") << ToolType::Circle;
+    QTest::newRow("helix") << ToolType::Helix;
 }
 
 void TestDrawTools::rightPressFinishesTheToolsOwnDrag()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     DocCanvas canvas;
     // An earlier press elsewhere: not this drag's.
     canvas.click(QPointF(-40, -30));
@@ -658,13 +658,13 @@ void TestDrawTools::rightPressFinishesTheToolsOwnDrag()
     canvas.send(QEvent::MouseButtonPress, to, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
     canvas.send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::LeftButton);
     canvas.send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     const ShapeList list = canvas.shapes();
     QCOMPARE(list.size(), size_t(1));
     QCOMPARE(canvas.undoSteps(), 1);
     const ShapePtr e = list.front();
     const QPointF press = canvas.at(from), current = canvas.at(to);
-    if (tool == Tool::Rect || tool == Tool::Ellipse) {
+    if (tool == ToolType::Rect || tool == ToolType::Ellipse) {
         QVERIFY(sameRect(rangeOf(e), QRectF(press, current).normalized(), 1e-3));
         return;
     }
@@ -690,15 +690,16 @@ void TestDrawTools::gesturesPlaceByTheirOwnPoints()
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
     DocCanvas canvas;
-    const Tool kinds[] = {Tool::Point,  Tool::Polygon, Tool::Ellipse, Tool::Circle, Tool::Helix,
-                          Tool::Inport, Tool::Text,    Tool::QRBar,   Tool::Bar,    Tool::Delay};
+    const ToolType kinds[]
+        = {ToolType::Point,  ToolType::Polygon, ToolType::Ellipse, ToolType::Circle, ToolType::Helix,
+           ToolType::Inport, ToolType::Text,    ToolType::QRBar,   ToolType::Bar,    ToolType::Delay};
     const auto anywhere = [&random] { return QPointF(random.bounded(-60, 61), random.bounded(-60, 61)); };
     // Half the largest default shape (a bar code reading "TEXT"), with room to spare.
     const double margin = 16;
     for (int step = 0; step < 40; ++step) {
         canvas.click(anywhere());
-        QCOMPARE(tools()->currentType(), Tool::Pick);
-        const Tool tool = kinds[random.bounded(int(std::size(kinds)))];
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
+        const ToolType tool = kinds[random.bounded(int(std::size(kinds)))];
         tools()->setTool(tool);
         const QPointF p = anywhere();
         // A drag with an area: away from its start on both axes.
@@ -727,9 +728,10 @@ void TestDrawTools::gesturesPlaceByTheirOwnPoints()
                                     .arg(p.x())
                                     .arg(p.y())
                                     .toUtf8();
-        QVERIFY2(tools()->currentType() == Tool::Pick, what.constData());
+        QVERIFY2(tools()->currentType() == ToolType::Pick, what.constData());
         const ShapeList list = canvas.shapes();
-        const bool placesNothing = gesture == 2 && (tool == Tool::Circle || tool == Tool::Bar || tool == Tool::Delay);
+        const bool placesNothing
+            = gesture == 2 && (tool == ToolType::Circle || tool == ToolType::Bar || tool == ToolType::Delay);
         QVERIFY2(list.size() == before + (placesNothing ? 0 : 1), what.constData());
         if (placesNothing)
             continue;
@@ -758,8 +760,8 @@ void TestDrawTools::polylineEnds()
 {
     QFETCH(int, choice);
     DocCanvas canvas;
-    tools()->setTool(Tool::Polyline);
-    PolylineTool* tool = toolOf<PolylineTool>(Tool::Polyline);
+    tools()->setTool(ToolType::Polyline);
+    PolylineTool* tool = toolOf<PolylineTool>(ToolType::Polyline);
     const QList<QPointF> clicks {QPointF(0, 0), QPointF(20, 0), QPointF(20, 15)};
     for (const QPointF& p : clicks) {
         canvas.click(p);
@@ -780,7 +782,7 @@ void TestDrawTools::polylineEnds()
     if (choice == EndCancel) {
         QVERIFY(canvas.shapes().empty());
         QCOMPARE(canvas.undoSteps(), 0);
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
         return;
     }
     const ShapePtr e = checkAdded(canvas, 0, kShapePolyline, QStringLiteral("Polyline"));
@@ -799,12 +801,12 @@ void TestDrawTools::polylineEnds()
 void TestDrawTools::polylineMenuDismissedGoesOn()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Polyline);
+    tools()->setTool(ToolType::Polyline);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.rightClick(QPointF(10, 10), EndNone);
-    QCOMPARE(tools()->currentType(), Tool::Polyline);
-    QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->record().size(), 3);
+    QCOMPARE(tools()->currentType(), ToolType::Polyline);
+    QCOMPARE(toolOf<PolylineTool>(ToolType::Polyline)->record().size(), 3);
     QVERIFY(canvas.shapes().empty());
     canvas.click(QPointF(0, 10));
     canvas.rightClick(QPointF(-10, 10), EndFinished);
@@ -816,46 +818,46 @@ void TestDrawTools::polylineMenuDismissedGoesOn()
 void TestDrawTools::polylineDoubleClickAddsOneNode()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Polyline);
+    tools()->setTool(ToolType::Polyline);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.send(QEvent::MouseButtonDblClick, QPointF(10, 0), Qt::LeftButton, Qt::LeftButton);
     canvas.release(QPointF(10, 0));
-    QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->record().size(), 2);
-    QCOMPARE(tools()->currentType(), Tool::Polyline);
+    QCOMPARE(toolOf<PolylineTool>(ToolType::Polyline)->record().size(), 2);
+    QCOMPARE(tools()->currentType(), ToolType::Polyline);
     QVERIFY(canvas.shapes().empty());
 }
 
 void TestDrawTools::polylineSingleNodeIsTakenBack()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Polyline);
-    PolylineTool* tool = toolOf<PolylineTool>(Tool::Polyline);
+    tools()->setTool(ToolType::Polyline);
+    PolylineTool* tool = toolOf<PolylineTool>(ToolType::Polyline);
     // A right click with no node places one and takes it back: the tool stays.
     canvas.rightClick(QPointF(5, 5), EndFinished);
-    QCOMPARE(tools()->currentType(), Tool::Polyline);
+    QCOMPARE(tools()->currentType(), ToolType::Polyline);
     QCOMPARE(tool->record().size(), 0);
     QVERIFY(!tool->preview()->scene());
     QVERIFY(canvas.shapes().empty());
     // A right release with no node at all returns to the pick tool.
     canvas.send(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::RightButton, Qt::NoButton);
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     QVERIFY(canvas.shapes().empty());
 }
 
 void TestDrawTools::polylineToolSwitchDiscards()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Polyline);
+    tools()->setTool(ToolType::Polyline);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
-    tools()->setTool(Tool::Rect);
-    PolylineTool* tool = toolOf<PolylineTool>(Tool::Polyline);
+    tools()->setTool(ToolType::Rect);
+    PolylineTool* tool = toolOf<PolylineTool>(ToolType::Polyline);
     QCOMPARE(tool->record().size(), 0);
     QVERIFY(!tool->preview()->scene());
     QVERIFY(canvas.shapes().empty());
     // The next line starts afresh.
-    tools()->setTool(Tool::Polyline);
+    tools()->setTool(ToolType::Polyline);
     canvas.click(QPointF(1, 1));
     canvas.rightClick(QPointF(2, 1), EndFinished);
     const ShapePtr e = checkAdded(canvas, 0, kShapePolyline, QStringLiteral("Polyline"));
@@ -868,7 +870,7 @@ void TestDrawTools::polylineToolSwitchDiscards()
 void TestDrawTools::bezierStraight()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.rightClick(QPointF(30, 30), EndFinished);
@@ -886,8 +888,8 @@ void TestDrawTools::bezierDragPullsHandle()
 {
     for (const int choice : {int(EndFinished), int(EndClosed)}) {
         DocCanvas canvas;
-        tools()->setTool(Tool::Bezier);
-        BezierTool* tool = toolOf<BezierTool>(Tool::Bezier);
+        tools()->setTool(ToolType::Bezier);
+        BezierTool* tool = toolOf<BezierTool>(ToolType::Bezier);
         canvas.click(QPointF(0, 0));
         QVERIFY(!tool->tangentLine()->scene());
         canvas.press(QPointF(10, 0));
@@ -923,8 +925,8 @@ void TestDrawTools::bezierDragPullsHandle()
 void TestDrawTools::bezierButtonMovesBeforeEndChangeNothing()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Bezier);
-    BezierTool* tool = toolOf<BezierTool>(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
+    BezierTool* tool = toolOf<BezierTool>(ToolType::Bezier);
     canvas.press(QPointF(0, 0));
     QVERIFY(tool->isAwaitingEnd());
     const BezierPath before = tool->path();
@@ -939,42 +941,42 @@ void TestDrawTools::bezierButtonMovesBeforeEndChangeNothing()
 void TestDrawTools::bezierCancelAndEarlyRightClick()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.rightClick(QPointF(10, 10), EndCancel);
     QVERIFY(canvas.shapes().empty());
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
 
     // A right click before the first point only returns to the pick tool.
-    tools()->setTool(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
     canvas.rightClick(QPointF(10, 10), EndFinished);
     QVERIFY(canvas.shapes().empty());
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
 
     // Dismissing the menu keeps the drawing.
-    tools()->setTool(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.rightClick(QPointF(10, 10), EndNone);
-    QCOMPARE(tools()->currentType(), Tool::Bezier);
-    QCOMPARE(toolOf<BezierTool>(Tool::Bezier)->path().segments.size(), size_t(1));
+    QCOMPARE(tools()->currentType(), ToolType::Bezier);
+    QCOMPARE(toolOf<BezierTool>(ToolType::Bezier)->path().segments.size(), size_t(1));
     QCOMPARE(canvas.undoSteps(), 0);
 }
 
 void TestDrawTools::bezierToolSwitchDiscards()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Bezier);
-    BezierTool* tool = toolOf<BezierTool>(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
+    BezierTool* tool = toolOf<BezierTool>(ToolType::Bezier);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.click(QPointF(20, 0));
-    tools()->setTool(Tool::Polygon);
+    tools()->setTool(ToolType::Polygon);
     QVERIFY(tool->path().segments.empty());
     QVERIFY(!tool->isAwaitingEnd());
     QVERIFY(!tool->preview()->scene() && !tool->tangentLine()->scene());
-    tools()->setTool(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
     canvas.click(QPointF(5, 5));
     QCOMPARE(tool->path().segments.size(), size_t(1));
     QVERIFY(tool->isAwaitingEnd());
@@ -988,8 +990,8 @@ void TestDrawTools::markersOnlyWithSnapping()
     for (const bool snap : {false, true}) {
         setSnapGridEnabled(snap);
         DocCanvas canvas;
-        tools()->setTool(Tool::Rect);
-        RectTool* tool = toolOf<RectTool>(Tool::Rect);
+        tools()->setTool(ToolType::Rect);
+        RectTool* tool = toolOf<RectTool>(ToolType::Rect);
         canvas.press(QPointF(0, 0));
         canvas.moveHeld(QPointF(10, 10));
         canvas.moveHeld(QPointF(20, 10));
@@ -1007,11 +1009,11 @@ void TestDrawTools::markersOnlyWithSnapping()
         QCOMPARE(canvas.shapes().size(), size_t(1));
 
         // The polyline's too.
-        tools()->setTool(Tool::Polyline);
+        tools()->setTool(ToolType::Polyline);
         canvas.click(QPointF(0, 0));
-        QCOMPARE(toolOf<PolylineTool>(Tool::Polyline)->markers().currentMarker()->scene() != nullptr, snap);
-        tools()->setTool(Tool::Pick);
-        QVERIFY(!toolOf<PolylineTool>(Tool::Polyline)->markers().currentMarker()->scene());
+        QCOMPARE(toolOf<PolylineTool>(ToolType::Polyline)->markers().currentMarker()->scene() != nullptr, snap);
+        tools()->setTool(ToolType::Pick);
+        QVERIFY(!toolOf<PolylineTool>(ToolType::Polyline)->markers().currentMarker()->scene());
     }
     setSnapGridEnabled(false);
 }
@@ -1019,11 +1021,11 @@ void TestDrawTools::markersOnlyWithSnapping()
 void TestDrawTools::documentClosedWhileDrawing()
 {
     auto canvas = std::make_unique<DocCanvas>();
-    tools()->setTool(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
     canvas->click(QPointF(0, 0));
     canvas->click(QPointF(10, 0));
     canvas->click(QPointF(20, 0));
-    BezierTool* tool = toolOf<BezierTool>(Tool::Bezier);
+    BezierTool* tool = toolOf<BezierTool>(ToolType::Bezier);
     QVERIFY(tool->preview()->scene());
     // The scene goes away with the tool's items in it; they stay the tool's.
     canvas.reset();
@@ -1031,7 +1033,7 @@ void TestDrawTools::documentClosedWhileDrawing()
     QVERIFY(tool->path().segments.empty());
 
     DocCanvas next;
-    tools()->setTool(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
     next.click(QPointF(0, 0));
     next.click(QPointF(10, 0));
     next.rightClick(QPointF(10, 10), EndFinished);
@@ -1054,11 +1056,11 @@ void TestDrawTools::editRightRequired()
     });
 
     DocCanvas canvas;
-    tools()->setTool(Tool::Rect);
+    tools()->setTool(ToolType::Rect);
     canvas.drag(QPointF(0, 0), QPointF(10, 10));
-    tools()->setTool(Tool::Outport);
+    tools()->setTool(ToolType::Outport);
     canvas.click(QPointF(5, 5));
-    tools()->setTool(Tool::Polyline);
+    tools()->setTool(ToolType::Polyline);
     canvas.click(QPointF(0, 0));
     canvas.rightClick(QPointF(10, 0), EndFinished);
     UserPermission::setPermissions(UserPermission::currentUser(), rights);
@@ -1068,7 +1070,7 @@ void TestDrawTools::editRightRequired()
     QCOMPARE(shown.size(), 3);
     for (const QString& text : shown)
         QCOMPARE(text, UserPermission::noPermissionText(PickTool::kEditPermission));
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
 }
 
 int main(int argc, char** argv)

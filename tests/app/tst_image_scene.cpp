@@ -219,7 +219,7 @@ private slots:
 void TestImageScene::init()
 {
     setShowPathArrows(false);
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
 }
 
 // ---- Selection -----------------------------------------------------------------------------------
@@ -699,7 +699,7 @@ void TestImageScene::newView()
     QCOMPARE(view.zoomFactor(), 1.0f);
     QCOMPARE(view.zoomPercent(), 100.0f);
     QCOMPARE(view.backgroundColor(), QColor(235, 235, 241));
-    QCOMPARE(view.toolType(), Tool::Pick);
+    QCOMPARE(view.toolType(), ToolType::Pick);
     QVERIFY(std::abs(view.pixelsToScene(10) - 10 / s) < 1e-4);
 
     ImgView mouse(nullptr, true);
@@ -809,17 +809,17 @@ void TestImageScene::ctrlWheelOnlyAsks()
 
 void TestImageScene::panning_data()
 {
-    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ToolType>("tool");
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("pans");
-    QTest::newRow("middle button, pick tool") << Tool::Pick << int(Qt::MiddleButton) << true;
-    QTest::newRow("left button, hand tool") << Tool::Drag << int(Qt::LeftButton) << true;
-    QTest::newRow("left button, pick tool") << Tool::Pick << int(Qt::LeftButton) << false;
+    QTest::newRow("middle button, pick tool") << ToolType::Pick << int(Qt::MiddleButton) << true;
+    QTest::newRow("left button, hand tool") << ToolType::Drag << int(Qt::LeftButton) << true;
+    QTest::newRow("left button, pick tool") << ToolType::Pick << int(Qt::LeftButton) << false;
 }
 
 void TestImageScene::panning()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     QFETCH(int, button);
     QFETCH(bool, pans);
     Canvas c;
@@ -840,7 +840,7 @@ void TestImageScene::panning()
     else
         QVERIFY((now - QPoint(200, 200)).manhattanLength() <= 1);
     // A middle release ends panning; the hand tool pans again at its next press.
-    QCOMPARE(c.view.isPanning(), tool == Tool::Drag);
+    QCOMPARE(c.view.isPanning(), tool == ToolType::Drag);
 }
 
 void TestImageScene::arrowKeysDoNotScroll()
@@ -887,7 +887,7 @@ void TestImageScene::drops()
     QFETCH(QString, text);
     QFETCH(QString, reported);
     Canvas c;
-    c.view.setTool(Tool::Drag);
+    c.view.setTool(ToolType::Drag);
     QSignalSpy dropped(&c.view, &ImgView::signal_dropFile);
     QMimeData data;
     if (!urls.isEmpty())
@@ -903,7 +903,7 @@ void TestImageScene::drops()
     QCOMPARE(e.isAccepted(), !reported.isEmpty());
     if (reported.isEmpty()) {
         QCOMPARE(dropped.count(), 0);
-        QCOMPARE(c.view.toolType(), Tool::Drag);
+        QCOMPARE(c.view.toolType(), ToolType::Drag);
         return;
     }
     QCOMPARE(dropped.count(), 1);
@@ -911,7 +911,7 @@ void TestImageScene::drops()
     const auto p = dropped.at(0).at(1).value<PointF2d>();
     QVERIFY(std::abs(p.x() - 10) < 0.5 && std::abs(p.y() + 5) < 0.5);
     // After a drop the pick tool is back.
-    QCOMPARE(c.view.toolType(), Tool::Pick);
+    QCOMPARE(c.view.toolType(), ToolType::Pick);
 }
 
 void TestImageScene::dropOfALocalPngImportsIt()
@@ -935,16 +935,16 @@ void TestImageScene::dropOfALocalPngImportsIt()
 void TestImageScene::toolCursor()
 {
     Canvas c;
-    c.view.setTool(Tool::Drag);
+    c.view.setTool(ToolType::Drag);
     QCOMPARE(c.view.cursor().shape(), Qt::OpenHandCursor);
-    c.view.setTool(Tool::Pick);
+    c.view.setTool(ToolType::Pick);
     QCOMPARE(c.view.cursor().shape(), Qt::ArrowCursor);
     // A scene with a view widget gives it the cursor of each new drawing tool.
     QWidget widget;
     ImgScene scene(&widget);
-    DrawToolInteractive::instance()->setTool(Tool::Drag);
+    DrawToolInteractive::instance()->setTool(ToolType::Drag);
     QCOMPARE(widget.cursor().shape(), Qt::OpenHandCursor);
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     QCOMPARE(widget.cursor().shape(), Qt::ArrowCursor);
 }
 

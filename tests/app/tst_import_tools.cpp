@@ -264,7 +264,7 @@ class TestImportTools : public QObject {
     void clickPictureTool(kit::CanvasFixture& f, const QString& path, QPointF at)
     {
         DrawToolInteractive::setCurrentSceneSource({});
-        tools()->setTool(Tool::Picture);
+        tools()->setTool(ToolType::Picture);
         Scene* scene = f.scene.get();
         DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
         answers.files << path;
@@ -275,16 +275,16 @@ private slots:
     void initTestCase()
     {
         answers.install();
-        QVERIFY(tools()->tool(Tool::File));
-        QVERIFY(tools()->tool(Tool::Material));
-        QVERIFY(tools()->tool(Tool::Pdf));
+        QVERIFY(tools()->tool(ToolType::File));
+        QVERIFY(tools()->tool(ToolType::Material));
+        QVERIFY(tools()->tool(ToolType::Pdf));
         UiParam::update([](UiParam& p) { p.workAreaWidth = 100.0f; });
     }
 
     void init()
     {
         answers.reset();
-        tools()->setTool(Tool::Pick);
+        tools()->setTool(ToolType::Pick);
     }
 
     // The file tool: the drawing is scaled about its centre to fit a square of the work-area
@@ -309,8 +309,8 @@ private slots:
         const QString path = tempPath(name);
         writeAll(path, content);
         answers.files << path;
-        tools()->setTool(Tool::File);
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        tools()->setTool(ToolType::File);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
         QCOMPARE(answers.fileRequests.size(), 1);
         // Upper-case patterns are offered too.
         QVERIFY(answers.fileRequests.first().filter.contains(QStringLiteral("*.SVG")));
@@ -374,7 +374,7 @@ private slots:
             return int(CMessageBox::Ok);
         });
         answers.files << path;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         answers.install();
         QCOMPARE(f.shapes().size(), size_t(1)); // the drawing came in
         QCOMPARE(f.undoSteps(), 1);
@@ -392,8 +392,8 @@ private slots:
     void cancelledDialogChangesNothing()
     {
         kit::CanvasFixture f;
-        tools()->setTool(Tool::File);
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        tools()->setTool(ToolType::File);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
         QVERIFY(f.shapes().empty());
         QVERIFY(answers.messages().isEmpty());
     }
@@ -407,13 +407,13 @@ private slots:
         const QString path = tempPath(QStringLiteral("cut.svg"));
         writeAll(path, svgRect(10, 5).left(40));
         answers.files << path;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         QCOMPARE(answers.messages().size(), 1);
         QVERIFY(answers.messages().first().startsWith(Translate::textOperationFailed()));
         QVERIFY(answers.messages().first().contains(Translate::sdkErrorText(int(kErrReachEof))));
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.undoSteps(), steps);
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
     }
 
     // A file of nothing but what the import leaves out: the failure names what it held, nothing
@@ -427,7 +427,7 @@ private slots:
                        "<flowRoot><flowRegion><path d=\"M0 0h50v50z\"/></flowRegion><flowPara>words</flowPara>"
                        "</flowRoot></svg>");
         answers.files << path;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         QCOMPARE(answers.messages().size(), 1);
         const QString shown = answers.messages().first();
         QVERIFY2(shown.startsWith(Translate::textOperationFailed()), qPrintable(shown));
@@ -517,7 +517,7 @@ private slots:
         const QString path = tempPath(name);
         writeAll(path, content);
         answers.files << path;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         QCOMPARE(answers.messages().size(), 1);
         const QString shown = answers.messages().first();
         QVERIFY2(shown.startsWith(Translate::textOperationFailed()), qPrintable(shown));
@@ -644,7 +644,7 @@ private slots:
         if (thread == 2)
             QTest::ignoreMessage(QtWarningMsg, "Background work failed: std::bad_alloc");
         failing::armed = thread;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         failing::armed = 0;
         QVERIFY(failing::failed);
         QCOMPARE(answers.messages().size(), 1);
@@ -656,7 +656,7 @@ private slots:
 
         answers.reset();
         answers.files << path;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
         QCOMPARE(f.shapes().size(), size_t(2));
     }
@@ -675,7 +675,7 @@ private slots:
                        "0\nENDSEC\n0\nEOF\n");
         answers.codes << int(CMessageBox::Cancel);
         answers.files << path;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         QVERIFY(answers.codes.isEmpty()); // the wait box took the press
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
         QCOMPARE(f.shapes().size(), size_t(1));
@@ -683,7 +683,7 @@ private slots:
 
         // Without the press the same file comes in.
         answers.files << path;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('\n'))));
         QCOMPARE(f.shapes().size(), size_t(2));
     }
@@ -732,11 +732,11 @@ private slots:
         source->addShape({std::make_shared<RectangleEntity>("first"), std::make_shared<RectangleEntity>("second")});
         const QString path = tempPath(QStringLiteral("part.ORZR"));
         QCOMPARE(source->saveAs(path.toStdWString()), kErrSuccess);
-        tools()->setTool(Tool::Material);
+        tools()->setTool(ToolType::Material);
         emit f.view.signal_dropFile(path, PointF2d(5, 5));
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.shapes().front()->getName(), std::string("first"));
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
     }
 
     // Every page of a PDF becomes an SVG file of the page folder, which holds only the last PDF's
@@ -774,13 +774,13 @@ private slots:
         const QString pdf = tempPath(QStringLiteral("two.pdf"));
         writePdf(pdf, 2);
         answers.files << pdf;
-        tools()->setTool(Tool::File);
-        QCOMPARE(tools()->currentType(), Tool::Pdf);
+        tools()->setTool(ToolType::File);
+        QCOMPARE(tools()->currentType(), ToolType::Pdf);
         QVERIFY(FileTool::pdfImported());
         QVERIFY(f.shapes().empty());
         QVERIFY(answers.messages().isEmpty());
 
-        auto* pdfTool = static_cast<PdfTool*>(tools()->tool(Tool::Pdf));
+        auto* pdfTool = static_cast<PdfTool*>(tools()->tool(ToolType::Pdf));
         pdfTool->setFilePath(QDir(DocScene::pdfPageFolder()).filePath(QStringLiteral("pdf2.svg")));
         f.click(QPointF(10, 10));
         QCOMPARE(f.shapes().size(), size_t(1));
@@ -789,7 +789,7 @@ private slots:
         QVERIFY2(nearScaled(c.x(), at.x(), 1e-2) && nearScaled(c.y(), at.y(), 1e-2),
                  qPrintable(QStringLiteral("%1 %2").arg(c.x()).arg(c.y())));
         QVERIFY(pdfTool->filePath().isEmpty());
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
         QVERIFY(answers.messages().isEmpty());
     }
 
@@ -821,15 +821,15 @@ private slots:
         const QString pdf = tempPath(QStringLiteral("pages%1.pdf").arg(pages.size()));
         writeAll(pdf, handPdf(pages));
         answers.files << pdf;
-        tools()->setTool(Tool::File);
-        QCOMPARE(tools()->currentType(), Tool::Pdf);
+        tools()->setTool(ToolType::File);
+        QCOMPARE(tools()->currentType(), ToolType::Pdf);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.first().at(0).toInt(), pages.size());
         QCoreApplication::processEvents();
         QCOMPARE(f.scene->pdfPageCount(), pages.size());
         QVERIFY(answers.messages().isEmpty());
 
-        auto* pdfTool = static_cast<PdfTool*>(tools()->tool(Tool::Pdf));
+        auto* pdfTool = static_cast<PdfTool*>(tools()->tool(ToolType::Pdf));
         pdfTool->setFilePath(QDir(DocScene::pdfPageFolder()).filePath(QStringLiteral("pdf%1.svg").arg(place)));
         ListSpy list;
         ObjectListLink* const previous = ObjectListLink::instance();
@@ -956,20 +956,20 @@ private slots:
     void materialToolMissingFile()
     {
         kit::CanvasFixture f;
-        auto* material = static_cast<MaterialTool*>(tools()->tool(Tool::Material));
+        auto* material = static_cast<MaterialTool*>(tools()->tool(ToolType::Material));
         const QString missing = tempPath(QStringLiteral("gone.svg"));
         material->setFilePath(missing);
-        tools()->setTool(Tool::Material);
+        tools()->setTool(ToolType::Material);
         f.click(QPointF(0, 0));
         QCOMPARE(answers.seen.size(), 1);
         QCOMPARE(answers.seen.first().title, CMessageBox::titleWarning());
-        QCOMPARE(tools()->currentType(), Tool::Material);
+        QCOMPARE(tools()->currentType(), ToolType::Material);
         QCOMPARE(material->filePath(), missing);
         QVERIFY(f.shapes().empty());
 
         material->setFilePath(QString());
         f.click(QPointF(0, 0));
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
     }
 
     // A drawing and a picture dropped together both land and end up selected; the picture keeps
@@ -1181,10 +1181,10 @@ private slots:
         QFile::remove(copy);
 
         DrawToolInteractive::setCurrentSceneSource({});
-        tools()->setTool(Tool::Picture);
+        tools()->setTool(ToolType::Picture);
         Scene* scene = f.scene.get();
         DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
-        QCOMPARE(tools()->currentType(), Tool::Picture);
+        QCOMPARE(tools()->currentType(), ToolType::Picture);
         answers.files << path;
         f.click(QPointF(10, 10));
         UiParam::update([](UiParam& p) { p.IsTips = 0; });
@@ -1199,7 +1199,7 @@ private slots:
             return;
         }
         QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().join(QLatin1Char('|'))));
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
         QCOMPARE(f.shapes().size(), size_t(1));
         auto picture = std::dynamic_pointer_cast<ImageEntity>(f.shapes().front());
         QVERIFY(picture);
@@ -1239,7 +1239,7 @@ private slots:
         QVERIFY(answers.messages().first().contains(Translate::sdkErrorText(int(kErrWrite))));
         QVERIFY(f.shapes().empty());
         QCOMPARE(f.undoSteps(), 0);
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
     }
 
     // A picture past the bounds of a bitmap (30000 pixels a side, 2^27 in all) is refused from its
@@ -1272,7 +1272,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("30000")) && text.contains(QStringLiteral("134")), qPrintable(text));
         QVERIFY(f.shapes().empty());
         QCOMPARE(f.undoSteps(), 0);
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
     }
 
     // Pictures that would take the document's past what a document may hold do not come in by
@@ -1327,7 +1327,7 @@ private slots:
                           "viewBox=\"0 0 100 100\"><image width=\"50\" height=\"50\" href=\"data:image/png;base64,"
                               + png.toBase64() + "\"/></svg>");
             answers.files << svg;
-            tools()->setTool(Tool::File);
+            tools()->setTool(ToolType::File);
         } else if (road == QLatin1String("paste")) {
             f.scene->copySelection();
             f.scene->paste(nullptr, 1);
@@ -1434,7 +1434,7 @@ private slots:
         const QString path = tempPath(QStringLiteral("click/frame.svg"));
         writeAll(path, svgRect(10, 5));
         DrawToolInteractive::setCurrentSceneSource({});
-        tools()->setTool(Tool::Picture);
+        tools()->setTool(ToolType::Picture);
         Scene* scene = f.scene.get();
         DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
         answers.files << path;
@@ -1442,7 +1442,7 @@ private slots:
         QCOMPARE(f.shapes().size(), size_t(1));
         const PointF2d c = f.shapes().front()->getRange().center();
         QVERIFY(nearScaled(c.x(), 0) && nearScaled(c.y(), 0));
-        QCOMPARE(tools()->currentType(), Tool::Picture);
+        QCOMPARE(tools()->currentType(), ToolType::Picture);
         QVERIFY(answers.messages().isEmpty());
     }
 
@@ -1465,7 +1465,7 @@ private slots:
         });
         repaint.start(1);
         answers.files << path;
-        tools()->setTool(Tool::File);
+        tools()->setTool(ToolType::File);
         repaint.stop();
         QCOMPARE(f.shapes().size(), size_t(1));
         QCOMPARE(f.shapes().front()->getSubShapeList().size(), size_t(40000));

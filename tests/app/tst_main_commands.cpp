@@ -335,7 +335,7 @@ void TstMainCommands::cleanup()
     answerDialogs(nullptr);
     closeDocuments();
     DocScene::clearClipboard();
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
 }
 
 DocSceneHandle TstMainCommands::newDocument()
@@ -650,10 +650,10 @@ void TstMainCommands::languageRebuildsDrawToolBar()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_window->findChildren<QToolBar*>(QStringLiteral("DrawToolBar")).size(), 1);
     // The mirror in "menu_draw" is replaced, not doubled: one item per tool.
-    QCOMPARE(commandAction(menu("menu_draw")->actions(), Tool::Pick) != nullptr, true);
+    QCOMPARE(commandAction(menu("menu_draw")->actions(), ToolType::Pick) != nullptr, true);
     int picks = 0;
     for (QAction* a : menu("menu_draw")->actions())
-        picks += commandAction({a}, Tool::Pick) ? 1 : 0;
+        picks += commandAction({a}, ToolType::Pick) ? 1 : 0;
     QCOMPARE(picks, 1);
 
     // Hidden stays hidden (the home tab hides the bar).
@@ -740,9 +740,9 @@ void TstMainCommands::editionSwitches()
     QCOMPARE(separators, 1);
     QCOMPARE(popups, 2);
     QCOMPARE(tools, 9 + int(pdf) + int(ai));
-    QCOMPARE(commandAction(actions, Tool::Pdf) != nullptr, pdf);
+    QCOMPARE(commandAction(actions, ToolType::Pdf) != nullptr, pdf);
     QCOMPARE(commandAction(actions, DrawBar::AiPainting) != nullptr, ai);
-    QCOMPARE(commandAction(menu("menu_draw")->actions(), Tool::Pdf) != nullptr, pdf);
+    QCOMPARE(commandAction(menu("menu_draw")->actions(), ToolType::Pdf) != nullptr, pdf);
     QCOMPARE(commandAction(menu("menu_draw")->actions(), DrawBar::AiPainting) != nullptr, ai);
     // The mirror has one item per tool action of the bar.
     QCOMPARE(menu("menu_draw")->actions().size(), tools);
@@ -809,31 +809,31 @@ void TstMainCommands::drawToolChoosesTool()
     QSignalSpy pdfPanel(m_window, &MainWindow::signal_setPdfDlgVisible);
     QSignalSpy seal(m_window, &MainWindow::signal_setSealDlgVisible);
 
-    CAction* text = commandAction(bar->actions(), Tool::Text);
-    CAction* pick = commandAction(bar->actions(), Tool::Pick);
+    CAction* text = commandAction(bar->actions(), ToolType::Text);
+    CAction* pick = commandAction(bar->actions(), ToolType::Pick);
     QVERIFY(text && pick);
     QTest::mouseClick(bar->widgetForAction(text), Qt::LeftButton);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Text);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Text);
     QCOMPARE(material.count(), 1);
     QCOMPARE(material.last().first().toBool(), false);
     QCOMPARE(pdfPanel.last().first().toBool(), false);
     QCOMPARE(seal.last().first().toBool(), false);
     QVERIFY(text->isChecked());
     QVERIFY(!pick->isChecked());
-    QVERIFY(commandAction(menu("menu_draw")->actions(), Tool::Text)->isChecked());
-    QVERIFY(!commandAction(menu("menu_draw")->actions(), Tool::Pick)->isChecked());
+    QVERIFY(commandAction(menu("menu_draw")->actions(), ToolType::Text)->isChecked());
+    QVERIFY(!commandAction(menu("menu_draw")->actions(), ToolType::Pick)->isChecked());
 
     // A second click keeps it ticked.
     QTest::mouseClick(bar->widgetForAction(text), Qt::LeftButton);
     QVERIFY(text->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Text);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Text);
 
     // A tool of the painting pop-up: only that item is ticked.
     auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
-    CAction* rect = commandAction(painting->menu()->actions(), Tool::Rect);
-    CAction* circle = commandAction(painting->menu()->actions(), Tool::Circle);
+    CAction* rect = commandAction(painting->menu()->actions(), ToolType::Rect);
+    CAction* circle = commandAction(painting->menu()->actions(), ToolType::Circle);
     rect->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Rect);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Rect);
     QVERIFY(rect->isChecked());
     QVERIFY(!text->isChecked());
     circle->trigger();
@@ -842,8 +842,8 @@ void TstMainCommands::drawToolChoosesTool()
 
     // The seal tool's end hides the seal panel.
     seal.clear();
-    DrawToolInteractive::instance()->setTool(Tool::Seal);
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Seal);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     QVERIFY(!seal.isEmpty());
     QCOMPARE(seal.last().first().toBool(), false);
 }
@@ -853,7 +853,7 @@ void TstMainCommands::specialDrawEntries()
     useEdition(false, true);
     m_window->retranslate();
     newDocument();
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     QToolBar* bar = m_window->drawToolBar();
 
     // The 3-D dialogs run modally and leave the current tool and its tick alone.
@@ -876,8 +876,8 @@ void TstMainCommands::specialDrawEntries()
     QCOMPARE(seen, QStringList {"Occ3DDialog"});
     QCOMPARE(laserType, 4);
     QVERIFY(!commandAction(bar->actions(), DrawBar::Relief)->isChecked());
-    QVERIFY(commandAction(bar->actions(), Tool::Pick)->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+    QVERIFY(commandAction(bar->actions(), ToolType::Pick)->isChecked());
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
 
     // The carving dialog re-applies the language, which rebuilds this very bar while its button
     // is still being handled.
@@ -887,7 +887,7 @@ void TstMainCommands::specialDrawEntries()
     QVERIFY(!UiParam::get().internalCarve);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     bar = m_window->drawToolBar();
-    QVERIFY(commandAction(bar->actions(), Tool::Pick)->isChecked());
+    QVERIFY(commandAction(bar->actions(), ToolType::Pick)->isChecked());
 
     // AI painting: its window, the button not ticked.
     CAction* ai = commandAction(bar->actions(), DrawBar::AiPainting);
@@ -896,7 +896,7 @@ void TstMainCommands::specialDrawEntries()
     QVERIFY(AiDialog::instance()->isVisible());
     QCOMPARE(AiDialog::instance()->parentWidget(), m_window);
     QVERIFY(!ai->isChecked());
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
     AiDialog::instance()->hide();
 
     useEdition(false, false);
@@ -908,16 +908,16 @@ void TstMainCommands::editToolShowsNodeBar()
     newDocument();
     QToolBar* nodeBar = m_window->nodeToolBar();
     QVERIFY(!nodeBar->isVisibleTo(m_window));
-    DrawToolInteractive::instance()->setTool(Tool::Edit);
+    DrawToolInteractive::instance()->setTool(ToolType::Edit);
     QVERIFY(nodeBar->isVisibleTo(m_window));
     auto* slide = nodeBar->findChild<QPropertyAnimation*>();
     QVERIFY(slide);
     QCOMPARE(slide->state(), QAbstractAnimation::Running);
     QCOMPARE(slide->endValue().toRect().width(), 36);
     QCOMPARE(slide->startValue().toRect().width(), 0);
-    DrawToolInteractive::instance()->setTool(Tool::Rect);
+    DrawToolInteractive::instance()->setTool(ToolType::Rect);
     QVERIFY(!nodeBar->isVisibleTo(m_window));
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     QVERIFY(!nodeBar->isVisibleTo(m_window));
 }
 
@@ -992,8 +992,8 @@ void TstMainCommands::nodeEditOfDrawnCurveUndoes()
     // The pen tool from the painting pop-up: a click, then two presses that pull handles, one more
     // click, and "Finished" from the end menu.
     auto* painting = m_window->drawToolBar()->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
-    commandAction(painting->menu()->actions(), Tool::Bezier)->trigger();
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Bezier);
+    commandAction(painting->menu()->actions(), ToolType::Bezier)->trigger();
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Bezier);
     setEndMenuHookForTests([](QMenu& menu) -> QAction* {
         for (QAction* a : menu.actions())
             if (a->data().toInt() == EndFinished)
@@ -1031,11 +1031,11 @@ void TstMainCommands::nodeEditOfDrawnCurveUndoes()
 
     // The node tool from the draw tool bar takes the drawn curve.
     QToolBar* bar = m_window->drawToolBar();
-    CAction* nodeTool = commandAction(bar->actions(), Tool::Edit);
+    CAction* nodeTool = commandAction(bar->actions(), ToolType::Edit);
     QVERIFY(nodeTool);
     QCOMPARE(nodeTool->icon().isNull(), false);
     QTest::mouseClick(bar->widgetForAction(nodeTool), Qt::LeftButton);
-    QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Edit);
+    QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Edit);
     QVERIFY(m_window->nodeToolBar()->isVisibleTo(m_window));
     CAction* toLine = commandAction(m_window->nodeToolBar()->actions(), NodeEditableObject::OpToLine);
     QVERIFY(!toLine->isEnabled());
@@ -1226,7 +1226,7 @@ void TstMainCommands::canvasMenuSnapGrid()
         return nullptr;
     });
     const auto rightClickOnEmptyCanvas = [view] {
-        DrawToolInteractive::instance()->tool(Tool::Pick)->quit();
+        DrawToolInteractive::instance()->tool(ToolType::Pick)->quit();
         QWidget* vp = view->viewport();
         const QPoint pos(vp->width() - 30, 30);
         for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -1301,7 +1301,7 @@ void TstMainCommands::pictureEditingFromTheCanvasMenu()
         return 1; // Finish
     });
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^_img.format()"));
-    DrawToolInteractive::instance()->tool(Tool::Pick)->quit();
+    DrawToolInteractive::instance()->tool(ToolType::Pick)->quit();
     QWidget* vp = view->viewport();
     const QPoint pos = view->mapFromScene(scene->objectOf(picture.get())->sceneBoundingRect().center());
     for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -1874,7 +1874,7 @@ void TstMainCommands::screenshot()
     doc->addShape(ShapeList {a, b, c, t});
     doc->selectShape(ShapeList {a, b});
     QCoreApplication::processEvents();
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     quorix::test::waitPast(50);
 
     QImage picture = m_window->grab().toImage();

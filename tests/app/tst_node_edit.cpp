@@ -144,7 +144,7 @@ std::string json(const ShapePtr& e)
 // events the event loop runs, as it does in the program (queued handle clicks land there).
 struct DocCanvas : kit::CanvasFixture {
     DocCanvas() { runEventsBetween = true; }
-    ~DocCanvas() { tools()->setTool(Tool::Pick); }
+    ~DocCanvas() { tools()->setTool(ToolType::Pick); }
     // The shape added, selected, as the only one.
     template <typename T> T* add(const ShapePtr& e)
     {
@@ -318,12 +318,12 @@ private slots:
 void TestNodeEdit::init()
 {
     setSnapGridEnabled(false);
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
 }
 
 void TestNodeEdit::cleanup()
 {
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
     setEndMenuHookForTests({});
 }
 
@@ -366,7 +366,7 @@ void TestNodeEdit::bezierHandles()
     DocCanvas canvas;
     BezierObject* object = canvas.add<BezierObject>(fixture("curves"));
     QVERIFY(object);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     QVERIFY(object->isNodeEditing());
     QCOMPARE(keysOf(object), (std::vector<int> {1001, 1003, 1005, 1006, 200001002, 200001003, 200001004}));
     QCOMPARE(object->handleItem(1001)->color(), QColor(Qt::white));
@@ -403,7 +403,7 @@ void TestNodeEdit::handleMasks()
     DocCanvas canvas;
     BezierObject* object = canvas.add<BezierObject>(
         bezier({seg({{0, 0}, {10, 0}}), seg({{10, 0}, {15, 5}, {20, 0}}), seg({{20, 0}, {22, 4}, {28, 4}, {30, 0}})}));
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     QCOMPARE(object->handleItem(1001)->operationMask(), 2);
     QCOMPARE(object->handleItem(1003)->operationMask(), 10);
     QCOMPARE(object->handleItem(1006)->operationMask(), 2);
@@ -478,7 +478,7 @@ void TestNodeEdit::transitionRules()
 
     DocCanvas canvas;
     BezierObject* object = canvas.add<BezierObject>(fixture("curves"));
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     object->on_controlMouseLeftClicked(clicked);
     const int bits[] = {NodeEditableObject::OpSharp, NodeEditableObject::OpSmooth, NodeEditableObject::OpSymmetry};
     // The transition bit sets the node type; on a handle it does not apply to it changes nothing.
@@ -552,7 +552,7 @@ void TestNodeEdit::bezierOperations()
     DocCanvas canvas;
     const ShapePtr entity = fixture(shape);
     BezierObject* object = canvas.add<BezierObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     // The click that picks the handle: no step, the shape unchanged.
     const std::string original = json(entity);
     int steps = canvas.undoSteps();
@@ -593,7 +593,7 @@ void TestNodeEdit::bezierSeparateKeepsMarking()
     data.set("Power", 42.5f);
     entity->changeUserData(data);
     BezierObject* object = canvas.add<BezierObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     object->on_controlMouseLeftClicked(1005);
     tools()->nodeOperation(NodeEditableObject::OpSeparate, 0);
     const ShapeList list = canvas.doc->getShapeList();
@@ -612,7 +612,7 @@ void TestNodeEdit::bezierAddByDoubleClick()
     DocCanvas canvas;
     const ShapePtr entity = fixture("cubic");
     BezierObject* object = canvas.add<BezierObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     const auto original = std::dynamic_pointer_cast<BezierEntity>(entity->clone(true));
     // On the curve at its top: (5, 3) for this cubic.
     const PointF2d top = original->getBezierPaths().front().segments.front().pointAt(0.5);
@@ -646,7 +646,7 @@ void TestNodeEdit::bezierReverseTwice()
     DocCanvas canvas;
     const ShapePtr entity = fixture("curves");
     BezierObject* object = canvas.add<BezierObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     object->on_controlMouseLeftClicked(1001);
     const std::string before = json(entity);
     tools()->nodeOperation(NodeEditableObject::OpReverse, 0);
@@ -683,7 +683,7 @@ void TestNodeEdit::polylineHandles()
     PolylineObject* object = canvas.add<PolylineObject>(e);
     QVERIFY(object);
     QCOMPARE(object->type(), 65540);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     int nodes = 0, segments = 0;
     for (int key : keysOf(object)) {
         CollisionItem* item = object->handleItem(key);
@@ -738,7 +738,7 @@ void TestNodeEdit::polylineOperations()
     DocCanvas canvas;
     const ShapePtr entity = polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
     PolylineObject* object = canvas.add<PolylineObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     const std::string original = json(entity);
     object->on_controlMouseLeftClicked(handle);
     const int steps = canvas.undoSteps();
@@ -762,7 +762,7 @@ void TestNodeEdit::polylineDoubleClicks()
     DocCanvas canvas;
     const ShapePtr entity = polyline({{0, 0}, {20, 0}, {20, 20}});
     canvas.add<PolylineObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     // A double click on the first segment adds a node where it lands.
     canvas.doubleClick(QPointF(6, 0));
     QCOMPARE(describe(entity), QStringLiteral("0,0 6,0 20,0 20,20"));
@@ -777,7 +777,7 @@ void TestNodeEdit::polylineSeparateClosed()
     DocCanvas canvas;
     const ShapePtr entity = polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
     PolylineObject* object = canvas.add<PolylineObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     canvas.click(QPointF(10, 10));
     QCOMPARE(object->currentHandleId(), 1003);
     QCOMPARE(object->points().currentNode, 2);
@@ -802,7 +802,7 @@ void TestNodeEdit::polylineConvertToBezier()
     data.set("Speed", 1234.0f);
     entity->changeUserData(data);
     PolylineObject* object = canvas.add<PolylineObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     QSignalSpy masks(tools(), &DrawToolInteractive::signal_nodeEditMask_changed);
     canvas.click(QPointF(9, 5));
     QCOMPARE(object->currentHandleId(), 100001001);
@@ -848,7 +848,7 @@ void TestNodeEdit::nodeDragIsOneStep()
     canvas.doc->rotate(ShapeList {entity}, 90, PointF2d(0, 0));
     canvas.doc->selectShape(ShapeList {entity});
     const QString placed = describe(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     auto* object = qobject_cast<NodeEditableObject*>(canvas.scene->objectOf(entity.get()).data());
     QVERIFY(object && object->isNodeEditing());
     const int steps = canvas.undoSteps();
@@ -876,7 +876,7 @@ void TestNodeEdit::toolMasks()
     DocCanvas canvas;
     QSignalSpy masks(tools(), &DrawToolInteractive::signal_nodeEditMask_changed);
     canvas.add<BezierObject>(fixture("three"));
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     QCOMPARE(masks.last().first().toInt(), 0xF80);
     canvas.click(QPointF(10, 0));
     QCOMPARE(masks.last().first().toInt(), 10 | 0xF80);
@@ -926,7 +926,7 @@ void TestNodeEdit::refusedOperations()
         canvas.doc->selectShape(ShapeList {a});
     else if (selection == 2)
         canvas.doc->selectShape(ShapeList {a, b});
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     auto* edit = dynamic_cast<EditTool*>(tools()->currentTool());
     QCOMPARE(edit->object() != nullptr, selection == 1);
     if (handle != -1)
@@ -946,7 +946,7 @@ void TestNodeEdit::handleAtOrigin()
     // The origin marker lies over a node at (0, 0); the node still gets the press.
     DocCanvas canvas;
     BezierObject* object = canvas.add<BezierObject>(fixture("three"));
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     const int steps = canvas.undoSteps();
     canvas.click(QPointF(0, 0));
     QCOMPARE(object->currentHandleId(), 1001);
@@ -957,7 +957,7 @@ void TestNodeEdit::zoomKeepsLinks()
 {
     DocCanvas canvas;
     BezierObject* object = canvas.add<BezierObject>(fixture("curves"));
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     canvas.click(QPointF(20, 0));
     canvas.view.setTransform(QTransform::fromScale(2, -2));
     canvas.scene->updateHandleSizes();
@@ -971,13 +971,13 @@ void TestNodeEdit::leavingToolEndsNodeEditing()
 {
     DocCanvas canvas;
     BezierObject* object = canvas.add<BezierObject>(fixture("three"));
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     object->on_controlMouseLeftClicked(1003);
     tools()->nodeOperation(NodeEditableObject::OpSeparate, 0);
     const ShapeList list = canvas.doc->getShapeList();
     auto* piece = qobject_cast<BezierObject*>(canvas.scene->objectOf(list.back().get()).data());
     QVERIFY(piece && piece->isNodeEditing());
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
     QVERIFY(!piece->isNodeEditing());
     QVERIFY(!object->isNodeEditing());
     // The selected object shows its frame again.
@@ -992,7 +992,7 @@ void TestNodeEdit::bezierToolManyClicks()
     // would fail the test).
     answerEndMenuWithFinished();
     DocCanvas canvas;
-    tools()->setTool(Tool::Bezier);
+    tools()->setTool(ToolType::Bezier);
     for (int i = 0; i < 5; ++i)
         canvas.click(QPointF(10.0 * i, i % 2 ? 5.0 : 0.0));
     canvas.rightClick(QPointF(60, 0));
@@ -1035,7 +1035,7 @@ void TestNodeEdit::addWhereClicked()
     DocCanvas canvas;
     const ShapePtr entity = mouseFixture(shape);
     canvas.add<NodeEditableObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     const std::string original = json(entity);
     const int nodes = int(nodesOf(entity).size());
     const int steps = canvas.undoSteps();
@@ -1088,7 +1088,7 @@ void TestNodeEdit::dragAfterAdd()
     DocCanvas canvas;
     const ShapePtr entity = mouseFixture(shape);
     canvas.add<NodeEditableObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     const int steps = canvas.undoSteps();
     canvas.doubleClick(QPointF(3, 0));
     // The pointer rests on the new node: the press takes it, not the segment hovered before.
@@ -1105,7 +1105,7 @@ void TestNodeEdit::bezierNodeDragKeepsTangents()
     DocCanvas canvas;
     const ShapePtr entity = fixture("curves");
     canvas.add<BezierObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     // The node at (20, 0) joins two cubic segments; in the default (sharp) type a drag moves the
     // node with both its control points.
     canvas.click(QPointF(20, 0));
@@ -1138,7 +1138,7 @@ void TestNodeEdit::clickKeepsPaths()
     DocCanvas canvas;
     const ShapePtr entity = mouseFixture(shape);
     canvas.add<NodeEditableObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     const auto pathCount = [&] {
         if (const auto b = std::dynamic_pointer_cast<BezierEntity>(entity))
             return int(b->getBezierPaths().size());
@@ -1179,7 +1179,7 @@ void TestNodeEdit::convertKeepsPaths()
     DocCanvas canvas;
     const ShapePtr entity = mouseFixture(QStringLiteral("polyline dashes"));
     canvas.add<PolylineObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     const double length = markedLengthOf(entity);
     canvas.click(QPointF(8, 0)); // the middle dash
     tools()->nodeOperation(operation, 0);
@@ -1201,7 +1201,7 @@ void TestNodeEdit::removeLeavesNoOutline()
     DocCanvas canvas;
     const ShapePtr entity = polyline({{0, 0}, {10, 0}, {20, 10}});
     auto* object = canvas.add<PolylineObject>(entity);
-    tools()->setTool(Tool::Edit);
+    tools()->setTool(ToolType::Edit);
     canvas.click(QPointF(20, 10));
     tools()->nodeOperation(NodeEditableObject::OpRemove, 0);
     QCOMPARE(describe(entity), QStringLiteral("0,0 10,0"));
@@ -1223,7 +1223,7 @@ void TestNodeEdit::polylineEndedByDoubleClick()
     // the point is placed once.
     answerEndMenuWithFinished();
     DocCanvas canvas;
-    tools()->setTool(Tool::Polyline);
+    tools()->setTool(ToolType::Polyline);
     canvas.click(QPointF(0, 0));
     canvas.click(QPointF(10, 0));
     canvas.doubleClick(QPointF(20, 5));
@@ -1259,7 +1259,7 @@ void TestNodeEdit::deleteKeyRemovesNode()
                                                                : mouseFixture(shape);
     canvas.add<NodeEditableObject>(entity);
     if (nodeTool) {
-        tools()->setTool(Tool::Edit);
+        tools()->setTool(ToolType::Edit);
         canvas.click(node);
         // A click away from the handles keeps the shape selected.
         QCOMPARE(canvas.doc->getSelectedShapes().size(), size_t(1));

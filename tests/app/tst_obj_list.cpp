@@ -228,7 +228,7 @@ void TstObjList::cleanup()
     m_scene.reset();
     DialogAnswerHook::setForTests({});
     DocScene::clearClipboard();
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     FillDialog::keepObjectsIndependent() = true;
 }
 
@@ -1541,7 +1541,7 @@ void TstObjList::hideSecondOfThreeDrawnShapes()
     };
     const QPoint c = viewport->rect().center();
     for (int i = 0; i < 3; ++i) {
-        DrawToolInteractive::instance()->setTool(Tool::Rect);
+        DrawToolInteractive::instance()->setTool(ToolType::Rect);
         const QPoint from = c + QPoint(-150 + i * 100, -30), to = from + QPoint(60, 50);
         send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
         send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);

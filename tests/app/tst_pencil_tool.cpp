@@ -71,20 +71,20 @@ private slots:
 void TestPencilTool::init()
 {
     setSnapGridEnabled(false);
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
 }
 
 void TestPencilTool::cleanup()
 {
     if (PencilTool* pencil = pencilTool())
         pencil->reset();
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
 }
 
 void TestPencilTool::clickLeavesNoStroke()
 {
     kit::CanvasFixture canvas;
-    tools()->setTool(Tool::Pencil);
+    tools()->setTool(ToolType::Pencil);
     PencilTool* pencil = pencilTool();
     QVERIFY(pencil);
     canvas.click(QPointF(5, 5));
@@ -99,7 +99,7 @@ void TestPencilTool::clickLeavesNoStroke()
 void TestPencilTool::rightClickLeavesNoStroke()
 {
     kit::CanvasFixture canvas;
-    tools()->setTool(Tool::Pencil);
+    tools()->setTool(ToolType::Pencil);
     stroke(canvas, {QPointF(0, 0), QPointF(4, 4)});
     // A right press reaches the tool as a release and a left press: a one-point stroke, which the
     // right release takes away again.
@@ -114,7 +114,7 @@ void TestPencilTool::undoRedoActOnStrokes()
     kit::CanvasFixture canvas;
     canvas.doc->addShape(ShapeList {std::make_shared<ImageEntity>("other")});
     const int steps = canvas.undoSteps();
-    tools()->setTool(Tool::Pencil);
+    tools()->setTool(ToolType::Pencil);
     PencilTool* pencil = pencilTool();
     stroke(canvas, {QPointF(0, 0), QPointF(4, 4)});
     stroke(canvas, {QPointF(10, 0), QPointF(14, 4), QPointF(18, 0)});
@@ -141,8 +141,8 @@ void TestPencilTool::undoRedoActOnStrokes()
 void TestPencilTool::widthFromTheBar()
 {
     kit::CanvasFixture canvas;
-    tools()->setTool(Tool::Pencil);
-    canvas.view.on_tool_changed(Tool::Pencil);
+    tools()->setTool(ToolType::Pencil);
+    canvas.view.on_tool_changed(ToolType::Pencil);
     auto* combo = canvas.view.findChild<QComboBox*>(QStringLiteral("lineWidthCombo"));
     QVERIFY(combo);
     QCOMPARE(combo->currentIndex(), 1);
@@ -152,7 +152,7 @@ void TestPencilTool::widthFromTheBar()
     stroke(canvas, {QPointF(0, 0), QPointF(4, 0)});
     QCOMPARE(pencilTool()->strokes().back().width, 4);
     // Another tool's box changes do not reach the pencil.
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
     combo->setCurrentIndex(0);
     QCOMPARE(pencilTool()->widthIndex(), 3);
 }
@@ -166,11 +166,11 @@ void TestPencilTool::switchingToolsBakes()
     last.filePath = "old.png";
     PictureObject::lastImageParams() = last;
     const int steps = canvas.undoSteps();
-    tools()->setTool(Tool::Pencil);
+    tools()->setTool(ToolType::Pencil);
     stroke(canvas, {QPointF(0, 0), QPointF(10, 5), QPointF(20, 10)});
     stroke(canvas, {QPointF(20, 0), QPointF(0, 10)});
     QVERIFY(canvas.shapes().empty());
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
 
     QCOMPARE(canvas.shapes().size(), size_t(1));
     QCOMPARE(canvas.undoSteps(), steps + 1);
@@ -197,8 +197,8 @@ void TestPencilTool::switchingToolsBakes()
     // The canvas shows it as a picture.
     QVERIFY(canvas.scene->objectOf(picture.get()).dynamicCast<PictureObject>());
     // One undo takes the whole drawing away; a second switch bakes nothing more.
-    tools()->setTool(Tool::Pencil);
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pencil);
+    tools()->setTool(ToolType::Pick);
     QCOMPARE(canvas.shapes().size(), size_t(1));
     canvas.doc->undo();
     QVERIFY(canvas.shapes().empty());
@@ -208,22 +208,22 @@ void TestPencilTool::switchingToolsBakes()
 void TestPencilTool::okBakesCancelDiscards()
 {
     kit::CanvasFixture canvas;
-    tools()->setTool(Tool::Pencil);
-    canvas.view.on_tool_changed(Tool::Pencil);
+    tools()->setTool(ToolType::Pencil);
+    canvas.view.on_tool_changed(ToolType::Pencil);
     stroke(canvas, {QPointF(0, 0), QPointF(4, 4)});
     auto* cancel = canvas.view.findChild<QPushButton*>(QStringLiteral("lineCancelButton"));
     auto* ok = canvas.view.findChild<QPushButton*>(QStringLiteral("lineOkButton"));
     QVERIFY(cancel && ok);
     cancel->click();
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     QVERIFY(canvas.shapes().empty());
     QVERIFY(pencilTool()->strokes().empty());
 
-    tools()->setTool(Tool::Pencil);
-    canvas.view.on_tool_changed(Tool::Pencil);
+    tools()->setTool(ToolType::Pencil);
+    canvas.view.on_tool_changed(ToolType::Pencil);
     stroke(canvas, {QPointF(0, 0), QPointF(4, 4)});
     ok->click();
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     QCOMPARE(canvas.shapes().size(), size_t(1));
 }
 
@@ -270,17 +270,17 @@ void TestPencilTool::closedDocumentThenCancel()
 {
     {
         kit::CanvasFixture canvas;
-        tools()->setTool(Tool::Pencil);
+        tools()->setTool(ToolType::Pencil);
         stroke(canvas, {QPointF(0, 0), QPointF(4, 4)});
         pencilTool()->reset();
     } // the document that took the last press is gone
     kit::CanvasFixture other;
-    tools()->setTool(Tool::Pencil);
-    other.view.on_tool_changed(Tool::Pencil);
+    tools()->setTool(ToolType::Pencil);
+    other.view.on_tool_changed(ToolType::Pencil);
     auto* cancel = other.view.findChild<QPushButton*>(QStringLiteral("lineCancelButton"));
     QVERIFY(cancel);
     cancel->click();
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     QVERIFY(other.shapes().empty());
 }
 

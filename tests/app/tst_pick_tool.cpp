@@ -60,7 +60,7 @@ ShapePtr pictureEntity(double cx, double cy)
 
 PickTool* pickTool()
 {
-    return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(Tool::Pick));
+    return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(ToolType::Pick));
 }
 
 // a (centre (-10, 0), 10 x 10) and b (centre (10, 5), 10 x 20) on a view of 4 pixels a millimetre.
@@ -210,7 +210,7 @@ private slots:
 void TestPickTool::init()
 {
     setSnapGridEnabled(false);
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     pickTool()->quit();
 }
 
@@ -526,9 +526,9 @@ void TestPickTool::clickOnTheEdgeOfADrawnRectangleSelects()
         // Below a and b, a little further on each time.
         const QPoint from = c.px(QPointF(-30, -15)) + QPoint(shift, shift);
         const QPoint to = c.px(QPointF(20, -35)) + QPoint(3 * shift, shift);
-        DrawToolInteractive::instance()->setTool(Tool::Rect);
+        DrawToolInteractive::instance()->setTool(ToolType::Rect);
         c.userDragPx(from, to);
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
         const ShapeList drawn = c.selected();
         QCOMPARE(drawn.size(), size_t(1));
         QVERIFY(drawn.front() != c.a && drawn.front() != c.b);

@@ -80,16 +80,16 @@ private slots:
         // The pencil of the painting pop-up, two strokes, then the pick tool.
         auto* painting = bar->findChild<QToolButton*>(QStringLiteral("btn_drawPainting"));
         QVERIFY(painting && painting->menu());
-        CAction* pencil = commandAction(painting->menu()->actions(), Tool::Pencil);
-        CAction* pick = commandAction(bar->actions(), Tool::Pick);
+        CAction* pencil = commandAction(painting->menu()->actions(), ToolType::Pencil);
+        CAction* pick = commandAction(bar->actions(), ToolType::Pick);
         QVERIFY(pencil && pick);
         pencil->trigger();
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pencil);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pencil);
         leftStroke(view, {QPointF(-10, -5), QPointF(-5, 0), QPointF(0, 3), QPointF(6, 4)});
         leftStroke(view, {QPointF(-8, 6), QPointF(0, 0), QPointF(8, -6)});
         QVERIFY(scene->doc()->getShapeList().empty());
         QTest::mouseClick(bar->widgetForAction(pick), Qt::LeftButton);
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
         QCOMPARE(boxes.seen, QStringList());
 
         const ShapeList shapes = scene->doc()->getShapeList();
@@ -183,11 +183,11 @@ private slots:
         const QString png = QDir(quorix::test::tempRoot()).filePath(QStringLiteral("disc.png"));
         QVERIFY(image.save(png, "PNG"));
         FilePreviewDialog::setFileNameHookForTests([png](const FilePreviewDialog::FileRequest&) { return png; });
-        CAction* picture = barCommand(bar, Tool::Picture);
+        CAction* picture = barCommand(bar, ToolType::Picture);
         QVERIFY(picture);
         picture->trigger();
         FilePreviewDialog::setFileNameHookForTests({});
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
         const ShapeList imported = scene->doc()->getShapeList();
         QCOMPARE(imported.size(), size_t(1));
         QVERIFY(std::dynamic_pointer_cast<ImageEntity>(imported.front()));

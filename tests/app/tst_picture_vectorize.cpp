@@ -42,7 +42,7 @@ DrawToolInteractive* tools()
 
 PictureTool* pictureTool()
 {
-    return dynamic_cast<PictureTool*>(tools()->tool(Tool::Picture));
+    return dynamic_cast<PictureTool*>(tools()->tool(ToolType::Picture));
 }
 
 // A black disc on a transparent square of `size` pixels at 254 dpi (0.1 mm a pixel), the disc
@@ -94,7 +94,7 @@ private slots:
     void init()
     {
         answers.reset();
-        tools()->setTool(Tool::Pick);
+        tools()->setTool(ToolType::Pick);
     }
 
     // The disc's drawing: one group of one closed outline, centred where the picture was and as
@@ -208,7 +208,7 @@ private slots:
             return nullptr;
         });
         auto rightClick = [&] {
-            tools()->tool(Tool::Pick)->quit();
+            tools()->tool(ToolType::Pick)->quit();
             f.hover(QPointF(0, 0));
             f.send(QEvent::MouseButtonPress, QPointF(0, 0), Qt::RightButton, Qt::RightButton);
             f.send(QEvent::MouseButtonRelease, QPointF(0, 0), Qt::RightButton, Qt::NoButton);

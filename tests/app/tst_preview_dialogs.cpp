@@ -218,7 +218,7 @@ private slots:
         QVERIFY(!scene->toolsEnabled());
         scene->setToolsEnabled(toolsOn);
         DrawToolInteractive::setCurrentSceneSource([scene] { return scene; });
-        DrawToolInteractive::instance()->setTool(Tool::Rect);
+        DrawToolInteractive::instance()->setTool(ToolType::Rect);
 
         DocView* view = dialog.previewPane()->view();
         const auto send = [view](QEvent::Type type, const QPointF& p, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -232,7 +232,7 @@ private slots:
         send(QEvent::MouseButtonRelease, QPointF(20, 20), Qt::LeftButton, Qt::NoButton);
         QCoreApplication::processEvents();
 
-        DrawToolInteractive::instance()->setTool(Tool::Pick);
+        DrawToolInteractive::instance()->setTool(ToolType::Pick);
         DrawToolInteractive::setCurrentSceneSource({});
         QCOMPARE(int(scene->doc()->getShapeList().size()), toolsOn ? 1 : 0);
         dialog.setPreviewEnabled(false);

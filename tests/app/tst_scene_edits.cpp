@@ -934,11 +934,11 @@ void TestSceneEdits::quitReleasesClipboardAndTools()
     c.doc->selectShape(ShapeList {a});
     c.scene->copySelection();
     QVERIFY(DocScene::canPaste());
-    QVERIFY(DrawToolInteractive::instance()->tool(Tool::Pick));
+    QVERIFY(DrawToolInteractive::instance()->tool(ToolType::Pick));
     // What the event loop's end emits, while the application object still exists.
     QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
     QVERIFY(!DocScene::canPaste());
-    QVERIFY(!DrawToolInteractive::instance()->tool(Tool::Pick));
+    QVERIFY(!DrawToolInteractive::instance()->tool(ToolType::Pick));
     QVERIFY(!DrawToolInteractive::instance()->currentTool());
 }
 

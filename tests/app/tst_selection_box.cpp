@@ -274,7 +274,7 @@ void TestSelectionBox::nodeEditingShowsNoFrame()
     DocCanvas canvas;
     canvas.selectBoth();
     QVERIFY(canvas.scene->selectionBox());
-    DrawToolInteractive::instance()->setTool(Tool::Edit);
+    DrawToolInteractive::instance()->setTool(ToolType::Edit);
     QVERIFY(!canvas.scene->selectionBox());
     DrawToolInteractive::instance()->setTool(kit::kTestTool);
     QVERIFY(canvas.scene->selectionBox());
@@ -322,7 +322,7 @@ void TestSelectionBox::outsideADocumentSceneNothingChanges()
 void TestSelectionBox::selectAllLeavesOutAGivenUpDrawing()
 {
     DocCanvas c;
-    DrawToolInteractive::instance()->setTool(Tool::Circle);
+    DrawToolInteractive::instance()->setTool(ToolType::Circle);
     // Begun inside the objects' extent, pulled far out of it, given up.
     c.press(QPointF(0, 0));
     c.moveHeld(QPointF(1, 1));

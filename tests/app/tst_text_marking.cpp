@@ -68,7 +68,7 @@ private slots:
     {
         boxes.seen.clear();
         boxes.onBox = nullptr;
-        DrawToolInteractive::instance()->setTool(Tool::Pick);
+        DrawToolInteractive::instance()->setTool(ToolType::Pick);
     }
 
     // The Image, Gallery and Vector buttons tell the user their tools are not there yet; the current
@@ -76,18 +76,18 @@ private slots:
     // The picture and vector file tools ask for a file; a cancelled dialog returns to the pick tool.
     void importToolsAskForAFile_data()
     {
-        QTest::addColumn<Tool>("id");
-        QTest::newRow("image") << Tool::Picture;
-        QTest::newRow("vector") << Tool::File;
+        QTest::addColumn<ToolType>("id");
+        QTest::newRow("image") << ToolType::Picture;
+        QTest::newRow("vector") << ToolType::File;
     }
 
     void importToolsAskForAFile()
     {
-        QFETCH(Tool, id);
+        QFETCH(ToolType, id);
         QVERIFY(!window->docViewDock()->openDoc(QString(), false) || window->docViewDock()->currentDoc());
         QToolBar* bar = window->drawToolBar();
         CAction* button = commandAction(bar->actions(), id);
-        CAction* pick = commandAction(bar->actions(), Tool::Pick);
+        CAction* pick = commandAction(bar->actions(), ToolType::Pick);
         QVERIFY(button && pick);
         int asked = 0;
         FilePreviewDialog::setFileNameHookForTests([&asked](const FilePreviewDialog::FileRequest&) {
@@ -98,7 +98,7 @@ private slots:
         FilePreviewDialog::setFileNameHookForTests(nullptr);
         QCOMPARE(asked, 1);
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
         QVERIFY(pick->isChecked());
     }
 
@@ -112,21 +112,21 @@ private slots:
         QToolBar* bar = window->drawToolBar();
 
         // The text button, then a click on the page.
-        CAction* textButton = commandAction(bar->actions(), Tool::Text);
+        CAction* textButton = commandAction(bar->actions(), ToolType::Text);
         QVERIFY(textButton);
         QTest::mouseClick(bar->widgetForAction(textButton), Qt::LeftButton);
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Text);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Text);
         QVERIFY(textButton->isChecked());
         leftClick(view, QPointF(-25, 12));
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
 
         // The QR code of the code pop-up, then a click on the page.
         auto* codeButton = bar->findChild<QToolButton*>(QStringLiteral("btn_drawCode"));
         QVERIFY(codeButton && codeButton->menu());
-        CAction* qrItem = commandAction(codeButton->menu()->actions(), Tool::QRBar);
+        CAction* qrItem = commandAction(codeButton->menu()->actions(), ToolType::QRBar);
         QVERIFY(qrItem);
         qrItem->trigger();
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::QRBar);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::QRBar);
         leftClick(view, QPointF(10, -12));
 
         const ShapeList shapes = scene->doc()->getShapeList();

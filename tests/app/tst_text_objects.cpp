@@ -85,7 +85,7 @@ ShapePtr checkAdded(const DocCanvas& canvas, int undoBefore, ShapeType type)
     const QString prefix = Translate::shapeTypeName(type);
     const bool ok = e->type() == type && name.startsWith(prefix) && canvas.undoSteps() == undoBefore + 1
                     && e->isSelected() && canvas.doc->getSelectedShapes().size() == 1
-                    && tools()->currentType() == Tool::Pick && canvas.scene->objectOf(e.get());
+                    && tools()->currentType() == ToolType::Pick && canvas.scene->objectOf(e.get());
     if (!ok) {
         qWarning() << "type" << e->type() << "name" << name << "undo" << canvas.undoSteps() << undoBefore << "tool"
                    << toolValue(tools()->currentType());
@@ -148,7 +148,7 @@ QRectF firstShapeRange(const QString& path)
 }
 
 // The tools that place the first shape of a document file.
-QString filePathOf(Tool tool)
+QString filePathOf(ToolType tool)
 {
     if (auto* seal = dynamic_cast<SealTool*>(tools()->tool(tool)))
         return seal->filePath();
@@ -157,7 +157,7 @@ QString filePathOf(Tool tool)
     return QStringLiteral("<no tool>");
 }
 
-void setFilePathOf(Tool tool, const QString& path)
+void setFilePathOf(ToolType tool, const QString& path)
 {
     if (auto* seal = dynamic_cast<SealTool*>(tools()->tool(tool)))
         seal->setFilePath(path);
@@ -165,10 +165,10 @@ void setFilePathOf(Tool tool, const QString& path)
         component->setFilePath(path);
 }
 
-QString missingText(Tool tool)
+QString missingText(ToolType tool)
 {
-    return tool == Tool::Seal ? QObject::tr("Seal file does not exist!")
-                              : QObject::tr("Component file does not exist!");
+    return tool == ToolType::Seal ? QObject::tr("Seal file does not exist!")
+                                  : QObject::tr("Component file does not exist!");
 }
 
 // Message boxes answered with their first button and recorded.
@@ -238,8 +238,8 @@ private:
 void TestTextObjects::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    for (Tool type :
-         {Tool::Text, Tool::QRBar, Tool::Bar, Tool::Circle, Tool::Delay, Tool::Axis, Tool::Seal, Tool::Component})
+    for (ToolType type : {ToolType::Text, ToolType::QRBar, ToolType::Bar, ToolType::Circle, ToolType::Delay,
+                          ToolType::Axis, ToolType::Seal, ToolType::Component})
         QVERIFY2(tools()->tool(type), qPrintable(QString::number(toolValue(type))));
     // The pick tool's context menu (after a right click ends a gesture) never opens.
     PickTool::setMenuHookForTests([](QMenu&) { return nullptr; });
@@ -247,17 +247,17 @@ void TestTextObjects::initTestCase()
 
 void TestTextObjects::init()
 {
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
 }
 
 void TestTextObjects::cleanup()
 {
-    tools()->setTool(Tool::Pick);
+    tools()->setTool(ToolType::Pick);
     DialogAnswerHook::setForTests({});
     SealTool::setPanelVisibilityHandler({});
     ComponentTool::setPanelVisibilityHandler({});
-    setFilePathOf(Tool::Seal, QString());
-    setFilePathOf(Tool::Component, QString());
+    setFilePathOf(ToolType::Seal, QString());
+    setFilePathOf(ToolType::Component, QString());
 }
 
 // ---- Objects -------------------------------------------------------------------------------------
@@ -643,7 +643,7 @@ void TestTextObjects::doubleClickOnVariableTextOpensNothing()
 void TestTextObjects::textTool()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Text);
+    tools()->setTool(ToolType::Text);
     canvas.click(QPointF(12, -7));
     const ShapePtr e = checkAdded(canvas, 0, kShapeText);
     QVERIFY(e);
@@ -668,7 +668,7 @@ void TestTextObjects::textTool()
 void TestTextObjects::qrCodeTool()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::QRBar);
+    tools()->setTool(ToolType::QRBar);
     canvas.click(QPointF(-15, 10));
     const ShapePtr e = checkAdded(canvas, 0, kShapeQRcode);
     QVERIFY(e);
@@ -690,7 +690,7 @@ void TestTextObjects::qrCodeTool()
 void TestTextObjects::barCodeTool()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Bar);
+    tools()->setTool(ToolType::Bar);
     canvas.click(QPointF(8, 8));
     const ShapePtr e = checkAdded(canvas, 0, kShapeBarcode);
     QVERIFY(e);
@@ -708,15 +708,15 @@ void TestTextObjects::barCodeTool()
 
 void TestTextObjects::iconTools_data()
 {
-    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ToolType>("tool");
     QTest::addColumn<int>("shapeType");
-    QTest::newRow("delay") << Tool::Delay << int(kShapeTimer);
-    QTest::newRow("axis") << Tool::Axis << int(kShapeAxis);
+    QTest::newRow("delay") << ToolType::Delay << int(kShapeTimer);
+    QTest::newRow("axis") << ToolType::Axis << int(kShapeAxis);
 }
 
 void TestTextObjects::iconTools()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     QFETCH(int, shapeType);
     DocCanvas canvas;
     tools()->setTool(tool);
@@ -736,8 +736,8 @@ void TestTextObjects::iconTools()
 void TestTextObjects::circleDrag()
 {
     DocCanvas canvas;
-    tools()->setTool(Tool::Circle);
-    auto* tool = dynamic_cast<CircleTool*>(tools()->tool(Tool::Circle));
+    tools()->setTool(ToolType::Circle);
+    auto* tool = dynamic_cast<CircleTool*>(tools()->tool(ToolType::Circle));
     QVERIFY(tool);
     canvas.press(QPointF(0, 0));
     canvas.moveHeld(QPointF(1.5, 2));
@@ -761,16 +761,16 @@ void TestTextObjects::circleDrag()
 
 void TestTextObjects::placesFirstShapeAsCopy_data()
 {
-    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ToolType>("tool");
     QTest::addColumn<QString>("file");
-    QTest::newRow("seal") << Tool::Seal << "seal.orzr";
-    QTest::newRow("component") << Tool::Component << "component.orzr";
-    QTest::newRow("component, suffix in capitals") << Tool::Component << "COMPONENT.ORZR";
+    QTest::newRow("seal") << ToolType::Seal << "seal.orzr";
+    QTest::newRow("component") << ToolType::Component << "component.orzr";
+    QTest::newRow("component, suffix in capitals") << ToolType::Component << "COMPONENT.ORZR";
 }
 
 void TestTextObjects::placesFirstShapeAsCopy()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     QFETCH(QString, file);
     const QString path = writeThreeRectangles(m_dir.filePath(file));
     QVERIFY(!path.isEmpty());
@@ -796,7 +796,7 @@ void TestTextObjects::placesFirstShapeAsCopy()
         canvas.click(QPointF(30 * round, -30));
         QCOMPARE(canvas.shapes().size(), size_t(round));
         QCOMPARE(canvas.undoSteps(), round);
-        QCOMPARE(tools()->currentType(), Tool::Pick);
+        QCOMPARE(tools()->currentType(), ToolType::Pick);
         QCOMPARE(filePathOf(tool), QString());
         QVERIFY(panel.contains(false)); // the tool's end hides its panel
     }
@@ -826,14 +826,14 @@ void TestTextObjects::placesFirstShapeAsCopy()
 
 void TestTextObjects::missingFileKeepsTool_data()
 {
-    QTest::addColumn<Tool>("tool");
-    QTest::newRow("seal") << Tool::Seal;
-    QTest::newRow("component") << Tool::Component;
+    QTest::addColumn<ToolType>("tool");
+    QTest::newRow("seal") << ToolType::Seal;
+    QTest::newRow("component") << ToolType::Component;
 }
 
 void TestTextObjects::missingFileKeepsTool()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     DocCanvas canvas;
     Boxes boxes;
     boxes.install();
@@ -841,7 +841,7 @@ void TestTextObjects::missingFileKeepsTool()
     // Without a path the tool only hands over.
     tools()->setTool(tool);
     canvas.click(QPointF(0, 0));
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     QCOMPARE(boxes.seen.size(), 0);
 
     const QString gone = m_dir.filePath(QStringLiteral("gone-%1.orzr").arg(toolValue(tool)));
@@ -860,23 +860,23 @@ void TestTextObjects::missingFileKeepsTool()
     QVERIFY(!writeThreeRectangles(gone).isEmpty());
     canvas.click(QPointF(0, 0));
     QCOMPARE(canvas.shapes().size(), size_t(1));
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
 }
 
 void TestTextObjects::unreadableOrForeignFile_data()
 {
-    QTest::addColumn<Tool>("tool");
+    QTest::addColumn<ToolType>("tool");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("failed");
-    QTest::newRow("seal, corrupt") << Tool::Seal << "bad.orzr" << QByteArray("{not a document") << true;
-    QTest::newRow("component, empty file") << Tool::Component << "empty.orzr" << QByteArray() << true;
-    QTest::newRow("seal, another kind of file") << Tool::Seal << "notes.txt" << QByteArray("hello") << false;
+    QTest::newRow("seal, corrupt") << ToolType::Seal << "bad.orzr" << QByteArray("{not a document") << true;
+    QTest::newRow("component, empty file") << ToolType::Component << "empty.orzr" << QByteArray() << true;
+    QTest::newRow("seal, another kind of file") << ToolType::Seal << "notes.txt" << QByteArray("hello") << false;
 }
 
 void TestTextObjects::unreadableOrForeignFile()
 {
-    QFETCH(Tool, tool);
+    QFETCH(ToolType, tool);
     QFETCH(QString, file);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, failed);
@@ -895,7 +895,7 @@ void TestTextObjects::unreadableOrForeignFile()
 
     QVERIFY(canvas.shapes().empty());
     QCOMPARE(canvas.undoSteps(), 0);
-    QCOMPARE(tools()->currentType(), Tool::Pick);
+    QCOMPARE(tools()->currentType(), ToolType::Pick);
     QCOMPARE(filePathOf(tool), QString());
     QCOMPARE(boxes.seen.size(), failed ? 1 : 0);
     if (failed)

@@ -39,55 +39,55 @@ template <typename A, typename B>
 struct Comparable<A, B, std::void_t<decltype(std::declval<A>() == std::declval<B>())>> : std::true_type {
 };
 
-static_assert(!std::is_convertible<int, Tool>::value && !std::is_convertible<Tool, int>::value);
-static_assert(!Comparable<Tool, int>::value && Comparable<Tool, Tool>::value);
+static_assert(!std::is_convertible<int, ToolType>::value && !std::is_convertible<ToolType, int>::value);
+static_assert(!Comparable<ToolType, int>::value && Comparable<ToolType, ToolType>::value);
 static_assert(!std::is_invocable<decltype(&SceneToolHandler::setTool), SceneToolHandler&, int>::value
-              && std::is_invocable<decltype(&SceneToolHandler::setTool), SceneToolHandler&, Tool>::value);
+              && std::is_invocable<decltype(&SceneToolHandler::setTool), SceneToolHandler&, ToolType>::value);
 static_assert(!std::is_invocable<decltype(&SceneToolHandler::isCurrentTool), SceneToolHandler&, int>::value
-              && std::is_invocable<decltype(&SceneToolHandler::isCurrentTool), SceneToolHandler&, Tool>::value);
+              && std::is_invocable<decltype(&SceneToolHandler::isCurrentTool), SceneToolHandler&, ToolType>::value);
 static_assert(!std::is_invocable<decltype(&DrawToolInteractive::tool), DrawToolInteractive&, int>::value
-              && std::is_invocable<decltype(&DrawToolInteractive::tool), DrawToolInteractive&, Tool>::value);
-static_assert(!std::is_constructible<DrawTool, int>::value && std::is_constructible<DrawTool, Tool>::value);
+              && std::is_invocable<decltype(&DrawToolInteractive::tool), DrawToolInteractive&, ToolType>::value);
+static_assert(!std::is_constructible<DrawTool, int>::value && std::is_constructible<DrawTool, ToolType>::value);
 static_assert(!Comparable<decltype(std::declval<DrawTool>().toolType()), int>::value);
 static_assert(!std::is_invocable<decltype(&DocView::setToolCursor), DocView&, int>::value
-              && std::is_invocable<decltype(&DocView::setToolCursor), DocView&, Tool>::value);
+              && std::is_invocable<decltype(&DocView::setToolCursor), DocView&, ToolType>::value);
 static_assert(!Comparable<decltype(std::declval<DocView>().toolType()), int>::value);
 static_assert(!std::is_invocable<decltype(&cursorForTool), int>::value
-              && std::is_invocable<decltype(&cursorForTool), Tool>::value);
+              && std::is_invocable<decltype(&cursorForTool), ToolType>::value);
 
 // The draw bar: its entries and what its actions stand for.
 static_assert(!std::is_convertible<int, DrawBar>::value && !std::is_convertible<DrawBar, int>::value);
-static_assert(!std::is_constructible<DrawBarId, int>::value && std::is_constructible<DrawBarId, Tool>::value
+static_assert(!std::is_constructible<DrawBarId, int>::value && std::is_constructible<DrawBarId, ToolType>::value
               && std::is_constructible<DrawBarId, DrawBar>::value);
 static_assert(!Comparable<DrawBarId, int>::value && Comparable<DrawBarId, DrawBar>::value
-              && Comparable<DrawBarId, Tool>::value);
+              && Comparable<DrawBarId, ToolType>::value);
 
 // The picture editor's own tools, and its view's tool (one of the canvas's).
 static_assert(!std::is_convertible<int, PictureEditTool>::value && !std::is_convertible<PictureEditTool, int>::value);
 static_assert(!std::is_convertible<int, decltype(ActionSet::id)>::value);
 static_assert(!std::is_invocable<decltype(&ImgView::setTool), ImgView&, int>::value
-              && std::is_invocable<decltype(&ImgView::setTool), ImgView&, Tool>::value);
+              && std::is_invocable<decltype(&ImgView::setTool), ImgView&, ToolType>::value);
 
 // An action's value is the number the id had as an int: the draw bar's actions keep carrying the
 // same values, and each reads back as what it was.
-static_assert(toolValue(Tool::Pick) == 1 && toolValue(Tool::Edit) == 2 && toolValue(Tool::Drag) == 31);
+static_assert(toolValue(ToolType::Pick) == 1 && toolValue(ToolType::Edit) == 2 && toolValue(ToolType::Drag) == 31);
 static_assert(DrawBarId(DrawBar::Relief).value() == 28 && DrawBarId(DrawBar::InternalCarve).value() == 32);
 static_assert(DrawBarId::fromValue(26) == DrawBar::AiPainting && !DrawBarId::fromValue(26).isTool()
-              && DrawBarId::fromValue(26).tool() == Tool::None);
-static_assert(DrawBarId::fromValue(31).isTool() && DrawBarId::fromValue(31).tool() == Tool::Drag);
+              && DrawBarId::fromValue(26).tool() == ToolType::None);
+static_assert(DrawBarId::fromValue(31).isTool() && DrawBarId::fromValue(31).tool() == ToolType::Drag);
 // A number no tool has yet stays a tool's, for the bar to say the tool is still to come.
 static_assert(DrawBarId::fromValue(27).isTool() && DrawBarId::fromValue(27).tool() == toolFromValue(27));
 
 // Types without a tool of the program; the test's own tools stand there.
-constexpr Tool kFakeA = toolFromValue(24);
-constexpr Tool kFakeB = toolFromValue(25);
+constexpr ToolType kFakeA = toolFromValue(24);
+constexpr ToolType kFakeB = toolFromValue(25);
 // A type no tool has, real or fake.
-constexpr Tool kUnregistered = toolFromValue(27);
+constexpr ToolType kUnregistered = toolFromValue(27);
 
 // Records every call the registry makes on it, with the buttons and pointer state it saw.
 class RecordingTool : public DrawTool {
 public:
-    explicit RecordingTool(Tool type)
+    explicit RecordingTool(ToolType type)
         : DrawTool(type)
     {
     }
@@ -169,14 +169,14 @@ private slots:
 
 PickTool* pickTool()
 {
-    return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(Tool::Pick));
+    return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(ToolType::Pick));
 }
 
 void TestToolRegistry::init()
 {
     DrawToolInteractive::setCurrentSceneSource({});
     setSnapGridEnabled(false);
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
     pickTool()->quit();
     clearLogs();
 }
@@ -185,16 +185,16 @@ void TestToolRegistry::cleanup()
 {
     DrawToolInteractive::setCurrentSceneSource({});
     setSnapGridEnabled(false);
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
 }
 
 void TestToolRegistry::createDrawToolsRegistersOnce()
 {
     DrawToolInteractive* tools = DrawToolInteractive::instance();
-    DrawTool* pick = tools->tool(Tool::Pick);
+    DrawTool* pick = tools->tool(ToolType::Pick);
     QVERIFY(dynamic_cast<PickTool*>(pick));
     createDrawTools();
-    QCOMPARE(tools->tool(Tool::Pick), pick);
+    QCOMPARE(tools->tool(ToolType::Pick), pick);
     // A second tool of a registered type stays unregistered and is not the registry's to delete.
     {
         RecordingTool second(kFakeA);
@@ -227,8 +227,8 @@ void TestToolRegistry::materialToolLeavesTheOldToolInPlace()
     PickTool* pick = pickTool();
     QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
 
-    tools->setTool(Tool::Material);
-    QCOMPARE(tools->currentType(), Tool::Material);
+    tools->setTool(ToolType::Material);
+    QCOMPARE(tools->currentType(), ToolType::Material);
     QCOMPARE(PickTool::state(), int(PickTool::RubberBand)); // not quit
     QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
 
@@ -245,7 +245,7 @@ void TestToolRegistry::nodeEditSignalOnEnterAndLeave()
 {
     DrawToolInteractive* tools = DrawToolInteractive::instance();
     QSignalSpy nodeEdit(tools, &DrawToolInteractive::signal_nodeEdit_changed);
-    tools->setTool(Tool::Edit);
+    tools->setTool(ToolType::Edit);
     QVERIFY(tools->isNodeEditing());
     tools->setTool(kFakeA);
     tools->setTool(kFakeB);
@@ -264,12 +264,12 @@ void TestToolRegistry::activationOnTheCurrentDocumentScene()
 
     // The home page: no scene, so no activation and no cursor; the type is current all the same.
     DrawToolInteractive::setCurrentSceneSource([] { return nullptr; });
-    canvas.view.setToolCursor(Tool::Pick);
+    canvas.view.setToolCursor(ToolType::Pick);
     tools->setTool(kFakeA);
     QVERIFY(s_fakeA->log.isEmpty());
     QCOMPARE(tools->currentType(), kFakeA);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).value<Tool>(), kFakeA);
+    QCOMPARE(changed.at(0).at(0).value<ToolType>(), kFakeA);
 
     DrawToolInteractive::setCurrentSceneSource([&] { return canvas.scene.get(); });
     tools->setTool(kFakeB);
@@ -278,7 +278,7 @@ void TestToolRegistry::activationOnTheCurrentDocumentScene()
     QVERIFY(s_fakeB->activatedOn == canvas.scene.get());
     QCOMPARE(canvas.view.toolType(), kFakeB);
     QCOMPARE(changed.count(), 2);
-    QCOMPARE(changed.at(1).at(0).value<Tool>(), kFakeB);
+    QCOMPARE(changed.at(1).at(0).value<ToolType>(), kFakeB);
 }
 
 void TestToolRegistry::unknownTypeDropsEvents()
@@ -288,7 +288,7 @@ void TestToolRegistry::unknownTypeDropsEvents()
     QSignalSpy changed(tools, &DrawToolInteractive::signal_tool_changed);
     tools->setTool(kUnregistered);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).value<Tool>(), kUnregistered);
+    QCOMPARE(changed.at(0).at(0).value<ToolType>(), kUnregistered);
     QVERIFY(!tools->currentTool());
 
     DrawTool::setPressPoint(QPointF(-3, -3));
@@ -409,9 +409,9 @@ void TestToolRegistry::finishQuitsTwiceAndReturnsToPick()
     QSignalSpy changed(tools, &DrawToolInteractive::signal_tool_changed);
     s_fakeA->finish();
     QCOMPARE(s_fakeA->log, (QStringList {QStringLiteral("quit"), QStringLiteral("quit")}));
-    QCOMPARE(tools->currentType(), Tool::Pick);
+    QCOMPARE(tools->currentType(), ToolType::Pick);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).value<Tool>(), Tool::Pick);
+    QCOMPARE(changed.at(0).at(0).value<ToolType>(), ToolType::Pick);
 
     // The pick tool's own quit, twice in a row, in the middle of a rubber band.
     DocCanvas canvas;
@@ -457,10 +457,10 @@ void TestToolRegistry::sceneDeletedWhilePickItemsInIt()
         DocCanvas canvas;
         canvas.pressPx(canvas.px(QPointF(0, 0)));
         QVERIFY(pick->rubberBand()->scene() == canvas.scene.get());
-        tools->setTool(Tool::Material);
+        tools->setTool(ToolType::Material);
     }
     QVERIFY(!pick->rubberBand());
-    tools->setTool(Tool::Pick);
+    tools->setTool(ToolType::Pick);
     pick->quit(); // the state the right click left
     DocCanvas canvas;
     const QPoint from = canvas.px(QPointF(-5, -5));
@@ -476,8 +476,8 @@ int main(int argc, char** argv)
 {
     createApplication(argc, argv);
     // The test's tools are made before the program's, so they win their types.
-    s_edit = new RecordingTool(Tool::Edit);
-    s_material = new RecordingTool(Tool::Material);
+    s_edit = new RecordingTool(ToolType::Edit);
+    s_material = new RecordingTool(ToolType::Material);
     s_fakeA = new RecordingTool(kFakeA);
     s_fakeB = new RecordingTool(kFakeB);
     initApplication();

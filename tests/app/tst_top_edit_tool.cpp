@@ -277,9 +277,9 @@ void TstTopEditTool::cleanup()
     answerDialogs(nullptr);
     if (CPopupMenuUx* open = CPopupMenuUx::activeMenu())
         open->close();
-    if (DrawToolInteractive::instance()->currentType() == Tool::Pencil) {
+    if (DrawToolInteractive::instance()->currentType() == ToolType::Pencil) {
         pencilTool()->reset();
-        DrawToolInteractive::instance()->setTool(Tool::Pick);
+        DrawToolInteractive::instance()->setTool(ToolType::Pick);
     }
     QStringList ids;
     for (const DocTab& tab : m_window->docViewDock()->tabs()) {
@@ -793,7 +793,7 @@ void TstTopEditTool::pencilOwnsUndoRedo()
     // With the pencil current the strokes decide: none drawn yet, so nothing to undo although
     // the document has a step.
     DrawToolInteractive* tools = DrawToolInteractive::instance();
-    tools->setTool(Tool::Pencil);
+    tools->setTool(ToolType::Pencil);
     QVERIFY(!m_top->form()->tbtnUndo->isEnabled());
     QVERIFY(!m_top->form()->tbtnRedo->isEnabled());
 
@@ -822,7 +822,7 @@ void TstTopEditTool::pencilOwnsUndoRedo()
 
     // Thrown away with the pick tool chosen: the document's own steps count again at once.
     pencilTool()->reset();
-    tools->setTool(Tool::Pick);
+    tools->setTool(ToolType::Pick);
     QVERIFY(m_top->form()->tbtnUndo->isEnabled());
     QVERIFY(!m_top->form()->tbtnRedo->isEnabled());
 }
@@ -900,13 +900,13 @@ void TstTopEditTool::fieldsEmptyWithoutSelection()
     QWidget* viewport = m_scene->view()->viewport();
     const QPoint centre = viewport->rect().center();
     if (way == DrawnThenClickBeside) {
-        DrawToolInteractive::instance()->setTool(Tool::Rect);
+        DrawToolInteractive::instance()->setTool(ToolType::Rect);
         sendMouse(viewport, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
         sendMouse(viewport, QEvent::MouseMove, centre + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
         sendMouse(viewport, QEvent::MouseMove, centre + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
         sendMouse(viewport, QEvent::MouseButtonRelease, centre + QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
         QTRY_COMPARE(int(m_scene->selectedObjects(true).size()), 1);
-        QCOMPARE(DrawToolInteractive::instance()->currentType(), Tool::Pick);
+        QCOMPARE(DrawToolInteractive::instance()->currentType(), ToolType::Pick);
     } else {
         const double width = way == RedThenClickBeside ? 6000 : 10;
         addAndSelect({centredRect("A", 12.5, 3, width, 5)});

@@ -266,7 +266,7 @@ void TestVideoView::forwarders()
     QPointF snapped;
     QVERIFY(view.snapPoint(QPointF(6, 15), &snapped));
     QCOMPARE(snapped, QPointF(7, 14));
-    view.setToolCursor(Tool::Drag);
+    view.setToolCursor(ToolType::Drag);
     QCOMPARE(view.cursor().shape(), Qt::OpenHandCursor);
     view.setWorkRect(QRectF(0, 0, 10, 20));
     QCOMPARE(view.workRect(), QRectF(0, 0, 10, 20));

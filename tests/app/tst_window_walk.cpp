@@ -60,7 +60,7 @@ using quorix::test::textsUnder;
 
 PickTool* pickTool()
 {
-    return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(Tool::Pick));
+    return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(ToolType::Pick));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ namespace kit {
 
 // The id of the tests' own tools, registered next to the real ones: a number no tool of the program
 // has, made a tool on purpose.
-constexpr Tool kTestTool = toolFromValue(9);
+constexpr ToolType kTestTool = toolFromValue(9);
 
 // After every change notice of every scene, from now on: the scene's state beside its list agrees
 // with the list (CanvasState::checkConsistency); a disagreement fails the running test.

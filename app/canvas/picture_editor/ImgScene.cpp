@@ -274,7 +274,7 @@ void ImgScene::reorder(size_t start, size_t middle, size_t end, OrderMove)
 void ImgScene::syncObjects()
 {
     const bool blocked = blockSignals(true);
-    const bool editing = DrawToolInteractive::instance()->currentType() == Tool::Edit;
+    const bool editing = DrawToolInteractive::instance()->currentType() == ToolType::Edit;
     ObjectList fresh;
     for (const std::shared_ptr<ShapeEntity>& entity : m_shapes) {
         if (!entity)
@@ -375,7 +375,7 @@ void ImgScene::rotateCurrentImage90()
 
 // ---- Tools and mouse input -----------------------------------------------------------------------
 
-void ImgScene::on_tool_changed(Tool tool)
+void ImgScene::on_tool_changed(ToolType tool)
 {
     if (m_view)
         m_view->setCursor(cursorForTool(tool));

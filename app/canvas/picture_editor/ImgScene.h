@@ -65,7 +65,7 @@ public:
     std::vector<CollisionItem*> orderArrows() const;
 
 public slots:
-    void on_tool_changed(Tool tool);
+    void on_tool_changed(ToolType tool);
 
 protected:
     // The order stays in the scene.

@@ -24,7 +24,7 @@ void ImgView::setGridSpacing(int spacing)
 
 // ---- Tools ---------------------------------------------------------------------------------------
 
-void ImgView::setTool(Tool toolType)
+void ImgView::setTool(ToolType toolType)
 {
     m_toolType = toolType;
     setCursor(cursorForTool(toolType));
@@ -44,8 +44,8 @@ void ImgView::slot_drawTool()
 void ImgView::mousePressEvent(QMouseEvent* event)
 {
     // Under the hand tool the left button pans as the middle one does.
-    setPanning(m_toolType == Tool::Drag);
-    m_pencilRefresh = m_toolType == Tool::Pencil;
+    setPanning(m_toolType == ToolType::Drag);
+    m_pencilRefresh = m_toolType == ToolType::Pencil;
     if (event->button() == Qt::LeftButton && isPanning())
         startPan(event->pos());
     ZoomRulerView::mousePressEvent(event);
@@ -85,7 +85,7 @@ void ImgView::dropEvent(QDropEvent* event)
     ZoomRulerView::dropEvent(event);
     // A drop that opened something leaves the hand or drawing tool.
     if (event->isAccepted())
-        setTool(Tool::Pick);
+        setTool(ToolType::Pick);
 }
 
 // ---- Painting ------------------------------------------------------------------------------------

@@ -17,8 +17,8 @@ public:
     // centre is kept on transforms and nothing on resizes.
     explicit ImgView(QWidget* parent = nullptr, bool anchorUnderMouse = false);
 
-    void setTool(Tool toolType);
-    Tool toolType() const { return m_toolType; }
+    void setTool(ToolType toolType);
+    ToolType toolType() const { return m_toolType; }
     void setGridSpacing(int spacing);
     void setHomeRect(const QRectF& rect) { m_homeRect = rect; }
     QRectF homeRect() const { return m_homeRect; }
@@ -42,6 +42,6 @@ protected:
 
 private:
     QColor m_bgColor = QColor(235, 235, 241, 255);
-    Tool m_toolType = Tool::Pick;
+    ToolType m_toolType = ToolType::Pick;
     bool m_pencilRefresh = false;
 };

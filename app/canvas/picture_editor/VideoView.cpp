@@ -38,7 +38,7 @@ QColor VideoView::color(int index) const
     return index >= 0 && index < kColorCount ? m_colors[static_cast<size_t>(index)] : QColor();
 }
 
-void VideoView::setToolCursor(Tool tool)
+void VideoView::setToolCursor(ToolType tool)
 {
     setCursor(cursorForTool(tool));
 }

@@ -31,7 +31,7 @@ public:
     QRectF workRect() const { return m_homeRect; }
     void setColor(int index, const QColor& color);
     QColor color(int index) const;
-    void setToolCursor(Tool tool);
+    void setToolCursor(ToolType tool);
     void setGridSpacing(int units);
     void setRulerOption(int kind, int value);
     // Lays the ruler out and repaints.

@@ -57,7 +57,7 @@ QColor themeColor(const char* name, const char* fallback)
 
 bool isPencilCurrent(const SceneToolHandler* tools)
 {
-    return tools && tools->isCurrentTool(Tool::Pencil);
+    return tools && tools->isCurrentTool(ToolType::Pencil);
 }
 
 } // namespace
@@ -360,7 +360,7 @@ void DocView::slot_drawTool()
     auto* action = qobject_cast<CAction*>(sender());
     if (!action || !action->hasValue())
         return;
-    if (m_tools && m_tools->currentType() != Tool::Pick)
+    if (m_tools && m_tools->currentType() != ToolType::Pick)
         m_tools->finishCurrentTool();
     const QPoint centre = viewport()->geometry().center();
     switch (action->value().toInt()) {
@@ -521,15 +521,15 @@ void DocView::hidePreview(bool keep)
 
 // ---- Tools and pencil editing --------------------------------------------------------------------
 
-void DocView::setToolCursor(Tool tool)
+void DocView::setToolCursor(ToolType tool)
 {
     m_toolType = tool;
     setCursor(cursorForTool(tool));
 }
 
-void DocView::on_tool_changed(Tool tool)
+void DocView::on_tool_changed(ToolType tool)
 {
-    if (tool == Tool::Pencil)
+    if (tool == ToolType::Pencil)
         beginPencilEditing();
     else
         endPencilEditing();
@@ -570,7 +570,7 @@ void DocView::onPencilOk()
     if (isPencilCurrent(m_tools)) {
         // The pencil's quit turns its strokes into one picture shape.
         m_tools->quitCurrentTool();
-        m_tools->setTool(Tool::Pick);
+        m_tools->setTool(ToolType::Pick);
     }
 }
 
@@ -579,7 +579,7 @@ void DocView::onPencilCancel()
     endPencilEditing();
     if (isPencilCurrent(m_tools)) {
         m_tools->resetPencil();
-        m_tools->setTool(Tool::Pick);
+        m_tools->setTool(ToolType::Pick);
     }
 }
 
@@ -690,8 +690,8 @@ void DocView::keyPressEvent(QKeyEvent* event)
 
 void DocView::mousePressEvent(QMouseEvent* event)
 {
-    m_panning = m_toolType == Tool::Drag;
-    m_pencilActive = m_toolType == Tool::Pencil;
+    m_panning = m_toolType == ToolType::Drag;
+    m_pencilActive = m_toolType == ToolType::Pencil;
     if (event->button() == Qt::MiddleButton) {
         m_panAnchor = event->pos();
         m_panning = true;
@@ -807,7 +807,7 @@ void DocView::dropEvent(QDropEvent* event)
         if (url.isLocalFile())
             files << url.toLocalFile();
     const QString text = files.isEmpty() ? event->mimeData()->text() : files.join(QLatin1Char('\n'));
-    setToolCursor(Tool::Pick);
+    setToolCursor(ToolType::Pick);
     const QPointF p = mapToScene(event->pos());
     emit signal_dropFile(text, PointF2d(p.x(), p.y()));
 }

@@ -89,8 +89,8 @@ public:
     void hidePreview(bool keep);
 
     // ---- Tools ---------------------------------------------------------------------------------
-    void setToolCursor(Tool tool);
-    Tool toolType() const { return m_toolType; }
+    void setToolCursor(ToolType tool);
+    ToolType toolType() const { return m_toolType; }
     void setPanning(bool on) { m_panning = on; }
     bool isPanning() const { return m_panning; }
     void beginPencilEditing();
@@ -124,7 +124,7 @@ public slots:
     void slot_drawTool();
     void slot_BackToCenter();
     void on_view_scale(float scale);
-    void on_tool_changed(Tool tool);
+    void on_tool_changed(ToolType tool);
     void onNotifyLanguage();
     void onAppParamChanage();
 
@@ -182,7 +182,7 @@ private:
     bool m_panning = false;
     float m_zoomPercent = 100.0f;
     float m_zoomFactor = 1.0f;
-    Tool m_toolType = Tool::Pick;
+    ToolType m_toolType = ToolType::Pick;
     bool m_pencilActive = false;
     ImageZoomComponent* m_zoomLabel = nullptr;
     AxisPerview* m_preview = nullptr;

@@ -95,7 +95,7 @@ Scene::Scene(QGraphicsView* view, QObject* parent)
     addItem(m_selectionBox.data());
     if (m_tools)
         connect(m_tools, &SceneToolHandler::signal_tool_changed, this, &Scene::on_tool_changed);
-    on_tool_changed(m_tools ? m_tools->currentType() : Tool::None);
+    on_tool_changed(m_tools ? m_tools->currentType() : ToolType::None);
     LifeWatch& watch = lifeWatch();
     const std::lock_guard<std::mutex> lock(watch.mutex);
     if (watch.going)
@@ -989,7 +989,8 @@ void Scene::setToolsEnabled(bool on)
 {
     m_toolsEnabled = on;
     if (m_view)
-        m_view->setCursor(on ? cursorForTool(m_tools ? m_tools->currentType() : Tool::None) : QCursor(Qt::ArrowCursor));
+        m_view->setCursor(on ? cursorForTool(m_tools ? m_tools->currentType() : ToolType::None)
+                             : QCursor(Qt::ArrowCursor));
 }
 
 void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
@@ -1004,7 +1005,7 @@ void Scene::mousePressEvent(QGraphicsSceneMouseEvent* event)
         const Qt::MouseButtons held = event->buttons();
         event->setButton(Qt::LeftButton);
         m_tools->mouseRelease(event, this);
-        if (m_tools->isCurrentTool(Tool::Pencil))
+        if (m_tools->isCurrentTool(ToolType::Pencil))
             notifyDocChanged();
         event->setButtons(held);
     }
@@ -1026,7 +1027,7 @@ void Scene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
     if (!m_toolsEnabled || !m_tools)
         return;
     m_tools->mouseRelease(event, this);
-    if (m_tools->isCurrentTool(Tool::Pencil))
+    if (m_tools->isCurrentTool(ToolType::Pencil))
         notifyDocChanged();
 }
 
@@ -1050,7 +1051,7 @@ void Scene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         m_tools->mouseDoubleClick(event, this);
 }
 
-void Scene::on_tool_changed(Tool tool)
+void Scene::on_tool_changed(ToolType tool)
 {
     if (m_view && m_toolsEnabled)
         m_view->setCursor(cursorForTool(tool));

@@ -181,7 +181,7 @@ public:
     bool holdAnnouncements(bool hold) override;
 
 public slots:
-    void on_tool_changed(Tool tool);
+    void on_tool_changed(ToolType tool);
 
 protected:
     // Leaves the tests' watch of live scenes, checked as it goes (see setLifeCheckForTests): a

@@ -24,11 +24,11 @@ public:
     // The handler new scenes and views take; null while none is installed.
     static SceneToolHandler* installed();
 
-    virtual Tool currentType() const = 0;
+    virtual ToolType currentType() const = 0;
     // Whether a tool is registered for the current type and it is `type`.
-    virtual bool isCurrentTool(Tool type) const = 0;
+    virtual bool isCurrentTool(ToolType type) const = 0;
     virtual bool isNodeEditing() const = 0;
-    virtual void setTool(Tool type) = 0;
+    virtual void setTool(ToolType type) = 0;
 
     // Event dispatch: the pointer state is updated first, then the current tool sees the event.
     virtual void mousePress(QGraphicsSceneMouseEvent* event, Scene* scene) = 0;
@@ -63,7 +63,7 @@ public:
     virtual void resetPencil() = 0;
 
 signals:
-    void signal_tool_changed(Tool type);
+    void signal_tool_changed(ToolType type);
     void signal_nodeEdit_changed(bool enable);
 
 protected:

@@ -4,14 +4,14 @@
 
 #include <QCursor>
 
-QCursor cursorForTool(Tool type)
+QCursor cursorForTool(ToolType type)
 {
     switch (type) {
-    case Tool::Pick:
+    case ToolType::Pick:
         return QCursor(Qt::ArrowCursor);
-    case Tool::Pencil:
+    case ToolType::Pencil:
         return themeCursor(QStringLiteral("cursor/cursor_edit.png"));
-    case Tool::Drag:
+    case ToolType::Drag:
         return QCursor(Qt::OpenHandCursor);
     default:
         return themeCursor(QStringLiteral("cursor/cursor_point.png"));

@@ -7,10 +7,10 @@
 
 class QCursor;
 
-// A drawing tool. A scoped enum so that a number where a tool is meant does not compile; the
-// numbers are those an action of the draw bar carries as its value (toolFromValue). 9 and 24 to
-// 28 have no tool.
-enum class Tool : int {
+// The id of a drawing tool. A scoped enum so that a number where a tool is meant does not compile;
+// the numbers are those an action of the draw bar carries as its value (toolFromValue). 9 and 24
+// to 28 have no tool.
+enum class ToolType : int {
     None = 0,
     Pick = 1,
     Edit = 2,
@@ -39,17 +39,17 @@ enum class Tool : int {
     Drag = 31,
 };
 
-Q_DECLARE_METATYPE(Tool)
+Q_DECLARE_METATYPE(ToolType)
 
 // The number of a tool where it leaves C++ (an action's value), and the tool of such a number.
-constexpr int toolValue(Tool tool)
+constexpr int toolValue(ToolType tool)
 {
     return static_cast<int>(tool);
 }
-constexpr Tool toolFromValue(int value)
+constexpr ToolType toolFromValue(int value)
 {
-    return static_cast<Tool>(value);
+    return static_cast<ToolType>(value);
 }
 
 // The cursor of a tool: an arrow for the pick tool, pictures of the theme for the others.
-QCursor cursorForTool(Tool type);
+QCursor cursorForTool(ToolType type);

@@ -9,7 +9,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 AxisTool::AxisTool()
-    : DrawTool(Tool::Axis)
+    : DrawTool(ToolType::Axis)
 {
 }
 

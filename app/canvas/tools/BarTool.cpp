@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 BarTool::BarTool()
-    : DrawTool(Tool::Bar)
+    : DrawTool(ToolType::Bar)
 {
 }
 

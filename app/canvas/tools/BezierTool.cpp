@@ -66,7 +66,7 @@ BezierSegment cubic(const QPointF& p0, const QPointF& p1, const QPointF& p2, con
 } // namespace
 
 BezierTool::BezierTool()
-    : DrawTool(Tool::Bezier)
+    : DrawTool(ToolType::Bezier)
     , m_preview(makePreview())
     , m_tangentLine(std::make_unique<CollisionPathItem>(nullptr, -1))
 {

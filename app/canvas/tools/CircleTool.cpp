@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 CircleTool::CircleTool()
-    : DrawTool(Tool::Circle)
+    : DrawTool(ToolType::Circle)
     , m_preview(std::make_unique<CircleObject>(nullptr))
 {
 }

@@ -23,7 +23,7 @@ ComponentTool::PanelVisibility& panelVisibility()
 } // namespace
 
 ComponentTool::ComponentTool()
-    : DrawTool(Tool::Component)
+    : DrawTool(ToolType::Component)
 {
 }
 

@@ -9,7 +9,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 DelayTool::DelayTool()
-    : DrawTool(Tool::Delay)
+    : DrawTool(ToolType::Delay)
 {
 }
 

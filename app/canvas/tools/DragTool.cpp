@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 DragTool::DragTool()
-    : DrawTool(Tool::Drag)
+    : DrawTool(ToolType::Drag)
 {
 }
 
@@ -44,7 +44,7 @@ bool DragTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
     auto* view = qobject_cast<DocView*>(scene->view());
     if (event->button() == Qt::RightButton) {
         if (view)
-            view->setToolCursor(Tool::Pick);
+            view->setToolCursor(ToolType::Pick);
         finish();
     } else if (view) {
         view->setCursor(QCursor(Qt::OpenHandCursor));

@@ -46,7 +46,7 @@ QPoint viewPoint(Scene* scene, const QPointF& p)
 
 } // namespace
 
-DrawTool::DrawTool(Tool type)
+DrawTool::DrawTool(ToolType type)
     : m_toolType(type)
 {
     DrawToolInteractive::instance()->registerTool(this);
@@ -113,7 +113,7 @@ void DrawTool::paintOverlay(QPainter*)
 void DrawTool::finish()
 {
     quit();
-    DrawToolInteractive::instance()->setTool(Tool::Pick);
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
 }
 
 void DrawTool::callQuit()
@@ -318,9 +318,9 @@ bool shouldSnap()
     if (!tool)
         return true;
     // Selecting with a rubber band follows the raw mouse; moving, transforming and drawing snap.
-    if (tool->toolType() == Tool::Pick)
+    if (tool->toolType() == ToolType::Pick)
         return PickTool::state() != PickTool::Idle && PickTool::state() != PickTool::RubberBand;
-    if (tool->toolType() == Tool::Edit)
+    if (tool->toolType() == ToolType::Edit)
         return !(PickTool::hoveredHandle() == -1 && state().dragState == DrawTool::Dragging);
     return true;
 }

@@ -19,7 +19,7 @@ class Scene;
 
 class DrawTool {
 public:
-    explicit DrawTool(Tool type);
+    explicit DrawTool(ToolType type);
     virtual ~DrawTool();
     DrawTool(const DrawTool&) = delete;
     DrawTool& operator=(const DrawTool&) = delete;
@@ -46,7 +46,7 @@ public:
     // Paints over the canvas what the tool shows there outside the scene; the base paints nothing.
     virtual void paintOverlay(QPainter* painter);
 
-    Tool toolType() const { return m_toolType; }
+    ToolType toolType() const { return m_toolType; }
     // Quits and returns to the pick tool (whose switch quits this tool a second time). Every
     // creating tool ends its gesture with it.
     void finish();
@@ -88,7 +88,7 @@ public:
     static void removeItemHidden(QGraphicsItem* item);
 
 private:
-    Tool m_toolType;
+    ToolType m_toolType;
 };
 
 // The grid snap switch of every tool.

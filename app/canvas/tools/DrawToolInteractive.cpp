@@ -25,7 +25,7 @@ DrawToolInteractive* const g_registry = DrawToolInteractive::instance();
 DrawToolInteractive::DrawToolInteractive()
 {
     // Views and windows may follow tool changes through queued connections.
-    qRegisterMetaType<Tool>("Tool");
+    qRegisterMetaType<ToolType>("ToolType");
     install(this);
 }
 
@@ -39,7 +39,7 @@ void DrawToolInteractive::deleteTools()
 {
     const QList<DrawTool*> tools = m_tools;
     m_tools.clear();
-    m_current = Tool::None;
+    m_current = ToolType::None;
     m_nodeEditing = false;
     qDeleteAll(tools);
 }
@@ -51,7 +51,7 @@ void DrawToolInteractive::registerTool(DrawTool* tool)
     m_tools.append(tool);
 }
 
-DrawTool* DrawToolInteractive::tool(Tool type) const
+DrawTool* DrawToolInteractive::tool(ToolType type) const
 {
     for (DrawTool* t : m_tools)
         if (t->toolType() == type)
@@ -64,7 +64,7 @@ DrawTool* DrawToolInteractive::currentTool() const
     return tool(m_current);
 }
 
-bool DrawToolInteractive::isCurrentTool(Tool type) const
+bool DrawToolInteractive::isCurrentTool(ToolType type) const
 {
     const DrawTool* current = currentTool();
     return current && current->toolType() == type;
@@ -91,16 +91,16 @@ Scene* DrawToolInteractive::currentScene()
     return source ? source() : nullptr;
 }
 
-void DrawToolInteractive::setTool(Tool type)
+void DrawToolInteractive::setTool(ToolType type)
 {
     if (type == m_current)
         return;
     DrawTool* old = currentTool();
     // Entering the material tool leaves the old tool's state and items in place.
-    if (old && type != Tool::Material)
+    if (old && type != ToolType::Material)
         old->quit();
     m_current = type;
-    if (type == Tool::Edit) {
+    if (type == ToolType::Edit) {
         m_nodeEditing = true;
         emit signal_nodeEdit_changed(true);
     } else if (m_nodeEditing) {
@@ -113,16 +113,16 @@ void DrawToolInteractive::setTool(Tool type)
         if (Scene* scene = currentScene()) {
             if (auto* view = qobject_cast<DocView*>(scene->view()))
                 view->setToolCursor(type);
-            if (type == Tool::Picture) {
+            if (type == ToolType::Picture) {
                 // Starts with finish: the pick tool is current before the dialog opens.
                 static_cast<PictureTool*>(tool)->importByDialog(scene);
-                type = Tool::Pick;
-            } else if (type == Tool::File) {
+                type = ToolType::Pick;
+            } else if (type == ToolType::File) {
                 // The file tool is a dialog and an import; the PDF tool follows a PDF, else the
                 // pick tool, neither activated here.
                 const bool notPdf = static_cast<FileTool*>(tool)->importByDialog(scene);
-                if (m_current == Tool::File)
-                    m_current = notPdf ? Tool::Pick : Tool::Pdf;
+                if (m_current == ToolType::File)
+                    m_current = notPdf ? ToolType::Pick : ToolType::Pdf;
                 type = m_current;
             } else {
                 tool->activate(scene);

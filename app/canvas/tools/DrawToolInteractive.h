@@ -32,16 +32,16 @@ public:
     // Keeps the tool unless one of its type is registered already (the first one wins; a later
     // one is not owned).
     void registerTool(DrawTool* tool);
-    DrawTool* tool(Tool type) const;
+    DrawTool* tool(ToolType type) const;
     DrawTool* currentTool() const;
-    Tool currentType() const override { return m_current; }
-    bool isCurrentTool(Tool type) const override;
+    ToolType currentType() const override { return m_current; }
+    bool isCurrentTool(ToolType type) const override;
     bool isNodeEditing() const override { return m_nodeEditing; }
 
     // Quits the old tool (not when entering the material tool), makes the type current, activates
     // its tool on the current document's scene and announces the change. Setting the current type
     // again does nothing.
-    void setTool(Tool type) override;
+    void setTool(ToolType type) override;
 
     // Where setTool finds the current document's scene: the main window's document dock installs
     // the source. Without one, or while it yields null (the home page), no tool is activated and no
@@ -91,6 +91,6 @@ private:
     bool canDispatch(Scene* scene) const;
 
     QList<DrawTool*> m_tools;
-    Tool m_current = Tool::None;
+    ToolType m_current = ToolType::None;
     bool m_nodeEditing = false;
 };

@@ -11,7 +11,7 @@
 #include <QScopedValueRollback>
 
 EditTool::EditTool()
-    : DrawTool(Tool::Edit)
+    : DrawTool(ToolType::Edit)
 {
 }
 

@@ -16,7 +16,7 @@ constexpr double kBaseRadius = 10.0;
 } // namespace
 
 EllipseTool::EllipseTool()
-    : DrawTool(Tool::Ellipse)
+    : DrawTool(ToolType::Ellipse)
     , m_preview(std::make_unique<CircleObject>(nullptr))
 {
 }

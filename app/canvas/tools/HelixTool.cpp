@@ -9,7 +9,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 HelixTool::HelixTool()
-    : DrawTool(Tool::Helix)
+    : DrawTool(ToolType::Helix)
     , m_preview(std::make_unique<HelixObject>(nullptr))
 {
 }

@@ -353,7 +353,7 @@ bool importPictureFile(const QString& path, DocScene* scene, PointF2d point, boo
 // ---- File tool -----------------------------------------------------------------------------------
 
 FileTool::FileTool()
-    : DrawTool(Tool::File)
+    : DrawTool(ToolType::File)
 {
     setVectorImportTookPdf(false);
 }
@@ -461,7 +461,7 @@ bool PlaceFileTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* sc
 }
 
 MaterialTool::MaterialTool()
-    : PlaceFileTool(Tool::Material)
+    : PlaceFileTool(ToolType::Material)
 {
 }
 
@@ -477,7 +477,7 @@ QString MaterialTool::missingText() const
 }
 
 PdfTool::PdfTool()
-    : PlaceFileTool(Tool::Pdf)
+    : PlaceFileTool(ToolType::Pdf)
 {
 }
 
@@ -495,7 +495,7 @@ QString PdfTool::missingText() const
 // ---- Picture tool --------------------------------------------------------------------------------
 
 PictureTool::PictureTool()
-    : DrawTool(Tool::Picture)
+    : DrawTool(ToolType::Picture)
 {
     DS_Image& p = PictureObject::lastImageParams();
     p.markPointTime = 200;
@@ -660,7 +660,7 @@ void importDroppedFiles(DocScene* scene, const QString& file, PointF2d p)
             list->syncItems(1);
     }
     if (DrawTool* tool = DrawToolInteractive::instance()->currentTool())
-        if (tool->toolType() == Tool::Material)
+        if (tool->toolType() == ToolType::Material)
             tool->finish();
     scene->updateSelectionBox();
 }

@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 InportTool::InportTool()
-    : DrawTool(Tool::Inport)
+    : DrawTool(ToolType::Inport)
 {
 }
 

@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 OutportTool::OutportTool()
-    : DrawTool(Tool::Outport)
+    : DrawTool(ToolType::Outport)
 {
 }
 

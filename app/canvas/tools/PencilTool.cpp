@@ -15,7 +15,7 @@
 #include <cmath>
 
 PencilTool::PencilTool()
-    : DrawTool(Tool::Pencil)
+    : DrawTool(ToolType::Pencil)
 {
 }
 
@@ -23,7 +23,7 @@ PencilTool::~PencilTool() = default;
 
 PencilTool* pencilTool()
 {
-    return static_cast<PencilTool*>(DrawToolInteractive::instance()->tool(Tool::Pencil));
+    return static_cast<PencilTool*>(DrawToolInteractive::instance()->tool(ToolType::Pencil));
 }
 
 QPainterPath PencilTool::strokePath(const QList<QPointF>& points)

@@ -81,7 +81,7 @@ bool isPicture(const QSharedPointer<InteractiveObject>& object)
 } // namespace
 
 PickTool::PickTool()
-    : DrawTool(Tool::Pick)
+    : DrawTool(ToolType::Pick)
 {
     ensureRubberBand();
     ensureSnapMarker();
@@ -209,7 +209,7 @@ void PickTool::updateHover(Scene* scene)
         if (m_target && m_target->cursorForHandle(id, &cursor))
             setViewCursor(scene, cursor);
         else
-            setViewCursor(scene, cursorForTool(Tool::Pick));
+            setViewCursor(scene, cursorForTool(ToolType::Pick));
     }
 }
 
@@ -367,7 +367,7 @@ bool PickTool::mouseReleaseEvent(QGraphicsSceneMouseEvent* event, Scene* scene)
                 target->toggleAltHandles();
         }
     }
-    setViewCursor(scene, cursorForTool(Tool::Pick));
+    setViewCursor(scene, cursorForTool(ToolType::Pick));
     quit();
     return true;
 }
@@ -522,7 +522,7 @@ void PickTool::runMenuAction(int code, Scene* scene)
                 pictures.push_back(object);
         if (pictures.empty())
             return;
-        auto* tool = dynamic_cast<PictureTool*>(DrawToolInteractive::instance()->tool(Tool::Picture));
+        auto* tool = dynamic_cast<PictureTool*>(DrawToolInteractive::instance()->tool(ToolType::Picture));
         if (tool)
             tool->convertToVectors(docScene, pictures);
         else

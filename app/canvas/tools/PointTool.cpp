@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 PointTool::PointTool()
-    : DrawTool(Tool::Point)
+    : DrawTool(ToolType::Point)
 {
 }
 

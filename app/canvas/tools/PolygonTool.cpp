@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 PolygonTool::PolygonTool()
-    : DrawTool(Tool::Polygon)
+    : DrawTool(ToolType::Polygon)
     , m_preview(std::make_unique<PolygonObject>(nullptr))
 {
 }

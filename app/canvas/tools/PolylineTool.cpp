@@ -48,7 +48,7 @@ void writeNodes(InteractiveObject* object, const DS_Polyline& record)
 } // namespace
 
 PolylineTool::PolylineTool()
-    : DrawTool(Tool::Polyline)
+    : DrawTool(ToolType::Polyline)
     , m_preview(makePreview())
 {
 }

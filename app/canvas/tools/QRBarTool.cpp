@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 QRBarTool::QRBarTool()
-    : DrawTool(Tool::QRBar)
+    : DrawTool(ToolType::QRBar)
 {
 }
 

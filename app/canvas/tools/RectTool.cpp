@@ -8,7 +8,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 RectTool::RectTool()
-    : DrawTool(Tool::Rect)
+    : DrawTool(ToolType::Rect)
     , m_preview(std::make_unique<RectObject>(nullptr))
 {
     m_record.clockwise = true;

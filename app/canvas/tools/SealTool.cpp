@@ -16,7 +16,7 @@ SealTool::PanelVisibility& panelVisibility()
 } // namespace
 
 SealTool::SealTool()
-    : DrawTool(Tool::Seal)
+    : DrawTool(ToolType::Seal)
 {
 }
 

@@ -10,7 +10,7 @@
 #include <QGraphicsSceneMouseEvent>
 
 TextTool::TextTool()
-    : DrawTool(Tool::Text)
+    : DrawTool(ToolType::Text)
 {
 }
 

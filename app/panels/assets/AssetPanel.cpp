@@ -60,7 +60,7 @@ void AssetPanel::connectList(bool dragOut)
     if (dragOut) {
         // The drop on the canvas is then an ordinary dropped file, imported by its suffix.
         connect(m_list, &ImageListView::imagedragEnter, this,
-                [] { DrawToolInteractive::instance()->setTool(Tool::Pick); });
+                [] { DrawToolInteractive::instance()->setTool(ToolType::Pick); });
     }
     connect(m_list, &ImageListView::imageReleased, this, &AssetPanel::slot_rightKey_clicked);
     connect(m_split, &SplitWidget::signal_mousemove, this, &AssetPanel::onSplitMousePos);

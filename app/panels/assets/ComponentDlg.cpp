@@ -68,5 +68,5 @@ void ComponentDlg::handOver(const QString& path)
     if (!tool)
         return;
     tool->setFilePath(path);
-    tools->setTool(Tool::Component);
+    tools->setTool(ToolType::Component);
 }

@@ -126,5 +126,5 @@ void MaterialDlg::handOver(const QString& path)
     if (!tool)
         return;
     tool->setFilePath(path);
-    tools->setTool(Tool::Material);
+    tools->setTool(ToolType::Material);
 }

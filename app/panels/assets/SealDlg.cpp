@@ -35,5 +35,5 @@ void SealDlg::handOver(const QString& path)
     if (!tool)
         return;
     tool->setFilePath(path);
-    tools->setTool(Tool::Seal);
+    tools->setTool(ToolType::Seal);
 }

@@ -505,7 +505,7 @@ void TopEditTool::updateEnabledStates()
         return;
     const std::shared_ptr<ZurDoc> doc = currentScene()->doc();
     // While the pencil is current, undo and redo act on its strokes, not on the document.
-    PencilTool* pencil = DrawToolInteractive::instance()->currentType() == Tool::Pencil ? pencilTool() : nullptr;
+    PencilTool* pencil = DrawToolInteractive::instance()->currentType() == ToolType::Pencil ? pencilTool() : nullptr;
     ui->tbtnUndo->setEnabled(pencil ? pencil->canUndo() : !doc->getUndoList().empty());
     ui->tbtnRedo->setEnabled(pencil ? pencil->canRedo() : !doc->getRedoList().empty());
 
