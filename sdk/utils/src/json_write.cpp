@@ -114,10 +114,10 @@ private:
         Writer& m_w;
     };
 
-    // object(obj, level) with its member `arrayKey` made an item at a time; the text so far goes
-    // to the sink after each item that brought it past a piece.
-    bool streamObject(const JsonObject& obj, int level, const char* arrayKey, size_t count,
-                      const JsonRecordItem& writeItem)
+    // object(obj, level) with the value of its member `key` written by `writeKeyed` in place of
+    // the one it holds.
+    template <typename WriteKeyed>
+    bool objectWith(const JsonObject& obj, int level, const char* key, WriteKeyed&& writeKeyed)
     {
         if (obj.empty()) {
             m_out += "{}";
@@ -132,15 +132,39 @@ private:
             newline(level + 1);
             string(item.first);
             m_out += m_compact ? ":" : ": ";
-            if (item.first != arrayKey) {
+            if (item.first != key) {
                 value(item.second, level + 1);
                 if (m_unstorable)
                     return false;
-                continue;
+            } else if (!writeKeyed()) {
+                return false;
             }
+        }
+        newline(level);
+        m_out += '}';
+        return true;
+    }
+
+    // The text so far to the sink once it has passed a piece.
+    bool passPiece()
+    {
+        if (!m_sink || m_out.size() < m_chunk)
+            return true;
+        if (!(*m_sink)(m_out.data(), m_out.size()))
+            return false;
+        m_out.clear();
+        return true;
+    }
+
+    // object(obj, level) with its member `arrayKey` made an item at a time; the text so far goes
+    // to the sink after each item that brought it past a piece.
+    bool streamObject(const JsonObject& obj, int level, const char* arrayKey, size_t count,
+                      const JsonRecordItem& writeItem)
+    {
+        return objectWith(obj, level, arrayKey, [&] {
             if (count == 0) {
                 m_out += "[]";
-                continue;
+                return true;
             }
             m_out += '[';
             Records records(*this);
@@ -149,20 +173,13 @@ private:
                 if (i > 0)
                     m_out += ',';
                 newline(level + 2);
-                if (!writeItem(i, records) || m_unstorable)
+                if (!writeItem(i, records) || m_unstorable || !passPiece())
                     return false;
-                if (m_out.size() >= m_chunk) {
-                    if (!(*m_sink)(m_out.data(), m_out.size()))
-                        return false;
-                    m_out.clear();
-                }
             }
             newline(level + 1);
             m_out += ']';
-        }
-        newline(level);
-        m_out += '}';
-        return true;
+            return true;
+        });
     }
 
     // object(obj, level) with the text of its member `stringKey` made in pieces; the text so far
@@ -170,38 +187,17 @@ private:
     bool streamString(const JsonObject& obj, int level, const char* stringKey,
                       const JsonRecordWriter::StringPieces& writeText)
     {
-        m_out += '{';
-        bool first = true;
-        for (const auto& item : obj.items()) {
-            if (!first)
-                m_out += ',';
-            first = false;
-            newline(level + 1);
-            string(item.first);
-            m_out += m_compact ? ":" : ": ";
-            if (item.first != stringKey) {
-                value(item.second, level + 1);
-                if (m_unstorable)
-                    return false;
-                continue;
-            }
+        return objectWith(obj, level, stringKey, [&] {
             m_out += '"';
             const bool written = writeText([this](const char* data, size_t size) {
                 stringText(reinterpret_cast<const unsigned char*>(data), size);
-                if (m_sink && m_out.size() >= m_chunk) {
-                    if (!(*m_sink)(m_out.data(), m_out.size()))
-                        return false;
-                    m_out.clear();
-                }
-                return true;
+                return passPiece();
             });
             if (!written)
                 return false;
             m_out += '"';
-        }
-        newline(level);
-        m_out += '}';
-        return true;
+            return true;
+        });
     }
 
     void newline(int level)
