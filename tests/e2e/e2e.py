@@ -456,6 +456,21 @@ class Session:
         x, y, w, h = self.find("the window %r" % title, window=title)
         return (x, y, w, min(h, self.WINDOW_ROWS))
 
+    def find_placed(self, what, timeout=30, **match):
+        """`find` for a widget of a window just shown: its rectangle once two listings 0.3 s apart
+        agree. A window is listed where Qt first puts it, and may be moved as it is placed (a
+        click there would miss it)."""
+        if "cls" in match:
+            match["class"] = match.pop("cls")
+        last = [None]
+
+        def placed():
+            rect = next(iter(self.matching(match)), None)
+            agreed = rect is not None and rect == last[0]
+            last[0] = rect
+            return rect if agreed else None
+        return wait_for(what, placed, timeout=timeout, step=0.3)
+
     def click_on(self, what, **match):
         """A click in the middle of the widget, menu row, tab or item found by `find`."""
         self.click(*rect_centre(self.find(what, **match)))
@@ -1969,7 +1984,7 @@ def cancel_slow_mark(s):
     counted = parts_marked(s)
 
     s.key("F2")
-    cancel = s.find("the wait box's Cancel", timeout=30, name="btn_cancel")
+    cancel = s.find_placed("the wait box's Cancel", name="btn_cancel")
     waiting = shown_text(s, "label_hint")
     s.grab("cancel-wait-box")
     if "Preparing the marking data" not in waiting:
