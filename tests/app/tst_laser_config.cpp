@@ -710,18 +710,44 @@ private slots:
     }
 
     // With the door open (its input in use) the shot is refused: nothing fires, nothing runs, and
-    // the dialog says why.
+    // the dialog says why, whichever way the door came to be open: its input opening while in use,
+    // or the settings changing while the inputs stand (the input put in use as it stands open, its
+    // active level turned over, the door moved to an input that stands open).
+    void laserOnWithTheDoorOpen_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("input opened") << "input";
+        QTest::newRow("input put in use") << "put in use";
+        QTest::newRow("active level turned") << "level turned";
+        QTest::newRow("door moved") << "moved";
+    }
     void laserOnWithTheDoorOpen()
     {
+        QFETCH(QString, way);
         ZurParam set0 = ZurParamMgr::instance()->getZurParam(0);
-        set0.getParam("default").doorGpi = {true, 0, true, 0};
+        GpiPar& door = set0.getParam("default").doorGpi;
+        door = {way != "put in use", 0, way != "level turned", 0};
         ZurParamMgr::instance()->setZurParam(set0, 0);
-        sim->setDoorOpen(true);
-        // Closed while its input is still in use, before the next test resets the parameters.
+        // The inputs go low while the door's settings are still those of the test.
         const auto close = qScopeGuard([this] {
-            sim->setDoorOpen(false);
+            sim->setInput(0, false);
+            sim->setInput(5, false);
             dev->waitCommandsDone(5000);
         });
+        if (way == "input") {
+            sim->setDoorOpen(true);
+        } else {
+            sim->setInput(way == "moved" ? 5 : 0, true);
+            QVERIFY(dev->waitCommandsDone(5000));
+            QVERIFY(!CApp::instance()->client()->isDoorState());
+            if (way == "put in use")
+                door.bEnable = true;
+            else if (way == "level turned")
+                door.bLevel = true;
+            else
+                door.index = 5;
+            ZurParamMgr::instance()->setZurParam(set0, 0);
+        }
         QVERIFY(dev->waitCommandsDone(5000));
         QVERIFY(CApp::instance()->client()->isDoorState());
         sim->clearRunJobs();

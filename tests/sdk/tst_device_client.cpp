@@ -1215,8 +1215,12 @@ private slots:
     // counted. With the door closed each runs. A trace of the guide light, an axis move and the
     // focus search fire nothing and keep their own rules; a preview from doMark is refused as Mark
     // always refused it.
+    // The door is read as it stands, whichever way it came to be open or closed: its input moving
+    // while in use, the input put in use at the level it stands at, its active level turned over,
+    // or the door moved to another input.
     void everyRunWithTheDoorOpen_data()
     {
+        QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("open");
         QTest::addColumn<uint>("result");
@@ -1225,50 +1229,86 @@ private slots:
         const QStringList laser {"doMark",     "doMark prepared", "doMaterialTestMark", "doMaterialTestMark prepared",
                                  "doLaserOn",  "doPathMark",      "doCalMark source 0", "doCalMark source 1",
                                  "start input"};
-        for (const QString& road : laser) {
-            const uint refused = road == "start input" ? uint(kErrSuccess) : uint(kErrDoorOpen); // arming answers 0
-            QTest::newRow(qPrintable(road + ", door open")) << road << true << refused << false << false;
-            QTest::newRow(qPrintable(road + ", door closed")) << road << false << uint(kErrSuccess) << true << true;
+        for (const QString& way : {QStringLiteral("input"), QStringLiteral("put in use"),
+                                   QStringLiteral("level turned"), QStringLiteral("moved")}) {
+            const QString how = way == "input" ? QString() : " (" + way + ")";
+            for (const QString& road : laser) {
+                const uint refused = road == "start input" ? uint(kErrSuccess) : uint(kErrDoorOpen); // arming answers 0
+                QTest::newRow(qPrintable(road + ", door open" + how))
+                    << way << road << true << refused << false << false;
+                QTest::newRow(qPrintable(road + ", door closed" + how))
+                    << way << road << false << uint(kErrSuccess) << true << true;
+            }
         }
+        const QString way = QStringLiteral("input");
         // The door is said before a job that cannot be built, on every road, as Mark says it.
         for (const QString& road :
              {QStringLiteral("doPathMark of nothing"), QStringLiteral("doMaterialTestMark of nothing")}) {
-            QTest::newRow(qPrintable(road + ", door open")) << road << true << uint(kErrDoorOpen) << false << false;
-            QTest::newRow(qPrintable(road + ", door closed")) << road << false << uint(kErrNoShape) << false << false;
+            QTest::newRow(qPrintable(road + ", door open"))
+                << way << road << true << uint(kErrDoorOpen) << false << false;
+            QTest::newRow(qPrintable(road + ", door closed"))
+                << way << road << false << uint(kErrNoShape) << false << false;
         }
         QTest::newRow("doPathMark guide light, door open")
-            << QStringLiteral("doPathMark guide light") << true << uint(kErrSuccess) << true << false;
+            << way << QStringLiteral("doPathMark guide light") << true << uint(kErrSuccess) << true << false;
         QTest::newRow("doMark preview, door open")
-            << QStringLiteral("doMark preview") << true << uint(kErrDoorOpen) << false << false;
+            << way << QStringLiteral("doMark preview") << true << uint(kErrDoorOpen) << false << false;
         QTest::newRow("doMark preview, door closed")
-            << QStringLiteral("doMark preview") << false << uint(kErrSuccess) << true << false;
+            << way << QStringLiteral("doMark preview") << false << uint(kErrSuccess) << true << false;
         QTest::newRow("doMoveAxisPulse, door open")
-            << QStringLiteral("doMoveAxisPulse") << true << uint(kErrSuccess) << false << false;
+            << way << QStringLiteral("doMoveAxisPulse") << true << uint(kErrSuccess) << false << false;
         QTest::newRow("doLaserTemp, door open")
-            << QStringLiteral("doLaserTemp") << true << uint(kErrSuccess) << false << false;
+            << way << QStringLiteral("doLaserTemp") << true << uint(kErrSuccess) << false << false;
     }
     void everyRunWithTheDoorOpen()
     {
+        QFETCH(QString, way);
         QFETCH(QString, road);
         QFETCH(bool, open);
         QFETCH(uint, result);
         QFETCH(bool, runs);
         QFETCH(bool, fires);
         QVERIFY(idle());
-        SetGuard guard([](ZurLaserSet& s) {
-            s.doorGpi = {true, 0, true, 0};
+        // Before the change the door stands the other way (out of use for "put in use").
+        const GpiPar door {way != "put in use", 0, way == "level turned" ? !open : true, 0};
+        SetGuard guard([&door](ZurLaserSet& s) {
+            s.doorGpi = door;
             s.startMarkGpi = {true, 3, true, 0};
         });
-        // The door closes while its input is still in use: the controller reads the input's
-        // meaning when it takes the change.
+        // The inputs go low while the door's input is still in use; the parameters go back after.
         const auto cleanup = qScopeGuard([this] {
             client->dropArmedJob(nullptr);
             sim->setDoorOpen(false);
+            sim->setInput(0, false);
+            sim->setInput(5, false);
             dev->waitCommandsDone(kDeviceWaitMs);
             ZurSim::instance()->waitIdle(kDeviceWaitMs);
         });
         size_t from = rec.mark();
-        sim->setDoorOpen(open);
+        if (way == "input") {
+            sim->setDoorOpen(open);
+        } else {
+            // The inputs first, then the door's settings: no input moves once they are in use.
+            if (way == "put in use") {
+                sim->setInput(0, open);
+            } else if (way == "level turned") {
+                sim->setInput(0, true);
+            } else {
+                sim->setInput(0, !open);
+                sim->setInput(5, open);
+            }
+            QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+            ZurParam p = ZurParamMgr::instance()->copyZurParam(0);
+            GpiPar& changed = p.getParam("default").doorGpi;
+            if (way == "put in use")
+                changed.bEnable = true;
+            else if (way == "level turned")
+                changed.bLevel = !changed.bLevel;
+            else
+                changed.index = 5;
+            QCOMPARE(ZurParamMgr::instance()->setZurParam(p, 0), kErrSuccess);
+        }
+        // Told as an edge of the door, whichever way it opened.
         if (open)
             QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
         QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
@@ -1393,10 +1433,58 @@ private slots:
         QCOMPARE(rec.count(from, DeviceEvent::Data), 1);
     }
 
-    // An armed run is of its document as it was when the job's copies were taken, on the device
-    // that was current: once the document is edited or gone, or another device became current
-    // since, the start input marks nothing and tells the program as with nothing armed, at every
-    // press. Unchanged, it runs once.
+    // The controller itself refuses a run that would fire with the door open, whatever the client
+    // asked before: a material test asks once, then starts a run for each power group. The door
+    // found open between two of them (its input put in use as it stands at its open level, while
+    // the first group's run ends) refuses the next run; the program hears why.
+    void doorOpenedAfterTheClientAsked()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.doorGpi = {false, 0, true, 0}; });
+        const auto cleanup = qScopeGuard([this] {
+            rec.setHook(nullptr);
+            sim->setInput(0, false);
+            dev->waitCommandsDone(kDeviceWaitMs);
+        });
+        sim->setInput(0, true); // the door stands open; its input is not in use yet
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        QVERIFY(!client->isDoorState());
+        const ZurDocPtr doc = squareDoc(1000.0f);
+        auto cell = std::make_shared<RectangleEntity>();
+        cell->translate(20, 5);
+        cell->getUserData().set("Power", 30.0);
+        QCOMPARE(doc->addShape(ShapeList {cell}), kErrSuccess);
+        PreparedMaterialTest test(ZurMarkCtrlData(), doc);
+        QCOMPARE(test.build(), kErrSuccess);
+        QCOMPARE(test.jobs().size(), size_t(2));
+        std::atomic<bool> changed {false};
+        rec.setHook([&changed](const DeviceEvent& e) {
+            // The first group's part is counted: its run is past its marking.
+            if (e.kind != DeviceEvent::Data || changed.exchange(true))
+                return;
+            ZurParam p = ZurParamMgr::instance()->copyZurParam(0);
+            p.getParam("default").doorGpi.bEnable = true;
+            ZurParamMgr::instance()->setZurParam(p, 0);
+        });
+        sim->clearRunJobs();
+        const size_t from = rec.mark();
+        QCOMPARE(uint(client->doMaterialTestMark(nullptr, test)), uint(kErrDoorOpen));
+        rec.setHook(nullptr);
+        QVERIFY(changed.load());
+        QVERIFY(rec.waitFor(
+            from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Msg && uint32_t(e.a) == kErrDoorOpen; }));
+        QVERIFY(rec.waitFor(from, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        QVERIFY(idle());
+        QCOMPARE(sim->runJobs().size(), size_t(1)); // the second group never ran
+        QVERIFY(client->isDoorState());
+    }
+
+    // An armed run is of what it was built from as it was when the job's copies were taken: the
+    // document's shapes, its pens, the laser sets and parameters, on the device that was current.
+    // Once any of them changed or the document is gone, or another device became current since,
+    // the start input marks nothing and tells the program as with nothing armed, at every press.
+    // Unchanged (the same pens written again count as unchanged), it runs once.
     void armedRunGoesWithItsDocument_data()
     {
         QTest::addColumn<QString>("change");
@@ -1406,12 +1494,20 @@ private slots:
         QTest::newRow("edited while built") << "early";
         QTest::newRow("document let go") << "gone";
         QTest::newRow("device changed") << "device";
+        QTest::newRow("pen power changed") << "power";
+        QTest::newRow("pen speed changed") << "speed";
+        QTest::newRow("pens written unchanged") << "same pens";
+        QTest::newRow("laser set changed") << "set 0";
+        QTest::newRow("second source's set changed") << "set 1";
+        QTest::newRow("Z axis changed") << "z axis";
     }
     void armedRunGoesWithItsDocument()
     {
         QFETCH(QString, change);
         QVERIFY(idle());
         SetGuard guard([](ZurLaserSet& s) { s.startMarkGpi = {true, 3, true, 0}; });
+        const ZurParam second = ZurParamMgr::instance()->copyZurParam(1);
+        const auto restoreSecond = qScopeGuard([&second] { ZurParamMgr::instance()->setZurParam(second, 1); });
         ZurDocPtr doc = squareDoc(100.0f);
         const auto edit = [&doc, &change] {
             if (change == "add") {
@@ -1442,7 +1538,26 @@ private slots:
             ZurDevMgr::instance()->setCurrentDev(nullptr);
             ZurDevMgr::instance()->setCurrentDev(dev);
         }
-        const bool runs = change == "none";
+        if (change == "power" || change == "speed" || change == "same pens") {
+            // Through the document's pen setter, as the pen window sets them.
+            ZurPenArray pens = doc->getZurPenArray();
+            if (change == "power") {
+                QCOMPARE(pens[0].laserPower, 60);
+                pens[0].laserPower = 100;
+            } else if (change == "speed") {
+                pens[0].runSpeed = 10.0f;
+            }
+            QCOMPARE(doc->setZurPenArray(pens), kErrSuccess);
+        } else if (change.startsWith("set ") || change == "z axis") {
+            const int index = change == "set 1" ? 1 : 0;
+            ZurParam p = ZurParamMgr::instance()->copyZurParam(index);
+            if (change == "z axis")
+                p.extMarkerPar.axisZParExt.axset.screwPitch += 1.0f;
+            else
+                p.getParam("default").startMarkDelay += 5;
+            QCOMPARE(ZurParamMgr::instance()->setZurParam(p, index), kErrSuccess);
+        }
+        const bool runs = change == "none" || change == "same pens";
         for (int press = 0; press < 2; ++press) {
             const size_t from = rec.mark();
             sim->setInput(3, true);

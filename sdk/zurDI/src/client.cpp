@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+using sdk::detail::currentJobContext;
 using sdk::detail::RunKind;
 using sdk::detail::RunRequest;
 using sdk::detail::SimController;
@@ -83,20 +84,6 @@ std::shared_ptr<SimController> currentController()
     return c;
 }
 
-// The working laser sets of both light sources and the control record.
-JobContext makeContext(const ZurMarkCtrlData& ctrl)
-{
-    JobContext ctx;
-    ZurParamMgr* mgr = ZurParamMgr::instance();
-    const ZurParam first = mgr->copyZurParam(0);
-    ctx.sources[0] = first.getParam("default");
-    ctx.sources[1] = mgr->copyZurParam(1).getParam("default");
-    ctx.ctrl = ctrl;
-    ctx.zAxis = first.extMarkerPar.axisZParExt;
-    ctx.divisionAxes = {first.extMarkerPar.rollerParExt, first.extMarkerPar.clampParExt};
-    return ctx;
-}
-
 // The job of a document's shapes, built on the caller's thread so that the document may change
 // as soon as the call returns.
 SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, MarkJob& job)
@@ -106,7 +93,7 @@ SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, MarkJob&
     const ShapeList shapes = doc->getShapeList();
     if (shapes.empty())
         return kErrNoShape;
-    return JobBuilder::build(shapes, doc->getZurPenArray(), makeContext(ctrl), job);
+    return JobBuilder::build(shapes, doc->getZurPenArray(), currentJobContext(ctrl), job);
 }
 
 // Material test cells grouped by their power value, in the order the groups first appear.
@@ -235,6 +222,7 @@ RunRequest docRun(const ZurMarkCtrlData& ctrl, std::shared_ptr<const MarkJob> jo
     r.fromDoc = doc != nullptr;
     r.doc = doc;
     r.docChanges = doc ? doc->changeCount() : 0;
+    r.builtWith = std::make_shared<const RunRequest::BuiltWith>(RunRequest::BuiltWith {pens, ctx});
     return r;
 }
 
@@ -309,7 +297,7 @@ PreparedMark::PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
             reader->setDataSourceResolver(values);
     });
     m_pens = doc->getZurPenArray();
-    m_ctx = makeContext(ctrl);
+    m_ctx = currentJobContext(ctrl);
     m_docChanges = doc->changeCount();
 }
 
@@ -442,7 +430,7 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrl
     if (e != kErrSuccess)
         return e;
     return c->startRun(
-        docRun(ctrl, std::move(job), doc, doc->getShapeList(), doc->getZurPenArray(), makeContext(ctrl)));
+        docRun(ctrl, std::move(job), doc, doc->getShapeList(), doc->getZurPenArray(), currentJobContext(ctrl)));
 }
 
 SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, PreparedMark& prepared)

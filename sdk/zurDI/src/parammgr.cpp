@@ -3,6 +3,7 @@
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
+#include "sim/SimHub.h"
 #include "utils/ErrorHandle.h"
 #include "utils/Logger.h"
 #include "utils/SafeFile.h"
@@ -159,12 +160,15 @@ ZurParamMgr* ZurParamMgr::instance()
 
 void ZurParamMgr::resetForTests()
 {
-    std::lock_guard<std::mutex> lock(s_instanceMutex);
-    if (!s_instance)
-        return;
-    Impl& d = ZurParamMgrAccess::impl(s_instance);
-    std::lock_guard<std::mutex> locker(d.mutex);
-    d.loadAtStart();
+    {
+        std::lock_guard<std::mutex> lock(s_instanceMutex);
+        if (!s_instance)
+            return;
+        Impl& d = ZurParamMgrAccess::impl(s_instance);
+        std::lock_guard<std::mutex> locker(d.mutex);
+        d.loadAtStart();
+    }
+    sdk::detail::SimHub::instance().parametersChanged();
 }
 
 QString ZurParamMgr::paramFilePath(int index)
@@ -191,8 +195,11 @@ SdkError ZurParamMgr::setZurParam(const ZurParam& param, int index)
         return kErrOutOfRange;
     ZurParam copy = param;
     complete(copy);
-    std::lock_guard<std::mutex> locker(m_impl->mutex);
-    m_impl->sets[index] = std::move(copy);
+    {
+        std::lock_guard<std::mutex> locker(m_impl->mutex);
+        m_impl->sets[index] = std::move(copy);
+    }
+    sdk::detail::SimHub::instance().parametersChanged();
     return kErrSuccess;
 }
 
@@ -246,8 +253,11 @@ SdkError ZurParamMgr::load(int index, const QString& path)
         }
         return e;
     }
-    std::lock_guard<std::mutex> locker(m_impl->mutex);
-    m_impl->sets[index] = std::move(p);
+    {
+        std::lock_guard<std::mutex> locker(m_impl->mutex);
+        m_impl->sets[index] = std::move(p);
+    }
+    sdk::detail::SimHub::instance().parametersChanged();
     return kErrSuccess;
 }
 

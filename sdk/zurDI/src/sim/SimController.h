@@ -30,8 +30,8 @@
 #include <thread>
 #include <vector>
 
-class DocEntity;
 class Executor7;
+class ZurDoc;
 class MarkControl;
 
 namespace sdk::detail {
@@ -59,14 +59,25 @@ struct RunRequest {
     // The job's sum when it was handed over (job checks only).
     bool summed = false;
     uint64_t sum = 0;
-    // The document a document run was built from and its change count when its copies were taken:
-    // the start input lets an armed run go, marking nothing, once that document is gone or changed.
+    // What a document run was built from: its document and that document's change count when its
+    // copies were taken, its pens and the laser sets and parameters it read. The start input lets
+    // an armed run go, marking nothing, once any of them changed or the document is gone.
     bool fromDoc = false;
-    std::weak_ptr<DocEntity> doc;
+    std::weak_ptr<ZurDoc> doc;
     uint64_t docChanges = 0;
-    // True when the run is still the document's as it was built (always for a run of no document).
-    bool docUnchanged() const;
+    struct BuiltWith {
+        ZurPenArray pens;
+        JobContext context;
+    };
+    std::shared_ptr<const BuiltWith> builtWith; // shared: the run request is copied
+    // True when the run is still of all it was built from, as it stands now (always for a run of
+    // no document).
+    bool asBuilt() const;
 };
+
+// The working laser sets and parameters a job is built with, as they stand, for the control
+// record `ctrl`.
+JobContext currentJobContext(const ZurMarkCtrlData& ctrl);
 
 // One part a run marked: the job it marked and the values its sources had for it.
 struct PartRecord {
@@ -105,7 +116,8 @@ public:
     // kErrIllegalParam without a job, kErrDoorOpen (and devMsg 0x10000041) for a run that fires
     // the laser while doorBlocksLaser(): every run starts here, whichever call asked for it.
     SdkError startRun(RunRequest request, uint64_t* runId = nullptr);
-    // The door input is in use and the door is open: no laser.
+    // The door input is in use and the door is open: no laser. Worked out from the inputs and the
+    // working parameters as they stand at the call.
     bool doorBlocksLaser() const;
     // Waits until the run of that id has ended; false after `timeoutMs` (< 0: no limit).
     bool waitRunEnd(uint64_t runId, int timeoutMs);
@@ -127,6 +139,8 @@ public:
     void setInput(int index, bool level);
     void pressKey(int key, int event);
     void setDoorOpen(bool open);
+    // The working parameters changed: the door is read again, as an input edge would read it.
+    void parametersChanged();
     void setFlame(bool on);
     void setFocusFail(bool fail);
     void setOutput(int port, bool on);
@@ -143,6 +157,8 @@ public:
     void setPortIn(uint32_t mask);
     void setPortOut(uint32_t mask);
 
+    // The door as it stands: with its input in use (a port the controller has), that input at its
+    // active level; otherwise the door the simulation set (setDoorOpen).
     bool doorOpen() const;
     bool flameActive() const;
     bool focusNeeded() const;
@@ -267,7 +283,10 @@ private:
     void report(int state);
     void broadcast(const std::function<void(ZurMsg&)>& call);
     void applyInput(int index, bool level);
-    void applyDoor(bool open);
+    // Announces a change of the door as it stands, and stops a run going on when the door comes
+    // to keep the laser off.
+    void applyDoor(const GpiPar& door);
+    bool doorStandsOpenLocked(const GpiPar& door) const;
     void applyOutput(int port, bool on);
 
     // Persistent state in <data>/device/<mac>/.
@@ -331,7 +350,11 @@ private:
     uint32_t m_outputs = 0;
     int m_lamp = 1;
     bool m_redLight = false;
+    bool m_doorSwitch = false; // the door the simulation set, read while no input is the door's
+    // The door as last announced, and whether it then kept the laser off: a change of either is
+    // an edge (applyDoor).
     bool m_doorOpen = false;
+    bool m_doorBlocks = false;
     bool m_flame = false;
     bool m_focusFail = false;
     bool m_focusDone = false;

@@ -57,6 +57,8 @@ public:
     std::vector<std::shared_ptr<SimController>> controllers();
     // The controller a descriptor names (by mac), or null.
     std::shared_ptr<SimController> find(const DevPar& dev);
+    // The working parameters changed (ZurParamMgr): every controller reads its door again.
+    void parametersChanged();
 
     // The client's mark type (11 while the rotary split marking is open, else 1): in type 11 the
     // controllers address their input and safety messages to it (parameter "MT_AXIS_DIVISION").

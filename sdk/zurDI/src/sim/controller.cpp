@@ -2,12 +2,12 @@
 
 #include "sim/VariableData.h"
 
-#include "doc/DocEntity.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "utils/Crc.h"
 #include "utils/Logger.h"
 #include "zurDI/ZurDirMgr.h"
+#include "zurDI/ZurDoc.h"
 #include "zurDI/ZurMsg.h"
 #include "zurDI/ZurParamMgr.h"
 
@@ -226,12 +226,31 @@ template <class Entry, class JobOf> void trimLog(std::deque<Entry>& log, JobOf j
 
 } // namespace
 
-bool RunRequest::docUnchanged() const
+JobContext currentJobContext(const ZurMarkCtrlData& ctrl)
+{
+    JobContext ctx;
+    ZurParamMgr* mgr = ZurParamMgr::instance();
+    const ZurParam first = mgr->copyZurParam(0);
+    ctx.sources[0] = first.getParam("default");
+    ctx.sources[1] = mgr->copyZurParam(1).getParam("default");
+    ctx.ctrl = ctrl;
+    ctx.zAxis = first.extMarkerPar.axisZParExt;
+    ctx.divisionAxes = {first.extMarkerPar.rollerParExt, first.extMarkerPar.clampParExt};
+    return ctx;
+}
+
+bool RunRequest::asBuilt() const
 {
     if (!fromDoc)
         return true;
-    const std::shared_ptr<DocEntity> d = doc.lock();
-    return d && d->changeCount() == docChanges;
+    const std::shared_ptr<ZurDoc> d = doc.lock();
+    if (!d || d->changeCount() != docChanges || !builtWith)
+        return false;
+    // The pens and the parameters are not shapes: the document's change count does not see them.
+    const JobContext& built = builtWith->context;
+    const JobContext now = currentJobContext(built.ctrl);
+    return d->getZurPenArray() == builtWith->pens && now.sources == built.sources && now.zAxis == built.zAxis
+           && now.divisionAxes == built.divisionAxes;
 }
 
 uint64_t jobSum(const MarkJob& job)
@@ -572,25 +591,37 @@ bool SimController::waitSim(uint64_t us)
 
 namespace {
 
-bool doorInputInUse()
+// The door input of the working parameters as they stand.
+GpiPar doorInput()
 {
-    return ZurParamMgr::instance()->copyZurParam(0).getParam("default").doorGpi.bEnable;
+    return ZurParamMgr::instance()->copyZurParam(0).getParam("default").doorGpi;
 }
 
 } // namespace
 
+bool SimController::doorStandsOpenLocked(const GpiPar& door) const
+{
+    if (door.bEnable && door.index >= 0 && door.index < 32)
+        return ((m_inputs >> door.index) & 1u) == (door.bLevel ? 1u : 0u);
+    return m_doorSwitch;
+}
+
 bool SimController::doorBlocksLaser() const
 {
-    return doorInputInUse() && doorOpen();
+    const GpiPar door = doorInput();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return door.bEnable && doorStandsOpenLocked(door);
 }
 
 SdkError SimController::startRun(RunRequest request, uint64_t* runId)
 {
     if (!request.job)
         return kErrIllegalParam;
-    // Only a trace of the guide light fires nothing. The door is read under the lock that starts
-    // the run, so a door opened meanwhile either refuses it here or stops it (applyDoor).
-    const bool guardDoor = !request.job->redLight && doorInputInUse();
+    // Only a trace of the guide light fires nothing. The door is read as it stands under the lock
+    // that starts the run, so a door opened meanwhile either refuses it here or stops it
+    // (applyDoor), however it came to be open.
+    const GpiPar door = doorInput();
+    const bool guardDoor = !request.job->redLight && door.bEnable;
     if (SimHub::instance().checkJobs() && !request.summed) {
         request.sum = jobSum(*request.job);
         request.summed = true;
@@ -604,7 +635,7 @@ SdkError SimController::startRun(RunRequest request, uint64_t* runId)
             return kErrDeviceInvalid;
         if (m_runActive || m_motionActive)
             return kErrMarkAgain;
-        refused = guardDoor && m_doorOpen;
+        refused = guardDoor && doorStandsOpenLocked(door);
         if (!refused) {
             m_runActive = true;
             m_abort = false;
@@ -1097,8 +1128,7 @@ void SimController::applyInput(int index, bool level)
     const auto is = [&](const GpiPar& g) { return g.bEnable && g.index == index; };
     const auto active = [&](const GpiPar& g) { return level == g.bLevel; };
 
-    if (is(set.doorGpi))
-        applyDoor(active(set.doorGpi));
+    applyDoor(set.doorGpi);
     if (is(set.flameGpi)) {
         const bool on = active(set.flameGpi);
         {
@@ -1113,22 +1143,27 @@ void SimController::applyInput(int index, bool level)
         if (division) {
             // The split marking decides: it starts a run, or stops the one going on.
             broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgDivisionStart, "", param); });
-        } else if (armed && !running && set.doorGpi.bEnable && doorOpen()) {
-            // Refused as Mark is while the door is open; the run stays armed for the next press.
-            broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrDoorOpen), "", param); });
         } else if (!running) {
             // Safe marking: the start input starts the run the simulated run prepared, as Mark
-            // would: its parts, its sources stepped part by part, its repeats. A run whose document
-            // is gone or changed since is let go: the press marks nothing the user did not see.
+            // would: its parts, its sources stepped part by part, its repeats. A run of which
+            // anything it was built from is gone or changed since is let go: the press marks
+            // nothing the user did not see. startRun refuses it while the door keeps the laser
+            // off, as it refuses Mark, and says so; the run then stays armed for the next press.
             RunRequest r;
             if (armed) {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                r = takeArmedLocked();
+                r = m_armed; // startRun takes it out once the run starts
             }
-            if (r.job && r.docUnchanged())
+            if (r.job && r.asBuilt()) {
                 startRun(std::move(r));
-            else
+            } else {
+                RunRequest gone;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    gone = takeArmedLocked();
+                }
                 broadcast([&](ZurMsg& m) { m.devMsg(d, kMsgInput, "markSigTripOneKey", ""); });
+            }
         }
     }
     if (is(set.startRedlightGpi) && active(set.startRedlightGpi))
@@ -1157,46 +1192,51 @@ void SimController::applyInput(int index, bool level)
     }
 }
 
-void SimController::applyDoor(bool open)
+void SimController::applyDoor(const GpiPar& door)
 {
+    bool open = false;
+    bool changed = false;
     bool stop = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_doorOpen == open)
-            return;
+        open = doorStandsOpenLocked(door);
+        const bool blocks = door.bEnable && open;
+        changed = open != m_doorOpen;
+        stop = blocks && !m_doorBlocks && m_runActive;
         m_doorOpen = open;
-        stop = open && m_runActive;
+        m_doorBlocks = blocks;
         if (stop)
             m_abort = true;
     }
+    if (!changed && !stop)
+        return;
     m_cv.notify_all();
     const DevPar d = devPar();
-    broadcast([&](ZurMsg& m) { m.devDoorStatus(d, open ? 1 : 0); });
+    if (changed)
+        broadcast([&](ZurMsg& m) { m.devDoorStatus(d, open ? 1 : 0); });
     if (stop)
         broadcast([&](ZurMsg& m) { m.devMsg(d, static_cast<int32_t>(kErrDoorOpen), "", messageParam()); });
 }
 
 void SimController::setDoorOpen(bool open)
 {
-    const ZurLaserSet set = ZurParamMgr::instance()->copyZurParam(0).getParam("default");
+    const GpiPar door = doorInput();
     // With the door input in use the door is that input; otherwise only the state changes.
-    if (set.doorGpi.bEnable && set.doorGpi.index >= 0) {
-        setInput(set.doorGpi.index, open == set.doorGpi.bLevel);
+    if (door.bEnable && door.index >= 0 && door.index < 32) {
+        setInput(door.index, open == door.bLevel);
         return;
     }
-    if (!post([this, open] {
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_doorOpen == open)
-                    return;
-                m_doorOpen = open;
-            }
-            const DevPar d = devPar();
-            broadcast([&](ZurMsg& m) { m.devDoorStatus(d, open ? 1 : 0); });
-        })) {
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_doorOpen = open;
+        m_doorSwitch = open;
     }
+    post([this] { applyDoor(doorInput()); });
+}
+
+void SimController::parametersChanged()
+{
+    // Closed, nothing is told: the door is worked out as it stands at every check anyway.
+    post([this] { applyDoor(doorInput()); });
 }
 
 void SimController::setFlame(bool on)
@@ -1327,7 +1367,9 @@ void SimController::setPortOut(uint32_t mask)
 
 bool SimController::doorOpen() const
 {
-    return locked(m_doorOpen);
+    const GpiPar door = doorInput();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return doorStandsOpenLocked(door);
 }
 
 bool SimController::flameActive() const

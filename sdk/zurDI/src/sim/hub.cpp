@@ -131,6 +131,17 @@ std::shared_ptr<SimController> SimHub::find(const DevPar& dev)
     return nullptr;
 }
 
+void SimHub::parametersChanged()
+{
+    std::vector<std::shared_ptr<SimController>> list;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        list = m_controllers; // none before the configuration is read: none is open then
+    }
+    for (const auto& c : list)
+        c->parametersChanged();
+}
+
 std::shared_ptr<ClientEntry> SimHub::addClient(ZurMsg* msg)
 {
     RunVariableData::installKeyboardRoute();
