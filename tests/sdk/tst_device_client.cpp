@@ -48,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -1431,6 +1432,56 @@ private slots:
         QVERIFY(rec.waitState(from, MarkStateReady));
         sim->setInput(3, false);
         QCOMPARE(rec.count(from, DeviceEvent::Data), 1);
+    }
+
+    // Any order of settings and inputs: after each change the door the controller reports, the
+    // last door edge it announced and the laser shot's answer agree with the door worked out by
+    // hand from the inputs and the settings as they stand.
+    void doorFollowsAnyOrderOfSettingsAndInputs()
+    {
+        QVERIFY(idle());
+        GpiPar door {false, 0, true, 0};
+        SetGuard guard([&door](ZurLaserSet& s) { s.doorGpi = door; });
+        bool inputs[3] = {};
+        const auto cleanup = qScopeGuard([this] {
+            for (int i = 0; i < 3; ++i)
+                sim->setInput(i, false);
+            dev->waitCommandsDone(kDeviceWaitMs);
+        });
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        const size_t start = rec.mark();
+        std::mt19937 random(20261217);
+        for (int step = 0; step < 120; ++step) {
+            const unsigned what = random() % 4;
+            if (what == 0) {
+                const int i = int(random() % 3);
+                inputs[i] = !inputs[i];
+                sim->setInput(i, inputs[i]);
+            } else {
+                if (what == 1)
+                    door.bEnable = !door.bEnable;
+                else if (what == 2)
+                    door.bLevel = !door.bLevel;
+                else
+                    door.index = int(random() % 3);
+                ZurParam p = ZurParamMgr::instance()->copyZurParam(0);
+                p.getParam("default").doorGpi = door;
+                QCOMPARE(ZurParamMgr::instance()->setZurParam(p, 0), kErrSuccess);
+            }
+            QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+            const bool open = door.bEnable && inputs[door.index] == door.bLevel;
+            QCOMPARE(client->isDoorState(), open);
+            int announced = 0; // closed until an edge says otherwise
+            for (const DeviceEvent& e : rec.since(start))
+                if (e.kind == DeviceEvent::Door)
+                    announced = e.a;
+            QCOMPARE(announced, open ? 1 : 0);
+            const int shots = sim->laserShots();
+            const SdkError shot = client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 1, 1);
+            QCOMPARE(uint(shot), uint(open ? kErrDoorOpen : kErrSuccess));
+            QVERIFY(idle());
+            QCOMPARE(sim->laserShots(), shots + (open ? 0 : 1));
+        }
     }
 
     // The controller itself refuses a run that would fire with the door open, whatever the client
