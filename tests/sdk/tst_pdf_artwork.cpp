@@ -12,6 +12,8 @@
 #include "shape/ShapeMgr.h"
 #include "zurDI/ZurDoc.h"
 
+#include <mupdf/fitz.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -133,6 +135,64 @@ else:
 surface.finish()
 )";
 
+// A page as above with black painted through a soft mask whose group cairo writes with clip
+// paths and a soft mask of its own: a disc of 16 x 16 pixels whose alpha falls from the middle to
+// nothing at its rim, drawn five times as large at (50, 10), white (its luminance its alpha);
+// with "nested", the disc itself through the soft mask of a group of a picture whose left half
+// is opaque and its right half half transparent. Prints the alpha of the pictures' pixels as the
+// file holds them, row by row: {"disc": [...], "halves": [...]} (all 255 without "nested").
+const char kSoftMaskWriter[] = R"(
+import cairo, json, sys
+out, kind = sys.argv[1], sys.argv[2]
+surface = cairo.PDFSurface(out, %1, %2)
+c = cairo.Context(surface)
+c.rectangle(0, 0, 1, 1)
+c.rectangle(%1 - 1, %2 - 1, 1, 1)
+c.fill()
+n = 16
+alphas = {"disc": [255] * n * n, "halves": [255] * n * n}
+def picture(paint):
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, n, n)
+    paint(cairo.Context(s))
+    s.flush()
+    data = s.get_data()
+    alphas[paint.__name__] = [data[y * s.get_stride() + 4 * x + 3] for y in range(n) for x in range(n)]
+    p = cairo.SurfacePattern(s)
+    p.set_filter(cairo.FILTER_NEAREST)
+    return p
+def disc(d):
+    g = cairo.RadialGradient(n / 2, n / 2, 0, n / 2, n / 2, n / 2)
+    g.add_color_stop_rgba(0, 1, 1, 1, 1)
+    g.add_color_stop_rgba(1, 1, 1, 1, 0)
+    d.set_source(g)
+    d.paint()
+def halves(d):
+    d.set_source_rgba(1, 1, 1, 1)
+    d.rectangle(0, 0, n / 2, n)
+    d.fill()
+    d.set_source_rgba(1, 1, 1, 0.5)
+    d.rectangle(n / 2, 0, n / 2, n)
+    d.fill()
+c.translate(50, 10)
+c.scale(5, 5)
+c.push_group_with_content(cairo.CONTENT_ALPHA)
+if kind == "nested":
+    c.push_group_with_content(cairo.CONTENT_ALPHA)
+    c.set_source(picture(halves))
+    c.paint()
+    inner = c.pop_group()
+    c.set_source(picture(disc))
+    c.mask(inner)
+else:
+    c.set_source(picture(disc))
+    c.paint()
+group = c.pop_group()
+c.set_source_rgb(0, 0, 0)
+c.mask(group)
+surface.finish()
+print(json.dumps(alphas))
+)";
+
 // Debian's interpreter, which has the cairo binding of the system's packages.
 QString python()
 {
@@ -191,6 +251,41 @@ QRectF importedInk(const GroupEntity& group, int& members)
     if (x0 > x1)
         return QRectF();
     return QRectF(QPointF(x0, y0), QPointF(x1, y1)).translated(-left / kMmPerPt, top / kMmPerPt);
+}
+
+// The page as MuPDF renders it, `scale` pixels a point, transparent where nothing is painted; a
+// null picture when it cannot.
+QImage renderPage(const QString& pdf, float scale)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
+    if (!ctx)
+        return QImage();
+    QImage page;
+    fz_document* doc = nullptr;
+    fz_pixmap* pixels = nullptr;
+    fz_var(doc);
+    fz_var(pixels);
+    fz_try(ctx)
+    {
+        fz_register_document_handlers(ctx);
+        doc = fz_open_document(ctx, QFile::encodeName(pdf).constData());
+        pixels = fz_new_pixmap_from_page_number(ctx, doc, 0, fz_scale(scale, scale), fz_device_rgb(ctx), 1);
+        const QImage shown(fz_pixmap_samples(ctx, pixels), fz_pixmap_width(ctx, pixels), fz_pixmap_height(ctx, pixels),
+                           int(fz_pixmap_stride(ctx, pixels)), QImage::Format_RGBA8888_Premultiplied);
+        page = shown.copy();
+    }
+    fz_always(ctx)
+    {
+        fz_drop_pixmap(ctx, pixels);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        qWarning("MuPDF cannot render the page: %s", fz_caught_message(ctx));
+        page = QImage();
+    }
+    fz_drop_context(ctx);
+    return page;
 }
 
 QString describe(const QRectF& r)
@@ -392,6 +487,86 @@ private slots:
                     = qGray(marked.pixel(int((x + 0.5) * marked.width() / 4), int((y + 0.5) * marked.height() / 2)));
                 QVERIFY2(want == 0 ? grey >= 250 : grey < 240, qPrintable(at + QStringLiteral(" marked %1").arg(grey)));
             }
+    }
+
+    // A soft mask whose group holds clip paths and soft masks of its own (as cairo writes a mask
+    // of a picture with transparency) comes in as the picture of the paint: its alpha in each
+    // pixel within one level of the alpha the file holds (cairo's pictures' alpha, times each
+    // other), within two of MuPDF's own rendering of the page (which, at any resolution, lands
+    // two levels below the file's alpha under about a half), and nothing the page shows as
+    // transparent is marked. Nothing is named as left out.
+    void softMaskGroups_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("soft mask group of a picture") << "single";
+        QTest::newRow("soft mask group inside a soft mask group") << "nested";
+    }
+    void softMaskGroups()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("soft mask.pdf"));
+        QProcess writer;
+        writer.start(python(), {QStringLiteral("-c"),
+                                QString::fromLatin1(kSoftMaskWriter).arg(kPageWidth).arg(kPageHeight), pdf, kind});
+        QVERIFY(writer.waitForFinished(60000) && writer.exitCode() == 0);
+        const QJsonObject alphas = QJsonDocument::fromJson(writer.readAllStandardOutput()).object();
+        const QJsonArray disc = alphas.value(QStringLiteral("disc")).toArray(),
+                         halves = alphas.value(QStringLiteral("halves")).toArray();
+        QCOMPARE(disc.size(), 256);
+        QCOMPARE(halves.size(), 256);
+        const QByteArray output = QFile::encodeName(dir.filePath(QStringLiteral("page.svg")));
+        QCOMPARE(convertPdfToSvg(QFile::encodeName(pdf).constData(), output.constData()), 1);
+        SdkError err = kErrFailed;
+        ShapeMgr::LeftOut leftOut;
+        const auto group = ShapeMgr::importVectorFile(dir.filePath(QStringLiteral("page1.svg")).toStdString(), err,
+                                                      nullptr, &leftOut);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QCOMPARE(leftOut, ShapeMgr::LeftOut());
+        // The corners (one path) and the picture of the paint: nothing else.
+        const ShapeList& members = group->getSubShapeList();
+        QCOMPARE(members.size(), size_t(2));
+        const auto picture = std::dynamic_pointer_cast<ImageEntity>(members.back());
+        QVERIFY(picture);
+        // On the disc's pixels, at their place.
+        const Rect2dConcept corner = members.front()->getRange();
+        const Rect2dConcept r = picture->getRange();
+        const QRectF got((r.left() - corner.left()) / kMmPerPt, (corner.top() - r.top()) / kMmPerPt,
+                         r.width() / kMmPerPt, r.height() / kMmPerPt);
+        QVERIFY2(nearOnPage(got, QRectF(50, 10, 80, 80)), qPrintable(describe(got)));
+        const QImage original = picture->getOriginalImage().toQImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(original.size(), QSize(16, 16));
+        // MuPDF's page at 4 pixels a point: each of the disc's pixels is 20 x 20 of its pixels.
+        constexpr int kScale = 4;
+        const QImage page = renderPage(pdf, kScale).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(page.size(), QSize(int(kPageWidth) * kScale, int(kPageHeight) * kScale));
+        const QImage marked = picture->getImage().toQImage();
+        int transparent = 0, shown = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int want = qAlpha(page.pixel((50 + 5 * x) * kScale + 10, (10 + 5 * y) * kScale + 10));
+                const int held = (disc[y * 16 + x].toInt() * halves[y * 16 + x].toInt() + 127) / 255;
+                const QRgb pixel = original.pixel(x, y);
+                const QString at = QStringLiteral("pixel (%1, %2): %3 against %4 (MuPDF), %5 (the file)")
+                                       .arg(x)
+                                       .arg(y)
+                                       .arg(pixel, 8, 16)
+                                       .arg(want)
+                                       .arg(held);
+                QVERIFY2(std::abs(qAlpha(pixel) - held) <= 1, qPrintable(at));
+                QVERIFY2(std::abs(qAlpha(pixel) - want) <= 2, qPrintable(at));
+                QVERIFY2(want == 0 || qGray(pixel) == 0, qPrintable(at));
+                const int grey
+                    = qGray(marked.pixel(int((x + 0.5) * marked.width() / 16), int((y + 0.5) * marked.height() / 16)));
+                if (want == 0)
+                    QVERIFY2(grey >= 250, qPrintable(at + QStringLiteral(" marked %1").arg(grey)));
+                transparent += want == 0;
+                shown += want > 128;
+            }
+        // The page shows both: the disc, and the transparent corners around it.
+        QVERIFY(transparent > 0 && shown > 0);
     }
 
     // A dense page of text (the SVG import benchmark's) imports as it always has, every number of

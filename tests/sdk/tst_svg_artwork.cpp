@@ -1133,9 +1133,9 @@ private slots:
     // times its alpha): a red picture of 4 x 2 pixels at 10 mm a pixel, masked as converted PDF
     // pages and drawing programs write it, comes in with that alpha in each pixel, and what the
     // mask hides is blank in its marking raster. A mask that draws other than pictures, is
-    // missing, or cannot be read is named, and the picture comes in opaque; a shape under a mask
-    // of pictures is drawn whole, and the mask named, but for a filled rectangle through its own
-    // mask, which is the picture the mask makes of it.
+    // missing, or cannot be read is named, and the picture comes in opaque; a filled shape under
+    // a mask of pictures is the picture the mask makes of its paint, a line is drawn whole and the
+    // mask named.
     void maskedPictures_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -1187,6 +1187,16 @@ private slots:
                    + maskPicture(4, 2, {255, 255, 255, 255, 0, 0, 0, 0}) + "</g></mask></defs>" + mask({}, leftMask)
                    + "<g mask=\"url(#m)\"><g mask=\"url(#top)\">" + placed + "</g></g>"
             << QVector<int> {255, 255, 0, 0, 0, 0, 0, 0} << QStringList();
+        // A PDF soft mask's group as the conversion writes it: its clip paths and its own soft
+        // mask inside it, and a stray end of a tag as text.
+        QTest::newRow("clip path and mask inside the mask")
+            << mask({}, "<g><clipPath id=\"left\"><rect x=\"20\" y=\"30\" width=\"20\" height=\"20\"/></clipPath>"
+                        "<g clip-path=\"url(#left)\"><mask id=\"top\"><g transform=\"matrix(10,0,0,10,20,30)\">"
+                            + maskPicture(4, 2, {255, 255, 255, 255, 0, 0, 0, 0})
+                            + "</g></mask><g mask=\"url(#top)\"><g transform=\"matrix(10,0,0,10,20,30)\">"
+                            + maskPicture(4, 2, QVector<int>(8, 255)) + "</g></g></g></g>\"/>")
+                   + "<g mask=\"url(#m)\">" + placed + "</g>"
+            << QVector<int> {255, 255, 0, 0, 0, 0, 0, 0} << QStringList();
         const QVector<int> opaque(8, 255);
         QTest::newRow("mask that draws a shape")
             << mask({}, "<rect x=\"20\" y=\"30\" width=\"20\" height=\"20\" fill=\"white\"/>") + "<g mask=\"url(#m)\">"
@@ -1231,10 +1241,17 @@ private slots:
                                                            + "<rect width=\"4\" height=\"2\" mask=\"url(#m)\" "
                                                              "transform=\"matrix(10,0,0,10,20,30)\"/>"
                                                     << leftHalf << QStringList();
-        QTest::newRow("shape and picture under a mask")
+        QTest::newRow("line and picture under a mask")
             << mask({}, leftMask) + "<g mask=\"url(#m)\">" + placed
-                   + "<rect x=\"70\" y=\"70\" width=\"5\" height=\"5\"/></g>"
+                   + "<rect x=\"70\" y=\"70\" width=\"5\" height=\"5\" fill=\"none\" stroke=\"black\"/></g>"
             << leftHalf << QStringList {"mask 1"};
+        // A filled shape under a mask on a group (as the conversion writes a soft mask of a
+        // group): the picture of its paint, cut to its outline and its clip.
+        QTest::newRow("filled shape under a mask")
+            << mask({}, leftMask)
+                   + "<clipPath id=\"c\"><rect x=\"20\" y=\"30\" width=\"40\" height=\"10\"/></clipPath>"
+                     "<g mask=\"url(#m)\"><g clip-path=\"url(#c)\"><path d=\"M20 30H60V50H20Z\"/></g></g>"
+            << QVector<int> {255, 255, 0, 0, 0, 0, 0, 0} << QStringList();
     }
     void maskedPictures()
     {
@@ -1282,7 +1299,8 @@ private slots:
                 if (want < 0)
                     continue;
                 QVERIFY2(std::abs(qAlpha(pixel) - want) <= 1, qPrintable(at));
-                const QRgb paint = body.contains("<rect width") ? qRgb(0, 0, 0) : qRgb(204, 25, 25);
+                const QRgb paint
+                    = body.contains("<rect width") || body.contains("<path") ? qRgb(0, 0, 0) : qRgb(204, 25, 25);
                 QVERIFY2(want == 0 || (pixel & 0xFFFFFF) == (paint & 0xFFFFFF), qPrintable(at));
                 // The marking raster (at its resolution, the middle of the pixel): the red over
                 // blank material as far as it shows, within a little of its smooth scaling.
@@ -1307,7 +1325,8 @@ private slots:
                                 + "\"/></mask><mask id=\"top\"><image width=\"4\" height=\"2\" href=\""
                                 + dataUri(greys(4, 2, {255, 200, 100, 255, 0, 0, 0, 0})) + "\"/></mask></defs>";
         const QByteArray image = "<image width=\"4\" height=\"2\" href=\"" + dataUri(redImage) + "\"/>";
-        const QByteArray shape = "<rect width=\"1\" height=\"1\"/>";
+        // Lines: a filled shape under a mask would be a picture of its own.
+        const QByteArray shape = "<rect width=\"1\" height=\"1\" fill=\"none\" stroke=\"black\"/>";
         const QByteArray kinds[] = {
             "<g mask=\"url(#left)\">" + image + "</g>",
             "<g mask=\"url(#top)\">" + shape + image + "</g>",

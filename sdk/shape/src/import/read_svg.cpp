@@ -1,7 +1,8 @@
 // SVG reader: paths, the basic shapes, transforms and groups; uses of elements and symbols, style
-// sheets, clip paths, markers, text (as outlines), pictures and the masks of pictures (as their
-// alpha). Other masks, patterns and references to other files are left out; nothing outside the
-// given data and the drawing's folder is read.
+// sheets, clip paths, markers, text (as outlines), pictures, and the masks of pictures (with the
+// clip paths and masks inside them) as the alpha of pictures and of filled shapes' paint. Other
+// masks, patterns and references to other files are left out; nothing outside the given data and
+// the drawing's folder is read.
 
 #include "import/quick_xml.h"
 #include "import/svg_defs.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <QString>
 #include <QTextBoundaryFinder>
 #include <QTransform>
@@ -685,6 +687,13 @@ bool readElement(Bytes name, AttributeSource& at, Builder& b, std::vector<double
     return true; // other elements draw nothing we take
 }
 
+// Whether the element is a shape that can enclose an area.
+bool isArea(Bytes name)
+{
+    return name.is("path") || name.is("rect") || name.is("circle") || name.is("ellipse") || name.is("polygon")
+           || name.is("polyline");
+}
+
 // The placement of a view box of `vb` (x, y, width, height) in a viewport of w x h by a
 // preserveAspectRatio value (default "xMidYMid meet").
 Matrix viewBoxMatrix(const std::vector<double>& vb, double w, double h, Bytes aspect)
@@ -796,9 +805,8 @@ public:
                 return malformed();
             f.m = Matrix::fromTranslate(x, y) * f.m;
         }
-        const int maskAround = f.mask;
-        if (own.mask)
-            useMask(own.maskId, f);
+        if (own.mask && !useMask(own.maskId, f))
+            return false;
         if (own.clip != 0) {
             const int clip = clipRegion(own.clip, f);
             if (clip == kClipRefused)
@@ -839,9 +847,9 @@ public:
         const Frame& top = m_stack.back();
         if (!top.style.visible || (!m_inClip && !top.style.fill && !top.style.stroke))
             return true; // nothing of it shows
-        if (name.is("rect") && top.mask != maskAround && top.style.fill && !top.style.stroke && !m_inClip) {
+        if (top.mask >= 0 && top.style.fill && !top.style.stroke && !m_inClip && isArea(name)) {
             bool drawn = false;
-            const bool ok = maskedRectangle(at, top, drawn);
+            const bool ok = maskedShape(name, at, top, drawn);
             if (drawn)
                 return ok && !m_out->failed();
         }
@@ -987,15 +995,27 @@ private:
     };
     static constexpr int kClipRefused = -2;
 
-    // A picture a mask draws: its element, placed in the mask's coordinates.
+    struct MaskContent;
+    // A mask inside a mask's content, with the coordinates of the element it is on (in the
+    // coordinates of the mask holding it).
+    struct InnerMask {
+        const MaskContent* content;
+        Matrix m;
+    };
+    // A picture a mask draws: its element, placed in the mask's coordinates, cut to the clip in
+    // force on it there (m_clips, in the mask's coordinates; -1 for none), and through the masks
+    // in force on it there, the outermost first (as a PDF soft mask's group holds its own).
     struct MaskPicture {
         const Node* image;
         Matrix m;
+        int clip;
+        std::vector<InnerMask> masks;
     };
     // What a mask draws: pictures only, or it is not usable.
     struct MaskContent {
         bool usable = false;
         std::vector<MaskPicture> pictures;
+        size_t painted = 0; // the pictures painted for it, those of the masks inside it too
         bool region = false; // in user units, cut to x, y, w, h
         double x = 0, y = 0, w = 0, h = 0;
     };
@@ -1105,7 +1125,8 @@ private:
             m_out->clipElement(m_clips[size_t(f.clip)], f.style.fill || m_inClip);
         const size_t before = m_out->elementCount();
         m_out->endElement();
-        // A mask cuts pictures only: a shape under one is drawn whole, and the mask named.
+        // A shape under a mask that is not the picture of its paint (a line, or under a mask
+        // without pictures) is drawn whole, and the mask named.
         if (m_out->elementCount() > before)
             tellMasks(f.mask);
     }
@@ -1578,19 +1599,28 @@ private:
         return !m_out->failed();
     }
 
-    // A filled rectangle painted through its own mask of pictures, as a converted PDF page writes
-    // a stencil picture (an image mask) in its colour: the picture the mask makes of the paint,
-    // on the grid of the mask's first picture. False, with nothing done, where the mask's first
-    // picture cannot be read or gives no grid: the rectangle is then drawn as a shape.
-    bool maskedRectangle(AttributeSource& at, const Frame& f, bool& drawn)
+    // A filled shape under a mask of pictures, as a converted PDF page writes a stencil picture (an
+    // image mask) or a soft mask's group in its colour: the picture the masks make of its paint,
+    // on the grid of the first picture of the mask in force, cut to the clip in force. False, with
+    // nothing done, where that picture cannot be read or gives no grid, or the shape has no area:
+    // the shape is then drawn as a shape.
+    bool maskedShape(Bytes name, AttributeSource& at, const Frame& f, bool& drawn)
     {
         drawn = false;
         const MaskUse& use = m_masks[size_t(f.mask)];
-        double x = 0, y = 0, w = 0, h = 0;
-        const Bytes xs = at.value("x"), ys = at.value("y");
-        if (use.content->pictures.empty() || !at.value("rx").empty() || !at.value("ry").empty()
-            || (!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y))
-            || !parseLength(at.value("width"), w) || !parseLength(at.value("height"), h) || !(w > 0 && h > 0))
+        if (use.content->pictures.empty())
+            return false;
+        // The shape's area in its own coordinates.
+        Builder shape;
+        if (!readElement(name, at, shape, m_numbers) || shape.failed())
+            return false;
+        shape.endElement();
+        ClipperLib::Paths area;
+        shape.region(area);
+        const QPainterPath areaPath = clipPath(area);
+        const QRectF bounds = areaPath.boundingRect();
+        const double x = bounds.x(), y = bounds.y(), w = bounds.width(), h = bounds.height();
+        if (!(w > 0 && h > 0))
             return false;
         const MaskPicture& first = use.content->pictures.front();
         Node& node = const_cast<Node&>(*first.image);
@@ -1604,11 +1634,15 @@ private:
         }
         double mw = 0, mh = 0;
         const Bytes ws = node.value("width"), hs = node.value("height");
-        if (read->read != kErrSuccess || !parseLength(ws, mw) || !parseLength(hs, mh) || !(mw > 0 && mh > 0))
+        bool invertible = false;
+        const Matrix fromDrawing = f.m.inverted(&invertible);
+        if (read->read != kErrSuccess || !parseLength(ws, mw) || !parseLength(hs, mh) || !(mw > 0 && mh > 0)
+            || !invertible)
             return false;
-        // The size of the mask's pixels in the rectangle's coordinates, which are the mask's.
-        const double pw = std::hypot(first.m.m[0], first.m.m[1]) * mw / read->pixels.width();
-        const double ph = std::hypot(first.m.m[2], first.m.m[3]) * mh / read->pixels.height();
+        // The size of the mask's pixels in the shape's coordinates.
+        const Matrix toShape = first.m * use.m * fromDrawing;
+        const double pw = std::hypot(toShape.m[0], toShape.m[1]) * mw / read->pixels.width();
+        const double ph = std::hypot(toShape.m[2], toShape.m[3]) * mh / read->pixels.height();
         const double columns = std::max(1.0, std::round(w / pw)), rows = std::max(1.0, std::round(h / ph));
         if (!(pw > 0 && ph > 0) || !(columns < 1e9 && rows < 1e9)
             || !ImageEntity::fitsPictureBounds(int64_t(columns), int64_t(rows)))
@@ -1617,27 +1651,47 @@ private:
             drawn = true;
             return true;
         }
-        const utils::Image paint = utils::Image::makeImage(int(columns), int(rows), utils::Color(0, 0, 0), 4);
+        QImage paint(int(columns), int(rows), QImage::Format_ARGB32_Premultiplied);
         if (paint.isNull())
             return false;
-        drawn = true;
+        paint.fill(Qt::transparent);
         const Matrix pixels = Matrix::fromScale(w / columns, h / rows) * Matrix::fromTranslate(x, y) * f.m;
-        return placePicture(paint, pixels, f);
+        const QTransform toPaint = QTransform::fromTranslate(-x, -y) * QTransform::fromScale(columns / w, rows / h);
+        {
+            QPainter painter(&paint);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (f.clip >= 0) {
+                painter.setTransform(qtTransform(fromDrawing) * toPaint);
+                painter.setClipPath(clipPath(m_clips[size_t(f.clip)]));
+            }
+            painter.setTransform(toPaint);
+            painter.fillPath(areaPath, Qt::black);
+        }
+        utils::Image held = utils::Image::fromQImage(paint.convertToFormat(QImage::Format_ARGB32));
+        if (held.isNull())
+            return false;
+        drawn = true;
+        Frame cut = f;
+        cut.clip = -1; // the clip is in the paint
+        return placePicture(held, pixels, cut);
     }
 
     // A mask on an element: the pictures it draws become the alpha of the pictures drawn under it.
     // A mask that draws anything else (or is missing, or is measured by a bounding box) is named
-    // as left out, and what it is on comes in unmasked.
-    void useMask(uint32_t id, Frame& f)
+    // as left out, and what it is on comes in unmasked. False when the file is refused.
+    bool useMask(uint32_t id, Frame& f)
     {
         const Node* node = id != 0 ? m_defs.find(m_strings.at(id)) : nullptr;
         const MaskContent* content = node && node->name == "mask" ? maskContent(*node) : nullptr;
+        if (m_malformed || m_out->failed())
+            return false;
         if (!content) {
             m_out->leaveOut("mask");
-            return;
+            return true;
         }
         m_masks.push_back(MaskUse {content, f.m, f.mask, false});
         f.mask = int(m_masks.size() - 1);
+        return true;
     }
 
     // What a mask draws, read once; null when it draws other than pictures.
@@ -1646,6 +1700,9 @@ private:
         const auto known = m_maskContents.find(&mask);
         if (known != m_maskContents.end())
             return known->second.usable ? &known->second : nullptr;
+        // Masks inside masks are read inside each other: as deep as their pictures may be painted.
+        if (m_maskNesting >= kMostMaskLayers)
+            return nullptr;
         MaskContent& content = m_maskContents[&mask];
         Node& node = const_cast<Node&>(mask);
         if (node.value("maskContentUnits").is("objectBoundingBox"))
@@ -1667,47 +1724,89 @@ private:
             return nullptr; // a region around the bounding box of what the mask is on, not known here
         }
         size_t budget = kMostMaskElements;
-        for (const auto& child : mask.children)
-            if (!gatherMask(*child, Matrix(), content.pictures, 0, budget))
-                return nullptr;
+        std::vector<InnerMask> masks;
+        ++m_maskNesting;
+        bool ok = true;
+        for (size_t i = 0; ok && i < mask.children.size(); ++i)
+            ok = gatherMask(*mask.children[i], Matrix(), -1, masks, content, 0, budget);
+        --m_maskNesting;
+        if (!ok)
+            return nullptr;
         content.usable = true;
         return &content;
     }
 
-    // The pictures of a mask's element into out, in the mask's coordinates; false for anything
-    // else drawn, and past the bounds (`budget` the elements that may still be read).
-    bool gatherMask(const Node& n, const Matrix& m, std::vector<MaskPicture>& out, size_t depth, size_t& budget)
+    // The pictures of a mask's element into out, in the mask's coordinates, with the clip (-1 for
+    // none) and the masks in force on the element there; false for anything else drawn, and past
+    // the bounds (`budget` the elements that may still be read).
+    bool gatherMask(const Node& n, const Matrix& m, int clip, std::vector<InnerMask>& masks, MaskContent& out,
+                    size_t depth, size_t& budget)
     {
         if (n.name.empty())
             return true; // character data
         if (budget == 0)
             return false;
         --budget;
-        static const char* const silent[] = {"title", "desc", "metadata", "defs", "style", "script"};
+        // Clip paths and masks are drawn only where they are referred to.
+        static const char* const silent[]
+            = {"title", "desc", "metadata", "defs", "style", "script", "clipPath", "mask"};
         for (const char* name : silent)
             if (n.name == name)
                 return true;
         Node& node = const_cast<Node&>(n);
-        if (node.value("display").is("none"))
+        SvgStyle style;
+        SvgOwn own;
+        computeStyle(bytesOf(n.name), node, SvgStyle(), style, own);
+        if (own.displayNone)
             return true;
         Matrix local;
         const Bytes t = node.transform();
         if (depth >= kMostReferenceDepth || (!t.empty() && !parseTransform(t, local)))
             return false;
         const Matrix placed = local * m;
-        if (n.name == "image") {
-            if (out.size() >= kMostMaskLayers)
+        if (own.clip != 0) {
+            Frame cf;
+            cf.m = placed;
+            cf.clip = clip;
+            clip = clipRegion(own.clip, cf);
+            if (clip == kClipRefused)
                 return false;
-            out.push_back(MaskPicture {&n, placed});
+        }
+        if (own.mask) {
+            const Node* inner = own.maskId != 0 ? m_defs.find(m_strings.at(own.maskId)) : nullptr;
+            const MaskContent* content = inner && inner->name == "mask" ? maskContent(*inner) : nullptr;
+            if (!content)
+                return false;
+            masks.push_back(InnerMask {content, placed});
+        }
+        const bool ok = gatherDrawn(n, placed, clip, masks, out, depth, budget);
+        if (own.mask)
+            masks.pop_back();
+        return ok;
+    }
+
+    // gatherMask of an element drawn in the mask, placed by `placed`.
+    bool gatherDrawn(const Node& n, const Matrix& placed, int clip, std::vector<InnerMask>& masks, MaskContent& out,
+                     size_t depth, size_t& budget)
+    {
+        if (n.name == "image") {
+            size_t painted = 1;
+            for (const InnerMask& inner : masks)
+                painted += inner.content->painted;
+            out.painted += painted;
+            if (out.painted > kMostMaskLayers)
+                return false;
+            out.pictures.push_back(MaskPicture {&n, placed, clip, masks});
             return true;
         }
         if (n.name == "g") {
             for (const auto& child : n.children)
-                if (!gatherMask(*child, placed, out, depth + 1, budget))
+                if (!gatherMask(*child, placed, clip, masks, out, depth + 1, budget))
                     return false;
             return true;
         }
         if (n.name == "use") {
+            Node& node = const_cast<Node&>(n);
             Bytes href = node.utf8("href");
             if (href.empty())
                 href = node.utf8("xlink:href");
@@ -1717,9 +1816,154 @@ private:
             const Bytes xs = node.value("x"), ys = node.value("y");
             if (!target || (!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y)))
                 return false;
-            return gatherMask(*target, Matrix::fromTranslate(x, y) * placed, out, depth + 1, budget);
+            return gatherMask(*target, Matrix::fromTranslate(x, y) * placed, clip, masks, out, depth + 1, budget);
         }
         return false;
+    }
+
+    // A mask's pictures read and placed on a masked picture's pixels: each with its clip (in the
+    // mask's coordinates) and the masks inside the mask in force on it.
+    struct PaintedMask {
+        const MaskContent* content = nullptr;
+        QTransform toPicture; // the mask's coordinates to the masked picture's pixels
+        struct Item {
+            const utils::Image* image;
+            QTransform toPicture; // its pixels to the masked picture's
+            int clip;
+            std::vector<PaintedMask> masks;
+        };
+        std::vector<Item> items;
+    };
+
+    static QTransform qtTransform(const Matrix& a)
+    {
+        return QTransform(a.m[0], a.m[1], a.m[2], a.m[3], a.m[4], a.m[5]);
+    }
+
+    // A region of m_clips as a path in the coordinates it was read in.
+    static QPainterPath clipPath(const ClipperLib::Paths& region)
+    {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        const double unit = 1.0 / Builder::kClipUnitsPerMm;
+        for (const ClipperLib::Path& polygon : region) {
+            if (polygon.empty())
+                continue;
+            path.moveTo(double(polygon[0].X) * unit, double(polygon[0].Y) * unit);
+            for (size_t i = 1; i < polygon.size(); ++i)
+                path.lineTo(double(polygon[i].X) * unit, double(polygon[i].Y) * unit);
+            path.closeSubpath();
+        }
+        return path;
+    }
+
+    // The pictures of `content` read and placed, the mask's coordinates going to the masked
+    // picture's pixels by `toPicture`: 1 when ready, 0 when a picture cannot be read or placed
+    // (told; the masks are then named), -1 when the drawing is refused.
+    int paintedMask(const MaskContent& content, const QTransform& toPicture, PaintedMask& out)
+    {
+        out.content = &content;
+        out.toPicture = toPicture;
+        for (const MaskPicture& mp : content.pictures) {
+            Node& node = const_cast<Node&>(*mp.image);
+            Bytes href = node.utf8("href");
+            if (href.empty())
+                href = node.utf8("xlink:href");
+            const Picture* read = picture(QByteArray(href.p, int(href.size())).trimmed());
+            if (!read)
+                return -1;
+            if (read->read != kErrSuccess) {
+                if (read->read != kErrRead)
+                    qWarning("SVG import: a mask's picture cannot be decoded; the mask is left out");
+                return 0;
+            }
+            const utils::Image& image = read->pixels;
+            double x = 0, y = 0, w = image.width(), h = image.height();
+            const Bytes xs = node.value("x"), ys = node.value("y"), ws = node.value("width"), hs = node.value("height");
+            if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y))
+                || (!ws.empty() && !ws.is("auto") && !parseLength(ws, w))
+                || (!hs.empty() && !hs.is("auto") && !parseLength(hs, h)))
+                return 0;
+            if (!(w > 0 && h > 0))
+                continue; // paints nothing
+            const std::vector<double> box {0.0, 0.0, double(image.width()), double(image.height())};
+            const Matrix placed
+                = viewBoxMatrix(box, w, h, node.value("preserveAspectRatio")) * Matrix::fromTranslate(x, y) * mp.m;
+            PaintedMask::Item item {&image, qtTransform(placed) * toPicture, mp.clip, {}};
+            for (const InnerMask& inner : mp.masks) {
+                item.masks.emplace_back();
+                const int ready = paintedMask(*inner.content, qtTransform(inner.m) * toPicture, item.masks.back());
+                if (ready <= 0)
+                    return ready;
+            }
+            out.items.push_back(std::move(item));
+        }
+        return 1;
+    }
+
+    // The share of each pixel of `band` that shows through `mask` (painted alike): the luminance
+    // of the mask's paint times its alpha. `band` premultiplied, or (`alphaOnly`) only its alpha.
+    static void applyLuminance(const QImage& mask, QImage& band, int rows, bool alphaOnly)
+    {
+        const int w = band.width();
+        for (int y = 0; y < rows; ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+            auto* out = reinterpret_cast<QRgb*>(band.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                // Premultiplied: the luminance already carries the alpha.
+                const QRgb m = in[x];
+                const int share = (54 * qRed(m) + 183 * qGreen(m) + 19 * qBlue(m)) >> 8;
+                const auto times = [share](int c) { return (c * share + 127) / 255; };
+                const int alpha = times(qAlpha(out[x]));
+                out[x] = alphaOnly ? (out[x] & 0x00FFFFFFu) | (QRgb(alpha) << 24)
+                                   : qRgba(times(qRed(out[x])), times(qGreen(out[x])), times(qBlue(out[x])), alpha);
+            }
+        }
+    }
+
+    // Paints a mask's pictures on `band` (the masked picture's rows from `top`, cleared by the
+    // caller), each through its clip and the masks inside the mask on it. False when a band for
+    // those does not fit in memory.
+    bool paintMask(const PaintedMask& mask, QImage& band, int top)
+    {
+        const QTransform toBand = mask.toPicture * QTransform::fromTranslate(0, -top);
+        const MaskContent& c = *mask.content;
+        for (const PaintedMask::Item& item : mask.items) {
+            // A picture under masks of its own is painted alone first, then joins the band.
+            QImage alone;
+            if (!item.masks.empty()) {
+                alone = QImage(band.size(), QImage::Format_ARGB32_Premultiplied);
+                if (alone.isNull())
+                    return false;
+                alone.fill(Qt::transparent);
+            }
+            {
+                QPainter painter(item.masks.empty() ? &band : &alone);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.setTransform(toBand);
+                if (c.region)
+                    painter.setClipRect(QRectF(c.x, c.y, c.w, c.h));
+                if (item.clip >= 0)
+                    painter.setClipPath(clipPath(m_clips[size_t(item.clip)]),
+                                        c.region ? Qt::IntersectClip : Qt::ReplaceClip);
+                painter.setTransform(item.toPicture * QTransform::fromTranslate(0, -top));
+                painter.drawImage(QPointF(0, 0), item.image->toQImage());
+            }
+            if (item.masks.empty())
+                continue;
+            QImage shares(band.size(), QImage::Format_ARGB32_Premultiplied);
+            if (shares.isNull())
+                return false;
+            for (const PaintedMask& inner : item.masks) {
+                shares.fill(Qt::transparent);
+                if (!paintMask(inner, shares, top))
+                    return false;
+                applyLuminance(shares, alone, alone.height(), false);
+            }
+            QPainter painter(&band);
+            painter.drawImage(QPointF(0, 0), alone);
+        }
+        return true;
     }
 
     // The picture (w x h pixels, placed on the drawing by `pixels`) as the masks in force from
@@ -1735,56 +1979,25 @@ private:
         if (!invertible)
             return true;
         // Each mask's pictures and where they land on the picture's pixels.
-        struct Layer {
-            const MaskUse* use;
-            QTransform toPicture; // the mask's coordinates to the picture's pixels
-            std::vector<std::pair<const utils::Image*, QTransform>> pictures; // in the mask's coordinates
-        };
-        const auto qt = [](const Matrix& a) { return QTransform(a.m[0], a.m[1], a.m[2], a.m[3], a.m[4], a.m[5]); };
-        std::vector<Layer> layers;
+        std::vector<PaintedMask> layers;
         size_t painted = 0;
         for (int k = index; k >= 0; k = m_masks[size_t(k)].outer) {
             const MaskUse& use = m_masks[size_t(k)];
-            painted += use.content->pictures.size();
+            painted += use.content->painted;
             if (layers.size() >= kMostMaskLayers || painted > kMostMaskLayers) {
                 qWarning("SVG import: a picture under more than %zu masks or mask pictures; the masks are left out",
                          kMostMaskLayers);
                 tellMasks(index);
                 return true;
             }
-            Layer layer {&use, qt(use.m * toPicture), {}};
-            for (const MaskPicture& mp : use.content->pictures) {
-                Node& node = const_cast<Node&>(*mp.image);
-                Bytes href = node.utf8("href");
-                if (href.empty())
-                    href = node.utf8("xlink:href");
-                const Picture* read = picture(QByteArray(href.p, int(href.size())).trimmed());
-                if (!read)
-                    return false;
-                if (read->read != kErrSuccess) {
-                    if (read->read != kErrRead)
-                        qWarning("SVG import: a mask's picture cannot be decoded; the mask is left out");
-                    tellMasks(index);
-                    return true;
-                }
-                const utils::Image& image = read->pixels;
-                double x = 0, y = 0, w = image.width(), h = image.height();
-                const Bytes xs = node.value("x"), ys = node.value("y"), ws = node.value("width"),
-                            hs = node.value("height");
-                if ((!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y))
-                    || (!ws.empty() && !ws.is("auto") && !parseLength(ws, w))
-                    || (!hs.empty() && !hs.is("auto") && !parseLength(hs, h))) {
-                    tellMasks(index);
-                    return true;
-                }
-                if (!(w > 0 && h > 0))
-                    continue; // paints nothing
-                const std::vector<double> box {0.0, 0.0, double(image.width()), double(image.height())};
-                const Matrix placed
-                    = viewBoxMatrix(box, w, h, node.value("preserveAspectRatio")) * Matrix::fromTranslate(x, y) * mp.m;
-                layer.pictures.emplace_back(&image, qt(placed));
+            layers.emplace_back();
+            const int ready = paintedMask(*use.content, qtTransform(use.m * toPicture), layers.back());
+            if (ready < 0)
+                return false;
+            if (ready == 0) {
+                tellMasks(index);
+                return true;
             }
-            layers.push_back(std::move(layer));
         }
         const int w = masked.width(), h = masked.height();
         // The masked copy is weighed as a picture of its own before it is made.
@@ -1795,49 +2008,28 @@ private:
         // picture's worth of memory.
         constexpr int kBandRows = 64;
         QImage band(w, std::min(h, kBandRows), QImage::Format_ARGB32_Premultiplied);
-        if (shown.isNull() || band.isNull()) {
+        const auto outOfMemory = [this] {
             qWarning("SVG import: a masked picture does not fit in memory; left out");
             m_out->leaveOut("image (out of memory)");
             return false;
-        }
+        };
+        if (shown.isNull() || band.isNull())
+            return outOfMemory();
         for (int top = 0; top < h; top += kBandRows) {
             if (m_out->cancelled())
                 return false;
             const int rows = std::min(kBandRows, h - top);
-            for (const Layer& layer : layers) {
+            for (const PaintedMask& layer : layers) {
                 band.fill(Qt::transparent);
-                QPainter painter(&band);
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                const QTransform toBand = layer.toPicture * QTransform::fromTranslate(0, -top);
-                if (layer.use->content->region) {
-                    const MaskContent& c = *layer.use->content;
-                    painter.setTransform(toBand);
-                    painter.setClipRect(QRectF(c.x, c.y, c.w, c.h));
-                }
-                for (const auto& p : layer.pictures) {
-                    painter.setTransform(p.second * toBand);
-                    painter.drawImage(QPointF(0, 0), p.first->toQImage());
-                }
-                painter.end();
-                for (int y = 0; y < rows; ++y) {
-                    const auto* in = reinterpret_cast<const QRgb*>(band.constScanLine(y));
-                    auto* out = reinterpret_cast<QRgb*>(shown.scanLine(top + y));
-                    for (int x = 0; x < w; ++x) {
-                        // Premultiplied: the luminance already carries the alpha.
-                        const QRgb m = in[x];
-                        const int share = (54 * qRed(m) + 183 * qGreen(m) + 19 * qBlue(m)) >> 8;
-                        const int alpha = (qAlpha(out[x]) * share + 127) / 255;
-                        out[x] = (out[x] & 0x00FFFFFFu) | (QRgb(alpha) << 24);
-                    }
-                }
+                if (!paintMask(layer, band, top))
+                    return outOfMemory();
+                QImage rowsShown(shown.scanLine(top), w, rows, shown.bytesPerLine(), QImage::Format_ARGB32);
+                applyLuminance(band, rowsShown, rows, true);
             }
         }
         utils::Image held = utils::Image::fromQImage(std::move(shown), masked.dpiX(), masked.dpiY());
-        if (held.isNull()) {
-            qWarning("SVG import: a masked picture does not fit in memory; left out");
-            m_out->leaveOut("image (out of memory)");
-            return false;
-        }
+        if (held.isNull())
+            return outOfMemory();
         masked = std::move(held);
         return true;
     }
@@ -2349,6 +2541,7 @@ private:
     std::map<QByteArray, Picture> m_pictures; // by their keys (pictureSource)
     std::vector<MaskUse> m_masks; // in force in the open elements, the innermost last
     std::unordered_map<const Node*, MaskContent> m_maskContents; // the masks read
+    size_t m_maskNesting = 0; // masks being read inside each other
     std::map<std::pair<FontKey, char32_t>, std::shared_ptr<TextFont>> m_covering; // fonts for characters
     TextState m_text;
     size_t m_expanded = 0; // elements drawn from kept ones
