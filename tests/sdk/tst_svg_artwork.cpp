@@ -1157,6 +1157,23 @@ private slots:
         const QByteArray leftMask = "<g transform=\"matrix(10,0,0,10,20,30)\">" + maskPicture(4, 2, leftHalf) + "</g>";
         QTest::newRow("as a converted PDF page writes a soft mask")
             << mask({}, leftMask) + "<g mask=\"url(#m)\">" + placed + "</g>" << leftHalf << QStringList();
+        // The luminance of coloured paint, by the weights of the linear RGB of the masking rules
+        // (0.2125 red, 0.7154 green, 0.0721 blue): red, green, blue, white; black, yellow, cyan,
+        // magenta.
+        QImage colours(4, 2, QImage::Format_RGB32);
+        const QRgb paints[] = {qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(0, 0, 255),   qRgb(255, 255, 255),
+                               qRgb(0, 0, 0),   qRgb(255, 255, 0), qRgb(0, 255, 255), qRgb(255, 0, 255)};
+        QVector<int> luminance;
+        for (int i = 0; i < 8; ++i) {
+            colours.setPixel(i % 4, i / 4, paints[i]);
+            luminance << int(
+                std::lround(0.2125 * qRed(paints[i]) + 0.7154 * qGreen(paints[i]) + 0.0721 * qBlue(paints[i])));
+        }
+        QTest::newRow("coloured mask") << mask({}, "<g transform=\"matrix(10,0,0,10,20,30)\"><image width=\"4\" "
+                                                   "height=\"2\" href=\""
+                                                       + dataUri(colours) + "\"/></g>")
+                                              + "<g mask=\"url(#m)\">" + placed + "</g>"
+                                       << luminance << QStringList();
         QTest::newRow("grey levels") << mask({}, "<g transform=\"matrix(10,0,0,10,20,30)\">"
                                                      + maskPicture(4, 2, {0, 64, 128, 255, 255, 128, 64, 0}) + "</g>")
                                             + "<g mask=\"url(#m)\">" + placed + "</g>"
