@@ -42,9 +42,7 @@ public:
     }
 
     bool startElement(Bytes name, AttributeSource& at) override;
-
     void endElement() override;
-
     void characters(Bytes text) override;
     bool wantsText() const override
     {
