@@ -72,7 +72,9 @@ private slots:
         row("far above top", -20, 10, 3, "25", V::Invalid, "25");
         row("below a positive bottom", 5, 100, 2, "3", V::Intermediate, "3");
         row("then in range", 5, 100, 2, "30", V::Acceptable, "30");
-        row("point refused without decimals", 0, 100, 0, "12.", V::Invalid, "12.");
+        row("point without decimals waits for confirm", 0, 100, 0, "12.", V::Intermediate, "12.");
+        row("fraction without decimals waits for confirm", 0, 100, 0, "12.7", V::Intermediate, "12.7");
+        row("fraction without decimals above top refused", 0, 100, 0, "100.5", V::Invalid, "100.5");
         row("point alone refused", 0, 100, 0, ".", V::Invalid, ".");
         row("no number", -10, 10, 3, "abc", V::Invalid, "abc");
         row("exponent counts as number", 0, 100, 2, "1e3", V::Invalid, "1e3");
@@ -118,8 +120,12 @@ private slots:
                                           << "-5.5";
         QTest::newRow("below bottom, typing on") << false << 5.0 << 100.0 << 2 << "30"
                                                  << "30";
-        QTest::newRow("int edit refuses the point") << true << 0.0 << 100.0 << 5 << "12.5"
-                                                    << "12";
+        QTest::newRow("int edit holds a typed fraction") << true << 0.0 << 100.0 << 5 << "12.5"
+                                                         << "12.5";
+        QTest::newRow("int edit keeps the point between the digits") << true << 0.0 << 99999.0 << 0 << "1234.7"
+                                                                     << "1234.7";
+        QTest::newRow("int edit refuses a fraction above top") << true << 1.0 << 5000.0 << 0 << "5000.7"
+                                                               << "5000.";
         QTest::newRow("letters refused") << false << 0.0 << 100.0 << 2 << "1a2"
                                          << "12";
     }
@@ -143,6 +149,64 @@ private slots:
         field->clear();
         QTest::keyClicks(field, keys);
         QCOMPARE(field->text(), shown);
+    }
+
+    // A fraction typed into a whole-number field is rounded when the edit is confirmed (Return or
+    // leaving it): the field shows the whole number, finishes its edit once, and reads it back.
+    void typedFractionIsRoundedOnConfirm_data()
+    {
+        QTest::addColumn<bool>("intEdit");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("leave"); // confirm by leaving the field, else by Return
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("value");
+
+        QTest::newRow("up") << true << 1.0 << 99999.0 << "1234.7" << false << "1235" << 1235.0;
+        QTest::newRow("down") << true << 1.0 << 99999.0 << "1234.2" << false << "1234" << 1234.0;
+        QTest::newRow("half") << true << 1.0 << 99999.0 << "2500.5" << false << "2501" << 2501.0;
+        QTest::newRow("left, not Return") << true << 1.0 << 99999.0 << "1234.7" << true << "1235" << 1235.0;
+        QTest::newRow("trailing point") << true << 1.0 << 99999.0 << "42." << false << "42" << 42.0;
+        QTest::newRow("at the top") << true << 1.0 << 5000.0 << "4999.9" << false << "5000" << 5000.0;
+        QTest::newRow("top, fraction refused") << true << 1.0 << 5000.0 << "5000.7" << false << "5000" << 5000.0;
+        QTest::newRow("below bottom") << true << 1.0 << 5000.0 << "0.4" << false << "1" << 1.0;
+        QTest::newRow("negative") << true << -500.0 << 500.0 << "-12.6" << true << "-13" << -13.0;
+        QTest::newRow("negative to zero") << true << -500.0 << 500.0 << "-0.4" << false << "0" << 0.0;
+        QTest::newRow("decimal edit without decimals")
+            << false << 0.0 << 99999999.0 << "99.9" << false << "100" << 100.0;
+    }
+
+    void typedFractionIsRoundedOnConfirm()
+    {
+        QFETCH(bool, intEdit);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(QString, keys);
+        QFETCH(bool, leave);
+        QFETCH(QString, shown);
+        QFETCH(double, value);
+
+        FocusWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QLineEdit* field = w.other;
+        if (intEdit)
+            w.other->setRange(int(min), int(max));
+        else
+            w.edit->setRange(min, max, 0);
+        if (!intEdit)
+            field = w.edit;
+        QVERIFY(w.focus(field));
+        field->clear();
+        QSignalSpy finished(field, &QLineEdit::editingFinished);
+        QTest::keyClicks(field, keys);
+        if (leave)
+            QVERIFY(w.focus(field == w.edit ? static_cast<QWidget*>(w.other) : w.edit));
+        else
+            QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(intEdit ? double(w.other->value()) : w.edit->value(), value);
     }
 
     void placeholderShowsTheRange()
@@ -207,7 +271,8 @@ private slots:
         QTest::newRow("no number reads as bottom") << false << "abc" << 5.0;
         QTest::newRow("double inside") << false << "12.5" << 12.5;
         QTest::newRow("double above") << false << "1000" << 100.0;
-        QTest::newRow("int truncates") << true << "12.9" << 12.0;
+        QTest::newRow("int rounds, as the field does on confirm") << true << "12.9" << 13.0;
+        QTest::newRow("int rounds down") << true << "12.4" << 12.0;
         QTest::newRow("int above") << true << "100.5" << 100.0;
         QTest::newRow("int far outside int") << true << "1e30" << 100.0;
         QTest::newRow("int below") << true << "-7" << 5.0;

@@ -16,9 +16,10 @@ QValidator::State CDoubleValidator::validate(QString& input, int& pos) const
         return Invalid;
 
     const int point = input.indexOf(QLatin1Char('.'));
-    if (point > 0) {
-        if (decimals() < 1)
-            return Invalid;
+    // A whole-number field takes a typed fraction and rounds it on confirm (fixup). Refusing the
+    // point alone would run the digits typed after it into the whole part: 1234.7 would read 12347.
+    const bool fraction = point >= 0 && decimals() < 1;
+    if (point > 0 && !fraction) {
         // One zero typed past the allowed decimals is dropped rather than refused.
         if (input.endsWith(QLatin1Char('0')) && input.size() - point - 1 > decimals()) {
             input.chop(1);
@@ -33,7 +34,7 @@ QValidator::State CDoubleValidator::validate(QString& input, int& pos) const
     if (!ok)
         return (bottom() < 0 && input == QLatin1String("-")) ? Intermediate : Invalid;
     if (x >= bottom() && x <= top())
-        return Acceptable;
+        return fraction ? Intermediate : Acceptable;
     if (x < 0)
         return x < bottom() ? Invalid : Intermediate;
     if (x > top())
@@ -47,5 +48,7 @@ void CDoubleValidator::fixup(QString& input) const
     const double x = input.toDouble(&ok);
     if (!ok || std::isnan(x))
         return;
-    input = QString::number(std::max(bottom(), std::min(top(), x)), 'f', decimals());
+    const double kept = std::max(bottom(), std::min(top(), x));
+    // Halves away from zero, as the number edits read a whole number; + 0.0 turns -0 into 0.
+    input = QString::number(decimals() < 1 ? std::round(kept) + 0.0 : kept, 'f', decimals());
 }

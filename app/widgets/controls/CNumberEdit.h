@@ -37,7 +37,8 @@ public:
                 .arg(QString::number(double(min), 'f', decimals), QString::number(double(max), 'f', decimals)));
     }
 
-    // The text as a number clamped into the range; text that is no number reads as 0 before clamping.
+    // The text as a number clamped into the range, an int rounded to the nearest whole number; text
+    // that is no number reads as 0 before clamping.
     T value() const
     {
         double v = text().toDouble();
@@ -53,7 +54,7 @@ public:
                 return top;
             if (v < bottom)
                 return bottom;
-            return int(v);
+            return int(std::lround(v)); // as the field rounds a typed fraction on confirm
         }
     }
 
