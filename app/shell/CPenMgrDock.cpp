@@ -160,7 +160,8 @@ void CPenMgrDock::reloadParams()
     whole(ui->spinBox_offDelay, "shutDelay");
     whole(ui->spinBox_endDelay, "endDelay");
     whole(ui->spinBox_cornerDelay, "cornerDelay");
-    ui->spinBox_speed->setRange(m_laserSet.MinS, m_laserSet.MaxS);
+    const PenRanges::Range speed = pendisplay::speedRange(m_laserSet);
+    ui->spinBox_speed->setRange(speed.min, speed.max);
     initColorCombo();
     initPenTable();
     const auto buttons = m_colorGroup->buttons();

@@ -666,8 +666,8 @@ private slots:
 
     // One field edited in the dialog opened from the window on pen 2; OK returns the pen with that
     // field changed and every other one as it was, whether the edit was finished (Enter) or was
-    // still being typed when OK was pressed without the focus leaving it. Values beyond the pen
-    // window's editor ranges are taken: the dialog's edits have no range of their own.
+    // still being typed when OK was pressed without the focus leaving it. The edits hold the pen
+    // window's ranges: a digit that would leave the range is refused as it is typed.
     void advancedDialogReturnsTheEditedField_data()
     {
         QTest::addColumn<QString>("editor");
@@ -690,8 +690,8 @@ private slots:
                                                     << "750" << false << "runSpeed" << QJsonValue(750);
         QTest::newRow("power") << "lineEdit_power"
                                << "80" << true << "laserPower" << QJsonValue(80);
-        QTest::newRow("power 150, no range") << "lineEdit_power"
-                                             << "150" << true << "laserPower" << QJsonValue(150);
+        QTest::newRow("power 150: its last digit refused") << "lineEdit_power"
+                                                           << "150" << true << "laserPower" << QJsonValue(15);
         QTest::newRow("current") << "lineEdit_current"
                                  << "3.25" << true << "current" << QJsonValue(3.25);
         QTest::newRow("frequency") << "lineEdit_frequency"
@@ -703,7 +703,7 @@ private slots:
         QTest::newRow("Q pulse width") << "lineEdit_QPulseWidth"
                                        << "2.125" << true << "pulseWidth" << QJsonValue(2.125);
         QTest::newRow("negative open delay") << "lineEdit_openDelay"
-                                             << "-700" << true << "openDelay" << QJsonValue(-700);
+                                             << "-300" << true << "openDelay" << QJsonValue(-300);
         QTest::newRow("off delay") << "lineEdit_offDelay"
                                    << "350" << true << "shutDelay" << QJsonValue(350);
         QTest::newRow("end delay") << "lineEdit_endDelay"
@@ -883,14 +883,14 @@ private slots:
         };
         const Editor editors[] = {
             {"lineEdit_markNum", "markCount", false, false, 1, 999},
-            {"lineEdit_speed", "runSpeed", false, true, 1, 20000},
+            {"lineEdit_speed", "runSpeed", false, true, 1, 5000},
             {"lineEdit_power", "laserPower", false, false, 0, 100},
             {"lineEdit_current", "current", true, true, 0, 50},
-            {"lineEdit_frequency", "laserFreq", true, true, 1, 4000},
+            {"lineEdit_frequency", "laserFreq", true, true, 1, 2000},
             {"lineEdit_mopaPulseWidth", "mopaPulse", false, false, 1, 500},
             {"lineEdit_QPulseWidth", "pulseWidth", true, true, 0, 100},
-            {"lineEdit_openDelay", "openDelay", false, false, -5000, 5000},
-            {"lineEdit_offDelay", "shutDelay", false, false, -5000, 5000},
+            {"lineEdit_openDelay", "openDelay", false, false, -500, 5000},
+            {"lineEdit_offDelay", "shutDelay", false, false, 0, 5000},
             {"lineEdit_endDelay", "endDelay", false, false, 0, 5000},
             {"lineEdit_cornerDelay", "cornerDelay", false, false, 0, 5000},
             {"lineEdit_jumpSpeed", "jumpSpeed", false, true, 1, 20000},
@@ -937,8 +937,100 @@ private slots:
         QCOMPARE(unexchangedFields(w.dock.penArray()[1]), unexchangedFields(before));
     }
 
-    // The mark count is held within 1 to 999 while it is typed; the pen takes it when the edit
-    // finishes.
+    // What is typed into the dialog is what the pen, the pen window and the parameter file keep: a
+    // fraction typed into a whole-number field is rounded when the edit is confirmed, never run into
+    // the whole part, and a digit that would leave the pen window's range for the field (the speed:
+    // the laser set's limits, 1 to 5000 here) is refused as it is typed.
+    void advancedDialogKeepsWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // the edit once confirmed
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("windowEditor"); // the pen window's editor of the field, if any
+        QTest::newRow("speed with a fraction") << "lineEdit_speed"
+                                               << "1234.7"
+                                               << "1235"
+                                               << "runSpeed" << 1235.0 << "spinBox_speed";
+        QTest::newRow("jump speed with a fraction") << "lineEdit_jumpSpeed"
+                                                    << "2500.5"
+                                                    << "2501"
+                                                    << "jumpSpeed" << 2501.0 << "";
+        QTest::newRow("speed above the limit") << "lineEdit_speed"
+                                               << "6000"
+                                               << "600"
+                                               << "runSpeed" << 600.0 << "spinBox_speed";
+        QTest::newRow("speed at the limit, its fraction refused") << "lineEdit_speed"
+                                                                  << "5000.7"
+                                                                  << "5000"
+                                                                  << "runSpeed" << 5000.0 << "spinBox_speed";
+        QTest::newRow("mark count with a fraction") << "lineEdit_markNum"
+                                                    << "12.4"
+                                                    << "12"
+                                                    << "markCount" << 12.0 << "spinBox_markNum";
+        QTest::newRow("mark count at the top with a fraction") << "lineEdit_markNum"
+                                                               << "999.6"
+                                                               << "999"
+                                                               << "markCount" << 999.0 << "spinBox_markNum";
+        QTest::newRow("power above 100") << "lineEdit_power"
+                                         << "150"
+                                         << "15"
+                                         << "laserPower" << 15.0 << "spinBox_power";
+        QTest::newRow("MOPA pulse width with a fraction") << "lineEdit_mopaPulseWidth"
+                                                          << "99.6"
+                                                          << "100"
+                                                          << "mopaPulse" << 100.0 << "spinBox_pulseWidth";
+        QTest::newRow("frequency above 2000") << "lineEdit_frequency"
+                                              << "2500"
+                                              << "250"
+                                              << "laserFreq" << 250.0 << "doubleSpinBox_frequency";
+        QTest::newRow("open delay below -500") << "lineEdit_openDelay"
+                                               << "-600"
+                                               << "-60"
+                                               << "openDelay" << -60.0 << "spinBox_openDelay";
+        QTest::newRow("off delay negative") << "lineEdit_offDelay"
+                                            << "-5"
+                                            << "5"
+                                            << "shutDelay" << 5.0 << "spinBox_offDelay";
+    }
+
+    void advancedDialogKeepsWhatIsTyped()
+    {
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, key);
+        QFETCH(double, expected);
+        QFETCH(QString, windowEditor);
+        PenWindow w;
+        w.clickRow(2);
+        QString confirmed;
+        w.advanced([&](ALLPenPara* dialog) {
+            auto* edit = find<QLineEdit>(dialog, qPrintable(editor));
+            QVERIFY(edit && edit->isVisible());
+            typeInto(edit, typed);
+            confirmed = edit->text();
+            QTest::mouseClick(find<QPushButton>(dialog, "btn_OK"), Qt::LeftButton);
+        });
+        QCOMPARE(confirmed, shown);
+        QCOMPARE(PenJson::penObject(w.dock.penArray()[2]).value(key).toDouble(), expected);
+        if (!windowEditor.isEmpty()) {
+            auto* box = w.child<QAbstractSpinBox>(qPrintable(windowEditor));
+            QVERIFY(box);
+            auto* whole = qobject_cast<QSpinBox*>(box);
+            QCOMPARE(whole ? double(whole->value()) : qobject_cast<QDoubleSpinBox*>(box)->value(), expected);
+        }
+
+        w.clickSave();
+        const QJsonDocument file = QJsonDocument::fromJson(readBytes(ZurParamMgr::paramFilePath(0)));
+        QVERIFY(file.isObject());
+        const QJsonObject pen = file.object().value(QStringLiteral("pens")).toArray().at(2).toObject();
+        QCOMPARE(pen.value(key).toDouble(), expected);
+    }
+
+    // The mark count is held within 1 to 999 while it is typed: a digit past 999 and a minus sign
+    // are refused, 0 and an emptied field show 1; the pen takes it when the edit finishes.
     void markCountIsHeldWhileTyping_data()
     {
         QTest::addColumn<QString>("typed"); // "<BS>" erases the whole text
@@ -946,11 +1038,11 @@ private slots:
         QTest::newRow("0") << "0"
                            << "1";
         QTest::newRow("1000") << "1000"
-                              << "999";
+                              << "100";
         QTest::newRow("far above") << "123456"
-                                   << "999";
+                                   << "123";
         QTest::newRow("minus sign") << "-"
-                                    << "1";
+                                    << "5";
         QTest::newRow("emptied") << "<BS>"
                                  << "1";
         QTest::newRow("inside the range") << "42"

@@ -8,6 +8,7 @@
 #include "widgets/controls/CNumberDoubleEdit.h"
 #include "widgets/controls/CNumberIntEdit.h"
 
+#include "param/PenRanges.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QCheckBox>
@@ -15,6 +16,14 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// The decimals of the dialog's decimal edits.
+constexpr int kDecimals = 3;
+
+} // namespace
 
 ALLPenPara::ALLPenPara(QWidget* parent, ZurPenParam* pen, QSharedPointer<DocScene> scene)
     : CDialog(parent, CDialog::defaultFlags(), QString())
@@ -25,6 +34,25 @@ ALLPenPara::ALLPenPara(QWidget* parent, ZurPenParam* pen, QSharedPointer<DocScen
 {
     ui->setupUi(this);
     initStyle();
+    // The ranges of the pen window's editors for the same fields, so that nothing is kept here that
+    // the pen window or the marking panel would show otherwise. The speed's follows the laser set.
+    const std::pair<CNumberIntEdit*, const char*> wholeFields[]
+        = {{ui->lineEdit_markNum, "markCount"},        {ui->lineEdit_power, "laserPower"},
+           {ui->lineEdit_mopaPulseWidth, "mopaPulse"}, {ui->lineEdit_openDelay, "openDelay"},
+           {ui->lineEdit_offDelay, "shutDelay"},       {ui->lineEdit_endDelay, "endDelay"},
+           {ui->lineEdit_cornerDelay, "cornerDelay"}};
+    for (const auto& [edit, key] : wholeFields) {
+        const PenRanges::Range r = PenRanges::ofPenKey(key);
+        edit->setRange(int(r.min), int(r.max));
+    }
+    const std::pair<CNumberDoubleEdit*, const char*> decimalFields[] = {{ui->lineEdit_current, "current"},
+                                                                        {ui->lineEdit_frequency, "laserFreq"},
+                                                                        {ui->lineEdit_QPulseWidth, "pulseWidth"}};
+    for (const auto& [edit, key] : decimalFields) {
+        const PenRanges::Range r = PenRanges::ofPenKey(key);
+        edit->setRange(r.min, r.max, kDecimals);
+    }
+    setSpeedRange();
     updatePenData(false);
 
     // The reset, default-management and document-default actions and these fields are not offered.
@@ -56,6 +84,19 @@ ALLPenPara::~ALLPenPara()
     const auto children = findChildren<QObject*>();
     for (QObject* child : children)
         disconnect(child, nullptr, this, nullptr);
+}
+
+void ALLPenPara::setLaserSet(const ZurLaserSet& set)
+{
+    m_laserSet = set;
+    setSpeedRange();
+    updatePenData(false);
+}
+
+void ALLPenPara::setSpeedRange()
+{
+    const PenRanges::Range r = pendisplay::speedRange(m_laserSet);
+    ui->lineEdit_speed->setRange(int(r.min), int(r.max));
 }
 
 void ALLPenPara::retranslate()
@@ -176,8 +217,12 @@ void ALLPenPara::slot_editPenData()
     updatePenData(true);
 }
 
-void ALLPenPara::on_lineEdit_markNum_textEdited(const QString&)
+void ALLPenPara::on_lineEdit_markNum_textEdited(const QString& text)
 {
+    // A fraction being typed stays as typed, for the edit to round on confirm: rewriting "12." as a
+    // whole number would run the digits after the point into it.
+    if (text.contains(QLatin1Char('.')))
+        return;
     bool ok = false;
     int n = ui->lineEdit_markNum->text().toInt(&ok);
     if (!ok)

@@ -19,7 +19,9 @@ class ALLPenPara;
 // Every laser parameter of one pen in one form ("材质参数"). It edits the caller's pen record in
 // place, every finished edit at once; exec() returns 1 when the user confirms, and penParam() is
 // the edited record. Only the fields whose editors the user changed are written: an editor shows
-// its field rounded (whole speeds, three decimals), and the other fields keep every digit. The
+// its field rounded (whole speeds, three decimals) and held in its range, and the other fields keep
+// every digit. The fields the pen window also edits take its ranges, the speed the laser set's
+// speed limits; a whole-number field rounds a typed fraction. The
 // pen number is shown, never written. The reset, default-value management and document-default
 // actions keep their slots, but the form offers no button for them.
 class ALLPenPara : public CDialog {
@@ -30,7 +32,8 @@ public:
     ~ALLPenPara() override;
 
     void setPenArray(const ZurPenArray& pens) { m_penArray = pens; }
-    void setLaserSet(const ZurLaserSet& set) { m_laserSet = set; }
+    // The marking speed's range becomes the set's speed limits, and the record is shown again.
+    void setLaserSet(const ZurLaserSet& set);
     ZurPenParam penParam() const { return *m_pen; }
 
     // true: the editors the user changed since they last showed the record into the pen record;
@@ -56,6 +59,8 @@ private:
     void storeDefaultPen();
     // Where the pen stands in the pen list: its number, or 0 for a number outside the list.
     int penIndex() const;
+    // The marking speed editor's range: the laser set's speed limits.
+    void setSpeedRange();
     // What every editor shows once the record is in it, after the editor's own rounding.
     void rememberShown();
     // Whether `editor` holds another value than it last showed; if so, that value is now the shown one.

@@ -4,6 +4,8 @@
 
 #include "doc/ColorMgr.h"
 
+#include <algorithm>
+
 namespace pendisplay {
 
 QString penName(const ZurPenParam& pen)
@@ -23,6 +25,11 @@ int colourIndexOf(const UiParam& param, int pen)
         return 0;
     const int index = param.penColor[size_t(pen)];
     return index < 0 || index > 31 ? 0 : index;
+}
+
+PenRanges::Range speedRange(const ZurLaserSet& set)
+{
+    return {double(set.MinS), double(std::max(set.MinS, set.MaxS))};
 }
 
 } // namespace pendisplay

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "param/DeviceRecords.h"
+#include "param/PenRanges.h"
 
 #include <QColor>
 #include <QString>
@@ -21,5 +22,9 @@ QColor penColour(int colourIndex);
 // The colour index stored for pen position `pen`; a position outside the list or a stored index
 // outside 0 to 31 gives 0.
 int colourIndexOf(const UiParam& param, int pen);
+
+// The marking speeds a pen editor accepts: the laser set's galvanometer limits "MinS" to "MaxS"
+// (only "MinS" when the maximum lies below it).
+PenRanges::Range speedRange(const ZurLaserSet& set);
 
 } // namespace pendisplay
