@@ -1,7 +1,6 @@
 // The property pages of the process steps: extension-axis move, delay, helix, input condition and
-// output signal. Each page is shown a real canvas object of a document; edits are applied as a
-// caller applies them (on_edit / applyToObject: these pages connect no control to it, except the
-// output page's pulse/level button) and read back from the document.
+// output signal. Each page is shown a real canvas object of a document; what the user types and
+// clicks applies at once, one undo step a change, and is read back from the document.
 #include "CanvasTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -31,13 +30,17 @@
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurParamMgr.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -53,11 +56,18 @@ struct Canvas : kit::CanvasFixture {
     }
 };
 
+// Types over the field's text and confirms it with Return.
 void typeInto(QLineEdit* edit, const QString& text)
 {
-    edit->clear();
+    edit->selectAll();
     QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// A click on a check box's or a radio button's indicator.
+void clickIndicator(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
 }
 
 std::shared_ptr<AxisEntity> axisEntity(int index, uint8_t unit, float distance, bool relative, bool zero)
@@ -81,6 +91,111 @@ GpiPar gpi(bool enable, int index, bool level)
     g.bLevel = level;
     return g;
 }
+
+// One step of each kind, with values of its own.
+ShapePtr stepEntity(const QString& kind)
+{
+    if (kind == "axis")
+        return axisEntity(0, 2, 33.5f, true, false);
+    if (kind == "delay") {
+        auto e = std::make_shared<TimerEntity>("delay");
+        e->changeTime(321);
+        return e;
+    }
+    if (kind == "helix") {
+        auto e = std::make_shared<SpiralEntity>("helix");
+        e->changeOuterRingCount(7);
+        return e;
+    }
+    if (kind == "input") {
+        auto e = std::make_shared<InputEntity>("in");
+        InputParam p;
+        p.conditions = {gpi(true, 1, true)};
+        p.msgEnable = true;
+        p.message = "wait";
+        e->changeInputParam(p);
+        return e;
+    }
+    auto e = std::make_shared<OutputEntity>("out");
+    OutputParam p;
+    p.outputIndex = 0;
+    p.pulse = true;
+    p.timeMs = 40;
+    e->changeOutputParam(p);
+    return e;
+}
+
+std::unique_ptr<PropWidget> stepPage(const QString& kind)
+{
+    if (kind == "axis")
+        return std::make_unique<AxisWidget>();
+    if (kind == "delay")
+        return std::make_unique<DelayWidget>();
+    if (kind == "helix")
+        return std::make_unique<HelixWidget>();
+    if (kind == "input")
+        return std::make_unique<InputWidget>();
+    return std::make_unique<OutputWidget>();
+}
+
+// What the document holds of the one step, field by field.
+using Record = QMap<QString, QString>;
+
+Record storedRecord(const ShapePtr& shape)
+{
+    const auto n = [](double v) { return QString::number(v); };
+    if (const auto a = std::dynamic_pointer_cast<AxisEntity>(shape)) {
+        const AxisEntityParam& p = a->getAxisParam();
+        return {{"axis", n(p.axisIndex)},
+                {"unit", n(p.unit)},
+                {"distance", n(double(p.distance))},
+                {"relative", n(p.relative)},
+                {"zero", n(p.returnToZero)}};
+    }
+    if (const auto d = std::dynamic_pointer_cast<TimerEntity>(shape))
+        return {{"time", n(d->getTime())}};
+    if (const auto h = std::dynamic_pointer_cast<SpiralEntity>(shape)) {
+        return {{"mode", n(h->getDistType())},        {"direction", n(h->getDirType())},
+                {"minRadius", n(h->getMinRadius())},  {"minGap", n(h->getMinDistance())},
+                {"maxGap", n(h->getMaxDistance())},   {"gapStep", n(h->getDistIncreasement())},
+                {"outer", n(h->getOuterRingCount())}, {"inner", n(h->getInnerRingCount())}};
+    }
+    if (const auto i = std::dynamic_pointer_cast<InputEntity>(shape)) {
+        const InputParam& p = i->getInputParam();
+        Record r {{"in0", "-"}, {"in1", "-"}, {"in2", "-"}};
+        for (const GpiPar& g : p.conditions)
+            r.insert(QStringLiteral("in%1").arg(g.index), g.bEnable ? (g.bLevel ? "high" : "low") : "off");
+        r.insert("messageOn", n(p.msgEnable));
+        r.insert("message", QString::fromStdString(p.message));
+        return r;
+    }
+    if (const auto o = std::dynamic_pointer_cast<OutputEntity>(shape)) {
+        const OutputParam& p = o->getOutputParam();
+        return {{"output", n(p.outputIndex)}, {"edge", n(p.edge)}, {"pulse", n(p.pulse)}, {"time", n(p.timeMs)}};
+    }
+    return {};
+}
+
+// A shown, active window holding one step page and a field to leave the page's fields for.
+struct PageWindow {
+    explicit PageWindow(const QString& kind)
+        : page(stepPage(kind).release())
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(page);
+        layout->addWidget(elsewhere);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    bool focus(QWidget* w)
+    {
+        w->setFocus(Qt::MouseFocusReason);
+        return QTest::qWaitFor([w] { return w->hasFocus(); }, 5000);
+    }
+    QWidget window;
+    PropWidget* page;
+    QLineEdit* elsewhere = new QLineEdit(&window);
+};
 
 } // namespace
 
@@ -123,32 +238,7 @@ private slots:
         const DocSceneHandle handle(canvas.scene.get(), [](DocScene*) {});
         CurrentDocScene::instance()->announce(handle);
 
-        ShapePtr entity;
-        if (kind == "axis") {
-            entity = axisEntity(0, 2, 33.5f, true, false);
-        } else if (kind == "delay") {
-            auto e = std::make_shared<TimerEntity>("delay");
-            e->changeTime(321);
-            entity = e;
-        } else if (kind == "helix") {
-            auto e = std::make_shared<SpiralEntity>("helix");
-            e->changeOuterRingCount(7);
-            entity = e;
-        } else if (kind == "input") {
-            auto e = std::make_shared<InputEntity>("in");
-            InputParam p;
-            p.conditions = {gpi(true, 1, true)};
-            e->changeInputParam(p);
-            entity = e;
-        } else {
-            auto e = std::make_shared<OutputEntity>("out");
-            OutputParam p;
-            p.outputIndex = 0;
-            p.pulse = true;
-            p.timeMs = 40;
-            e->changeOutputParam(p);
-            entity = e;
-        }
+        const ShapePtr entity = stepEntity(kind);
         const QSharedPointer<InteractiveObject> object = canvas.add(entity);
         QVERIFY(object);
         canvas.scene->selectObject(object, true);
@@ -174,6 +264,264 @@ private slots:
         }
         CurrentDocScene::instance()->announce(DocSceneHandle());
         delete panel;
+    }
+
+    // ---- Every page: a change applies at once --------------------------------------------------
+
+    // A value typed into a page's field and confirmed (Return, Tab, a click elsewhere) reaches the
+    // step as one undo step and shows when the step is selected again; confirming it once more
+    // adds no step, and neither does a value typed as it was. A whole-number field rounds a typed
+    // fraction.
+    void typedValueApplies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("confirm"); // Return, Tab or click
+        QTest::addColumn<QString>("key"); // the stored field that changes; empty: none
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown"); // the field's text when the step is selected again
+        QTest::newRow("delay, Return") << "delay"
+                                       << "edit_time"
+                                       << "250"
+                                       << "Return"
+                                       << "time"
+                                       << "250"
+                                       << "250";
+        QTest::newRow("delay, Tab") << "delay"
+                                    << "edit_time"
+                                    << "250"
+                                    << "Tab"
+                                    << "time"
+                                    << "250"
+                                    << "250";
+        QTest::newRow("delay, click elsewhere") << "delay"
+                                                << "edit_time"
+                                                << "250"
+                                                << "click"
+                                                << "time"
+                                                << "250"
+                                                << "250";
+        QTest::newRow("delay, fraction rounded") << "delay"
+                                                 << "edit_time"
+                                                 << "99.9"
+                                                 << "Return"
+                                                 << "time"
+                                                 << "100"
+                                                 << "100";
+        QTest::newRow("delay, typed as it was") << "delay"
+                                                << "edit_time"
+                                                << "321"
+                                                << "Return"
+                                                << ""
+                                                << ""
+                                                << "321";
+        QTest::newRow("axis distance, Return") << "axis"
+                                               << "edit_step"
+                                               << "12.5"
+                                               << "Return"
+                                               << "distance"
+                                               << "12.5"
+                                               << "12.500";
+        QTest::newRow("axis distance, Tab") << "axis"
+                                            << "edit_step"
+                                            << "-4.25"
+                                            << "Tab"
+                                            << "distance"
+                                            << "-4.25"
+                                            << "-4.250";
+        QTest::newRow("helix radius") << "helix"
+                                      << "edit_minRadius"
+                                      << "1.25"
+                                      << "Return"
+                                      << "minRadius"
+                                      << "1.25"
+                                      << "1.25";
+        QTest::newRow("helix pitch, Tab") << "helix"
+                                          << "edit_minGap"
+                                          << "0.5"
+                                          << "Tab"
+                                          << "minGap"
+                                          << "0.5"
+                                          << "0.50";
+        QTest::newRow("helix outer rings") << "helix"
+                                           << "edit_outCount"
+                                           << "9"
+                                           << "Return"
+                                           << "outer"
+                                           << "9"
+                                           << "9";
+        QTest::newRow("helix inner rings, fraction rounded") << "helix"
+                                                             << "edit_inCount"
+                                                             << "3.6"
+                                                             << "click"
+                                                             << "inner"
+                                                             << "4"
+                                                             << "4";
+        QTest::newRow("input message") << "input"
+                                       << "edit_msg"
+                                       << "load"
+                                       << "Return"
+                                       << "message"
+                                       << "load"
+                                       << "load";
+        QTest::newRow("input message, click elsewhere") << "input"
+                                                        << "edit_msg"
+                                                        << "load"
+                                                        << "click"
+                                                        << "message"
+                                                        << "load"
+                                                        << "load";
+        QTest::newRow("output time") << "output"
+                                     << "edit_time"
+                                     << "50"
+                                     << "Return"
+                                     << "time"
+                                     << "50"
+                                     << "50";
+        QTest::newRow("output time, Tab") << "output"
+                                          << "edit_time"
+                                          << "75"
+                                          << "Tab"
+                                          << "time"
+                                          << "75"
+                                          << "75";
+    }
+
+    void typedValueApplies()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, confirm);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        Canvas canvas;
+        PageWindow w(kind);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.page->setObject(canvas.add(stepEntity(kind)));
+        Record expected = storedRecord(canvas.doc->getShapeList().front());
+        if (!key.isEmpty()) {
+            QVERIFY2(expected.contains(key), qPrintable(key));
+            expected.insert(key, value);
+        }
+        const int steps = canvas.undoSteps();
+
+        auto* edit = w.page->findChild<QLineEdit*>(field);
+        QVERIFY2(edit && edit->isEnabled(), qPrintable(field));
+        QVERIFY(w.focus(edit));
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        if (confirm == "Return")
+            QTest::keyClick(edit, Qt::Key_Return);
+        else if (confirm == "Tab")
+            QTest::keyClick(edit, Qt::Key_Tab);
+        else
+            QTest::mouseClick(w.elsewhere, Qt::LeftButton);
+        QTRY_VERIFY(!edit->hasFocus() || confirm == "Return");
+        QCOMPARE(storedRecord(canvas.doc->getShapeList().front()), expected);
+        QCOMPARE(canvas.undoSteps(), steps + (key.isEmpty() ? 0 : 1));
+
+        // Confirmed again, and left: nothing more.
+        QVERIFY(w.focus(edit));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(w.focus(w.elsewhere));
+        QCOMPARE(canvas.undoSteps(), steps + (key.isEmpty() ? 0 : 1));
+
+        w.page->clear();
+        w.page->setObject(canvas.object(canvas.doc->getShapeList().front()));
+        QCOMPARE(edit->text(), shown);
+    }
+
+    // A box, a radio button, the unit list or an image button changed by the user applies at once
+    // as one undo step.
+    void choiceApplies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("axis relative off") << "axis"
+                                           << "check_relative"
+                                           << "relative"
+                                           << "0";
+        QTest::newRow("axis return to zero") << "axis"
+                                             << "check_zeroEnable"
+                                             << "zero"
+                                             << "1";
+        QTest::newRow("axis unit, arrow key") << "axis"
+                                              << "combo_type"
+                                              << "unit"
+                                              << "1";
+        QTest::newRow("helix increasing pitch") << "helix"
+                                                << "radio_scaleUp"
+                                                << "mode"
+                                                << "1";
+        QTest::newRow("helix decreasing pitch") << "helix"
+                                                << "radio_scaleDown"
+                                                << "mode"
+                                                << "2";
+        QTest::newRow("helix outside in") << "helix"
+                                          << "radio_outsideToIn"
+                                          << "direction"
+                                          << "1";
+        QTest::newRow("input 0 to high") << "input"
+                                         << "check_in0"
+                                         << "in0"
+                                         << "high";
+        QTest::newRow("input 1 to low") << "input"
+                                        << "check_in1"
+                                        << "in1"
+                                        << "low";
+        QTest::newRow("input message off") << "input"
+                                           << "group_mesEnable"
+                                           << "messageOn"
+                                           << "0";
+        QTest::newRow("output 1") << "output"
+                                  << "check_out1"
+                                  << "output"
+                                  << "1";
+        QTest::newRow("output edge") << "output"
+                                     << "btn_edge"
+                                     << "edge"
+                                     << "0";
+        QTest::newRow("output level") << "output"
+                                      << "btn_mode"
+                                      << "pulse"
+                                      << "0";
+    }
+
+    void choiceApplies()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Canvas canvas;
+        PageWindow w(kind);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.page->setObject(canvas.add(stepEntity(kind)));
+        Record expected = storedRecord(canvas.doc->getShapeList().front());
+        QVERIFY2(expected.contains(key), qPrintable(key));
+        expected.insert(key, value);
+        const int steps = canvas.undoSteps();
+
+        QWidget* widget = w.page->findChild<QWidget*>(control);
+        QVERIFY2(widget && widget->isEnabled(), qPrintable(control));
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            QVERIFY(w.focus(combo));
+            QTest::keyClick(combo, Qt::Key_Down);
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            QVERIFY(w.focus(group));
+            QTest::keyClick(group, Qt::Key_Space); // its check box
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            clickIndicator(button);
+        } else {
+            QTest::mouseClick(widget, Qt::LeftButton);
+        }
+        QCOMPARE(storedRecord(canvas.doc->getShapeList().front()), expected);
+        QCOMPARE(canvas.undoSteps(), steps + 1);
     }
 
     // ---- Axis page ------------------------------------------------------------------------------
@@ -209,7 +557,7 @@ private slots:
         QCOMPARE(page.findChild<CNumberDoubleEdit*>("edit_step")->value(), 7.25);
     }
 
-    // Typing alone applies nothing; the apply writes the page as one undo step, on axis 0.
+    // Each change is one undo step, and the step moves axis 0.
     void axisApply()
     {
         Canvas canvas;
@@ -218,14 +566,17 @@ private slots:
         page.setObject(canvas.add(axisEntity(1, 0, 1.0f, true, false)));
         const int steps = canvas.undoSteps();
         typeInto(page.findChild<CNumberDoubleEdit*>("edit_step"), "12.5");
-        page.findChild<QCheckBox*>("check_zeroEnable")->click();
-        QCOMPARE(canvas.undoSteps(), steps);
-        QCOMPARE(canvas.only<AxisEntity>()->getAxisParam().distance, 1.0f);
+        QCOMPARE(canvas.undoSteps(), steps + 1);
+        QCOMPARE(canvas.only<AxisEntity>()->getAxisParam().distance, 12.5f);
+        QCOMPARE(canvas.only<AxisEntity>()->getAxisParam().axisIndex, 0);
+        clickIndicator(page.findChild<QCheckBox*>("check_zeroEnable"));
+        QCOMPARE(canvas.undoSteps(), steps + 2);
 
         auto* combo = page.findChild<CComboBox*>("combo_type");
         combo->setCurrentIndex(combo->findText("pulse"));
-        page.applyToObject();
-        QCOMPARE(canvas.undoSteps(), steps + 1);
+        QCOMPARE(canvas.undoSteps(), steps + 3);
+        page.applyToObject(); // nothing left to apply
+        QCOMPARE(canvas.undoSteps(), steps + 3);
         const AxisEntityParam p = canvas.only<AxisEntity>()->getAxisParam();
         QCOMPARE(p.distance, 12.5f);
         QCOMPARE(int(p.unit), 1);
@@ -235,9 +586,11 @@ private slots:
 
         // Without an object the page keeps its values and applies nothing.
         page.clear();
+        typeInto(page.findChild<CNumberDoubleEdit*>("edit_step"), "3");
         page.on_edit();
-        QCOMPARE(canvas.undoSteps(), steps + 1);
-        QCOMPARE(page.findChild<CNumberDoubleEdit*>("edit_step")->value(), 12.5);
+        QCOMPARE(canvas.undoSteps(), steps + 3);
+        QCOMPARE(canvas.only<AxisEntity>()->getAxisParam().distance, 12.5f);
+        QCOMPARE(page.findChild<CNumberDoubleEdit*>("edit_step")->value(), 3.0);
     }
 
     // The configuration button edits a copy of set 0 and hands it back only when confirmed, in
@@ -306,11 +659,11 @@ private slots:
         QCOMPARE(edit->text(), QString("10"));
         const int steps = canvas.undoSteps();
         typeInto(edit, "250");
-        QCOMPARE(canvas.undoSteps(), steps);
-        page.on_edit();
         QCOMPARE(canvas.undoSteps(), steps + 1);
         QCOMPARE(canvas.only<TimerEntity>()->getTime(), 250u);
-        // Whole milliseconds: a fraction is cut, not rounded.
+        page.on_edit();
+        QCOMPARE(canvas.undoSteps(), steps + 1);
+        // Whole milliseconds: a fraction put in the field by the program is cut, not rounded.
         page.setObject(canvas.scene->objectOf(canvas.only<TimerEntity>().get()));
         edit->setText("99.9");
         page.applyToObject();
@@ -364,14 +717,12 @@ private slots:
         QCOMPARE(e->changeDirType(SpiralDirType(1)), kErrSuccess);
         page.setObject(canvas.add(e));
         const int steps = canvas.undoSteps();
-        // Choosing a mode applies nothing and enables nothing; the apply does both.
-        page.findChild<QRadioButton*>("radio_scaleUp")->click();
-        page.findChild<QRadioButton*>("radio_insideToOut")->click();
-        QVERIFY(!page.findChild<QWidget*>("edit_maxGap")->isEnabled());
-        QCOMPARE(canvas.undoSteps(), steps);
-        page.on_edit();
+        // Choosing a mode applies it at once and enables its fields; each choice is one step.
+        clickIndicator(page.findChild<QRadioButton*>("radio_scaleUp"));
         QCOMPARE(canvas.undoSteps(), steps + 1);
         QVERIFY(page.findChild<QWidget*>("edit_maxGap")->isEnabled());
+        clickIndicator(page.findChild<QRadioButton*>("radio_insideToOut"));
+        QCOMPARE(canvas.undoSteps(), steps + 2);
         page.setObject(canvas.scene->objectOf(canvas.only<SpiralEntity>().get()));
         typeInto(page.findChild<CNumberDoubleEdit*>("edit_minGap"), "0.5");
         typeInto(page.findChild<CNumberDoubleEdit*>("edit_maxGap"), "2.25");
@@ -379,9 +730,9 @@ private slots:
         auto* outer = page.findChild<CNumberIntEdit*>("edit_outCount");
         typeInto(outer, "300");
         typeInto(page.findChild<CNumberIntEdit*>("edit_inCount"), "4");
-        QCOMPARE(canvas.undoSteps(), steps + 1);
+        QCOMPARE(canvas.undoSteps(), steps + 7);
         page.on_edit();
-        QCOMPARE(canvas.undoSteps(), steps + 2);
+        QCOMPARE(canvas.undoSteps(), steps + 7);
         const auto s = canvas.only<SpiralEntity>();
         QVERIFY(s);
         QCOMPARE(int(s->getDistType()), 1);
@@ -397,9 +748,8 @@ private slots:
 
         // The decreasing pitch is stored too and shown again when the page is reopened.
         page.setObject(canvas.scene->objectOf(s.get()));
-        page.findChild<QRadioButton*>("radio_scaleDown")->click();
-        page.on_edit();
-        QCOMPARE(canvas.undoSteps(), steps + 3);
+        clickIndicator(page.findChild<QRadioButton*>("radio_scaleDown"));
+        QCOMPARE(canvas.undoSteps(), steps + 8);
         QCOMPARE(int(canvas.only<SpiralEntity>()->getDistType()), 2);
         page.clear();
         page.setObject(canvas.scene->objectOf(canvas.only<SpiralEntity>().get()));
@@ -409,7 +759,8 @@ private slots:
     // ---- Input page -----------------------------------------------------------------------------
 
     // Box state to condition: partly checked takes no part, checked waits for high, unchecked for
-    // low; the result lists inputs 0, 1, 2 in order.
+    // low; the result lists inputs 0, 1, 2 in order. The boxes are clicked (partly checked, checked,
+    // unchecked, partly checked again), each click one undo step.
     void inputBoxesToConditions_data()
     {
         QTest::addColumn<QList<int>>("states"); // Qt::CheckState of inputs 0, 1, 2
@@ -427,17 +778,22 @@ private slots:
         QFETCH(QList<int>, expected);
         Canvas canvas;
         InputWidget page;
+        page.show();
         page.setObject(canvas.add(std::make_shared<InputEntity>("in")));
+        const int steps = canvas.undoSteps();
         const char* names[] = {"check_in0", "check_in1", "check_in2"};
+        int clicks = 0;
         for (int i = 0; i < 3; ++i) {
             auto* box = page.findChild<QCheckBox*>(names[i]);
             QVERIFY(box->isEnabled() && box->isTristate());
-            box->setCheckState(Qt::CheckState(states[i]));
+            while (box->checkState() != Qt::CheckState(states[i])) {
+                clickIndicator(box);
+                QVERIFY(++clicks < 10);
+            }
         }
-        const int steps = canvas.undoSteps();
-        page.applyToObject();
-        // No conditions on a new input object: nothing changed, no step.
-        QCOMPARE(canvas.undoSteps(), steps + (expected.isEmpty() ? 0 : 1));
+        QCOMPARE(canvas.undoSteps(), steps + clicks);
+        page.applyToObject(); // nothing left to apply
+        QCOMPARE(canvas.undoSteps(), steps + clicks);
         const std::vector<GpiPar> got = canvas.only<InputEntity>()->getInputParam().conditions;
         QCOMPARE(int(got.size()) * 2, expected.size());
         for (size_t i = 0; i < got.size(); ++i) {
@@ -513,8 +869,9 @@ private slots:
         QVERIFY(!page.findChild<QRadioButton*>("check_out1")->isChecked());
         // An apply (of another change) with no output chosen stores -1.
         page.show();
-        QTest::mouseClick(page.findChild<CImageButton*>("btn_edge"), Qt::LeftButton);
         const int steps = canvas.undoSteps();
+        QTest::mouseClick(page.findChild<CImageButton*>("btn_edge"), Qt::LeftButton);
+        QCOMPARE(canvas.undoSteps(), steps + 1);
         page.on_edit();
         QCOMPARE(canvas.undoSteps(), steps + 1);
         const ShapeList list = canvas.doc->getShapeList();
@@ -554,9 +911,11 @@ private slots:
         QCOMPARE(canvas.only<OutputEntity>()->getOutputParam().pulse, true);
         page.setObject(canvas.scene->objectOf(canvas.only<OutputEntity>().get()));
 
-        page.findChild<QRadioButton*>("check_out1")->click();
+        clickIndicator(page.findChild<QRadioButton*>("check_out1"));
         typeInto(time, "50");
+        QCOMPARE(canvas.undoSteps(), steps + 3);
         page.applyToObject();
+        QCOMPARE(canvas.undoSteps(), steps + 3);
         OutputParam stored = canvas.only<OutputEntity>()->getOutputParam();
         QCOMPARE(stored.outputIndex, 1);
         QCOMPARE(stored.edge, false);

@@ -16,6 +16,12 @@ AxisWidget::AxisWidget(QWidget* parent)
     ui->combo_type->addValueItem(QVariant(0), QStringLiteral("mm"));
     ui->combo_type->addValueItem(QVariant(2), QStringLiteral("degree"));
     ui->combo_type->addValueItem(QVariant(1), QStringLiteral("pulse"));
+    // Each change applies at once: the distance when its edit finishes, a choice when it is made.
+    connect(ui->edit_step, &QLineEdit::editingFinished, this, &AxisWidget::on_edit);
+    connect(ui->check_relative, &QCheckBox::stateChanged, this, &AxisWidget::on_edit);
+    connect(ui->check_zeroEnable, &QCheckBox::stateChanged, this, &AxisWidget::on_edit);
+    connect(ui->radio_axis1, &QRadioButton::clicked, this, &AxisWidget::on_edit);
+    connect(ui->combo_type, &CComboBox::currentValue_changed, this, &AxisWidget::on_edit);
 }
 
 AxisWidget::~AxisWidget() = default;
@@ -33,6 +39,10 @@ void AxisWidget::setObject(QSharedPointer<InteractiveObject> object)
         m_record = axis->axisParam();
     }
     const AxisEntityParam& p = m_record.param;
+    // Showing the step applies nothing.
+    const QSignalBlocker b0(ui->radio_axis1);
+    const QSignalBlocker b1(ui->check_relative);
+    const QSignalBlocker b2(ui->check_zeroEnable);
     // The one radio of its group could not be cleared while it is auto-exclusive.
     ui->radio_axis1->setAutoExclusive(false);
     ui->radio_axis1->setChecked(p.axisIndex == 0);

@@ -2,8 +2,8 @@
 
 // The property page of an extension-axis step: which axis, relative or absolute, return to zero,
 // and the distance with its unit. Its button edits the extension-axis configuration of device
-// parameter set 0. The page applies only through on_edit (applyToObject); it does not follow
-// language changes.
+// parameter set 0. Each change applies at once as one undo step: the distance when its edit
+// finishes, a check box, the axis or the unit when it changes. It does not follow language changes.
 
 #include "PropWidget.h"
 #include "canvas/records/DS_Axis.h"

@@ -10,6 +10,8 @@ DelayWidget::DelayWidget(QWidget* parent)
 {
     ui->setupUi(this);
     ui->edit_time->setRange(0, 99999999, 0);
+    // A time applies when its edit finishes.
+    connect(ui->edit_time, &QLineEdit::editingFinished, this, &DelayWidget::on_edit);
     if (AppContext* context = AppContext::instance())
         connect(context, &AppContext::languageChanged, this, &DelayWidget::onNotifyLanguage);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The property page of a delay step: the waiting time in milliseconds. It applies only through
-// on_edit (applyToObject).
+// The property page of a delay step: the waiting time in milliseconds. A time applies as one undo
+// step when its edit finishes (on_edit, applyToObject).
 
 #include "PropWidget.h"
 #include "canvas/records/DS_Delay.h"

@@ -38,6 +38,15 @@ HelixWidget::HelixWidget(QWidget* parent)
         edit->clear();
     ui->widget_property->setEnabled(false);
     initStyle();
+    // Each change applies at once: a number when its edit finishes, a mode or direction when chosen.
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(ui->edit_minRadius), static_cast<QLineEdit*>(ui->edit_minGap),
+                            static_cast<QLineEdit*>(ui->edit_maxGap), static_cast<QLineEdit*>(ui->edit_gapStep),
+                            static_cast<QLineEdit*>(ui->edit_outCount), static_cast<QLineEdit*>(ui->edit_inCount)})
+        connect(edit, &QLineEdit::editingFinished, this, &HelixWidget::on_edit);
+    for (QRadioButton* radio :
+         {static_cast<QRadioButton*>(ui->radio_equal), static_cast<QRadioButton*>(ui->radio_scaleUp),
+          static_cast<QRadioButton*>(ui->radio_scaleDown), ui->radio_insideToOut, ui->radio_outsideToIn})
+        connect(radio, &QRadioButton::clicked, this, &HelixWidget::on_edit);
 }
 
 HelixWidget::~HelixWidget() = default;

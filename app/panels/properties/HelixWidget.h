@@ -1,8 +1,9 @@
 #pragma once
 
 // The property page of a helix: pitch mode (equal, increasing, decreasing), direction, the radius
-// and pitch coefficients and the ring counts at both boundaries. It applies only through on_edit
-// (applyToObject) and does not follow language changes.
+// and pitch coefficients and the ring counts at both boundaries. Each change applies at once as one
+// undo step (on_edit, applyToObject): a number when its edit finishes, a mode or direction when it
+// is chosen. It does not follow language changes.
 
 #include "PropWidget.h"
 #include "canvas/records/DS_Helix.h"

@@ -11,6 +11,12 @@ InputWidget::InputWidget(QWidget* parent)
 {
     ui->setupUi(this);
     m_inputs = {ui->check_in0, ui->check_in1, ui->check_in2};
+    // Each change applies at once: a box or the message switch when clicked, the message when its
+    // edit finishes.
+    for (QCheckBox* box : m_inputs)
+        connect(box, &QCheckBox::stateChanged, this, &InputWidget::on_edit);
+    connect(ui->group_mesEnable, &QGroupBox::clicked, this, &InputWidget::on_edit);
+    connect(ui->edit_msg, &QLineEdit::editingFinished, this, &InputWidget::on_edit);
 }
 
 InputWidget::~InputWidget() = default;

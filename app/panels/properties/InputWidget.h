@@ -2,9 +2,9 @@
 
 // The property page of an input-port wait: a board of 16 inputs of which 0 to 2 can take part in
 // the condition (a partly checked box takes no part, checked waits for high, unchecked for low),
-// and an optional message. It applies only through on_edit (applyToObject): conditions on other
-// inputs and disabled entries are not carried over by an apply. It does not follow language
-// changes.
+// and an optional message. Each change applies at once as one undo step (on_edit, applyToObject):
+// conditions on other inputs and disabled entries are not carried over by an apply. It does not
+// follow language changes.
 
 #include "PropWidget.h"
 #include "canvas/records/DS_Input.h"

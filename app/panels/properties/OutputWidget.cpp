@@ -17,6 +17,12 @@ OutputWidget::OutputWidget(QWidget* parent)
     ui->edit_time->setRange(0, 99999999, 0);
     // After the by-name connection: the mode is shown first, then the page applies.
     connect(ui->btn_mode, &CImageButton::signal_currentValueChanged, this, &OutputWidget::on_edit);
+    // The other controls apply at once too: the edge and the output when chosen, the time when its
+    // edit finishes.
+    connect(ui->btn_edge, &CImageButton::signal_currentValueChanged, this, &OutputWidget::on_edit);
+    for (QRadioButton* radio : m_outputs)
+        connect(radio, &QRadioButton::clicked, this, &OutputWidget::on_edit);
+    connect(ui->edit_time, &QLineEdit::editingFinished, this, &OutputWidget::on_edit);
 }
 
 OutputWidget::~OutputWidget() = default;

@@ -1,9 +1,10 @@
 #pragma once
 
 // The property page of an output-port step: a board of 16 outputs of which 0 and 1 can be chosen,
-// the level it changes to, and level or pulse with the pulse time. A change of the pulse/level
-// button shows it and applies the page at once; everything else applies through on_edit
-// (applyToObject). It does not follow language changes.
+// the level it changes to, and level or pulse with the pulse time. Each change applies the page at
+// once as one undo step (on_edit, applyToObject): the pulse/level button after showing its state,
+// the edge and the output when chosen, the time when its edit finishes. It does not follow
+// language changes.
 
 #include "PropWidget.h"
 #include "canvas/records/DS_Output.h"
