@@ -2545,6 +2545,129 @@ def pen_import_kept(s):
 
 
 @scenario
+def all_pen_dialog_typed(s):
+    """The pen window's Advanced settings typed as a user types: "1234.7" in Marking speed and
+    "2500.5" in Jump speed show 1235 and 2501 once confirmed (never 12347 and 25005), a power of 150
+    stops at 15, as the pen window's range ends at 100; OK and Save keep what the dialog showed in
+    the parameter file, and the pen window and the marking panel of a new document show it."""
+    proc, window = start_maximised(s)
+    home = s.grab("home")
+    pen_window_open(s, home)
+    pens = "Material parameter settings"
+    title = "Material Parameters"
+    s.click_on("the pen window's Advanced settings", name="btn_advancedSetting", window=pens)
+    wait_for("the all-pen dialog", lambda: window_titled(s, title), timeout=10)
+    s.settle()
+    s.grab("all-pen-dialog")
+    for what, name, typed in (("Marking speed", "lineEdit_speed", "1234.7"),
+                              ("Jump speed", "lineEdit_jumpSpeed", "2500.5"),
+                              ("Power", "lineEdit_power", "150")):
+        type_into(s, "the dialog's " + what, name, typed, window=title)
+        s.key("Tab")
+    shown = lambda: tuple(field_text(s, n, title) for n in ("lineEdit_speed", "lineEdit_jumpSpeed", "lineEdit_power"))
+    try:
+        wait_for("the confirmed fields", lambda: shown() == ("1235", "2501", "15"), timeout=10)
+    except Failure:
+        raise Failure("the all-pen dialog shows speed, jump speed and power %s, not 1235, 2501 and 15" % (shown(),))
+    s.settle()
+    s.grab("all-pen-typed")
+    s.click_on("the dialog's OK", name="btn_OK", window=title)
+    wait_for("the all-pen dialog to close", lambda: not window_titled(s, title), timeout=10)
+    s.settle()
+    s.grab("pen-window-after")
+    box = s.find("the pen window's speed", name="spinBox_speed", window=pens)
+    texts = [r["text"] for r in s.widgets() if r["window"] == pens and r["class"] == "QLineEdit"
+             and box[0] <= rect_centre(r["rect"])[0] < box[0] + box[2]
+             and box[1] <= rect_centre(r["rect"])[1] < box[1] + box[3]]
+    try:
+        speed = float(texts[0].split()[0])
+    except (IndexError, ValueError):
+        raise Failure("the pen window's speed shows %s" % (texts,))
+    if speed != 1235:
+        raise Failure("the pen window shows the speed %r, not 1235" % texts[0])
+
+    s.click_on("the pen window's Save", name="pushButton", window=pens)
+    wait_for("the pen window to close", lambda: not window_titled(s, pens), timeout=10)
+
+    def stored_pen():
+        """Pen 0 of parameter set 0's file (lcsparam.cfg), once it holds pens."""
+        for folder, _, files in os.walk(s.path("data")):
+            if "lcsparam.cfg" in files:
+                try:
+                    with open(os.path.join(folder, "lcsparam.cfg")) as f:
+                        pens = json.load(f).get("pens")
+                except (ValueError, UnicodeDecodeError, OSError, AttributeError):
+                    return None
+                return pens[0] if isinstance(pens, list) and pens else None
+        return None
+    def kept():
+        pen = stored_pen() or {}
+        return (pen.get("runSpeed"), pen.get("jumpSpeed"), pen.get("laserPower"))
+    try:
+        wait_for("the saved pen", lambda: kept() == (1235, 2501, 15), timeout=10)
+    except Failure:
+        raise Failure("the parameter file holds speed, jump speed and power %s, not 1235, 2501 and 15" % (kept(),))
+
+    # A new document takes the pens: with a rectangle of pen 0 selected, the marking panel shows the
+    # speed the dialog showed.
+    rectangle_on_new_document(s, home)
+    try:
+        wait_for("the marking panel's speed", lambda: shown_text(s, "labelDeep") == "1235", timeout=10)
+    except Failure:
+        raise Failure("the marking panel shows the speed %r, not 1235" % shown_text(s, "labelDeep"))
+    s.settle()
+    s.grab("marking-panel")
+
+
+def write_delay_document(path, time_ms):
+    """A document holding one delay step of that many milliseconds at the page's centre."""
+    record = {"type": 14, "id": "{00000000-0000-4000-8000-000000000001}", "name": "delay", "pen": 0,
+              "matrix": [1.0, 0.0, 0.0, 1.0, 0.0, 0.0], "user": {}, "Time": time_ms}
+    with open(path, "w") as f:
+        json.dump({"format": "quorix-document", "version": 1, "shapes": [record]}, f)
+
+
+@scenario
+def step_page_typed(s):
+    """A delay step's page typed as a user types: 250 typed over 321 and confirmed with Return is
+    the step's time (the saved document holds it) and what the page shows when the step is
+    selected again; Undo brings 321 back."""
+    doc = s.path("docs", "delay.orzr")
+    write_delay_document(doc, 321)
+    proc, window = start_maximised(s, doc)
+    s.click(*spare(s))
+    s.key("ctrl+a")
+    wait_for("the delay page", lambda: shown_text(s, "edit_time") == "321", timeout=10)
+    s.settle()
+    s.grab("delay-page")
+    type_into(s, "the delay time", "edit_time", "250")
+    s.key("Return")
+    s.settle()
+    s.grab("delay-typed")
+
+    # Selected again: the page shows what the step holds.
+    s.click(*spare(s))
+    s.key("ctrl+a")
+    s.settle()
+    if shown_text(s, "edit_time") != "250":
+        raise Failure("the delay page shows %r for the step selected again, not 250" % shown_text(s, "edit_time"))
+    saved = save_and_read(s, doc)
+    times = [r.get("Time") for r in saved["shapes"]]
+    if times != [250]:
+        raise Failure("the saved document holds the delay times %s, not [250]" % (times,))
+
+    # The change was one undo step.
+    s.key("ctrl+z")
+    s.click(*spare(s))
+    s.key("ctrl+a")
+    try:
+        wait_for("the undone time", lambda: shown_text(s, "edit_time") == "321", timeout=10)
+    except Failure:
+        raise Failure("after Undo the delay page shows %r, not 321" % shown_text(s, "edit_time"))
+    s.grab("delay-undone")
+
+
+@scenario
 def group_ungroup(s):
     """Two rectangles, one with round corners, grouped (Ctrl+G) and ungrouped (Ctrl+U): the object
     list shows the group at once, and the saved document holds the two rectangles as they were."""
