@@ -104,6 +104,8 @@ private slots:
     void cropEdgeKeepsLastColumn();
     void cropLeftEdgePastRight();
     void cropBoxMoveStopsAtBorder();
+    void cropEdgeKeepsAPixel_data();
+    void cropEdgeKeepsAPixel();
     void cropEllipse();
     void cropMask();
     void flips();
@@ -498,6 +500,53 @@ void TestPictureEditor::cropBoxMoveStopsAtBorder()
     // Away from the box the cursor is unset.
     adjust->mouseMove(QPoint(10, 90), QPoint(10, 90), Qt::NoButton);
     QCOMPARE(view.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestPictureEditor::cropEdgeKeepsAPixel_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("grab");
+    QTest::addColumn<QPoint>("drop");
+    QTest::addColumn<QRect>("box");
+    QTest::newRow("left edge onto the right")
+        << QSize(100, 60) << QPoint(0, 30) << QPoint(100, 30) << QRect(QPoint(90, 0), QSize(10, 60));
+    QTest::newRow("right edge onto the left")
+        << QSize(100, 60) << QPoint(100, 30) << QPoint(0, 30) << QRect(QPoint(0, 0), QSize(10, 60));
+    QTest::newRow("top edge onto the bottom")
+        << QSize(100, 60) << QPoint(50, 0) << QPoint(50, 60) << QRect(QPoint(0, 50), QSize(100, 10));
+    QTest::newRow("bottom edge onto the top")
+        << QSize(100, 60) << QPoint(50, 60) << QPoint(50, 0) << QRect(QPoint(0, 0), QSize(100, 10));
+    QTest::newRow("narrower than the step")
+        << QSize(6, 60) << QPoint(0, 30) << QPoint(6, 30) << QRect(QPoint(0, 0), QSize(6, 60));
+}
+
+// An edge dragged through the viewport exactly onto the opposite edge stops short of it: the box
+// keeps pixels, and Apply crops to them.
+void TestPictureEditor::cropEdgeKeepsAPixel()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, grab);
+    QFETCH(QPoint, drop);
+    QFETCH(QRect, box);
+    const QImage picture = gradient(size.width(), size.height());
+    Editor editor(picture);
+    editor.view->useAdjustTool();
+    auto* adjust = static_cast<AdjustTool*>(editor.view->currentTool());
+    const auto at = [&](QPoint pixel) { return editor.view->mapFromScene(QPointF(pixel) + QPointF(0.5, 0.5)); };
+    // Two pixels towards the drop take the edge; the next move carries it to the drop.
+    const auto towards = [](int from, int to) { return from < to ? 2 : from > to ? -2 : 0; };
+    const QPoint nudge = grab + QPoint(towards(grab.x(), drop.x()), towards(grab.y(), drop.y()));
+    sendMouse(editor.viewport(), QEvent::MouseMove, at(grab), Qt::NoButton, Qt::NoButton);
+    sendMouse(editor.viewport(), QEvent::MouseButtonPress, at(grab), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(editor.viewport(), QEvent::MouseMove, at(nudge), Qt::NoButton, Qt::LeftButton);
+    sendMouse(editor.viewport(), QEvent::MouseMove, at(drop), Qt::NoButton, Qt::LeftButton);
+    sendMouse(editor.viewport(), QEvent::MouseButtonRelease, at(drop), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(QRect(adjust->boxStart(), adjust->boxEnd() - QPoint(1, 1)), box);
+
+    editor.view->applyTool();
+    QCOMPARE(editor.view->undoCount(), 1);
+    QCOMPARE(editor.view->image().size(), box.size());
+    QVERIFY(samePixels(editor.view->image(), picture.copy(box)));
 }
 
 void TestPictureEditor::cropEllipse()

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -173,38 +174,36 @@ bool AdjustTool::dragEdge(QPoint pos, QPoint lastPos)
         }
     }
     if (m_edgeDrag) {
+        // Only the edge held moves. Meeting or passing the opposite edge it stops 10 pixels short of
+        // it, and within the picture: the box always keeps at least one pixel to crop. The end
+        // corner is exclusive: the picture's width and height keep the last column and row.
         const QPoint d = pos - lastPos;
         switch (m_edge) {
         case 0:
             m_end.ry() += d.y();
+            if (m_end.y() <= m_start.y())
+                m_end.setY(m_start.y() + 10);
+            m_end.setY(std::min(m_end.y(), m_bounds.height()));
             break;
         case 1:
             m_start.rx() += d.x();
+            if (m_start.x() >= m_end.x())
+                m_start.setX(m_end.x() - 10);
+            m_start.setX(std::max(m_start.x(), 0));
             break;
         case 2:
             m_start.ry() += d.y();
+            if (m_start.y() >= m_end.y())
+                m_start.setY(m_end.y() - 10);
+            m_start.setY(std::max(m_start.y(), 0));
             break;
         default:
             m_end.rx() += d.x();
+            if (m_end.x() <= m_start.x())
+                m_end.setX(m_start.x() + 10);
+            m_end.setX(std::min(m_end.x(), m_bounds.width()));
             break;
         }
-        if (m_start.x() > m_end.x())
-            m_start.setX(m_end.x() - 10);
-        if (m_start.x() < 0)
-            m_start.setX(0);
-        if (m_start.y() > m_end.y())
-            m_start.setY(m_end.y() - 10);
-        if (m_start.y() < 0)
-            m_start.setY(0);
-        // The end corner is exclusive: the picture's width and height keep the last column and row.
-        if (m_end.y() < m_start.y())
-            m_end.setY(m_start.y() + 10);
-        if (m_end.y() > m_bounds.height())
-            m_end.setY(m_bounds.height());
-        if (m_end.x() < m_start.x())
-            m_end.setX(m_start.x() + 10);
-        if (m_end.x() > m_bounds.width())
-            m_end.setX(m_bounds.width());
     }
     return wasDragging ? false : hit;
 }
