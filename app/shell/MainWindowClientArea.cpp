@@ -234,54 +234,33 @@ void MainWindowClientArea::mouseMoveEvent(QMouseEvent* event)
         return;
     }
 
-    const QPoint t = mapToGlobal(QPoint(0, 0));
-    const QPoint b = mapToGlobal(QPoint(width() - 1, height() - 1));
-    const QPoint p = event->globalPos();
-    const int minW = minimumWidth();
-    const int minH = minimumHeight();
-    QRect r(t, b);
-    const auto moveLeft = [&](bool orEqual) {
-        const int rest = b.x() - p.x();
-        r.setLeft((orEqual ? rest >= minW : rest > minW) ? p.x() : t.x());
-    };
-    const auto moveTop = [&](bool orEqual) {
-        const int rest = b.y() - p.y();
-        r.setTop((orEqual ? rest >= minH : rest > minH) ? p.y() : t.y());
-    };
-    switch (m_zone) {
-    case Top:
-        moveTop(false);
-        break;
-    case Bottom:
-        r.setHeight(p.y() - t.y());
-        break;
-    case Left:
-        moveLeft(false);
-        break;
-    case Right:
-        r.setWidth(p.x() - t.x());
-        break;
-    case TopLeft:
-        moveLeft(false);
-        moveTop(false);
-        break;
-    case BottomLeft:
-        moveLeft(true);
-        r.setHeight(p.y() - t.y() >= minH ? p.y() - t.y() : b.y() - t.y());
-        break;
-    case BottomRight:
-        r.setWidth(p.x() - t.x());
-        r.setHeight(p.y() - t.y());
-        break;
-    case TopRight:
-        r.setWidth(p.x() - t.x() >= minW ? p.x() - t.x() : b.x() - t.x());
-        moveTop(true);
-        break;
-    default:
-        break;
-    }
-    if (QWidget* host = parentWidget())
-        host->setGeometry(r);
+    // The edges held follow the pointer from where they were at the press; the window's own least
+    // and largest size (its status strip and panels included) stop them, the other edges stay.
+    const QPoint d = event->globalPos() - m_pressPos;
+    const bool left = m_zone == Left || m_zone == TopLeft || m_zone == BottomLeft;
+    const bool right = m_zone == Right || m_zone == TopRight || m_zone == BottomRight;
+    const bool top = m_zone == Top || m_zone == TopLeft || m_zone == TopRight;
+    const bool bottom = m_zone == Bottom || m_zone == BottomLeft || m_zone == BottomRight;
+    QRect r = m_pressGeometry;
+    if (left)
+        r.setLeft(r.left() + d.x());
+    if (right)
+        r.setRight(r.right() + d.x());
+    if (top)
+        r.setTop(r.top() + d.y());
+    if (bottom)
+        r.setBottom(r.bottom() + d.y());
+    const QSize size = QLayout::closestAcceptableSize(w, r.size().expandedTo(QSize(0, 0)));
+    if (left)
+        r.setLeft(r.right() + 1 - size.width());
+    else
+        r.setWidth(size.width());
+    if (top)
+        r.setTop(r.bottom() + 1 - size.height());
+    else
+        r.setHeight(size.height());
+    if (r != w->geometry())
+        w->setGeometry(r);
     event->accept();
 }
 
@@ -293,7 +272,8 @@ void MainWindowClientArea::mousePressEvent(QMouseEvent* event)
             m_zone = zone;
             m_resizing = true;
             setCapture(Qt::ArrowCursor);
-            m_dragOffset = event->globalPos() - frameGeometry().topLeft();
+            m_pressPos = event->globalPos();
+            m_pressGeometry = (m_window ? m_window : window())->geometry();
             event->accept();
             return;
         }

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 class AppTitleWidget;
@@ -71,7 +72,9 @@ private:
     bool updateHoverZone(const QPoint& global);
     void setBorderWidth(int width);
 
-    QPoint m_dragOffset;
+    // Where an edge drag's press was, and the window's geometry then.
+    QPoint m_pressPos;
+    QRect m_pressGeometry;
     bool m_resizing = false;
     int m_zone = NoZone;
     bool m_captured = false;

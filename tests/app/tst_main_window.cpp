@@ -360,37 +360,94 @@ private slots:
         QVERIFY(!plain.findChild<AppTitleWidget*>());
     }
 
-    void resizeFromTheLeftEdge()
+    // The frame's band along each edge and corner, with the status strip shown (the default) and
+    // hidden: the edges held follow the pointer move after move, the others stay, and dragged
+    // past the window's least size the held edges stop there.
+    void edgeDrag_data()
     {
-        MainWindowClientArea* area = window->clientArea();
-        window->showNormal();
-        window->setGeometry(200, 100, 1000, 700);
-        QTRY_COMPARE(window->geometry(), QRect(200, 100, 1000, 700));
-        area->setMinimumWidth(600);
-        const QPoint t = area->mapToGlobal(QPoint(0, 0));
-        const QPoint b = area->mapToGlobal(QPoint(area->width() - 1, area->height() - 1));
-        const int y = (t.y() + b.y()) / 2;
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<bool>("strip");
+        const std::pair<const char*, int> zones[] = {
+            {"top", MainWindowClientArea::Top},
+            {"bottom", MainWindowClientArea::Bottom},
+            {"left", MainWindowClientArea::Left},
+            {"right", MainWindowClientArea::Right},
+            {"top left", MainWindowClientArea::TopLeft},
+            {"bottom left", MainWindowClientArea::BottomLeft},
+            {"bottom right", MainWindowClientArea::BottomRight},
+            {"top right", MainWindowClientArea::TopRight},
+        };
+        for (const auto& [name, zone] : zones) {
+            QTest::addRow("%s, strip shown", name) << zone << true;
+            QTest::addRow("%s, strip hidden", name) << zone << false;
+        }
+    }
 
-        // Hovering in the band takes the resize cursor.
-        mouse(area, QEvent::MouseMove, QPoint(t.x() + 2, y), Qt::NoButton, Qt::NoButton);
+    void edgeDrag()
+    {
+        QFETCH(int, zone);
+        QFETCH(bool, strip);
+        MainWindowClientArea* area = window->clientArea();
+        window->setStatusStripVisible(strip, false);
+        const auto showStrip = qScopeGuard([&] { window->setStatusStripVisible(true, false); });
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        const QRect available = window->screen()->availableGeometry();
+        window->setGeometry(available);
+        QTRY_COMPARE(window->geometry(), available);
+        QCOMPARE(window->statusBar()->isVisible(), strip);
+        const QSize least = window->minimumSize();
+        QVERIFY2(least.width() + 20 < available.width() && least.height() + 20 < available.height(),
+                 "no room to drag in");
+
+        const bool left = zone == MainWindowClientArea::Left || zone == MainWindowClientArea::TopLeft
+                          || zone == MainWindowClientArea::BottomLeft;
+        const bool right = zone == MainWindowClientArea::Right || zone == MainWindowClientArea::TopRight
+                           || zone == MainWindowClientArea::BottomRight;
+        const bool top = zone == MainWindowClientArea::Top || zone == MainWindowClientArea::TopLeft
+                         || zone == MainWindowClientArea::TopRight;
+        const bool bottom = zone == MainWindowClientArea::Bottom || zone == MainWindowClientArea::BottomLeft
+                            || zone == MainWindowClientArea::BottomRight;
+        // In the frame's ring, where the pointer meets the client area itself.
+        const QPoint t = area->mapToGlobal(QPoint(1, 1));
+        const QPoint b = area->mapToGlobal(QPoint(area->width() - 2, area->height() - 2));
+        const QPoint grab(left    ? t.x()
+                          : right ? b.x()
+                                  : (t.x() + b.x()) / 2,
+                          top      ? t.y()
+                          : bottom ? b.y()
+                                   : (t.y() + b.y()) / 2);
+        QCOMPARE(area->hitTest(grab), zone);
+        // Inwards, for whichever edges are held.
+        const QPoint in(left ? 1 : right ? -1 : 0, top ? 1 : bottom ? -1 : 0);
+
+        mouse(area, QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton);
         QVERIFY(area->isCaptured());
-        QCOMPARE(area->cursor().shape(), Qt::SizeHorCursor);
-        mouse(area, QEvent::MouseButtonPress, QPoint(t.x() + 2, y), Qt::LeftButton, Qt::LeftButton);
+        mouse(area, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
         QVERIFY(area->isResizing());
-        // 100 to the right: the left edge follows, the right edge stays.
-        mouse(area, QEvent::MouseMove, QPoint(t.x() + 100, y), Qt::NoButton, Qt::LeftButton);
-        QTRY_COMPARE(window->geometry().left(), t.x() + 100);
-        QCOMPARE(window->geometry().right(), b.x());
-        // So far right that less than the minimum width would remain: the edge stays put.
-        const int left = window->geometry().left();
-        mouse(area, QEvent::MouseMove, QPoint(b.x() - 600, y), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(window->geometry().left(), left);
-        QCOMPARE(window->geometry().right(), b.x());
-        mouse(area, QEvent::MouseButtonRelease, QPoint(b.x() - 600, y), Qt::LeftButton, Qt::NoButton);
+        for (const int step : {7, 20}) {
+            mouse(area, QEvent::MouseMove, grab + in * step, Qt::NoButton, Qt::LeftButton);
+            const QRect expected
+                = available.adjusted(left ? step : 0, top ? step : 0, right ? -step : 0, bottom ? -step : 0);
+            QTRY_COMPARE(window->geometry(), expected);
+        }
+        // Far past the least size: the held edges stop there, the others stay.
+        mouse(area, QEvent::MouseMove, grab + in * 2000, Qt::NoButton, Qt::LeftButton);
+        QRect expected = available;
+        if (left)
+            expected.setLeft(available.right() + 1 - least.width());
+        if (right)
+            expected.setWidth(least.width());
+        if (top)
+            expected.setTop(available.bottom() + 1 - least.height());
+        if (bottom)
+            expected.setHeight(least.height());
+        QTRY_COMPARE(window->geometry(), expected);
+        mouse(area, QEvent::MouseButtonRelease, grab + in * 2000, Qt::LeftButton, Qt::NoButton);
         QVERIFY(!area->isResizing());
         QVERIFY(!area->isCaptured());
         QCOMPARE(area->cursor().shape(), Qt::ArrowCursor);
-        area->setMinimumWidth(0);
+        QCOMPARE(window->geometry(), expected);
     }
 
     void titleBarButtons()
