@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -106,9 +107,39 @@ void MainWindowClientArea::followWindowState()
 
 bool MainWindowClientArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange && watched == (m_window ? m_window : window()))
-        followWindowState();
+    if (watched == (m_window ? m_window : window())) {
+        if (event->type() == QEvent::WindowStateChange)
+            followWindowState();
+        else if (event->type() == QEvent::Resize)
+            keepOnScreen();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindowClientArea::keepOnScreen()
+{
+    QWidget* w = m_window ? m_window : window();
+    if (m_resizing || !w->isVisible()
+        || (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QScreen* s = w->screen();
+    if (!s)
+        return;
+    // The native window's place: as a resize arrives the widget may still show the one it had
+    // before (a restore from maximised reports the size before the place).
+    QWindow* handle = w->windowHandle();
+    const QRect frame = handle ? handle->frameGeometry() : w->frameGeometry();
+    // A window larger than the screen keeps its size and shows its top-left part.
+    const QRect available = s->availableGeometry();
+    const QPoint topLeft(std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+                         std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    if (topLeft == frame.topLeft())
+        return;
+    qCDebug(lcClientArea) << "window moved onto the screen:" << frame << "->" << topLeft;
+    if (handle)
+        handle->setFramePosition(topLeft);
+    else
+        w->move(topLeft);
 }
 
 QSize MainWindowClientArea::minimumSizeHint() const

@@ -45,6 +45,10 @@ public:
     // keeps the border it had, so that a restore brings back the size it had.
     void followWindowState();
     void moveWindow(const QPoint& topLeft) override;
+    // A normal window whose size changed (a restore, its start, a size asked for, a least size
+    // that grew) is moved, if it must be, so that the whole of it is on the available screen.
+    // An edge drag is left to the pointer.
+    void keepOnScreen();
 
     // Its content's least size, no wider than the available width of the screen it is on.
     QSize minimumSizeHint() const override;

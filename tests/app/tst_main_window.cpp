@@ -533,6 +533,70 @@ private slots:
         QTRY_COMPARE(window->size(), normal);
     }
 
+    // A window placed where the program starts it (a tenth of the screen in, four fifths of it
+    // wide), maximised, given ten documents whose tabs make its content wider than the screen and
+    // restored, by the title bar or the window manager: the whole of it is on the available screen,
+    // moved there as it grew, and stays there through a change of language and a size asked for.
+    void restoredWindowStaysOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("title bar") << true;
+        QTest::newRow("window manager") << false;
+    }
+
+    void restoredWindowStaysOnTheScreen()
+    {
+        QFETCH(bool, byButton);
+        MainWindowClientArea* area = window->clientArea();
+        const QRect available = window->screen()->availableGeometry();
+        const std::string language = UiParam::get().currentLang;
+        const auto restoreLanguage = qScopeGuard([&] { window->setLanguage(QString::fromStdString(language)); });
+        const int column = window->rightPanel()->width();
+        const auto restoreColumn = qScopeGuard([&] { window->rightPanel()->setFixedWidth(column); });
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        window->setGeometry(available.x() + available.width() / 10, available.y() + available.height() / 10,
+                            available.width() * 8 / 10, available.height() * 8 / 10);
+        QCoreApplication::processEvents();
+        QVERIFY(available.contains(window->frameGeometry()));
+
+        area->titleButton(1);
+        QTRY_VERIFY(window->isMaximized());
+        while (dock->tabs().size() < 11) // the home tab and ten documents
+            QVERIFY(dock->openDoc(QString(), false));
+        window->rightPanel()->setFixedWidth(available.width() * 5 / 8);
+        QCoreApplication::processEvents();
+        QVERIFY2(area->layout()->totalMinimumSize().width() > available.width(),
+                 "the content fits the screen: nothing to show");
+
+        if (byButton) {
+            area->titleButton(2);
+        } else {
+            window->setWindowState(Qt::WindowNoState);
+            QShowEvent shown;
+            QCoreApplication::sendEvent(window, &shown);
+        }
+        QTRY_VERIFY(!window->isMaximized());
+        QTRY_VERIFY2(available.contains(window->frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(window->frameGeometry().x())
+                                    .arg(window->frameGeometry().y())
+                                    .arg(window->frameGeometry().width())
+                                    .arg(window->frameGeometry().height())));
+        QCOMPARE(window->width(), available.width());
+
+        for (const char* code : {"tr_chs", "tr_en"}) {
+            window->setLanguage(QLatin1String(code));
+            QCoreApplication::processEvents();
+            QVERIFY2(available.contains(window->frameGeometry()), code);
+        }
+        // Asked for a size from the start's place: it grows to its least width, on the screen.
+        window->move(available.topLeft() + QPoint(available.width() / 10, available.height() / 10));
+        window->resize(available.width() / 2, available.height() / 2);
+        QTRY_VERIFY(available.contains(window->frameGeometry()));
+        QCOMPARE(window->width(), available.width());
+    }
+
     // Maximise, un-maximise, minimise and restore by every road (the title bar's buttons, the
     // window manager's state changes and its show event on restore) from a window at its least
     // size: each restore brings back the size the window had, and the frame's border follows the

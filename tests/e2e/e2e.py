@@ -3311,10 +3311,11 @@ def z_distance_field(s):
 
 @scenario
 def window_within_the_screen(s):
-    """On a 1600 x 900 screen, a maximised window with a roller-mode document stays the screen's
-    size through a switch to Chinese and back to English; restored by its title bar it is a normal
-    window that a minimise and a restore bring back at the same place and size, and a request for a
-    smaller size leaves it within the screen."""
+    """On a 1600 x 900 screen, a maximised window with a roller-mode document and nine more stays
+    the screen's size through a switch to Chinese and back to English; restored by its title bar it
+    is a normal window wholly on the screen, its title bar's buttons and Mark(F2) shown, that a
+    minimise and a restore bring back at the same place and size, and a request for a smaller size
+    leaves it within the screen."""
     proc = start_new_document(s)
     window = s.main_window(proc)[0]
     open_device_settings(s)
@@ -3323,6 +3324,10 @@ def window_within_the_screen(s):
     s.click_on("the mode list", name="comboMark")
     s.click(*rect_centre(s.find("the roller row", cls="item", text="Roller engraving", window="")))
     wait_for("the roller rows", lambda: s.matching({"name": "lineEdit_Roller"}), timeout=15)
+    for _ in range(9):
+        s.key("ctrl+n")
+    wait_for("ten document tabs", lambda: len(s.matching({"name": "label_docName"})) >= 10, timeout=30)
+    s.settle()
     screen = (0, 0, SCREEN_W, SCREEN_H)
     for language in ("zh", "en"):
         choose_language(s, language)
@@ -3339,6 +3344,11 @@ def window_within_the_screen(s):
                       timeout=10)
     s.settle()
     s.grab("normal")
+    x, y, w, h = normal
+    if x < 0 or y < 0 or x + w > SCREEN_W or y + h > SCREEN_H:
+        raise Failure("restored, the window is %s on a %d x %d screen" % (normal, SCREEN_W, SCREEN_H))
+    for name in ("btnWinMin", "btnWinMax", "btnWinClose", "pbtnMain"):
+        expect_whole(s, "the restored window's " + name, screen, name=name)
     for round in (1, 2):
         title_button(s, "btnWinMin")
         wait_for("the window to be iconic", lambda: window not in s.windows(proc), timeout=10)
