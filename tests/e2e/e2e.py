@@ -3314,8 +3314,9 @@ def window_within_the_screen(s):
     """On a 1600 x 900 screen, a maximised window with a roller-mode document and nine more stays
     the screen's size through a switch to Chinese and back to English; restored by its title bar it
     is a normal window wholly on the screen, its title bar's buttons and Mark(F2) shown, that a
-    minimise and a restore bring back at the same place and size, and a request for a smaller size
-    leaves it within the screen."""
+    minimise and a restore bring back at the same place and size, a request for a smaller size
+    leaves it within the screen, and its own edges resize it by the pointer down to its least
+    size."""
     proc = start_new_document(s)
     window = s.main_window(proc)[0]
     open_device_settings(s)
@@ -3367,6 +3368,20 @@ def window_within_the_screen(s):
     if not geometry or geometry[0] < 0 or geometry[0] + geometry[2] > SCREEN_W:
         raise Failure("asked for 1280 x 800, the window is %s on a %d px screen" % (geometry, SCREEN_W))
     s.grab("asked-smaller")
+
+    # The frame's own edges, the status strip shown: the bottom edge dragged 30 px up takes 30 px
+    # off the height alone; the left edge dragged inwards at the least width moves nothing.
+    x, y, w, h = geometry
+    ax, ay, aw, ah = s.find("the client area", name="centralWidget")
+    s.drag((ax + aw // 2, ay + ah - 2), (ax + aw // 2, ay + ah - 32))
+    s.settle()
+    if s.geometry(window) != (x, y, w, h - 30):
+        raise Failure("the bottom edge dragged 30 px up made the window %s, was %s" % (s.geometry(window), geometry))
+    s.drag((ax + 1, ay + ah // 2), (ax + 31, ay + ah // 2))
+    s.settle()
+    if s.geometry(window) != (x, y, w, h - 30):
+        raise Failure("the left edge dragged in at the least width made the window %s" % (s.geometry(window),))
+    s.grab("edges-dragged")
 
 
 def write_halves_picture(path, width=320, height=240):
