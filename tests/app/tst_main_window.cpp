@@ -65,6 +65,7 @@
 #include <algorithm>
 #include <climits>
 #include <thread>
+#include <tuple>
 
 #include <sys/stat.h>
 
@@ -367,19 +368,20 @@ private slots:
     {
         QTest::addColumn<int>("zone");
         QTest::addColumn<bool>("strip");
-        const std::pair<const char*, int> zones[] = {
-            {"top", MainWindowClientArea::Top},
-            {"bottom", MainWindowClientArea::Bottom},
-            {"left", MainWindowClientArea::Left},
-            {"right", MainWindowClientArea::Right},
-            {"top left", MainWindowClientArea::TopLeft},
-            {"bottom left", MainWindowClientArea::BottomLeft},
-            {"bottom right", MainWindowClientArea::BottomRight},
-            {"top right", MainWindowClientArea::TopRight},
+        QTest::addColumn<int>("cursor");
+        const std::tuple<const char*, int, Qt::CursorShape> zones[] = {
+            {"top", MainWindowClientArea::Top, Qt::SizeVerCursor},
+            {"bottom", MainWindowClientArea::Bottom, Qt::SizeVerCursor},
+            {"left", MainWindowClientArea::Left, Qt::SizeHorCursor},
+            {"right", MainWindowClientArea::Right, Qt::SizeHorCursor},
+            {"top left", MainWindowClientArea::TopLeft, Qt::SizeFDiagCursor},
+            {"bottom left", MainWindowClientArea::BottomLeft, Qt::SizeBDiagCursor},
+            {"bottom right", MainWindowClientArea::BottomRight, Qt::SizeFDiagCursor},
+            {"top right", MainWindowClientArea::TopRight, Qt::SizeBDiagCursor},
         };
-        for (const auto& [name, zone] : zones) {
-            QTest::addRow("%s, strip shown", name) << zone << true;
-            QTest::addRow("%s, strip hidden", name) << zone << false;
+        for (const auto& [name, zone, cursor] : zones) {
+            QTest::addRow("%s, strip shown", name) << zone << true << int(cursor);
+            QTest::addRow("%s, strip hidden", name) << zone << false << int(cursor);
         }
     }
 
@@ -387,6 +389,7 @@ private slots:
     {
         QFETCH(int, zone);
         QFETCH(bool, strip);
+        QFETCH(int, cursor);
         MainWindowClientArea* area = window->clientArea();
         window->setStatusStripVisible(strip, false);
         const auto showStrip = qScopeGuard([&] { window->setStatusStripVisible(true, false); });
@@ -421,8 +424,10 @@ private slots:
         // Inwards, for whichever edges are held.
         const QPoint in(left ? 1 : right ? -1 : 0, top ? 1 : bottom ? -1 : 0);
 
+        // Hovering in the band takes the zone's resize cursor.
         mouse(area, QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton);
         QVERIFY(area->isCaptured());
+        QCOMPARE(int(area->cursor().shape()), cursor);
         mouse(area, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
         QVERIFY(area->isResizing());
         for (const int step : {7, 20}) {
