@@ -106,13 +106,26 @@ JsonArray savedLayers(const QString& path)
     return shape.value("fill")->toObject().value("layers")->toArray();
 }
 
+// Joins the pieces of a string member's text.
+struct TextPieces : utils::JsonTextReader {
+    std::string text;
+    int pieces = 0;
+    bool piece(const char* data, size_t size) override
+    {
+        text.append(data, size);
+        ++pieces;
+        return true;
+    }
+};
+
 // Rebuilds the tree of what the streamed reader hands over: a "kids" array is streamed into a
 // reader of its own when the item's members before it hold "stream": true, and put back in place
-// when the item is handed over.
+// when the item is handed over; so is a "text" string, its pieces joined.
 struct Rebuilder : utils::JsonItemReader {
     JsonArray items;
     std::unique_ptr<Rebuilder> kids;
-    int* streamed = nullptr; // arrays streamed below the top, by every level
+    std::unique_ptr<TextPieces> pieces;
+    int* streamed = nullptr; // arrays and texts streamed below the top, by every level
 
     void begin() override { items = JsonArray(); }
     JsonItemReader* nested(const std::string& key, const JsonObject& before) override
@@ -127,8 +140,25 @@ struct Rebuilder : utils::JsonItemReader {
         ++*streamed;
         return kids.get();
     }
+    const char* textKey() const override { return "text"; }
+    utils::JsonTextReader* text(const std::string& key, const JsonObject& before) override
+    {
+        const JsonValue* s = before.value("stream");
+        if (key != "text" || !s || s->type() != JsonValue::Bool || !s->toBool())
+            return nullptr;
+        ++*streamed;
+        pieces = std::make_unique<TextPieces>();
+        return pieces.get();
+    }
     SdkError item(size_t, JsonValue& v) override
     {
+        if (pieces) {
+            JsonObject* o = v.objectPtr();
+            if (!o || o->value("text")->toString() != std::string())
+                return kErrIllegalShape; // the string must be left empty in its place
+            o->setValue("text", JsonValue(std::move(pieces->text)));
+            pieces.reset();
+        }
         if (kids) {
             JsonObject* o = v.objectPtr();
             if (!o || o->value("kids")->toArray().size() != 0)
@@ -455,6 +485,14 @@ private slots:
             << QByteArray(R"({"shapes":[{"stream":true,"kids":[1,2],"kids":[3]}]})") << 2;
         QTest::newRow("empty lists") << QByteArray(R"({"shapes":[{"stream":true,"kids":[]},{}]})") << 1;
         QTest::newRow("nothing asked") << QByteArray(R"({"shapes":[{"kids":[[1],{"kids":[]}]}]})") << 0;
+        QTest::newRow("texts, escaped and not")
+            << QByteArray(R"({"shapes":[{"stream":true,"text":"ab\/c\u0041\ud83d\ude00\n\u0022é文"},{"text":"kept"},)"
+                          R"({"stream":true,"x":{"stream":true,"text":"deeper, kept"},"text":""}]})")
+            << 2;
+        QTest::newRow("texts of members, repeated key")
+            << QByteArray(R"({"shapes":[{"stream":true,"kids":[{"stream":true,"text":"q","text":"r\t"}]}]})") << 3;
+        QTest::newRow("a text that is not a string")
+            << QByteArray(R"({"shapes":[{"stream":true,"text":["not",{"stream":true,"text":"x"}]}]})") << 0;
     }
     void streamedNestedReadMatchesTree()
     {

@@ -10,7 +10,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,6 +83,90 @@ int pixel(const utils::Image& image, int x, int y)
     return image.toQImage().constScanLine(y)[x];
 }
 
+// A small colour picture's PNG: noise, so that a changed byte of its text changes the pixels or
+// fails the file's checks.
+QByteArray noisePng(QRandomGenerator& random, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < img.bytesPerLine(); ++x)
+            img.scanLine(y)[x] = uchar(random.bounded(256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+
+// What a picture record with "Image" `text` reads to: the code, the pixels and the kept file.
+struct ReadPicture {
+    SdkError err = kErrFailed;
+    QImage pixels;
+    QByteArray kept;
+    bool operator==(const ReadPicture& o) const { return err == o.err && pixels == o.pixels && kept == o.kept; }
+};
+
+ReadPicture readRecord(utils::JsonObject record)
+{
+    ReadPicture out;
+    const ShapePtr read = ShapeMgr::createFromJson(record, out.err);
+    if (const auto* image = dynamic_cast<const ImageEntity*>(read.get())) {
+        out.pixels = image->getOriginalImage().toQImage();
+        out.kept = image->getOriginalImage().encodedPng();
+    }
+    return out;
+}
+
+// The record of a picture holding `text`, read from the text where it stands (the plain path) or
+// from `cuts`: the text handed in pieces ending there, decoded as a document reader reads it.
+ReadPicture readPictureText(const std::string& text, const std::vector<size_t>* cuts)
+{
+    utils::JsonObject record;
+    ImageEntity small("small");
+    if (small.changeOriginalImage(filled(4, 4, Qt::blue)) != kErrSuccess)
+        return ReadPicture();
+    small.save(record);
+    if (!cuts) {
+        record.set("Image", text);
+        return readRecord(record);
+    }
+    ImageEntity::PictureText pieces;
+    size_t at = 0;
+    bool taking = true;
+    for (size_t cut : *cuts) {
+        if (taking && cut > at)
+            taking = pieces.piece(text.data() + at, cut - at);
+        at = std::max(at, cut);
+    }
+    if (taking && at < text.size())
+        pieces.piece(text.data() + at, text.size() - at);
+    record.set("Image", std::string());
+    ImageEntity::PictureText::Lent lent(pieces);
+    ReadPicture out = readRecord(record);
+    if (!pieces.taken())
+        out.err = kErrFailed; // a record that did not take its text
+    return out;
+}
+
+// Where `text` is cut into pieces: at random, one character at a time or nowhere.
+std::vector<size_t> randomCuts(QRandomGenerator& random, size_t size)
+{
+    std::vector<size_t> cuts;
+    switch (random.bounded(3)) {
+    case 0:
+        for (size_t at = 1; at < size; ++at)
+            cuts.push_back(at);
+        break;
+    case 1:
+        for (size_t at = 0; at < size; at += 1 + random.bounded(9))
+            cuts.push_back(at);
+        break;
+    default:
+        break;
+    }
+    return cuts;
+}
+
 } // namespace
 
 class TstImageEntity : public QObject {
@@ -95,6 +187,9 @@ private slots:
     void bitmapFileImportIntoTarget();
     void picturesPastTheBounds_data();
     void picturesPastTheBounds();
+    void pictureTextReadInPieces_data();
+    void pictureTextReadInPieces();
+    void pictureTextInPiecesMatchesTheWholeText();
 };
 
 void TstImageEntity::sizeAndFrame()
@@ -490,6 +585,134 @@ void TstImageEntity::picturesPastTheBounds()
     const ShapePtr read = ShapeMgr::createFromJson(rec, err);
     QCOMPARE(uint(err), uint(fits ? kErrSuccess : kErrIllegalShape));
     QCOMPARE(bool(read), fits);
+}
+
+// A picture's text decoded as the parser hands it, in pieces cut anywhere, reads to the very
+// picture, code and kept file that decoding the whole text gives; a text not taken is a fault.
+void TstImageEntity::pictureTextReadInPieces_data()
+{
+    QTest::addColumn<QByteArray>("edit"); // how the picture's base64 text is changed
+    QTest::addColumn<int>("cutEvery"); // a piece of this many characters (0: one piece)
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("as written, one piece") << QByteArray() << 0 << true;
+    QTest::newRow("as written, a character a piece") << QByteArray() << 1 << true;
+    QTest::newRow("as written, pieces across groups") << QByteArray() << 7 << true;
+    QTest::newRow("without its padding") << QByteArray("unpad") << 3 << true;
+    QTest::newRow("'=' inside") << QByteArray("pad inside") << 5 << false;
+    QTest::newRow("a character not base64") << QByteArray("junk") << 2 << false;
+    QTest::newRow("padding past the end") << QByteArray("pad after") << 1 << false;
+    QTest::newRow("a group more after the padding") << QByteArray("group after") << 6 << false;
+    QTest::newRow("empty") << QByteArray("empty") << 0 << false;
+}
+
+void TstImageEntity::pictureTextReadInPieces()
+{
+    QFETCH(QByteArray, edit);
+    QFETCH(int, cutEvery);
+    QFETCH(bool, reads);
+    QRandomGenerator random(5);
+    // 2 pixels of noise: a PNG whose length leaves padding in its base64 text.
+    QByteArray png = noisePng(random, 7, 5);
+    while (png.size() % 3 == 0)
+        png = noisePng(random, 7, 5);
+    std::string text = png.toBase64().toStdString();
+    QVERIFY(text.back() == '=');
+    if (edit == "unpad")
+        text.erase(text.find('='));
+    else if (edit == "pad inside")
+        text.insert(text.size() / 2 / 4 * 4 + 2, "==");
+    else if (edit == "junk")
+        text[text.size() / 3] = '*';
+    else if (edit == "pad after")
+        text += "=";
+    else if (edit == "group after")
+        text += "QUJD";
+    else if (edit == "empty")
+        text.clear();
+    std::vector<size_t> cuts;
+    for (size_t at = size_t(cutEvery); cutEvery > 0 && at < text.size(); at += size_t(cutEvery))
+        cuts.push_back(at);
+
+    const ReadPicture whole = readPictureText(text, nullptr);
+    const ReadPicture pieces = readPictureText(text, &cuts);
+    QCOMPARE(whole.err == kErrSuccess, reads);
+    QCOMPARE(uint(pieces.err), uint(whole.err));
+    QVERIFY(pieces == whole);
+    QCOMPARE(!pieces.pixels.isNull(), reads);
+
+    // Taken once: a second record lent the same text is refused, not given the picture again.
+    utils::JsonObject record;
+    ImageEntity small("small");
+    QCOMPARE(small.changeOriginalImage(filled(4, 4, Qt::blue)), kErrSuccess);
+    small.save(record);
+    record.set("Image", std::string());
+    ImageEntity::PictureText once;
+    QVERIFY(once.piece(png.toBase64().constData(), size_t(png.toBase64().size())));
+    ImageEntity::PictureText::Lent lent(once);
+    QCOMPARE(readRecord(record).err, kErrSuccess);
+    QVERIFY(once.taken());
+    QCOMPARE(readRecord(record).err, kErrIllegalShape);
+    // Nor does a record whose place was not left empty take it.
+    ImageEntity::PictureText other;
+    ImageEntity::PictureText::Lent inner(other);
+    record.set("Image", png.toBase64().toStdString());
+    QCOMPARE(readRecord(record).err, kErrIllegalShape);
+    QVERIFY(!other.taken());
+}
+
+// Stress against the plain path: texts of real pictures changed at random (a character that is
+// not base64, an '=' anywhere, padding added or taken off), handed in random pieces on four
+// threads at once, read as the whole text reads. (A changed base64 character would only test the
+// PNG reader, which says so on every thread.)
+void TstImageEntity::pictureTextInPiecesMatchesTheWholeText()
+{
+    const char* const alphabet = "*-_ .\n=";
+    std::atomic<int> mismatches {0}, readBoth {0}, refusedBoth {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, alphabet, &mismatches, &readBoth, &refusedBoth] {
+            QRandomGenerator random(quint32(40 + t));
+            for (int round = 0; round < 150; ++round) {
+                const QByteArray png = noisePng(random, 1 + random.bounded(9), 1 + random.bounded(6));
+                std::string text
+                    = png.toBase64(random.bounded(2) ? QByteArray::Base64Encoding : QByteArray::OmitTrailingEquals)
+                          .toStdString();
+                for (int change = 0, changes = random.bounded(3); change < changes && !text.empty(); ++change) {
+                    const size_t at = random.bounded(quint32(text.size()));
+                    switch (random.bounded(4)) {
+                    case 0:
+                        text[at] = alphabet[random.bounded(int(std::strlen(alphabet)))];
+                        break;
+                    case 1:
+                        text.insert(at, 1, alphabet[random.bounded(int(std::strlen(alphabet)))]);
+                        break;
+                    case 2:
+                        while (!text.empty() && text.back() == '=')
+                            text.pop_back();
+                        break;
+                    default:
+                        text.append(size_t(1 + random.bounded(3)), '=');
+                        break;
+                    }
+                }
+                const std::vector<size_t> cuts = randomCuts(random, text.size());
+                const ReadPicture whole = readPictureText(text, nullptr);
+                const ReadPicture pieces = readPictureText(text, &cuts);
+                if (!(whole == pieces))
+                    ++mismatches;
+                else if (whole.err == kErrSuccess)
+                    ++readBoth;
+                else
+                    ++refusedBoth;
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    QCOMPARE(mismatches.load(), 0);
+    // Both kinds of outcome were met.
+    QVERIFY2(readBoth > 100 && refusedBoth > 100,
+             qPrintable(QStringLiteral("%1 read, %2 refused").arg(readBoth.load()).arg(refusedBoth.load())));
 }
 
 QUORIX_TEST_MAIN(TstImageEntity)

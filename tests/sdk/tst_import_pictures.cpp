@@ -1035,6 +1035,93 @@ private slots:
                  qPrintable(QStringLiteral("peak %1 MB, encoded %2 MB").arg(peak.mb()).arg(encodedMb)));
     }
 
+    // Opening a document of a large picture holds its text once: the file as read, the picture's
+    // text decoded from it straight into the bytes the picture keeps, never again as a string or a
+    // copy of one (each some four thirds of the PNG).
+    void openingAPictureTakesLittleMemory()
+    {
+        QRandomGenerator random(9);
+        QImage noise(2500, 2500, QImage::Format_RGB888);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.bytesPerLine(); x += 4)
+                qToLittleEndian<quint32>(random.generate() & 0x3f3f3f3fu,
+                                         noise.scanLine(y) + std::min(x, noise.bytesPerLine() - 4));
+        const QByteArray png = qtPng(noise);
+        const QString path = m_dir.filePath(QStringLiteral("noise-open.orzr"));
+        QVERIFY(writePictureDocument(path, png, 1));
+        const double fileMb = QFileInfo(path).size() / double(1 << 20);
+        const double keptMb = (png.size() + 2500.0 * 2500.0 * 3.0) / double(1 << 20);
+        auto doc = std::make_shared<ZurDoc>();
+        const PeakRise peak;
+        QCOMPARE(doc->open(path.toStdWString()), kErrSuccess);
+        const double peakMb = peak.mb();
+        const auto pictures = picturesOf(doc->getShapeList());
+        QCOMPARE(int(pictures.size()), 1);
+        QCOMPARE(pictures.front()->getOriginalImage().encodedPng(), png);
+        QCOMPARE(pictures.front()->getOriginalImage().toQImage(), utils::Image::fromQImage(noise).toQImage());
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("memory is measured in the plain build");
+#endif
+        // What is kept, the file's text once, and some three quarters of it more for the PNG
+        // reader's own buffers (measured: 0.3 of it; each copy of the text would be 1).
+        QVERIFY2(peakMb < keptMb + 1.75 * fileMb,
+                 qPrintable(QStringLiteral("peak %1 MB, kept %2 MB, file %3 MB").arg(peakMb).arg(keptMb).arg(fileMb)));
+    }
+
+    // A picture's text reads the same however the parser hands it over: escaped characters cut it
+    // into pieces, and a picture in a group is read aside as one at the top.
+    void pictureTextEscapedOrInAGroup_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("as written") << "plain";
+        QTest::newRow("every '/' escaped") << "slashes";
+        QTest::newRow("letters as \\u escapes") << "letters";
+        QTest::newRow("in a group") << "group";
+    }
+    void pictureTextEscapedOrInAGroup()
+    {
+        QFETCH(QString, form);
+        QRandomGenerator random(21);
+        const QImage source = randomPicture(random, 61, 47, QImage::Format_RGB888);
+        const QByteArray png = qtPng(source);
+        const QByteArray b64 = png.toBase64();
+        QVERIFY(b64.contains('/') && b64.contains('A'));
+        const QString path = m_dir.filePath(QStringLiteral("escaped.orzr"));
+        if (form == "group") {
+            auto image = std::make_shared<ImageEntity>();
+            QCOMPARE(image->changeOriginalImage(utils::Image::fromQImage(source)), kErrSuccess);
+            auto group = std::make_shared<GroupEntity>();
+            QCOMPARE(group->changeSubShapeList({image, image->clone(false)}), kErrSuccess);
+            auto made = std::make_shared<ZurDoc>();
+            made->addShape({group});
+            QCOMPARE(made->saveAs(path.toStdWString()), kErrSuccess);
+            QByteArray text = quorix::test::readAll(path);
+            utils::JsonObject record;
+            image->save(record);
+            const QByteArray written = record.value("Image")->toString().c_str();
+            QCOMPARE(text.count(written), 2);
+            QVERIFY(quorix::test::writeAll(path, text.replace(written, b64)));
+        } else {
+            QVERIFY(writePictureDocument(path, png, 1));
+            QByteArray escaped = b64;
+            if (form == "slashes")
+                escaped.replace("/", "\\/");
+            else if (form == "letters")
+                escaped.replace("A", "\\u0041");
+            QByteArray text = quorix::test::readAll(path);
+            QCOMPARE(text.count(b64), 1);
+            QVERIFY(quorix::test::writeAll(path, text.replace(b64, escaped)));
+        }
+        auto doc = std::make_shared<ZurDoc>();
+        QCOMPARE(doc->open(path.toStdWString()), kErrSuccess);
+        const auto pictures = picturesOf(doc->getShapeList());
+        QCOMPARE(int(pictures.size()), form == "group" ? 2 : 1);
+        const QImage expected = utils::Image::fromQImage(QImage::fromData(png, "png")).toQImage();
+        QVERIFY(!expected.isNull());
+        for (const auto& p : pictures)
+            QCOMPARE(p->getOriginalImage().toQImage(), expected);
+    }
+
 private:
     QString m_fifo;
 };

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -167,6 +168,7 @@ struct ShapeReader : utils::JsonItemReader {
     std::unique_ptr<ShapeReader> members; // of the group record being read, when streamed
     std::unique_ptr<PolylinePathsReader> polylinePaths; // of the polyline record being read
     std::unique_ptr<BezierPathsReader> bezierPaths; // of the Bezier record being read
+    std::unique_ptr<ImageEntity::PictureText> pictureText; // of the picture record being read
     // A record before failed, so the file is refused: the members of later records are read
     // through by the parser but not made.
     bool dropping = false;
@@ -199,6 +201,17 @@ struct ShapeReader : utils::JsonItemReader {
         return members.get();
     }
 
+    // A picture's text is decoded as it is read, straight into the bytes the picture keeps.
+    const char* textKey() const override { return "Image"; }
+    utils::JsonTextReader* text(const std::string& key, const utils::JsonObject& before) override
+    {
+        const utils::JsonValue* type = before.value("type");
+        if (key != "Image" || !type || type->type() != utils::JsonValue::Int || type->toInt() != kShapeImage)
+            return nullptr;
+        pictureText = std::make_unique<ImageEntity::PictureText>();
+        return pictureText.get();
+    }
+
     SdkError item(size_t index, utils::JsonValue& v) override
     {
         if (dropping) {
@@ -208,12 +221,24 @@ struct ShapeReader : utils::JsonItemReader {
         std::unique_ptr<ShapeReader> read = std::move(members);
         std::unique_ptr<PolylinePathsReader> lines = std::move(polylinePaths);
         std::unique_ptr<BezierPathsReader> curves = std::move(bezierPaths);
+        const std::unique_ptr<ImageEntity::PictureText> picture = std::move(pictureText);
         // A member's own code (a picture that cannot be held) is the group's.
         SdkError err = read && read->failure != kErrSuccess ? read->failure : kErrIllegalShape;
         ShapePtr s;
         if (v.type() == utils::JsonValue::Object && (!read || read->failure == kErrSuccess)
             && (!lines || lines->failure == kErrSuccess) && (!curves || curves->failure == kErrSuccess)) {
-            s = ShapeMgr::createFromJson(v.toObject(), err, true);
+            {
+                std::optional<ImageEntity::PictureText::Lent> lent;
+                if (picture)
+                    lent.emplace(*picture);
+                s = ShapeMgr::createFromJson(v.toObject(), err, true);
+            }
+            // A picture's text read aside and not taken by the shape made would be lost (a record
+            // whose kind changed after its text, by a repeated "type").
+            if (s && picture && !picture->taken()) {
+                s = nullptr;
+                err = kErrIllegalShape;
+            }
             // The record held empty paths in their place; the shape takes the paths read now.
             if (s && lines && !lines->paths.empty()) {
                 auto* polyline = dynamic_cast<PolylineEntity*>(s.get());

@@ -210,6 +210,13 @@ private:
 
     bool parseString(std::string& out)
     {
+        return parseStringWith([&out](const char* data, size_t size) { out.append(data, size); });
+    }
+
+    // The string at m_p, its text handed to append(data, size) in pieces of whole UTF-8 sequences:
+    // each run that needs no unescaping at once, as it stands in the text.
+    template <typename Append> bool parseStringWith(Append&& append)
+    {
         ++m_p; // opening quote
         while (true) {
             const char* run = m_p;
@@ -219,7 +226,8 @@ private:
                     break;
                 ++m_p;
             }
-            out.append(run, m_p);
+            if (m_p > run)
+                append(run, static_cast<size_t>(m_p - run));
             if (m_p >= m_end)
                 return false;
             const auto c = static_cast<unsigned char>(*m_p);
@@ -234,7 +242,7 @@ private:
                     = utf8SequenceLength(reinterpret_cast<const unsigned char*>(m_p), static_cast<size_t>(m_end - m_p));
                 if (len == 0)
                     return false;
-                out.append(m_p, len);
+                append(m_p, len);
                 m_p += len;
                 continue;
             }
@@ -244,28 +252,28 @@ private:
                 return false;
             switch (*m_p++) {
             case '"':
-                out += '"';
+                append("\"", 1);
                 break;
             case '\\':
-                out += '\\';
+                append("\\", 1);
                 break;
             case '/':
-                out += '/';
+                append("/", 1);
                 break;
             case 'b':
-                out += '\b';
+                append("\b", 1);
                 break;
             case 'f':
-                out += '\f';
+                append("\f", 1);
                 break;
             case 'n':
-                out += '\n';
+                append("\n", 1);
                 break;
             case 'r':
-                out += '\r';
+                append("\r", 1);
                 break;
             case 't':
-                out += '\t';
+                append("\t", 1);
                 break;
             case 'u': {
                 uint32_t cp = 0;
@@ -282,7 +290,9 @@ private:
                         return false;
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                 }
-                appendUtf8(out, cp);
+                std::string encoded;
+                appendUtf8(encoded, cp);
+                append(encoded.data(), encoded.size());
                 break;
             }
             default:
@@ -343,6 +353,24 @@ private:
     {
         if (m_depth == 1)
             return m_reader && key == m_streamKey ? m_reader : nullptr;
+        return askItemReader<utils::JsonItemReader>(
+            base, [&key](utils::JsonItemReader& r, const utils::JsonObject& before) { return r.nested(key, before); });
+    }
+
+    // The reader that takes the text of the string member `key` of a streamed item, or null to
+    // keep it as a value.
+    utils::JsonTextReader* textReaderOfMember(size_t base, const std::string& key)
+    {
+        const char* const wanted = m_itemReader ? m_itemReader->textKey() : nullptr;
+        if (!wanted || key != wanted)
+            return nullptr;
+        return askItemReader<utils::JsonTextReader>(
+            base, [&key](utils::JsonItemReader& r, const utils::JsonObject& before) { return r.text(key, before); });
+    }
+
+    // ask(reader, members so far) of the object being read when it is an item of a streamed array.
+    template <typename Reader, typename Ask> Reader* askItemReader(size_t base, Ask&& ask)
+    {
         if (!m_itemReader || m_depth != m_itemDepth)
             return nullptr;
         // The members are lent to the reader and taken back, not copied: this is asked for every
@@ -351,11 +379,11 @@ private:
         lent.clear();
         for (size_t i = base; i < m_members.size(); ++i)
             lent.push_back(std::move(m_members[i]));
-        utils::JsonItemReader* nested = m_itemReader->nested(key, m_before);
+        Reader* const asked = ask(*m_itemReader, m_before);
         for (size_t i = base; i < m_members.size(); ++i)
             m_members[i] = std::move(lent[i - base]);
         lent.clear();
-        return nested;
+        return asked;
     }
 
     // The items of an array after its '[' up to and past its ']', each handed to onItem(index,
@@ -412,7 +440,16 @@ private:
                 skipSpace();
                 utils::JsonValue value;
                 utils::JsonItemReader* streamed = m_p < m_end && *m_p == '[' ? readerOfMember(base, key) : nullptr;
-                if (streamed) {
+                utils::JsonTextReader* pieces = m_p < m_end && *m_p == '"' ? textReaderOfMember(base, key) : nullptr;
+                if (pieces) {
+                    bool taking = true;
+                    if (!parseStringWith([pieces, &taking](const char* data, size_t size) {
+                            if (taking)
+                                taking = pieces->piece(data, size);
+                        }))
+                        return false;
+                    value = utils::JsonValue(std::string());
+                } else if (streamed) {
                     SdkError nestedError = kErrSuccess;
                     if (!parseStreamedArray(streamed, m_depth == 1 ? m_itemError : nestedError))
                         return false;

@@ -8,6 +8,7 @@
 #include "param/ShapeRecords.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Image.h"
+#include "utils/JsonStream.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,43 @@ public:
         double m_spent = 0;
         PictureBudget* m_outer;
         std::unique_ptr<Decoded> m_decoded;
+    };
+
+    // A record's "Image" text (base64) decoded as the parser reaches it (utils::JsonItemReader::text),
+    // straight into the bytes the picture keeps: a large picture's text is never held whole.
+    // While a Lent lives, the record loaded on this thread takes these bytes in place of its
+    // "Image", which must be the empty string the parser left there; one record takes them once.
+    // The result is that of decoding the whole text (QByteArray::fromBase64, aborting on errors).
+    class PictureText : public utils::JsonTextReader {
+    public:
+        PictureText() = default;
+        PictureText(const PictureText&) = delete;
+        PictureText& operator=(const PictureText&) = delete;
+        bool piece(const char* data, size_t size) override;
+        // Whether a record took the bytes.
+        bool taken() const { return m_taken; }
+
+        class Lent {
+        public:
+            explicit Lent(PictureText& text);
+            ~Lent();
+            Lent(const Lent&) = delete;
+            Lent& operator=(const Lent&) = delete;
+
+        private:
+            PictureText* m_outer;
+        };
+
+    private:
+        friend class ImageEntity;
+        bool decode(const char* data, size_t size);
+        // The bytes, empty when the text is not base64.
+        QByteArray take();
+        QByteArray m_bytes;
+        std::string m_tail; // a group not yet whole, or the end of the text from its first '='
+        bool m_padded = false;
+        bool m_failed = false;
+        bool m_taken = false;
     };
 
     const utils::Image& getOriginalImage() const { return m_original; }

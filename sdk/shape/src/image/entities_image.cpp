@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -29,6 +30,7 @@ namespace {
 
 thread_local uint64_t t_recordFailures = 0;
 thread_local ImageEntity::PictureBudget* t_budget = nullptr;
+thread_local ImageEntity::PictureText* t_pictureText = nullptr;
 
 } // namespace
 
@@ -63,6 +65,76 @@ ImageEntity::PictureBudget::PictureBudget(double limit)
 ImageEntity::PictureBudget::~PictureBudget()
 {
     t_budget = m_outer;
+}
+
+ImageEntity::PictureText::Lent::Lent(PictureText& text)
+    : m_outer(t_pictureText)
+{
+    t_pictureText = &text;
+}
+
+ImageEntity::PictureText::Lent::~Lent()
+{
+    t_pictureText = m_outer;
+}
+
+bool ImageEntity::PictureText::decode(const char* data, size_t size)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(data, int(size)),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || m_bytes.size() > std::numeric_limits<int>::max() - decoded.decoded.size())
+        return false;
+    m_bytes.append(decoded.decoded);
+    return true;
+}
+
+bool ImageEntity::PictureText::piece(const char* data, size_t size)
+{
+    if (m_failed)
+        return false;
+    if (!m_padded) {
+        // Whole groups before any '=' decode alike wherever the text is cut; what follows the
+        // first '=' (only the end of valid text) is decoded with the end, where its place counts.
+        const char* pad = static_cast<const char*>(std::memchr(data, '=', size));
+        size_t plain = pad ? size_t(pad - data) : size;
+        while (!m_tail.empty() && m_tail.size() < 4 && plain > 0) {
+            m_tail += *data++;
+            --size;
+            --plain;
+        }
+        if (m_tail.size() == 4) {
+            m_failed = !decode(m_tail.data(), 4);
+            m_tail.clear();
+        }
+        const size_t whole = m_tail.empty() ? plain / 4 * 4 : 0;
+        if (whole > 0 && !m_failed) {
+            m_bytes.reserve(
+                int(std::min<size_t>(size_t(m_bytes.size()) + whole / 4 * 3, size_t(std::numeric_limits<int>::max()))));
+            constexpr size_t kBlock = size_t(1) << 20;
+            for (size_t at = 0; at < whole && !m_failed; at += kBlock)
+                m_failed = !decode(data + at, std::min(kBlock, whole - at));
+        }
+        data += whole;
+        size -= whole;
+        m_padded = pad != nullptr;
+    }
+    m_tail.append(data, size);
+    // Past one group from its first '=' the text is not base64.
+    if (m_padded && m_tail.size() > 4)
+        m_failed = true;
+    return !m_failed;
+}
+
+QByteArray ImageEntity::PictureText::take()
+{
+    m_taken = true;
+    if (!m_failed && !m_tail.empty())
+        m_failed = !decode(m_tail.data(), m_tail.size());
+    m_tail.clear();
+    QByteArray bytes = m_failed ? QByteArray() : std::move(m_bytes);
+    m_bytes = QByteArray();
+    bytes.squeeze();
+    return bytes;
 }
 
 uint64_t ImageEntity::recordFailures()
@@ -429,10 +501,8 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
     Data d = m_d;
     utils::Image original = m_original;
     RecordReader r(obj);
-    std::string b64;
     double dpiX = original.isNull() ? utils::Image::getDefaultDPI() : original.dpiX();
     double dpiY = original.isNull() ? utils::Image::getDefaultDPI() : original.dpiY();
-    r.read("Image", b64);
     r.read("ImageDPIX", dpiX);
     r.read("ImageDPIY", dpiY);
     int mode = d.markMode;
@@ -461,9 +531,18 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
     if (const JsonValue* v = obj.value("PowerMap"))
         if (v->type() != JsonValue::Array || d.powerMap.load(v->toArray()))
             return kErrIllegalShape;
-    if (obj.value("Image")) {
-        const QByteArray png
-            = QByteArray::fromBase64(QByteArray::fromStdString(b64), QByteArray::AbortOnBase64DecodingErrors);
+    if (const JsonValue* text = obj.value("Image")) {
+        if (text->type() != JsonValue::String || text->toString().size() > size_t(std::numeric_limits<int>::max()))
+            return kErrIllegalShape;
+        // Decoded from the record's text where it stands, or taken as the parser decoded it (the
+        // record then holds an empty string in its place; a text taken twice is a reader's fault).
+        PictureText* const aside = t_pictureText;
+        if (aside && (aside->m_taken || !text->toString().empty()))
+            return kErrIllegalShape;
+        const QByteArray png = aside ? aside->take()
+                                     : QByteArray::fromBase64(
+                                         QByteArray::fromRawData(text->toString().data(), int(text->toString().size())),
+                                         QByteArray::AbortOnBase64DecodingErrors);
         // A hostile record may state any size: it is checked, and weighed with the other
         // pictures read, before the pixels are decoded.
         PictureBudget* const budget = t_budget;

@@ -23,6 +23,7 @@ namespace utils {
 // nest again); the item then holds an empty array in the member's place. The returned reader is
 // the caller's and must live until item() is called for the object that holds the array. A
 // failure of a nested reader is its own to keep: it stops that array's handing over only.
+class JsonTextReader;
 class JsonItemReader {
 public:
     virtual ~JsonItemReader() = default;
@@ -34,6 +35,25 @@ public:
         (void)before;
         return nullptr;
     }
+    // The same for an item's string member named textKey() (a picture's base64 text; no member
+    // when null): a reader returned gets the string's text as it is read, and the item holds an
+    // empty string in its place.
+    virtual const char* textKey() const { return nullptr; }
+    virtual JsonTextReader* text(const std::string& key, const JsonObject& before)
+    {
+        (void)key;
+        (void)before;
+        return nullptr;
+    }
+};
+
+// Takes the text of a string member, unescaped, in pieces of whole UTF-8 sequences as the parser
+// reaches them, so that it is never held whole. False from piece() stops the handing over (the
+// reader keeps its failure); the rest of the string is still read through.
+class JsonTextReader {
+public:
+    virtual ~JsonTextReader() = default;
+    virtual bool piece(const char* data, size_t size) = 0;
 };
 
 // Parses the object `text` like JsonObject::fromJson, except that when its member `arrayKey` is
