@@ -13,7 +13,8 @@
 // --picture: a document of one photo-like colour picture of side x side pixels, saved once, then
 // opened and saved again: as read, and with one pixel edited (encoded anew). Each save's processor
 // time, its peak resident memory (the peak set back just before it) and what was resident before
-// it, with the picture's held and encoded sizes to compare.
+// it, with the picture's held and encoded sizes to compare. Opening alone is measured too (its
+// processor time and the process's peak), beside OpenCV's cv::imread of the picture's own PNG.
 #include "BenchMemory.h"
 #include "BenchScaleDoc.h"
 #include "shape/ImageEntity.h"
@@ -28,6 +29,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -247,6 +250,40 @@ int childPictureMake(int argc, char** argv)
     return 0;
 }
 
+// Child: opens the picture document argv[2]; prints the opening's processor time. With argv[3],
+// writes the picture's PNG there (not measured).
+int childPictureOpen(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const double start = processorMs();
+    SdkError err = kErrSuccess;
+    ZurDocPtr doc = ZurDocMgr::instance()->openDoc(QString::fromLocal8Bit(argv[2]).toStdWString(), err);
+    const double ms = processorMs() - start;
+    if (!doc || doc->getShapeList().size() != 1)
+        return 1;
+    if (argc > 3) {
+        auto picture = std::dynamic_pointer_cast<ImageEntity>(doc->getShapeList().front());
+        QFile png(QString::fromLocal8Bit(argv[3]));
+        const QByteArray& bytes = picture->getOriginalImage().encodedPng();
+        if (bytes.isEmpty() || !png.open(QIODevice::WriteOnly) || png.write(bytes) != bytes.size())
+            return 1;
+    }
+    std::printf("%.3f 0 0\n", ms);
+    return 0;
+}
+
+// Child: OpenCV reads the PNG argv[2] in colour; prints its processor time.
+int childOpenCvRead(char** argv)
+{
+    const double start = processorMs();
+    const cv::Mat pixels = cv::imread(argv[2], cv::IMREAD_COLOR);
+    const double ms = processorMs() - start;
+    if (pixels.empty())
+        return 1;
+    std::printf("%.3f 0 0\n", ms);
+    return 0;
+}
+
 // Child: opens the picture document argv[2], edits a pixel when argv[4] is 1, saves it at argv[3];
 // prints the save's processor time, what was resident before it and its own peak.
 int childPictureSave(int argc, char** argv)
@@ -277,6 +314,7 @@ int pictureBench(const std::string& self, const QString& folder, int side, int r
 {
     const std::string made = QDir(folder).filePath("picture.orzr").toStdString();
     const std::string again = QDir(folder).filePath("picture-again.orzr").toStdString();
+    const std::string png = QDir(folder).filePath("picture.png").toStdString();
     const std::string n = std::to_string(side);
     std::printf("one %d x %d colour picture; %d rounds, load average %s\n", side, side, rounds, loadAverage().c_str());
     std::fflush(stdout);
@@ -286,6 +324,18 @@ int pictureBench(const std::string& self, const QString& folder, int side, int r
     const double held = double(side) * double(side) * 3 / 1048576.0;
     std::printf("picture held %.0f MiB; document %.0f MiB\n", held,
                 QFileInfo(QString::fromStdString(made)).size() / 1048576.0);
+    if (!runChild({self, "--picture-open", made, png}).ok)
+        return 1;
+    std::printf("PNG %.0f MiB\n", QFileInfo(QString::fromStdString(png)).size() / 1048576.0);
+    std::printf("%-28s %12s %14s\n", "", "cpu ms", "peak MiB");
+    const Row open = measure("open", {self, "--picture-open", made}, rounds);
+    const Row opencv = measure("OpenCV imread of its PNG", {self, "--picture-opencv", png}, rounds);
+    for (const Row* r : {&open, &opencv}) {
+        if (!r->ok)
+            return 1;
+        std::printf("%-28s %12.0f %14.0f\n", r->what.c_str(), r->ms, r->peakMiB);
+    }
+    std::printf("open: time x%.2f, peak x%.2f of OpenCV\n", open.ms / opencv.ms, open.peakMiB / opencv.peakMiB);
     std::printf("%-28s %12s %14s %10s\n", "", "cpu ms", "save peak MiB", "resident");
     for (const char* edit : {"0", "1"}) {
         std::vector<double> cpu, peaks, residents;
@@ -323,6 +373,10 @@ int main(int argc, char** argv)
         return childPictureMake(argc, argv);
     if (argc > 4 && std::strcmp(argv[1], "--picture-save") == 0)
         return childPictureSave(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--picture-open") == 0)
+        return childPictureOpen(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--picture-opencv") == 0)
+        return childOpenCvRead(argv);
 
     QTemporaryDir folders;
     setDataFolders(folders.path()); // the children inherit it
