@@ -1037,7 +1037,8 @@ private slots:
 
     // Opening a document of a large picture holds its text once: the file as read, the picture's
     // text decoded from it straight into the bytes the picture keeps, never again as a string or a
-    // copy of one (each some four thirds of the PNG).
+    // copy of one (each some four thirds of the PNG), and given back before the pixels are
+    // decoded.
     void openingAPictureTakesLittleMemory()
     {
         QRandomGenerator random(9);
@@ -1062,9 +1063,9 @@ private slots:
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("memory is measured in the plain build");
 #endif
-        // What is kept, the file's text once, and some three quarters of it more for the PNG
-        // reader's own buffers (measured: 0.3 of it; each copy of the text would be 1).
-        QVERIFY2(peakMb < keptMb + 1.75 * fileMb,
+        // What is kept, and the PNG reader's own buffers (measured: 0.3 of the file's text; the
+        // text itself held with the pixels would be 1 more, each copy of it 1 more again).
+        QVERIFY2(peakMb < keptMb + 0.75 * fileMb,
                  qPrintable(QStringLiteral("peak %1 MB, kept %2 MB, file %3 MB").arg(peakMb).arg(keptMb).arg(fileMb)));
     }
 

@@ -34,6 +34,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -157,6 +160,29 @@ struct BezierPathsReader : utils::JsonItemReader {
     }
 };
 
+// A picture's text read in pieces from the file's text: decoded (ImageEntity::PictureText), then
+// the pages wholly inside each piece are given back to the system, so that the text is not held
+// next to the pixels decoded next. The parser reads no piece twice; a given-back page would read
+// as zeros. Pieces not in the file's text (an unescaped character) are left alone.
+struct FilePictureText : utils::JsonTextReader {
+    ImageEntity::PictureText text;
+    const char* fileBegin = nullptr;
+    const char* fileEnd = nullptr;
+
+    bool piece(const char* data, size_t size) override
+    {
+        const bool taking = text.piece(data, size);
+        if (data >= fileBegin && data + size <= fileEnd) {
+            static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+            const uintptr_t begin = (uintptr_t(data) + page - 1) / page * page;
+            const uintptr_t end = (uintptr_t(data) + size) / page * page;
+            if (end > begin)
+                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+        }
+        return taking;
+    }
+};
+
 // Makes the shapes of the "shapes" array as the parser reaches them; a group's members are made
 // the same way as their records are reached (a reader of their own), so that a large group is
 // never held as one tree next to the shapes made from it; nor are a polyline's or a Bezier
@@ -168,7 +194,10 @@ struct ShapeReader : utils::JsonItemReader {
     std::unique_ptr<ShapeReader> members; // of the group record being read, when streamed
     std::unique_ptr<PolylinePathsReader> polylinePaths; // of the polyline record being read
     std::unique_ptr<BezierPathsReader> bezierPaths; // of the Bezier record being read
-    std::unique_ptr<ImageEntity::PictureText> pictureText; // of the picture record being read
+    std::unique_ptr<FilePictureText> pictureText; // of the picture record being read
+    // The file's text the parser reads, owned by the caller and not read again once parsed.
+    const char* fileBegin = nullptr;
+    const char* fileEnd = nullptr;
     // A record before failed, so the file is refused: the members of later records are read
     // through by the parser but not made.
     bool dropping = false;
@@ -195,8 +224,11 @@ struct ShapeReader : utils::JsonItemReader {
         }
         if (key != "children" || kind != kShapeGroup)
             return nullptr;
-        if (!members)
+        if (!members) {
             members = std::make_unique<ShapeReader>();
+            members->fileBegin = fileBegin;
+            members->fileEnd = fileEnd;
+        }
         members->dropping = dropping || failure != kErrSuccess;
         return members.get();
     }
@@ -208,7 +240,9 @@ struct ShapeReader : utils::JsonItemReader {
         const utils::JsonValue* type = before.value("type");
         if (key != "Image" || !type || type->type() != utils::JsonValue::Int || type->toInt() != kShapeImage)
             return nullptr;
-        pictureText = std::make_unique<ImageEntity::PictureText>();
+        pictureText = std::make_unique<FilePictureText>();
+        pictureText->fileBegin = fileBegin;
+        pictureText->fileEnd = fileEnd;
         return pictureText.get();
     }
 
@@ -221,7 +255,7 @@ struct ShapeReader : utils::JsonItemReader {
         std::unique_ptr<ShapeReader> read = std::move(members);
         std::unique_ptr<PolylinePathsReader> lines = std::move(polylinePaths);
         std::unique_ptr<BezierPathsReader> curves = std::move(bezierPaths);
-        const std::unique_ptr<ImageEntity::PictureText> picture = std::move(pictureText);
+        const std::unique_ptr<FilePictureText> picture = std::move(pictureText);
         // A member's own code (a picture that cannot be held) is the group's.
         SdkError err = read && read->failure != kErrSuccess ? read->failure : kErrIllegalShape;
         ShapePtr s;
@@ -230,12 +264,12 @@ struct ShapeReader : utils::JsonItemReader {
             {
                 std::optional<ImageEntity::PictureText::Lent> lent;
                 if (picture)
-                    lent.emplace(*picture);
+                    lent.emplace(picture->text);
                 s = ShapeMgr::createFromJson(v.toObject(), err, true);
             }
             // A picture's text read aside and not taken by the shape made would be lost (a record
             // whose kind changed after its text, by a repeated "type").
-            if (s && picture && !picture->taken()) {
+            if (s && picture && !picture->text.taken()) {
                 s = nullptr;
                 err = kErrIllegalShape;
             }
@@ -388,6 +422,8 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     // The shapes are made while the text is read, each record dropped once its shape exists: the
     // document's records never stand as a whole tree next to the shapes made from them.
     ShapeReader reader;
+    reader.fileBegin = bytes.data(); // the only reference: not copied
+    reader.fileEnd = reader.fileBegin + bytes.size();
     utils::JsonObject top;
     SdkError err;
     {
