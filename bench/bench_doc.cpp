@@ -1,5 +1,6 @@
 // A document of 20,000 shapes: how long one add, undo and redo take (each must stay well under
-// 100 ms for the canvas to feel immediate), and how long the document takes to save and open.
+// 100 ms for the canvas to feel immediate; a deletion far less than a pass over the document),
+// and how long the document takes to save and open.
 //
 //   bench_doc [shape count]
 
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
         clone->changeWidth(clone->getWidth() + 0.1);
         doc->editShape({live}, clone);
     });
+    measure("one pass (copy the shape list)", 20, [&] { (void)doc->getShapeList(); });
     measure("delete one shape", 20, [&] { doc->delShape({doc->getShapeList().at(static_cast<size_t>(count / 4))}); });
     measure("undo the delete", 20, [&] { doc->undo(); });
     measure("move all shapes", 3, [&] { doc->translate(shapes, 1.0, 1.0); });

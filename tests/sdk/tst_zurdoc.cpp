@@ -20,7 +20,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -1375,9 +1374,9 @@ private slots:
         QCOMPARE(doc->getShapeList(), expected);
     }
 
-    // One removal costs far less than a pass over the document (here: copying its shape list),
-    // whichever shape it takes: it does not look up every later shape to renumber it. Best of
-    // three rounds of each, measured in the same run, so a loaded machine slows both alike.
+    // One removal costs far less than a pass over the document, whichever shape it takes: it does
+    // not look up or renumber every later shape. Counted in the positions it visits, which no
+    // load of the machine changes; the times themselves are bench_doc's.
     void singleRemovalCostsLessThanAPass()
     {
         const int count = 16000, removals = 2000;
@@ -1387,26 +1386,24 @@ private slots:
         for (int i = 0; i < count; ++i)
             shapes.push_back(rect("r", i, 0));
         doc->addShape(shapes);
-        qint64 removal = std::numeric_limits<qint64>::max(), pass = removal;
-        for (int round = 0; round < 3; ++round) {
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < removals / 3; ++i) // from the front half, where most shapes follow
-                QCOMPARE(doc->delShape({shapes[static_cast<size_t>(round + 3 * i)]}), kErrSuccess);
-            removal = std::min(removal, t.nsecsElapsed() / (removals / 3));
-            t.restart();
-            for (int i = 0; i < 20; ++i)
-                QVERIFY(!doc->getShapeList().empty());
-            pass = std::min(pass, t.nsecsElapsed() / 20);
-        }
-        QCOMPARE(doc->getShapeList().size(), size_t(count - 3 * (removals / 3)));
-        qInfo("one removal %.1f us, one pass %.1f us", removal / 1e3, pass / 1e3);
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizer's freeing and poisoning cost a removal twenty times its plain cost, a pass
-        // twice: the ratio says nothing there.
-        QSKIP("cost ratios are measured in the plain build");
-#endif
-        QVERIFY2(removal * 4 < pass, qPrintable(QStringLiteral("%1 ns against %2 ns").arg(removal).arg(pass)));
+        QCOMPARE(doc->getShapeList(), shapes);
+        const uint64_t before = doc->positionVisitsForTests();
+        for (int i = 0; i < removals; ++i) // from the front half, where most shapes follow
+            QCOMPARE(doc->delShape({shapes[static_cast<size_t>(2 * i)]}), kErrSuccess);
+        const uint64_t total = doc->positionVisitsForTests() - before;
+        qInfo("%d removals visited %llu positions", removals, static_cast<unsigned long long>(total));
+        // Renumbering every later shape would visit some count * 3 / 4 positions a removal.
+        QVERIFY2(total * 16 < uint64_t(removals) * uint64_t(count),
+                 qPrintable(QStringLiteral("%1 visits for %2 removals").arg(total).arg(removals)));
+        // Every position stays right: each shape left is found where it stands.
+        ShapeList left;
+        for (int i = 0; i < count; ++i)
+            if (i >= 2 * removals || i % 2 == 1)
+                left.push_back(shapes[static_cast<size_t>(i)]);
+        QCOMPARE(doc->getShapeList(), left);
+        for (size_t i = 0; i < left.size(); i += 97)
+            QCOMPARE(doc->delShape({left[i]}), kErrSuccess);
+        QCOMPARE(doc->delShape({shapes[0]}), kErrNotFound);
     }
     // A bitmap from a picture: its size from the picture's resolution, centred on the point, one
     // undo step; a null picture adds nothing.

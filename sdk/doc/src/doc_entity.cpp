@@ -902,6 +902,12 @@ uint64_t DocEntity::historyReleases() const
     return d->releases;
 }
 
+uint64_t DocEntity::positionVisitsForTests() const
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    return d->positionVisits;
+}
+
 bool DocEntity::historyEmpty() const
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);

@@ -161,6 +161,7 @@ struct DocEntity::Impl {
     size_t staleFrom = SIZE_MAX;
     size_t drift = 0;
     static constexpr size_t kMaxDrift = 256;
+    uint64_t positionVisits = 0; // stored positions looked at or renumbered (positionVisitsForTests)
 
     // Records that the shapes from `first` on moved by `count` places.
     void shifted(size_t first, size_t count)
@@ -175,6 +176,7 @@ struct DocEntity::Impl {
             return;
         for (size_t i = staleFrom; i < shapes.size(); ++i)
             entries[shapes[i].get()].index = i;
+        positionVisits += shapes.size() - std::min(staleFrom, shapes.size());
         staleFrom = SIZE_MAX;
         drift = 0;
     }
@@ -190,6 +192,7 @@ struct DocEntity::Impl {
             return i;
         if (drift <= kMaxDrift) {
             for (size_t k = 1; k <= drift; ++k) {
+                ++positionVisits;
                 if (i >= k && i - k < n && shapes[i - k].get() == shape)
                     return slot.index = i - k;
                 if (i + k < n && shapes[i + k].get() == shape)

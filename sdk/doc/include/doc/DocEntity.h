@@ -168,6 +168,9 @@ public:
     // ShapeTurns::fills): a canvas that counted its shapes' fills reads them again only when this
     // changes, whatever another document's shapes do.
     uint64_t fillTurns() const;
+    // Counts the shapes whose stored positions were looked at or renumbered to find a shape's
+    // position, so that a test tells a removal's work from a pass over the list by count.
+    uint64_t positionVisitsForTests() const;
     // No step to undo, redo or finish: nothing can come back.
     bool historyEmpty() const;
 
