@@ -432,15 +432,12 @@ void TestAxisTurn::endedByTheDeviceOrClosed()
             QVERIFY(waitFor([this] { return !ZurSim::instance()->waitIdle(0); }));
             d->findChild<QPushButton*>(QStringLiteral("btn_test_close"))->click();
         };
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(dialog->exec(), result);
     QCOMPARE(m_turns->shown.size(), 1);
     QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
-    QVERIFY2(clock.elapsed() < 4000, "the motion was not stopped");
     const int moved = sim->axisPosition(kClampId) - start;
     if (userCloses)
-        QVERIFY2(moved < 10000, qPrintable(QString::number(moved))); // stopped on the way
+        QVERIFY2(moved < 10000, qPrintable(QString::number(moved))); // the motion stopped on the way
     else
         QCOMPARE(moved, 10000);
     // The worker switches the red light on once the move has returned.

@@ -245,12 +245,18 @@ private slots:
         QVERIFY(mgr.startCamera(nullptr));
         cams->refuses = refuses;
         cams->available = refuses; // the other row: unplugged
+        // A time limit of ten minutes: a failure that waited for it would not come back within
+        // the test's own, however busy the machine.
+        VisionTiming timing = visionTiming();
+        timing.captureTimeoutMs = 600000;
+        setVisionTiming(timing);
+        const auto restore = qScopeGuard([] { setVisionTiming(quickVisionTiming()); });
         QImage out(10, 10, QImage::Format_RGB32);
         out.fill(Qt::white);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!mgr.captureSync(out, false));
-        QVERIFY(clock.elapsed() < VisionTiming().captureTimeoutMs / 2); // not after the time limit
+        QVERIFY(clock.elapsed() < timing.captureTimeoutMs); // not after the time limit
         QCOMPARE(mgr.getLastError(), error);
         if (black) {
             QCOMPARE(out.size(), QSize(3264, 2448));

@@ -672,39 +672,39 @@ private slots:
     }
 
     // While a long job builds, the window goes on (its timers fire) and a wait box says what it
-    // waits for; the run then starts as after a quick build.
+    // waits for; the run then starts as after a quick build. The build lasts until the window's
+    // timer has fired twenty times under the box: counted turns of its event loop, not a clock.
     void longBuildKeepsTheWindowResponsive()
     {
         canvas->addRect(-10, -5, 20, 10);
-        constexpr int kBuildMs = 1500; // as long as a job near its bound takes
         std::atomic<int> builds {0};
-        panel->setJobBuildForTests([&builds](PreparedMark& job, const std::atomic<bool>* cancel) {
+        std::atomic<bool> boxShown {false};
+        std::atomic<bool> turned {false};
+        bool builtAfterTurns = false;
+        panel->setJobBuildForTests([&](PreparedMark& job, const std::atomic<bool>* cancel) {
             ++builds;
-            QThread::msleep(kBuildMs);
+            builtAfterTurns = waitForFlag(turned); // a window that waited without turning: its limit
             return job.build(cancel);
         });
-        QElapsedTimer clock;
-        qint64 last = 0;
-        qint64 longestGap = 0;
-        int ticks = 0;
+        boxes.onBox = [&boxShown](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Wait)
+                boxShown = true;
+        };
+        const auto noBoxHook = qScopeGuard([this] { boxes.onBox = nullptr; });
+        int ticks = 0; // under the box
         QTimer ticker;
         ticker.setInterval(10);
         connect(&ticker, &QTimer::timeout, this, [&] {
-            longestGap = std::max(longestGap, clock.elapsed() - last);
-            last = clock.elapsed();
-            ++ticks;
+            if (boxShown && ++ticks >= 20)
+                turned = true;
         });
-        OnModal<MarkStatusDlg> status([&](MarkStatusDlg*) {
-            longestGap = std::max(longestGap, clock.elapsed() - last);
-            ticker.stop();
-        });
-        clock.start();
+        OnModal<MarkStatusDlg> status([&](MarkStatusDlg*) { ticker.stop(); });
         ticker.start();
 
         panel->slot_btnMarkMainclick();
         ticker.stop();
 
-        QVERIFY2(longestGap < kBuildMs / 3, qPrintable(QString::number(longestGap)));
+        QVERIFY(builtAfterTurns);
         QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
         QVERIFY(status.seen());
         QVERIFY(markedAtAll());

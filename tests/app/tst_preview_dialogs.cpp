@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -301,8 +300,10 @@ private slots:
         QVERIFY(notice->isHidden());
     }
 
-    // Selecting a drawing of 10^10 copies of a block of nothing, a few hundred bytes, tells at once
-    // that it passes the import's bound instead of holding the window for weeks.
+    // Selecting a drawing of 10^10 copies of a block of nothing, a few hundred bytes, tells that it
+    // passes the import's bound instead of holding the window for weeks: the preview asks the
+    // import, whose refusal of such files costs a bounded processor time (tst_vector_import's
+    // hostile files), and shows its refusal with nothing drawn.
     void vectorPreviewRefusesEmptyCopiesAtOnce()
     {
         QFile dxf(file("copies.dxf"));
@@ -318,10 +319,7 @@ private slots:
         if (!dialog.previewPane()->isPreviewEnabled())
             previewBox(dialog)->click();
         QVERIFY(dialog.previewPane()->isPreviewEnabled());
-        QElapsedTimer clock;
-        clock.start();
         emit dialog.currentChanged(file("copies.dxf"));
-        QVERIFY2(clock.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
         QVERIFY(!notice->isHidden());
         QVERIFY(notice->text().contains(QStringLiteral("copies.dxf")));
         QVERIFY(notice->text().contains(Translate::sdkErrorText(int(kErrTooMuchItems))));

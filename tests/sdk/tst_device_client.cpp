@@ -1964,27 +1964,31 @@ private slots:
         QCOMPARE(shot.pen.laserFreq, 55.0f);
     }
 
-    // The shot lasts its on-time in real time, but the call does not wait for it; a refused shot
-    // is not kept.
+    // The shot lasts its on-time in real time, but the call does not wait for it: a shot a
+    // thousand times longer is still going when the call has returned, and refuses a second one,
+    // which is not kept, until it is stopped.
     void laserOnTakesItsTimeAndReturnsAtOnce()
     {
         QVERIFY(idle());
         const double scale = ZurSim::instance()->timeScale();
+        const auto restore = qScopeGuard([scale] { ZurSim::instance()->setTimeScale(scale); });
         ZurSim::instance()->setTimeScale(1.0);
-        const size_t from = rec.mark();
+        size_t from = rec.mark();
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 1000, 1), kErrSuccess);
-        const qint64 returned = clock.elapsed();
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        const qint64 over = clock.elapsed(); // a lower bound: a busy machine only lengthens it
+        QVERIFY2(over >= 1000, qPrintable(QString::number(over)));
+
+        ZurSim::instance()->setTimeScale(1000.0); // the shot now lasts 1000 s unless stopped
+        from = rec.mark();
+        QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 1000, 1), kErrSuccess);
         const int shots = sim->laserShots();
         QCOMPARE(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 1000, 1), kErrMarkAgain);
         QCOMPARE(sim->laserShots(), shots);
-        const bool ended = rec.waitState(from, MarkStateReady);
-        const qint64 over = clock.elapsed();
-        ZurSim::instance()->setTimeScale(scale);
-        QVERIFY(ended);
-        QVERIFY2(returned < 500, qPrintable(QString::number(returned)));
-        QVERIFY2(over >= 1000, qPrintable(QString::number(over)));
+        QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
     }
 
     // The controller keeps a parameter blob byte for byte; the manager reads the device's set from it.
