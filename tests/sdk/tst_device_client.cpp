@@ -1015,6 +1015,51 @@ private slots:
         QCOMPARE(sim->runJobs().size(), size_t(1));
     }
 
+    // A large build asks only the controller its Mark goes to to let go of the jobs it keeps as
+    // records: one prepared while no device is current leaves the controller's record of its last
+    // large run and takes fresh memory; one prepared for the controller is built in that storage.
+    void aLargeBuildAsksOnlyItsOwnController()
+    {
+        QVERIFY(idle());
+        const QuickCheckedRuns quick;
+        const ZurDocPtr doc = longLineDoc(1100000);
+        const MarkJob expected = freshJob(ZurMarkCtrlData(), doc);
+        sim->clearRunJobs();
+        const JobVector* recorded = nullptr;
+        {
+            PreparedMark prepared(ZurMarkCtrlData(), doc);
+            QCOMPARE(prepared.build(), kErrSuccess);
+            recorded = prepared.job().vectors.data();
+            const size_t from = rec.mark();
+            QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+            QVERIFY(rec.waitState(from, MarkStateReady));
+        }
+        // The records are read through the shared parts: a copy of a large job would leave its
+        // storage to the next build.
+        const auto recordedPart = [this] {
+            const std::vector<ZurSimPart> parts = sim->partJobs();
+            return parts.empty() ? nullptr : parts.back().job->vectors.data();
+        };
+        QCOMPARE(recordedPart(), recorded);
+
+        std::unique_ptr<PreparedMark> elsewhere; // prepared for no controller, kept while `here` is built
+        {
+            ZurDevMgr::instance()->setCurrentDev(nullptr);
+            const auto current = qScopeGuard([this] { ZurDevMgr::instance()->setCurrentDev(dev); });
+            elsewhere = std::make_unique<PreparedMark>(ZurMarkCtrlData(), doc);
+        }
+        QCOMPARE(elsewhere->build(), kErrSuccess);
+        QVERIFY(elsewhere->job().vectors.data() != recorded);
+        QVERIFY(sameVectors(elsewhere->job(), expected));
+        QCOMPARE(recordedPart(), recorded);
+
+        PreparedMark here(ZurMarkCtrlData(), doc);
+        QCOMPARE(here.build(), kErrSuccess);
+        QCOMPARE(here.job().vectors.data(), recorded);
+        QVERIFY(sameVectors(here.job(), expected));
+        QVERIFY(!recordedPart());
+    }
+
     // A large job the controller still needs is never built into: one armed for the start input
     // or one running keeps its storage while the next job is built beside it, and marks as it was
     // handed over.
@@ -1044,6 +1089,7 @@ private slots:
             QVERIFY(beside->job().vectors.data() != armedStorage);
             QVERIFY(sameVectors(beside->job(), expected));
         }
+        QCOMPARE(sim->lastJob().vectors.size(), expected.vectors.size()); // still its record
         size_t from = rec.mark();
         sim->setInput(3, true);
         QVERIFY(rec.waitState(from, MarkStateReady));
@@ -1064,6 +1110,7 @@ private slots:
             QVERIFY(beside->job().vectors.data() != runningStorage);
             QVERIFY(sameVectors(beside->job(), expected));
         }
+        QCOMPARE(sim->lastJob().vectors.size(), expected.vectors.size());
         QCOMPARE(client->stopMark(nullptr), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
         QCOMPARE(sim->sharedJobChanges(), changes);

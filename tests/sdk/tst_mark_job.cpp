@@ -657,9 +657,10 @@ private slots:
         QCOMPARE(grown.vectors.back().x1, alone->vectors.back().x1);
     }
 
-    // A large build that finds no storage left asks what keeps ended jobs as records to let them
-    // go, and is built in the storage let go, as in fresh memory; a small build, or one that finds
-    // storage, asks nothing, and a build asked for nothing takes fresh memory.
+    // A large build that finds no storage left asks its context's keeper of ended jobs (the
+    // controller it is built for) to let them go, once, and is built in the storage let go, as in
+    // fresh memory; a small build, or one that finds storage, asks nothing, and a build asked for
+    // nothing, or with no one to ask, takes fresh memory.
     void largeBuildAsksTheRecordsForStorage()
     {
         std::vector<PointF2d> zigzag;
@@ -669,44 +670,49 @@ private slots:
             zigzag.emplace_back(i * 0.001, (i % 2) * 0.5);
         const ShapeList line {polyline(zigzag)};
         const ZurPenArray pens = testPens(1000.0f);
-        const auto build = [&](const ShapeList& shapes) {
-            auto job = std::make_unique<MarkJob>();
-            JobBuilder::build(shapes, pens, JobContext(), *job);
-            return job;
-        };
         std::unique_ptr<MarkJob> record; // an ended job kept as a record
         int asked = 0;
         bool letGo = true;
-        JobVectorList::setRecordRelease([&] {
+        JobContext keeping;
+        keeping.releaseRecords = [&] {
             ++asked;
             if (letGo)
                 record.reset();
-        });
-        const auto noRelease = qScopeGuard([] { JobVectorList::setRecordRelease(nullptr); });
+        };
+        const auto build = [&](const ShapeList& shapes, const JobContext& ctx) {
+            auto job = std::make_unique<MarkJob>();
+            JobBuilder::build(shapes, pens, ctx, *job);
+            return job;
+        };
 
-        const auto alone = build(line); // the one to compare with, kept: not a record
-        record = build(line);
+        const auto alone = build(line, JobContext()); // the one to compare with, kept: not a record
+        record = build(line, keeping);
         QVERIFY(record->vectors.leavesStorage());
         const JobVector* storage = record->vectors.data();
         asked = 0;
-        auto next = build(line);
+        // A build with no one to ask leaves the record and goes to fresh memory.
+        auto other = build(line, JobContext());
+        QVERIFY(record);
+        QVERIFY(other->vectors.data() != storage);
+        auto next = build(line, keeping);
         QCOMPARE(asked, 1);
         QVERIFY(!record);
         QCOMPARE(next->vectors.data(), storage);
         QCOMPARE(next->vectors.size(), alone->vectors.size());
         QVERIFY(std::memcmp(next->vectors.data(), alone->vectors.data(), alone->vectors.size() * sizeof(JobVector))
                 == 0);
+        other.reset(); // its storage is left to the next large build
 
-        build({square(0, 0)});
+        build({square(0, 0)}, keeping);
         QCOMPARE(asked, 1); // small
 
         next.reset(); // ended: its storage is left, and the next build takes it without asking
-        record = build(line);
+        record = build(line, keeping);
         QCOMPARE(asked, 1);
         QCOMPARE(record->vectors.data(), storage);
 
         letGo = false; // the record is still needed: the build goes to fresh memory
-        const auto beside = build(line);
+        const auto beside = build(line, keeping);
         QCOMPARE(asked, 2);
         QVERIFY(record);
         QVERIFY(beside->vectors.data() != storage);

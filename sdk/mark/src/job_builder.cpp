@@ -149,10 +149,6 @@ std::function<void()> g_builtHook;
 // reuses smaller ones itself.
 constexpr size_t kSpareMinVectors = (size_t(32) << 20) / sizeof(JobVector);
 
-// What lets jobs kept only as records go (JobVectorList::setRecordRelease).
-std::mutex g_recordReleaseMutex;
-std::function<void()> g_recordRelease;
-
 // Moves `list` into the spare storage when that holds `need` vectors; false when it does not.
 bool takeSpare(std::vector<JobVector>& list, size_t need)
 {
@@ -168,22 +164,18 @@ bool takeSpare(std::vector<JobVector>& list, size_t need)
 }
 
 // Gives `list` room for `need` vectors, in the spare storage when that is large enough. Without
-// it, the jobs that ended but are kept as records are let go first: the last large one is most
-// often the one a Mark before this one ran, and its storage then becomes the spare.
-void reserveVectors(std::vector<JobVector>& list, size_t need)
+// it, the jobs that ended but are kept as records are let go first (JobContext::releaseRecords):
+// the last large one is most often the one a Mark before this one ran, and its storage then
+// becomes the spare.
+void reserveVectors(std::vector<JobVector>& list, size_t need, const JobContext& ctx)
 {
     if (list.capacity() >= need)
         return;
     if (need >= kSpareMinVectors) {
         if (takeSpare(list, need))
             return;
-        std::function<void()> release;
-        {
-            const std::lock_guard<std::mutex> lock(g_recordReleaseMutex);
-            release = g_recordRelease;
-        }
-        if (release) {
-            release();
+        if (ctx.releaseRecords) {
+            ctx.releaseRecords();
             if (takeSpare(list, need))
                 return;
         }
@@ -216,13 +208,6 @@ JobVectorList::~JobVectorList()
 bool JobVectorList::leavesStorage() const
 {
     return capacity() >= kSpareMinVectors;
-}
-
-void JobVectorList::setRecordRelease(std::function<void()> release)
-{
-    std::function<void()> old; // let go after the lock
-    const std::lock_guard<std::mutex> lock(g_recordReleaseMutex);
-    old = std::exchange(g_recordRelease, std::move(release));
 }
 
 void MarkJob::clear()
@@ -374,7 +359,7 @@ SdkError JobBuilder::addGroup(const PathsConcept& group, const Matrix2d& shift, 
     if (need > kMaxVectors)
         return kErrTooMuchItems;
     if (need > m_job.vectors.capacity()) // growth kept geometric, within the bound
-        reserveVectors(m_job.vectors, std::min(std::max(need, m_job.vectors.capacity() * 2), kMaxVectors));
+        reserveVectors(m_job.vectors, std::min(std::max(need, m_job.vectors.capacity() * 2), kMaxVectors), m_ctx);
     penSelect(pen.effectWaitTime, penNo, src);
 
     // The steps are written with the builder's state and the pen's values held in locals (and the
@@ -558,7 +543,7 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
         return kErrTooMuchItems;
     const size_t total = m_job.vectors.size() + static_cast<size_t>(need);
     if (total > m_job.vectors.capacity())
-        reserveVectors(m_job.vectors, std::min(std::max(total, m_job.vectors.capacity() * 2), kMaxVectors));
+        reserveVectors(m_job.vectors, std::min(std::max(total, m_job.vectors.capacity() * 2), kMaxVectors), m_ctx);
     if (perPass == 0)
         return kErrSuccess;
     // The pen is chosen before the first dot: a change waits on it.
@@ -1538,7 +1523,7 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
         out.clear();
         return kErrTooMuchItems;
     }
-    reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors);
+    reserveVectors(out.vectors, out.redLight && set.r_Red.outlineType == 0 ? 5 : vectors, ctx);
 
     SdkError error = kErrSuccess;
     const utils::ProgressPart marking(kWalkShare, 1.0);

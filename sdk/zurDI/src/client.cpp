@@ -84,16 +84,31 @@ std::shared_ptr<SimController> currentController()
     return c;
 }
 
-// The job of a document's shapes, built on the caller's thread so that the document may change
-// as soon as the call returns.
-SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc, MarkJob& job)
+// The context of a job to be run on `c`: a large build that finds no storage left asks the
+// controller to let go of the large jobs it keeps only as records of ended runs, and is built in
+// their storage (JobContext::releaseRecords).
+JobContext makeContext(const ZurMarkCtrlData& ctrl, const std::shared_ptr<SimController>& c)
+{
+    JobContext ctx = currentJobContext(ctrl);
+    if (c)
+        ctx.releaseRecords = [weak = std::weak_ptr<SimController>(c)] {
+            if (const std::shared_ptr<SimController> records = weak.lock())
+                records->releaseRecordedJobs();
+        };
+    return ctx;
+}
+
+// The job of a document's shapes for `c`, built on the caller's thread so that the document may
+// change as soon as the call returns.
+SdkError buildDocJob(const ZurMarkCtrlData& ctrl, const std::shared_ptr<SimController>& c, const ZurDocPtr& doc,
+                     MarkJob& job)
 {
     if (!doc)
         return kErrNoDocument;
     const ShapeList shapes = doc->getShapeList();
     if (shapes.empty())
         return kErrNoShape;
-    return JobBuilder::build(shapes, doc->getZurPenArray(), currentJobContext(ctrl), job);
+    return JobBuilder::build(shapes, doc->getZurPenArray(), makeContext(ctrl, c), job);
 }
 
 // Material test cells grouped by their power value, in the order the groups first appear.
@@ -297,7 +312,7 @@ PreparedMark::PreparedMark(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
             reader->setDataSourceResolver(values);
     });
     m_pens = doc->getZurPenArray();
-    m_ctx = currentJobContext(ctrl);
+    m_ctx = makeContext(ctrl, currentController());
     m_docChanges = doc->changeCount();
 }
 
@@ -426,7 +441,7 @@ SdkError ZurClientProcess::doMark(std::shared_ptr<ZurDev> dev, const ZurMarkCtrl
     if (const SdkError refused = runRefusal(c))
         return refused;
     auto job = std::make_shared<MarkJob>();
-    e = buildDocJob(ctrl, doc, *job);
+    e = buildDocJob(ctrl, c, doc, *job);
     if (e != kErrSuccess)
         return e;
     return c->startRun(

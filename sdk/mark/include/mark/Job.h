@@ -58,12 +58,6 @@ struct JobVectorList : std::vector<JobVector> {
 
     // Whether the list's storage is large enough to be left to the next large job (32 MiB).
     bool leavesStorage() const;
-    // What keeps jobs that have ended only as a record (the simulated controllers' last job and
-    // logs) lets the large ones go when this is called: a large build that finds no storage left
-    // calls it, and then fills theirs instead of fresh memory, whose first writes cost more than
-    // the build. Called on the building thread with no lock of the builder held; an empty
-    // function removes it.
-    static void setRecordRelease(std::function<void()> release);
 };
 
 // A shape of the job that is not marked as its record asks: its fill, array or outline could not
@@ -109,6 +103,11 @@ struct JobContext {
     // The roller's and the clamp's axis of parameter set 0, by the division record's axis index
     // (rotary split runs turn the work with one of them).
     std::array<ExtAxisPar, 2> divisionAxes;
+    // Lets the large jobs go that the caller keeps only as records of runs that ended (the
+    // controller's last job and logs): a large build that finds no storage left asks it once, and
+    // then fills theirs instead of fresh memory, whose first writes cost more than the build.
+    // Called on the building thread with no lock of the builder held; empty: nothing to ask.
+    std::function<void()> releaseRecords;
 };
 
 // Builds jobs. The low-level calls add geometry in document millimetres; build() takes shapes.

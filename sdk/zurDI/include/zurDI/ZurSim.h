@@ -54,12 +54,13 @@ public:
 
     // The job of the last run's current or last part (or of the armed simulated run) and how many
     // of its vectors that part has executed. A large job (32 MiB of vectors or more) of a run that
-    // has ended is let go when the next large job is built, which takes its storage.
+    // has ended is let go when the next large job for this controller is built (a Mark prepared
+    // while it is the current device), which takes its storage.
     MarkJob lastJob() const;
     // The jobs of the runs started since the last clear, oldest first: the latest 256, and of the
     // older ones only as many as hold 65,536 vectors together (a large job is kept while it is
-    // the latest, until the next large job is built). The controller keeps them shared, without a
-    // copy per run.
+    // the latest, until the next large job for this controller is built). The controller keeps
+    // them shared, without a copy per run.
     std::vector<MarkJob> runJobs() const;
     // The parts marked since the last clear, oldest first, within the same bounds.
     std::vector<ZurSimPart> partJobs() const;

@@ -182,7 +182,8 @@ public:
     // The jobs of the runs started since the last clear, oldest first, and the parts marked: at
     // most kRunLogSize of each, and beside the newest only as many older ones as hold
     // kRunLogVectors vectors together, so that large jobs are not kept for ever; a large one is
-    // let go besides when the next large job is built (releaseRecordedJobs).
+    // let go besides when the next large job built for this controller finds no storage
+    // (releaseRecordedJobs, which the client's job context asks: JobContext::releaseRecords).
     std::vector<SharedJob> runLog() const;
     std::vector<PartRecord> partLog() const;
     void clearRunLog();

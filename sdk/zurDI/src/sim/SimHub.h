@@ -87,11 +87,6 @@ public:
     void broadcast(const std::function<void(ZurMsg&, bool last)>& call);
     bool hasClients() const;
 
-    // Lets every controller's records of ended runs go of their large jobs
-    // (SimController::releaseRecordedJobs); the job builder calls it when it finds no storage
-    // for a large job.
-    void releaseRecordedJobs();
-
     // Stops every controller thread and forgets the clients (the client shutdown).
     void shutdown();
     // Reads the configuration again on next use; false while a controller is open.

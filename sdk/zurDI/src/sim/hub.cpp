@@ -1,6 +1,5 @@
 #include "sim/SimHub.h"
 
-#include "mark/Job.h"
 #include "sim/SimController.h"
 #include "sim/VariableData.h"
 #include "utils/Logger.h"
@@ -39,20 +38,6 @@ SimHub::SimHub()
     }
     if (const char* check = std::getenv("QUORIX_SIM_CHECK_JOBS"))
         m_checkJobs = std::atoi(check) != 0;
-    // The controllers keep their last large job only as a record: a second Mark is built in its
-    // storage, as the third is, rather than in fresh memory beside it.
-    JobVectorList::setRecordRelease([this] { releaseRecordedJobs(); });
-}
-
-void SimHub::releaseRecordedJobs()
-{
-    std::vector<std::shared_ptr<SimController>> ctrls;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ctrls = m_controllers;
-    }
-    for (const auto& c : ctrls)
-        c->releaseRecordedJobs();
 }
 
 void SimHub::setTimeScale(double scale)
