@@ -1111,6 +1111,7 @@ private slots:
             QVERIFY(sameVectors(beside->job(), expected));
         }
         QCOMPARE(sim->lastJob().vectors.size(), expected.vectors.size());
+        QCOMPARE(sim->runJobs().size(), size_t(1)); // the record of the run going on
         QCOMPARE(client->stopMark(nullptr), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
         QCOMPARE(sim->sharedJobChanges(), changes);
