@@ -1,5 +1,6 @@
-// Fonts and texts: the installed font list, single-line fonts, text outlines against Qt's own text
-// path, layout settings, empty and missing fonts, variable content and document records.
+// Fonts and texts: the installed font list, the faces of font collections against FreeType's,
+// single-line fonts, text outlines against Qt's own text path, layout settings, empty and missing
+// fonts, variable content and document records.
 
 #include "Near.h"
 #include "TestRun.h"
@@ -14,9 +15,16 @@
 #include <QFile>
 #include <QFont>
 #include <QPainterPath>
+#include <QSet>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_BBOX_H
 
 namespace {
 
@@ -35,6 +43,50 @@ Rect2dConcept rangeOf(const std::wstring& text, const TextParam& param, TextCont
     t.changeTextContentParam(content);
     t.changePathTextParam(path);
     return t.getRange();
+}
+
+// A face of a font file as FreeType reads it, closed with the reader.
+struct FreeTypeFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    FreeTypeFace(const std::string& file, int index)
+    {
+        if (FT_Init_FreeType(&library) == 0 && FT_New_Face(library, file.c_str(), index, &face) != 0)
+            face = nullptr;
+    }
+    ~FreeTypeFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+    FreeTypeFace(const FreeTypeFace&) = delete;
+    FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+    // A character's advance and outline box, in ems.
+    bool glyph(char32_t c, double& advance, FT_BBox& box) const
+    {
+        if (!face || FT_Load_Char(face, FT_ULong(c), FT_LOAD_NO_SCALE) != 0
+            || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            return false;
+        advance = double(face->glyph->advance.x) / face->units_per_EM;
+        return FT_Outline_Get_BBox(&face->glyph->outline, &box) == 0;
+    }
+};
+
+// The installed Noto Sans CJK collection (the package list installs it).
+const char* const kNotoSansCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+
+// The index of the face of that family in a font file, as FreeType reads it; -1 when none is.
+int freeTypeIndexOf(const char* file, const QString& family)
+{
+    const FreeTypeFace first(file, 0);
+    for (int index = 0; first.face && index < int(first.face->num_faces); ++index) {
+        const FreeTypeFace face(file, index);
+        if (face.face && QString::fromUtf8(face.face->family_name) == family)
+            return index;
+    }
+    return -1;
 }
 
 TextParam styled(FontPtr font, float size)
@@ -70,6 +122,9 @@ private slots:
     void initTestCase();
     void installedFontList();
     void loadByFileName();
+    void everyFaceOfACollectionListed();
+    void textDrawnWithTheFaceItNames_data();
+    void textDrawnWithTheFaceItNames();
     void outlineMatchesQtTextPath_data();
     void outlineMatchesQtTextPath();
     void capHeightIsFontSizeTimesFontMetric();
@@ -156,6 +211,110 @@ void TstText::loadByFileName()
     } else {
         QCOMPARE(err, kErrNotFound);
     }
+}
+
+// Every face of a font collection is listed under its own family and style, with its index in
+// the file; FreeType reads the same names at that index.
+void TstText::everyFaceOfACollectionListed()
+{
+    const auto fonts = FontMgr::instance()->installedFontList(kFontTrueType);
+    const FreeTypeFace first(kNotoSansCjk, 0);
+    QVERIFY2(first.face, kNotoSansCjk);
+    QVERIFY(first.face->num_faces >= 4);
+    QSet<QString> families;
+    for (int index = 0; index < int(first.face->num_faces); ++index) {
+        const FreeTypeFace face(kNotoSansCjk, index);
+        QVERIFY(face.face);
+        const std::string name = std::string(face.face->family_name) + "[" + face.face->style_name + "]";
+        const FontPtr font = FontMgr::instance()->findFont(name, kFontTrueType);
+        QVERIFY2(font, name.c_str());
+        QCOMPARE(font->filePath(), std::string(kNotoSansCjk));
+        QCOMPARE(font->faceIndex(), index);
+        families.insert(QString::fromStdString(font->family()));
+        // Listed once.
+        QCOMPARE(
+            std::count_if(fonts.begin(), fonts.end(),
+                          [&](const FontPtr& f) { return f->filePath() == kNotoSansCjk && f->faceIndex() == index; }),
+            1L);
+    }
+    for (const char* region : {"SC", "TC", "KR", "JP"})
+        QVERIFY2(families.contains(QStringLiteral("Noto Sans CJK ") + QLatin1String(region)), region);
+}
+
+// Text set in a face of a collection is drawn with that face: the advance of a Chinese quote
+// (half an em in the simplified Chinese face, a whole one in the Japanese) and the outline of
+// characters whose forms differ by region are FreeType's of that face.
+void TstText::textDrawnWithTheFaceItNames_data()
+{
+    QTest::addColumn<QString>("family");
+    for (const char* region : {"SC", "TC", "KR", "JP"})
+        QTest::newRow(region) << QStringLiteral("Noto Sans CJK ") + QLatin1String(region);
+}
+
+void TstText::textDrawnWithTheFaceItNames()
+{
+    QFETCH(QString, family);
+    // What a text naming the face draws with (a document's text, a drawing's).
+    const FontPtr font = FontMgr::instance()->resolveFont(family.toStdString() + "[Regular]", kFontTrueType);
+    QVERIFY(font);
+    const FreeTypeFace reference(kNotoSansCjk, freeTypeIndexOf(kNotoSansCjk, family));
+    QVERIFY2(reference.face, qPrintable(family));
+    const double size = 10.0;
+    const TextParam param = styled(font, float(size));
+    // The quote's advance: how far it moves the ideograph after it.
+    double advance = 0;
+    FT_BBox box;
+    QVERIFY(reference.glyph(U'\x201C', advance, box));
+    const double quote = rangeOf(L"\x201C\x4E2D", param).right() - rangeOf(L"\x4E2D", param).right();
+    QVERIFY2(std::fabs(quote - advance * size) < 1e-3 * size,
+             qPrintable(QStringLiteral("%1 vs FreeType's %2").arg(quote).arg(advance * size)));
+    // 直, 骨, 角: their ink boxes.
+    for (const char32_t c : {U'\x76F4', U'\x9AA8', U'\x89D2'}) {
+        QVERIFY(reference.glyph(c, advance, box));
+        const double em = reference.face->units_per_EM;
+        const Rect2dConcept got = rangeOf(std::wstring(1, wchar_t(c)), param);
+        const QString seen = QStringLiteral("U+%1: %2 %3 %4 %5 vs FreeType's %6 %7 %8 %9")
+                                 .arg(uint(c), 0, 16)
+                                 .arg(got.left())
+                                 .arg(got.bottom())
+                                 .arg(got.right())
+                                 .arg(got.top())
+                                 .arg(box.xMin * size / em)
+                                 .arg(box.yMin * size / em)
+                                 .arg(box.xMax * size / em)
+                                 .arg(box.yMax * size / em);
+        QVERIFY2(std::fabs(got.left() - box.xMin * size / em) < 0.005 * size, qPrintable(seen));
+        QVERIFY2(std::fabs(got.right() - box.xMax * size / em) < 0.005 * size, qPrintable(seen));
+        QVERIFY2(std::fabs(got.bottom() - box.yMin * size / em) < 0.005 * size, qPrintable(seen));
+        QVERIFY2(std::fabs(got.top() - box.yMax * size / em) < 0.005 * size, qPrintable(seen));
+    }
+    // 直 differs from the Japanese face's where FreeType's outlines of the two faces differ.
+    const FontPtr japanese = FontMgr::instance()->resolveFont("Noto Sans CJK JP[Regular]", kFontTrueType);
+    QVERIFY(japanese);
+    const FreeTypeFace japaneseReference(kNotoSansCjk,
+                                         freeTypeIndexOf(kNotoSansCjk, QStringLiteral("Noto Sans CJK JP")));
+    const auto freeTypePoints = [](const FreeTypeFace& f) {
+        std::vector<std::pair<long, long>> points;
+        if (f.face && FT_Load_Char(f.face, 0x76F4, FT_LOAD_NO_SCALE) == 0)
+            for (int i = 0; i < f.face->glyph->outline.n_points; ++i)
+                points.emplace_back(f.face->glyph->outline.points[i].x, f.face->glyph->outline.points[i].y);
+        return points;
+    };
+    const auto ourPoints = [size](const FontPtr& f) {
+        TextEntity t("t", L"\x76F4");
+        t.changeTextParam(styled(f, float(size)));
+        std::vector<PointF2d> points;
+        for (const auto& group : t.getLogicPath().groups)
+            for (const PathF2d& path : group.paths)
+                points.insert(points.end(), path.points.begin(), path.points.end());
+        return points;
+    };
+    const auto referencePoints = freeTypePoints(reference);
+    QVERIFY(!referencePoints.empty());
+    const bool sameForm = referencePoints == freeTypePoints(japaneseReference);
+    QCOMPARE(ourPoints(font) == ourPoints(japanese), sameForm);
+    if (family.endsWith(QLatin1String("SC")))
+        QVERIFY(!sameForm);
 }
 
 void TstText::outlineMatchesQtTextPath_data()

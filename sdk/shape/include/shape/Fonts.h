@@ -34,6 +34,9 @@ public:
     const std::string& style() const { return m_style; }
     // The file the outlines come from (empty for a font without one).
     const std::string& filePath() const { return m_filePath; }
+    // The face of that file the outlines are (a font collection holds several; fontconfig's
+    // index, FreeType's face index).
+    int faceIndex() const { return m_faceIndex; }
     // True when the font can draw the character (a substitute answers for the font it draws with).
     bool hasGlyph(char32_t c) const;
     // A font read from a document that is not installed: it keeps the stored name and type and
@@ -54,6 +57,7 @@ private:
     std::string m_family;
     std::string m_style;
     std::string m_filePath;
+    int m_faceIndex = 0;
     bool m_substitute = false;
     std::shared_ptr<sdk::detail::FontFace> m_face;
 };

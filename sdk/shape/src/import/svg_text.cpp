@@ -57,17 +57,18 @@ std::shared_ptr<TextFont> TextFont::find(const std::string& families, int weight
     // outlines here.
     const FontPtr entity = FontMgr::instance()->matchFont(families, weight, italic, cover);
     std::lock_guard<std::mutex> lock(fontsMutex());
-    // One font a face file, however it was asked for.
-    static std::map<std::string, std::shared_ptr<TextFont>> faces;
+    // One font a face (of a file, or of a collection), however it was asked for.
+    static std::map<std::pair<std::string, int>, std::shared_ptr<TextFont>> faces;
     if (!entity || entity->filePath().empty() || !freeType())
         return nullptr;
     const std::string& file = entity->filePath();
-    const auto known = faces.find(file);
+    const auto key = std::make_pair(file, entity->faceIndex());
+    const auto known = faces.find(key);
     if (known != faces.end())
         return known->second;
     std::shared_ptr<TextFont> font;
     FT_Face raw = nullptr;
-    if (FT_New_Face(freeType(), file.c_str(), 0, &raw) == 0) {
+    if (FT_New_Face(freeType(), file.c_str(), FT_Long(entity->faceIndex()), &raw) == 0) {
         if (FT_IS_SCALABLE(raw)) {
             auto face = std::make_unique<Face>();
             face->face = raw;
@@ -76,7 +77,7 @@ std::shared_ptr<TextFont> TextFont::find(const std::string& families, int weight
             FT_Done_Face(raw); // under the lock already: not through Face
         }
     }
-    faces[file] = font;
+    faces[key] = font;
     return font;
 }
 

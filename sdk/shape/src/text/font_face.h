@@ -40,11 +40,19 @@ public:
     virtual double descent() = 0;
 };
 
-std::shared_ptr<FontFace> makeTrueTypeFace(const std::string& file);
+// Face `index` of a TrueType/OpenType file or collection (0 for a single font).
+std::shared_ptr<FontFace> makeTrueTypeFace(const std::string& file, int index);
 std::shared_ptr<FontFace> makeHersheyFace(const std::string& file);
 
-// Family and style names of the first face of a TrueType/OpenType file or collection, from its
-// "name" table. False for a file that is not such a font.
-bool readFontNames(const std::string& file, std::string& family, std::string& style);
+// One face of a font file, named by its "name" table.
+struct FaceNames {
+    int index = 0; // in the collection (fontconfig's index, FreeType's face index)
+    std::string family;
+    std::string style;
+};
+
+// Family and style names of every face of a TrueType/OpenType file or collection, in the file's
+// order; faces whose names cannot be read are left out. Empty for a file that is not such a font.
+std::vector<FaceNames> readFontFaces(const std::string& file);
 
 } // namespace sdk::detail

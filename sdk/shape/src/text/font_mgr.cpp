@@ -36,8 +36,8 @@ const FileAlias kFileAliases[] = {
     {"times.ttf", "Liberation Serif", false, "Times New Roman"},
     {"timesbd.ttf", "Liberation Serif", true, "Times New Roman"},
     {"cour.ttf", "Liberation Mono", false, "Courier New"},
-    {"simsun.ttc", "Noto Sans CJK", false, "SimSun"},
-    {"simhei.ttf", "Noto Sans CJK", true, "SimHei"},
+    {"simsun.ttc", "Noto Sans CJK SC", false, "SimSun"},
+    {"simhei.ttf", "Noto Sans CJK SC", true, "SimHei"},
 };
 
 bool isBoldStyle(const std::string& style)
@@ -130,12 +130,17 @@ bool covers(const FontEntity& font, char32_t c)
     return c == 0 || !font.face() || !font.face()->valid() || font.face()->hasGlyph(c);
 }
 
-// The files fontconfig orders for the family list, weight and slant (and character), best first,
-// each with whether it has the character.
-std::vector<std::pair<QString, bool>> fontconfigOrder(const std::vector<std::string>& names, int weight, bool italic,
-                                                      char32_t cover)
+// A face fontconfig orders: its file, its index in the file, and whether it has the character.
+struct OrderedFace {
+    QString file;
+    int index;
+    bool covers;
+};
+
+// The faces fontconfig orders for the family list, weight and slant (and character), best first.
+std::vector<OrderedFace> fontconfigOrder(const std::vector<std::string>& names, int weight, bool italic, char32_t cover)
 {
-    std::vector<std::pair<QString, bool>> out;
+    std::vector<OrderedFace> out;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return out;
@@ -167,11 +172,16 @@ std::vector<std::pair<QString, bool>> fontconfigOrder(const std::vector<std::str
         FcChar8* file = nullptr;
         if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
             continue;
+        // The low 16 bits are the face of the file; the high ones a variable font's named instance.
+        int index = 0;
+        if (FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index) != FcResultMatch)
+            index = 0;
+        index &= 0xffff;
         FcCharSet* characters = nullptr;
         const bool has = cover == 0
                          || (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch
                              && FcCharSetHasChar(characters, FcChar32(cover)));
-        out.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(file)), has);
+        out.push_back({QString::fromUtf8(reinterpret_cast<const char*>(file)), index, has});
     }
     FcFontSetDestroy(set);
     return out;
@@ -270,30 +280,39 @@ void FontMgr::scanLocked()
                 continue;
             seenFiles.insert(canonical);
             const QString suffix = QFileInfo(path).suffix().toLower();
-            auto font = std::shared_ptr<FontEntity>(new FontEntity);
-            font->m_filePath = path.toStdString();
+            std::vector<std::shared_ptr<FontEntity>> fonts;
             if (suffix == QLatin1String("jhf")) {
+                auto font = std::shared_ptr<FontEntity>(new FontEntity);
+                font->m_filePath = path.toStdString();
                 font->m_type = kFontSingleLine;
                 font->m_family = QFileInfo(path).completeBaseName().toStdString();
                 font->m_style = "Regular";
                 font->m_face = makeHersheyFace(font->m_filePath);
+                fonts.push_back(std::move(font));
             } else if (suffix == QLatin1String("ttf") || suffix == QLatin1String("otf")
                        || suffix == QLatin1String("ttc") || suffix == QLatin1String("otc")) {
-                if (!readFontNames(font->m_filePath, font->m_family, font->m_style))
-                    continue;
-                font->m_type = kFontTrueType;
-                font->m_face = makeTrueTypeFace(font->m_filePath);
-            } else {
-                continue;
+                // Every face of a collection, each under its own names.
+                for (FaceNames& names : readFontFaces(path.toStdString())) {
+                    auto font = std::shared_ptr<FontEntity>(new FontEntity);
+                    font->m_filePath = path.toStdString();
+                    font->m_faceIndex = names.index;
+                    font->m_type = kFontTrueType;
+                    font->m_family = std::move(names.family);
+                    font->m_style = std::move(names.style);
+                    font->m_face = makeTrueTypeFace(font->m_filePath, font->m_faceIndex);
+                    fonts.push_back(std::move(font));
+                }
             }
-            font->m_name = font->m_family + "[" + font->m_style + "]";
-            auto& list = font->m_type == kFontTrueType ? trueType : singleLine;
-            // The first file of a name wins (the user's and program's folders come after the system's,
-            // so an installed copy is not shadowed by a stray duplicate).
-            const bool duplicate
-                = std::any_of(list.begin(), list.end(), [&](const FontPtr& f) { return f->m_name == font->m_name; });
-            if (!duplicate)
-                list.push_back(std::move(font));
+            for (auto& font : fonts) {
+                font->m_name = font->m_family + "[" + font->m_style + "]";
+                auto& list = font->m_type == kFontTrueType ? trueType : singleLine;
+                // The first file of a name wins (the user's and program's folders come after the
+                // system's, so an installed copy is not shadowed by a stray duplicate).
+                const bool duplicate = std::any_of(list.begin(), list.end(),
+                                                   [&](const FontPtr& f) { return f->m_name == font->m_name; });
+                if (!duplicate)
+                    list.push_back(std::move(font));
+            }
         }
     }
     auto byName = [](const FontPtr& a, const FontPtr& b) { return a->m_name < b->m_name; };
@@ -440,6 +459,7 @@ FontPtr FontMgr::resolveFont(const std::string& name, int type)
     sub->m_style = style;
     sub->m_substitute = true;
     sub->m_filePath = drawWith->m_filePath;
+    sub->m_faceIndex = drawWith->m_faceIndex;
     sub->m_face = drawWith->m_face;
     m_substitutes.push_back(sub);
     return sub;
@@ -492,12 +512,13 @@ FontPtr FontMgr::matchLocked(const std::vector<std::string>& names, int weight, 
     const auto order = fontconfigOrder(names, weight, italic, cover);
     for (const bool mustCover : {true, false})
         for (const auto& candidate : order) {
-            if (mustCover && !candidate.second)
+            if (mustCover && !candidate.covers)
                 continue;
-            const QString canonical = QFileInfo(candidate.first).canonicalFilePath();
+            const QString canonical = QFileInfo(candidate.file).canonicalFilePath();
             for (const FontPtr& f : m_trueType) {
                 const QString file = QString::fromStdString(f->m_filePath);
-                if (file == candidate.first || (!canonical.isEmpty() && file == canonical))
+                if (f->m_faceIndex == candidate.index
+                    && (file == candidate.file || (!canonical.isEmpty() && file == canonical)))
                     return f;
             }
         }

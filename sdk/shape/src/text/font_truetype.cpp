@@ -12,6 +12,7 @@
 #include <QRawFont>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -24,10 +25,60 @@ namespace {
 // 1/2000 of the font size.
 constexpr double kEmUnits = 1000.0;
 
+uint16_t be16(const QByteArray& d, qint64 at)
+{
+    return uint16_t((uint8_t(d[int(at)]) << 8) | uint8_t(d[int(at + 1)]));
+}
+
+uint32_t be32(const QByteArray& d, qint64 at)
+{
+    return (uint32_t(be16(d, at)) << 16) | be16(d, at + 2);
+}
+
+void appendBe32(QByteArray& out, uint32_t v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+// Face `index` of a font file as a font file of its own: a raw font reads only the first face of
+// a collection. A collection's face is its table directory with the tables it names (shared
+// ones too) copied after it; empty when the file does not hold that face.
+QByteArray faceOfFile(const QByteArray& file, int index)
+{
+    if (!file.startsWith("ttcf"))
+        return index == 0 ? file : QByteArray();
+    const qint64 size = file.size();
+    if (index < 0 || size < 12 || qint64(index) >= qint64(be32(file, 8)) || 12 + 4 * (qint64(index) + 1) > size)
+        return QByteArray();
+    const qint64 face = be32(file, 12 + 4 * qint64(index));
+    if (face + 12 > size)
+        return QByteArray();
+    const int numTables = be16(file, face + 4);
+    if (face + 12 + 16 * qint64(numTables) > size)
+        return QByteArray();
+    QByteArray out = file.mid(int(face), 12);
+    QByteArray tables;
+    const qint64 dataStart = 12 + 16 * qint64(numTables);
+    for (int i = 0; i < numTables; ++i) {
+        const qint64 entry = face + 12 + 16 * qint64(i);
+        const qint64 offset = be32(file, entry + 8), length = be32(file, entry + 12);
+        if (offset + length > size)
+            return QByteArray();
+        out.append(file.mid(int(entry), 8)); // tag and checksum
+        appendBe32(out, uint32_t(dataStart + tables.size()));
+        appendBe32(out, uint32_t(length));
+        tables.append(file.mid(int(offset), int(length)));
+        while (tables.size() % 4 != 0)
+            tables.append('\0');
+    }
+    return out + tables;
+}
+
 class TrueTypeFace final : public FontFace {
 public:
-    explicit TrueTypeFace(std::string file)
+    TrueTypeFace(std::string file, int index)
         : m_file(std::move(file))
+        , m_index(index)
     {
     }
 
@@ -130,7 +181,10 @@ private:
         QFile f(QString::fromStdString(m_file));
         if (!utils::openRegularFile(f))
             return false;
-        m_raw.loadFromData(f.readAll(), kEmUnits, QFont::PreferNoHinting);
+        const QByteArray face = faceOfFile(f.readAll(), m_index);
+        if (face.isEmpty())
+            return false;
+        m_raw.loadFromData(face, kEmUnits, QFont::PreferNoHinting);
         return m_raw.isValid();
     }
 
@@ -142,22 +196,13 @@ private:
     }
 
     std::string m_file;
+    int m_index;
     std::mutex m_mutex;
     bool m_tried = false;
     QRawFont m_raw;
     std::unordered_map<char32_t, Glyph> m_glyphs;
     std::unordered_map<uint64_t, double> m_kerning;
 };
-
-uint16_t be16(const QByteArray& d, qint64 at)
-{
-    return uint16_t((uint8_t(d[int(at)]) << 8) | uint8_t(d[int(at + 1)]));
-}
-
-uint32_t be32(const QByteArray& d, qint64 at)
-{
-    return (uint32_t(be16(d, at)) << 16) | be16(d, at + 2);
-}
 
 bool readAt(QFile& f, qint64 at, qint64 size, QByteArray& out)
 {
@@ -178,32 +223,12 @@ QString decodeName(const QByteArray& raw, uint16_t platform)
     return QString::fromLatin1(raw); // Macintosh Roman: ASCII names in practice
 }
 
-} // namespace
-
-std::shared_ptr<FontFace> makeTrueTypeFace(const std::string& file)
+// The family and style names of the face whose table directory starts at `faceOffset`.
+bool readFaceNames(QFile& f, qint64 faceOffset, std::string& family, std::string& style)
 {
-    return std::make_shared<TrueTypeFace>(file);
-}
-
-bool readFontNames(const std::string& file, std::string& family, std::string& style)
-{
-    QFile f(QString::fromStdString(file));
-    if (!utils::openRegularFile(f))
-        return false;
     QByteArray head;
-    if (!readAt(f, 0, 12, head))
+    if (!readAt(f, faceOffset, 12, head))
         return false;
-    qint64 faceOffset = 0;
-    if (head.startsWith("ttcf")) {
-        if (be32(head, 8) == 0) // no face in the collection
-            return false;
-        QByteArray first;
-        if (!readAt(f, 12, 4, first))
-            return false;
-        faceOffset = be32(first, 0);
-        if (!readAt(f, faceOffset, 12, head))
-            return false;
-    }
     const uint32_t version = be32(head, 0);
     if (version != 0x00010000 && version != 0x4F54544F /* OTTO */ && version != 0x74727565 /* true */)
         return false;
@@ -253,6 +278,42 @@ bool readFontNames(const std::string& file, std::string& family, std::string& st
     family = fam.toStdString();
     style = sty.isEmpty() ? std::string("Regular") : sty.toStdString();
     return true;
+}
+
+} // namespace
+
+std::shared_ptr<FontFace> makeTrueTypeFace(const std::string& file, int index)
+{
+    return std::make_shared<TrueTypeFace>(file, index);
+}
+
+std::vector<FaceNames> readFontFaces(const std::string& file)
+{
+    std::vector<FaceNames> faces;
+    QFile f(QString::fromStdString(file));
+    if (!utils::openRegularFile(f))
+        return faces;
+    QByteArray head;
+    if (!readAt(f, 0, 12, head))
+        return faces;
+    std::vector<qint64> offsets {0};
+    if (head.startsWith("ttcf")) {
+        // A count no file could hold is read as far as its offsets go.
+        const qint64 count = std::min<qint64>(be32(head, 8), (f.size() - 12) / 4);
+        QByteArray table;
+        if (count <= 0 || !readAt(f, 12, count * 4, table))
+            return faces;
+        offsets.clear();
+        for (qint64 i = 0; i < count; ++i)
+            offsets.push_back(be32(table, i * 4));
+    }
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        FaceNames names;
+        names.index = int(i);
+        if (readFaceNames(f, offsets[i], names.family, names.style))
+            faces.push_back(std::move(names));
+    }
+    return faces;
 }
 
 } // namespace sdk::detail
