@@ -7,6 +7,7 @@
 #include "CanvasTestKit.h"
 #include "MainWindowTestKit.h"
 #include "Near.h"
+#include "PictureFixtures.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "shell/CApp.h"
@@ -1273,6 +1274,39 @@ private slots:
         QVERIFY(f.shapes().empty());
         QCOMPARE(f.undoSteps(), 0);
         QCOMPARE(tools()->currentType(), ToolType::Pick);
+    }
+
+    // A GIF is weighed by the larger of its logical screen and its frames before the picture
+    // tool decodes it (to reduce it) or imports it: one whose screen is past the bounds, or costs
+    // more than a document's pictures may, around a frame of one pixel, is refused with its
+    // message, nothing added and the memory untaken.
+    void gifWeighedByItsScreen_data()
+    {
+        QTest::addColumn<QByteArray>("gif");
+        QTest::addColumn<QString>("message"); // a part of the message
+        QTest::newRow("a screen of 65535 x 4096") << quorix::test::redGif(65535, 4096, 0, 0, 1, 1) << "30000";
+        QTest::newRow("a screen of 11585 x 11585")
+            << quorix::test::redGif(11585, 11585, 0, 0, 1, 1)
+            << QStringLiteral("%1 MB").arg(ShapeMgr::documentMaxPictureBytes() >> 20);
+    }
+    void gifWeighedByItsScreen()
+    {
+        QFETCH(QByteArray, gif);
+        QFETCH(QString, message);
+        kit::CanvasFixture f;
+        UiParam::update([](UiParam& p) { p.IsTips = 2; });
+        const QString path = tempPath(QStringLiteral("click/screen.gif"));
+        QVERIFY(quorix::test::writeAll(path, gif));
+        const long start = statusKb("VmRSS:");
+        QVERIFY(resetPeakMemory());
+        clickPictureTool(f, path, QPointF(0, 0));
+        const double peakMb = double(statusKb("VmHWM:") - start) / 1024.0;
+        UiParam::update([](UiParam& p) { p.IsTips = 0; });
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages().first().contains(message), qPrintable(answers.messages().first()));
+        QVERIFY(f.shapes().empty());
+        QCOMPARE(f.undoSteps(), 0);
+        QVERIFY2(peakMb < 50, qPrintable(QStringLiteral("peak %1 MB").arg(peakMb)));
     }
 
     // Pictures that would take the document's past what a document may hold do not come in by

@@ -5,6 +5,7 @@
 
 #include "CommandName.h"
 #include "MarkWindowFixture.h"
+#include "PictureFixtures.h"
 
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -254,9 +255,9 @@ private slots:
     // What the dialog cannot read whole without waiting or decoding first is refused at once with
     // its message: a FIFO named as a height map or a model, a drawing named as a height map (Qt's
     // drawing reader would open what it names: here a FIFO), and a picture whose header
-    // states more pixels than a picture may hold (only its header is there to decode). Should the
-    // reading wait all the same, the FIFO's other end is opened after a deadline so that the test
-    // fails rather than hangs.
+    // states more pixels than a picture may hold (only its header is there to decode), a GIF
+    // by its screen. Should the reading wait all the same, the FIFO's other end is opened after a
+    // deadline so that the test fails rather than hangs.
     void fileRefusedWithoutWaiting_data()
     {
         QTest::addColumn<QString>("name");
@@ -287,6 +288,13 @@ private slots:
             << QStringLiteral("large.png") << png
             << Section3DDialog::tr("无法读取高度图：%1")
                    .arg(Section3DDialog::tr("图片过大（%1 x %2 像素）。").arg(20000).arg(7000));
+        // A GIF's reader states its frame's size, its decoder fills the whole screen: a screen past
+        // a picture's pixels, or costing more than a document's pictures may, around one pixel.
+        for (const QSize screen : {QSize(65535, 4096), QSize(11585, 11585)})
+            QTest::newRow(qPrintable(QStringLiteral("GIF screen of %1 x %2").arg(screen.width()).arg(screen.height())))
+                << QStringLiteral("screen.gif") << quorix::test::redGif(screen.width(), screen.height(), 0, 0, 1, 1)
+                << Section3DDialog::tr("无法读取高度图：%1")
+                       .arg(Section3DDialog::tr("图片过大（%1 x %2 像素）。").arg(screen.width()).arg(screen.height()));
     }
 
     void fileRefusedWithoutWaiting()

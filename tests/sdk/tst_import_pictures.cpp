@@ -7,6 +7,7 @@
 
 #include "BenchMemory.h"
 #include "ExpectMessage.h"
+#include "PictureFixtures.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -44,6 +46,8 @@
 Q_DECLARE_METATYPE(SdkError)
 
 namespace {
+
+using quorix::test::redGif;
 
 constexpr QRgb kRed = 0xffc81e1e;
 constexpr QRgb kGrey = 0xff808080;
@@ -759,6 +763,106 @@ private slots:
         if (image) {
             QCOMPARE(image->getOriginalImage().toQImage().size(), size);
             QCOMPARE(image->getOriginalImage().toQImage().pixel(size.width() - 1, size.height() - 1), kRed);
+        }
+    }
+
+    // A GIF is weighed by the larger of its logical screen and its frames before anything is
+    // decoded, on every way in (a picture file, a drawing's picture, a document's record): its
+    // reader states its first frame's size, but its decoder fills the whole screen in 32-bit
+    // colour. A screen past the bounds, or one whose decoding costs more than a document's
+    // pictures may, around a frame of one pixel, is refused with the memory untaken; a lawful
+    // GIF comes in at its screen's size, within what it was weighed at.
+    void gifWeighedByItsScreen_data()
+    {
+        QTest::addColumn<QByteArray>("gif");
+        QTest::addColumn<SdkError>("error"); // of the picture file
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("measured"); // the peak is held to the weight, not to 50 MB
+        QTest::newRow("a screen of 65535 x 4096 around one pixel")
+            << redGif(65535, 4096, 0, 0, 1, 1) << kErrOutOfRange << QSize() << false;
+        // Within the bounds by its pixels: 537 MB in 32-bit colour beside the picture made of it.
+        QTest::newRow("a screen of 11585 x 11585 around one pixel")
+            << redGif(11585, 11585, 0, 0, 1, 1) << kErrMemoryNotEnough << QSize() << false;
+        QTest::newRow("a frame placed past the bounds on a screen of one pixel")
+            << redGif(1, 1, 65000, 4000, 1, 1) << kErrOutOfRange << QSize() << false;
+        QTest::newRow("a lawful GIF") << redGif(300, 200, 0, 0, 300, 200) << kErrSuccess << QSize(300, 200) << false;
+        QTest::newRow("a lawful GIF, transparent")
+            << redGif(300, 200, 0, 0, 300, 200, true) << kErrSuccess << QSize(300, 200) << false;
+        QTest::newRow("a lawful GIF whose frame is smaller than its screen")
+            << redGif(400, 300, 10, 20, 30, 40) << kErrSuccess << QSize(400, 300) << false;
+        // 24 MB in 32-bit colour and 18 MB held: weighed at 48 MB, measured within it.
+        QTest::newRow("a lawful GIF of 3000 x 2000")
+            << redGif(3000, 2000, 0, 0, 3000, 2000) << kErrSuccess << QSize(3000, 2000) << true;
+    }
+    void gifWeighedByItsScreen()
+    {
+        QFETCH(QByteArray, gif);
+        QFETCH(SdkError, error);
+        QFETCH(QSize, size);
+        QFETCH(bool, measured);
+        const QString path = writeBeside(QStringLiteral("picture.gif"), gif);
+        double weighed = 0;
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QImageReader reader(&file, "gif");
+            const QSize stated = ImageEntity::statedPictureSize(reader, weighed);
+            QCOMPARE(stated.isValid(), true);
+            QCOMPARE(file.pos(), qint64(0));
+        }
+        const double megabytes = measured ? weighed / (1 << 20) : 50;
+        const auto checkPixels = [&](const utils::Image& picture) {
+            QCOMPARE(picture.toQImage().size(), size);
+            const QImage pixels = picture.toQImage();
+            // The frame's first pixel is red, wherever the frame lies.
+            const QByteArray head = gif.mid(6 + 7 + 6 + (gif.at(6 + 7 + 6) == '!' ? 8 : 0) + 1, 4);
+            const int left = uchar(head[0]) | uchar(head[1]) << 8, top = uchar(head[2]) | uchar(head[3]) << 8;
+            QCOMPARE(pixels.pixel(left, top), 0xffc81e1eu);
+        };
+        {
+            const PeakRise peak;
+            SdkError err = kErrFailed;
+            const auto image = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), "", nullptr, err);
+            QCOMPARE(err, error);
+            QCOMPARE(bool(image), error == kErrSuccess);
+            QVERIFY2(peak.mb() < megabytes, qPrintable(QStringLiteral("picture file: peak %1 MB").arg(peak.mb())));
+            if (image)
+                checkPixels(image->getOriginalImage());
+        }
+        {
+            const QString svg = writeBeside(QStringLiteral("gif.svg"), usesOf("picture.gif", 1, false));
+            const PeakRise peak;
+            SdkError err = kErrFailed;
+            const auto group = importFile(svg, err);
+            QVERIFY2(peak.mb() < megabytes, qPrintable(QStringLiteral("drawing: peak %1 MB").arg(peak.mb())));
+            // Refused as the picture file is.
+            QCOMPARE(err, error);
+            const auto pictures
+                = group ? picturesOf(group->getSubShapeList()) : std::vector<std::shared_ptr<ImageEntity>>();
+            QCOMPARE(pictures.size(), size_t(error == kErrSuccess ? 1 : 0));
+            if (!pictures.empty())
+                checkPixels(pictures.front()->getOriginalImage());
+        }
+        {
+            const QString document = m_dir.filePath(QStringLiteral("gif.orzr"));
+            QVERIFY(writePictureDocument(document, gif, 1));
+            auto doc = std::make_shared<ZurDoc>();
+            // Past the bounds the record is malformed; past the memory it is said so.
+            if (error == kErrMemoryNotEnough)
+                quorix::test::expectWarning(
+                    document
+                    + QStringLiteral(": shape record 0 holds a picture that does not fit in memory (0x220001)"));
+            else if (error != kErrSuccess)
+                quorix::test::expectWarning(document + QStringLiteral(": shape record 0 is malformed (0x210006)"));
+            const PeakRise peak;
+            const SdkError opened = doc->open(document.toStdWString());
+            QVERIFY2(peak.mb() < megabytes, qPrintable(QStringLiteral("document: peak %1 MB").arg(peak.mb())));
+            QCOMPARE(opened == kErrSuccess, error == kErrSuccess);
+            if (opened == kErrSuccess) {
+                const auto pictures = picturesOf(doc->getShapeList());
+                QCOMPARE(pictures.size(), size_t(1));
+                checkPixels(pictures.front()->getOriginalImage());
+            }
         }
     }
 

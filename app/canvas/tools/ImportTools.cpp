@@ -539,12 +539,14 @@ bool reduceOversizedPicture(QString& path)
     // import as it is, which reads or refuses it.
     QFile file(path);
     QImageReader reader;
-    if (!openStatedPicture(file, reader))
+    QSize stated;
+    bool fits = false;
+    if (!openStatedPicture(file, reader, stated, fits))
         return true;
     reader.setAutoTransform(true);
-    // A picture past the bounds of a bitmap is not decoded here: the import refuses it.
-    const QSize stated = reader.size();
-    if (stated.isValid() && !ImageEntity::fitsPictureBounds(stated.width(), stated.height()))
+    // A picture past the bounds of a bitmap or what a document's pictures may cost, or of no
+    // stated size, is not decoded here: the import refuses it.
+    if (!fits)
         return true;
     const QImage image = reader.read();
     // An unreadable file goes on as it is: the import reports it.

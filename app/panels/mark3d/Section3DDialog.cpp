@@ -4,7 +4,6 @@
 #include "core/utils/PictureFile.h"
 #include "mark/Job.h"
 #include "panels/device/PreparedRun.h"
-#include "shape/ImageEntity.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/FilePreviewDialog.h"
 #include "zurDI/PreparedMark.h"
@@ -128,13 +127,14 @@ bool Section3DDialog::loadFile(const QString& path)
         // import weighs its pictures; the window reads it, so nothing may hold it waiting.
         QFile file(path);
         QImageReader reader;
-        if (!openStatedPicture(file, reader)) {
+        QSize size;
+        bool fits = false;
+        if (!openStatedPicture(file, reader, size, fits)) {
             showLayer(0);
             showInfo(tr("无法读取高度图：%1").arg(tr("只能读取PNG、JPEG、BMP或GIF图片文件。")));
             return false;
         }
-        const QSize size = reader.size();
-        if (!size.isValid() || !ImageEntity::fitsPictureBounds(size.width(), size.height())) {
+        if (!fits) {
             showLayer(0);
             showInfo(tr("无法读取高度图：%1")
                          .arg(size.isValid() ? tr("图片过大（%1 x %2 像素）。").arg(size.width()).arg(size.height())

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+class QImageReader;
+
 class ImageEntity : public RealEntity {
 public:
     explicit ImageEntity(const std::string& name = std::string());
@@ -36,6 +38,13 @@ public:
     // opened again: its pixels and one byte a pixel more (bench/bench_import_cost). Imports and
     // documents weigh each bitmap at it before its pixels are decoded.
     static double pictureCostBytes(int64_t width, int64_t height, int channels);
+    // The size the reader of a picture file (its device and format set) decodes, and what
+    // decoding it costs (`costBytes`: pictureCostBytes at the fewest channels its header allows,
+    // and what the reader holds beside the picture), read from the header alone: nothing decoded,
+    // the device left where it was. A GIF's reader states its first frame's size but decodes onto
+    // its whole logical screen, in 32-bit colour: a GIF is the larger of its screen and its
+    // frames, and costs that screen too. An invalid size where the header states none.
+    static QSize statedPictureSize(QImageReader& reader, double& costBytes);
     // While one lives, the pictures of the records this thread reads are weighed together against
     // `limit` (pictureCostBytes), each before its pixels are decoded: a record whose picture
     // would pass it fails with kErrMemoryNotEnough, nothing of that picture decoded. Records of

@@ -119,8 +119,10 @@ public:
     // its placement and is returned. Null on
     // failure with: kErrIllegalPath (empty path), kErrFileNotExist, kErrParser (unreadable),
     // kErrIllegalParam (a picture the entity refuses), kErrOutOfRange (a picture past the bounds of
-    // ImageEntity, found from its header before the pixels are decoded), kErrTooMuchItems (a
-    // picture whose marking raster, at the fixed resolution, would be past those bounds).
+    // ImageEntity, found from its header before the pixels are decoded), kErrMemoryNotEnough (a
+    // picture whose decoding, weighed from its header, costs more than a document's pictures may:
+    // documentMaxPictureBytes), kErrTooMuchItems (a picture whose marking raster, at the fixed
+    // resolution, would be past those bounds).
     static std::shared_ptr<ImageEntity> importBitmapFile(const std::string& path, const std::string& name,
                                                          ShapePtr target, SdkError& err);
 };

@@ -38,18 +38,77 @@ uint32_t littleEndian32(const uchar* p)
 
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
-// The reader's picture, stated to be `stated` by a header whose size is the size decoded, decoded
-// and weighed as readHeldPicture says. `png`: the bytes are a whole PNG file, kept with the
-// pixels when nothing turned them.
-SdkError readStated(QImageReader& reader, QSize stated, const std::function<bool(double)>& admit, double dpiX,
-                    double dpiY, const QByteArray& png, utils::Image& out)
+// The canvas a GIF's decoder fills: the larger of its logical screen and its frames (each
+// frame's place and size), read block by block from `device`'s position without decoding;
+// `transparent` when a frame has a transparent colour (decoded with alpha). Invalid for a GIF
+// cut short or malformed before its first frame. The device is left where it was.
+QSize gifCanvas(QIODevice& device, bool& transparent)
+{
+    transparent = false;
+    const qint64 start = device.pos();
+    const auto readBytes = [&device](int n, uchar* out) { return device.read(reinterpret_cast<char*>(out), n) == n; };
+    const auto le16 = [](const uchar* p) { return int(p[0]) | int(p[1]) << 8; };
+    // The colour table a packed field states, if any.
+    const auto skipTable = [&device](uchar packed) {
+        const qint64 bytes = (packed & 0x80) ? 3 * (qint64(2) << (packed & 7)) : 0;
+        return device.skip(bytes) == bytes;
+    };
+    // Data sub-blocks up to the empty one; `first` is given the first one's first byte.
+    const auto skipBlocks = [&device, &readBytes](uchar* first) {
+        uchar length = 0;
+        while (readBytes(1, &length) && length > 0) {
+            if (first && !readBytes(1, first))
+                return false;
+            const qint64 rest = first ? length - 1 : length;
+            if (device.skip(rest) != rest)
+                return false;
+            first = nullptr;
+        }
+        return length == 0;
+    };
+    uchar header[13];
+    int width = 0, height = 0;
+    bool framed = false;
+    if (readBytes(13, header) && skipTable(header[10])) {
+        width = le16(header + 6);
+        height = le16(header + 8);
+        uchar introducer = 0, label = 0;
+        while (readBytes(1, &introducer) && introducer != 0x3b) {
+            if (introducer == 0x2c) {
+                uchar frame[9], lzw = 0;
+                if (!readBytes(9, frame) || !skipTable(frame[8]) || !readBytes(1, &lzw))
+                    break;
+                width = std::max(width, le16(frame) + le16(frame + 4));
+                height = std::max(height, le16(frame + 2) + le16(frame + 6));
+                framed = true;
+                if (!skipBlocks(nullptr))
+                    break;
+            } else if (introducer == 0x21 && readBytes(1, &label)) {
+                // A graphic control extension: bit 0 of its first byte says a colour is transparent.
+                uchar packed = 0;
+                if (!skipBlocks(label == 0xf9 ? &packed : nullptr))
+                    break;
+                transparent = transparent || (packed & 1);
+            } else {
+                break; // where the decoder stops too
+            }
+        }
+    }
+    device.seek(start);
+    return framed && width > 0 && height > 0 ? QSize(width, height) : QSize();
+}
+
+// The reader's picture, stated to be `stated` by a header whose size is the size decoded and to
+// cost `cost` decoding (ImageEntity::statedPictureSize), decoded and weighed as readHeldPicture
+// says. `png`: the bytes are a whole PNG file, kept with the pixels when nothing turned them.
+SdkError readStated(QImageReader& reader, QSize stated, double cost, const std::function<bool(double)>& admit,
+                    double dpiX, double dpiY, const QByteArray& png, utils::Image& out)
 {
     if (!stated.isValid())
         return kErrOutOfRange;
     if (!ImageEntity::fitsPictureBounds(stated.width(), stated.height()))
         return kErrOutOfRange;
-    if (!admit(ImageEntity::pictureCostBytes(stated.width(), stated.height(),
-                                             utils::Image::leastHeldChannels(reader.imageFormat()))))
+    if (!admit(cost))
         return kErrMemoryNotEnough;
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -97,7 +156,9 @@ SdkError readIcon(QIODevice& device, const std::function<bool(double)>& admit, d
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "png");
         reader.setAutoDetectImageFormat(false);
-        return readStated(reader, reader.size(), admit, dpiX, dpiY, QByteArray(), out);
+        double cost = 0;
+        const QSize stated = ImageEntity::statedPictureSize(reader, cost);
+        return readStated(reader, stated, cost, admit, dpiX, dpiY, QByteArray(), out);
     }
     const QByteArray info = device.read(12);
     if (info.size() < 12 || !device.seek(start))
@@ -110,7 +171,10 @@ SdkError readIcon(QIODevice& device, const std::function<bool(double)>& admit, d
         return kErrOutOfRange;
     QImageReader reader(&device, "ico");
     reader.setAutoDetectImageFormat(false);
-    return readStated(reader, QSize(int(width), int(height)), admit, dpiX, dpiY, QByteArray(), out);
+    return readStated(
+        reader, QSize(int(width), int(height)),
+        ImageEntity::pictureCostBytes(width, height, utils::Image::leastHeldChannels(reader.imageFormat())), admit,
+        dpiX, dpiY, QByteArray(), out);
 }
 
 } // namespace
@@ -177,7 +241,9 @@ SdkError readHeldPicture(QIODevice& device, const std::function<bool(double)>& a
     if (format == PictureFormat::Png)
         if (auto* buffer = qobject_cast<QBuffer*>(&device); buffer && buffer->pos() == 0)
             png = buffer->data();
-    return readStated(reader, reader.size(), admit, dpiX, dpiY, png, out);
+    double cost = 0;
+    const QSize stated = ImageEntity::statedPictureSize(reader, cost);
+    return readStated(reader, stated, cost, admit, dpiX, dpiY, png, out);
 }
 
 SdkError readHeldPicture(const QByteArray& bytes, const std::function<bool(double)>& admit, double dpiX, double dpiY,
@@ -190,6 +256,28 @@ SdkError readHeldPicture(const QByteArray& bytes, const std::function<bool(doubl
 }
 
 } // namespace sdk::detail
+
+QSize ImageEntity::statedPictureSize(QImageReader& reader, double& costBytes)
+{
+    costBytes = 0;
+    if (reader.format() != "gif" || !reader.device()) {
+        const QSize size = reader.size();
+        if (size.isValid())
+            costBytes
+                = pictureCostBytes(size.width(), size.height(), utils::Image::leastHeldChannels(reader.imageFormat()));
+        return size;
+    }
+    // Decoded in 32-bit colour (with alpha where a colour is transparent), then made the
+    // picture held: the screen and the picture are held together.
+    bool transparent = false;
+    const QSize size = sdk::detail::gifCanvas(*reader.device(), transparent);
+    if (size.isValid())
+        costBytes = 4.0 * size.width() * size.height()
+                    + pictureCostBytes(
+                        size.width(), size.height(),
+                        utils::Image::leastHeldChannels(transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+    return size;
+}
 
 std::shared_ptr<ImageEntity> ShapeMgr::importBitmapFile(const std::string& path, const std::string& name,
                                                         ShapePtr target, SdkError& err)
@@ -224,8 +312,8 @@ std::shared_ptr<ImageEntity> ShapeMgr::importBitmapFile(const std::string& path,
     }
     utils::Image picture;
     if (const SdkError read = sdk::detail::readHeldPicture(
-            whole.isOpen() ? static_cast<QIODevice&>(whole) : device, [](double) { return true; }, 0.0, 0.0, true,
-            picture)) {
+            whole.isOpen() ? static_cast<QIODevice&>(whole) : device,
+            [](double cost) { return cost <= double(ShapeMgr::documentMaxPictureBytes()); }, 0.0, 0.0, true, picture)) {
         err = read;
         return nullptr;
     }

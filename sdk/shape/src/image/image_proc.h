@@ -25,8 +25,8 @@ PictureFormat pictureFormatOf(const QByteArray& head);
 
 // The picture `device` holds decoded into the form it is held in (utils::Image::fromQImage), at
 // that resolution (<= 0: the file's own, else the default), weighed on the way: `admit` is asked
-// for its cost (ImageEntity::pictureCostBytes) at the fewest channels its header allows before
-// anything is decoded, and at its own channels before it is converted; a false stops it with
+// for its cost before anything is decoded (ImageEntity::statedPictureSize: a GIF by the larger of
+// its screen and its frames), and at its own channels before it is converted; a false stops it with
 // kErrMemoryNotEnough. Only PNG, JPEG, GIF, BMP and icons are read, each by a reader whose stated
 // size is the size it decodes (an icon by its entry's own image): an SVG drawing is
 // kErrContentNotSupported, anything else kErrParser, nothing of it decoded. kErrOutOfRange past the picture
