@@ -4,6 +4,7 @@
 
 #include "ExpectMessage.h"
 #include "Near.h"
+#include "ProcessorTime.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -401,10 +401,9 @@ private slots:
         const QString refused = QString("style sheet file \"%1\" expands beyond the limit of %2 characters - refused.")
                                     .arg(m_dir + "/one.qss", QString("%L1").arg(QssLoader::kMaxExpandedSize));
         expectLoaderError(refused);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 started = quorix::test::cpuMs();
         QCOMPARE(loadOne(content, &messages), QString());
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(quorix::test::cpuMs() - started < 5000, qPrintable(QString::number(quorix::test::cpuMs() - started)));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.last(),
                  QString("style sheet file \"%1\" expands beyond the limit of %2 characters - refused.")
@@ -433,10 +432,9 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             many += "$r ";
         many += "}\n";
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 started = quorix::test::cpuMs();
         const QString text = loadOne(many, &messages);
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(quorix::test::cpuMs() - started < 3000, qPrintable(QString::number(quorix::test::cpuMs() - started)));
         QCOMPARE(text.count(QLatin1String("1 ")), 100000);
         QVERIFY(messages.isEmpty());
     }

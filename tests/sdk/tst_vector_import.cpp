@@ -4,6 +4,7 @@
 #include "BenchDrawings.h"
 #include "CountedHeap.h"
 #include "PeakMemory.h"
+#include "ProcessorTime.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 #include "import/quick_xml.h"
@@ -21,8 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
-
-#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -149,13 +148,7 @@ double outlineLength(const ShapePtr& shape)
     return markedLength(ZurDoc::getShapeLogicPath(shape));
 }
 
-// The processor time of the whole process so far, in ms.
-qint64 cpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+using quorix::test::cpuMs;
 
 // ---- hostile files: small, or generated a few bytes an element ----
 
