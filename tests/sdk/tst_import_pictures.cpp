@@ -811,6 +811,13 @@ private slots:
             QCOMPARE(file.pos(), qint64(0));
         }
         const double megabytes = measured ? weighed / (1 << 20) : 50;
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer pads every block and keeps freed ones aside: a lawful picture's peak says
+        // nothing of its weight there. A refusal before decoding still holds well under 50 MB.
+        const bool weighable = !measured;
+#else
+        const bool weighable = true;
+#endif
         const auto checkPixels = [&](const utils::Image& picture) {
             QCOMPARE(picture.toQImage().size(), size);
             const QImage pixels = picture.toQImage();
@@ -825,7 +832,8 @@ private slots:
             const auto image = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), "", nullptr, err);
             QCOMPARE(err, error);
             QCOMPARE(bool(image), error == kErrSuccess);
-            QVERIFY2(peak.mb() < megabytes, qPrintable(QStringLiteral("picture file: peak %1 MB").arg(peak.mb())));
+            QVERIFY2(!weighable || peak.mb() < megabytes,
+                     qPrintable(QStringLiteral("picture file: peak %1 MB").arg(peak.mb())));
             if (image)
                 checkPixels(image->getOriginalImage());
         }
@@ -834,7 +842,8 @@ private slots:
             const PeakRise peak;
             SdkError err = kErrFailed;
             const auto group = importFile(svg, err);
-            QVERIFY2(peak.mb() < megabytes, qPrintable(QStringLiteral("drawing: peak %1 MB").arg(peak.mb())));
+            QVERIFY2(!weighable || peak.mb() < megabytes,
+                     qPrintable(QStringLiteral("drawing: peak %1 MB").arg(peak.mb())));
             // Refused as the picture file is.
             QCOMPARE(err, error);
             const auto pictures
@@ -856,7 +865,8 @@ private slots:
                 quorix::test::expectWarning(document + QStringLiteral(": shape record 0 is malformed (0x210006)"));
             const PeakRise peak;
             const SdkError opened = doc->open(document.toStdWString());
-            QVERIFY2(peak.mb() < megabytes, qPrintable(QStringLiteral("document: peak %1 MB").arg(peak.mb())));
+            QVERIFY2(!weighable || peak.mb() < megabytes,
+                     qPrintable(QStringLiteral("document: peak %1 MB").arg(peak.mb())));
             QCOMPARE(opened == kErrSuccess, error == kErrSuccess);
             if (opened == kErrSuccess) {
                 const auto pictures = picturesOf(doc->getShapeList());
