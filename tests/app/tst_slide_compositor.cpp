@@ -95,6 +95,7 @@ class TestSlideCompositor : public QObject {
     std::unique_ptr<SlideCompositor> slide;
     QPropertyAnimation* animation = nullptr;
     bool shown = false;
+    int flashTime = 0;
 
     QRect target() const { return QRect(window->width() - 200, 0, 200, window->height()); }
     QRect hidden() const { return QRect(target().topRight() + QPoint(50, 0), target().size()); }
@@ -145,6 +146,16 @@ class TestSlideCompositor : public QObject {
     }
 
 private slots:
+    // A blinking caret changes what the window shows by the clock: a blink between a frame and its
+    // check would fail the check on a busy machine. The caret is held shown, still drawn in every
+    // frame.
+    void initTestCase()
+    {
+        flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+    }
+    void cleanupTestCase() { QApplication::setCursorFlashTime(flashTime); }
+
     void init()
     {
         window = std::make_unique<QWidget>();
