@@ -70,8 +70,14 @@ function(quorix_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support ${_mocdir})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The timeout only catches a hang: no verdict hangs on it. It leaves room for a machine many
+  # times busier than the test needs (the longest programs take some 40 s alone), and for the
+  # sanitizers' own slowing down.
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT 600)
+  endif()
+  if(QUORIX_SANITIZE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
   endif()
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
