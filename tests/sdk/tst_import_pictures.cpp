@@ -21,6 +21,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -47,6 +48,8 @@ Q_DECLARE_METATYPE(SdkError)
 
 namespace {
 
+using quorix::test::pngChunk;
+using quorix::test::randomPng;
 using quorix::test::redGif;
 
 constexpr QRgb kRed = 0xffc81e1e;
@@ -208,6 +211,24 @@ QImage randomPicture(QRandomGenerator& random, int w, int h, QImage::Format form
             for (int x = 0; x < w; ++x)
                 image.scanLine(y)[x] = uchar(image.scanLine(y)[x] % image.colorCount());
     return image;
+}
+
+// A PNG's chunk holding `data` compressed with zlib, after `prefix` (iCCP's name and method).
+QByteArray zlibChunk(const char* type, const QByteArray& prefix, const QByteArray& data)
+{
+    return pngChunk(type, prefix + qCompress(data).mid(4)); // qCompress puts the size before the stream
+}
+
+// `bytes` with a big-endian 32-bit value for each of `values`.
+QByteArray bigEndian(std::initializer_list<quint32> values)
+{
+    QByteArray out;
+    for (const quint32 v : values) {
+        char b[4];
+        qToBigEndian(v, b);
+        out.append(b, 4);
+    }
+    return out;
 }
 
 // The picture a record's "Image" text holds, decoded as the document reader decodes it.
@@ -1181,6 +1202,193 @@ private slots:
         // text itself held with the pixels would be 1 more, each copy of it 1 more again).
         QVERIFY2(peakMb < keptMb + 0.75 * fileMb,
                  qPrintable(QStringLiteral("peak %1 MB, kept %2 MB, file %3 MB").arg(peakMb).arg(keptMb).arg(fileMb)));
+    }
+
+    // Every kind of PNG reads as Qt's reader reads it, in the form the picture is held in: the
+    // colour kind Qt reads in a wider form is decoded straight into the held one, every other kind
+    // (and a file only Qt's reader reads whole) by Qt as before. Not a pixel differs, nor the
+    // resolution.
+    void pngKindsReadAsQtReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("png");
+        QTest::addColumn<bool>("straight"); // decoded straight into the held form
+        QTest::addColumn<double>("dpi");
+        QRandomGenerator random(31);
+        const auto png = [&random](int type, int depth, bool interlaced = false, const QByteArray& chunks = {}) {
+            return randomPng(random, 61, 47, type, depth, interlaced, chunks);
+        };
+        // A palette of `n` colours (greys when `grey`).
+        const auto palette = [&random](int n, bool grey) {
+            QByteArray table;
+            for (int i = 0; i < n; ++i) {
+                const char g = char(random.bounded(256));
+                table.append(grey ? QByteArray(3, g)
+                                  : QByteArray(1, char(random.bounded(256))) + char(random.bounded(256))
+                                        + char(random.bounded(256)));
+            }
+            return pngChunk("PLTE", table);
+        };
+        const auto alphas = [&random](int n, bool opaque) {
+            QByteArray a;
+            for (int i = 0; i < n; ++i)
+                a.append(opaque ? char(255) : char(random.bounded(256)));
+            return pngChunk("tRNS", a);
+        };
+        const double screen = utils::Image::getDefaultDPI();
+        const QByteArray chromaticities
+            = pngChunk("cHRM", bigEndian({31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000}));
+        const QByteArray gamma = pngChunk("gAMA", bigEndian({45455}));
+        const QByteArray icc
+            = zlibChunk("iCCP", QByteArray("sRGB\0\0", 6), QColorSpace(QColorSpace::SRgb).iccProfile());
+        const QByteArray at300 = pngChunk("pHYs", bigEndian({11811, 11811}) + '\1');
+        const QByteArray rgb = png(2, 8);
+
+        QTest::newRow("RGB") << rgb << true << screen;
+        QTest::newRow("RGB, interlaced") << png(2, 8, true) << true << screen;
+        QTest::newRow("RGB, gamma and chromaticities") << png(2, 8, false, gamma + chromaticities) << true << screen;
+        QTest::newRow("RGB, sRGB") << png(2, 8, false, pngChunk("sRGB", QByteArray(1, '\0'))) << true << screen;
+        QTest::newRow("RGB, ICC profile") << png(2, 8, false, icc) << true << screen;
+        QTest::newRow("RGB, 300 dpi") << png(2, 8, false, at300) << true << 11811 * 0.0254;
+        QTest::newRow("RGB, 2:1 pixels of no unit")
+            << png(2, 8, false, pngChunk("pHYs", bigEndian({2, 1}) + '\0')) << true << screen;
+        QTest::newRow("RGB, transparent colour")
+            << png(2, 8, false, pngChunk("tRNS", QByteArray(6, '\0'))) << false << screen;
+        QTest::newRow("RGB, 16 bits") << png(2, 16) << false << screen;
+        // Not 16-bit RGB with a transparent colour: Qt 5.15's reader gives some pixels an alpha
+        // from whatever memory held (seen past three quarters of the first row), another picture
+        // each time; read by Qt as before.
+        // Qt's reader makes up the last CRC of a file that lacks it; libpng refuses such a file.
+        QTest::newRow("RGB, end without its CRC") << rgb.left(rgb.size() - 4) << false << screen;
+        QTest::newRow("RGBA") << png(6, 8) << false << screen;
+        QTest::newRow("RGBA, 16 bits, interlaced") << png(6, 16, true) << false << screen;
+        QTest::newRow("grey") << png(0, 8) << false << screen;
+        QTest::newRow("grey, 1 bit") << png(0, 1) << false << screen;
+        QTest::newRow("grey, 2 bits, interlaced") << png(0, 2, true) << false << screen;
+        QTest::newRow("grey, 4 bits, transparent grey")
+            << png(0, 4, false, pngChunk("tRNS", QByteArray("\0\5", 2))) << false << screen;
+        QTest::newRow("grey, transparent grey")
+            << png(0, 8, false, pngChunk("tRNS", QByteArray("\0\x80", 2))) << false << screen;
+        QTest::newRow("grey, 16 bits") << png(0, 16) << false << screen;
+        QTest::newRow("grey, 16 bits, transparent grey")
+            << png(0, 16, false, pngChunk("tRNS", QByteArray("\x12\x34", 2))) << false << screen;
+        QTest::newRow("grey and alpha") << png(4, 8) << false << screen;
+        QTest::newRow("grey and alpha, 16 bits") << png(4, 16, false, at300) << false << 11811 * 0.0254;
+        QTest::newRow("palette") << png(3, 8, false, palette(256, false)) << false << screen;
+        QTest::newRow("palette of greys") << png(3, 8, false, palette(256, true)) << false << screen;
+        QTest::newRow("palette, transparent entries")
+            << png(3, 8, false, palette(256, false) + alphas(100, false)) << false << screen;
+        QTest::newRow("palette, opaque tRNS")
+            << png(3, 8, false, palette(256, false) + alphas(256, true)) << false << screen;
+        QTest::newRow("palette, 4 bits, interlaced") << png(3, 4, true, palette(16, false)) << false << screen;
+        QTest::newRow("palette, 1 bit") << png(3, 1, false, palette(2, false)) << false << screen;
+    }
+    void pngKindsReadAsQtReadsThem()
+    {
+        QFETCH(QByteArray, png);
+        QFETCH(bool, straight);
+        QFETCH(double, dpi);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        const QImage qt = reader.read();
+        QVERIFY2(!qt.isNull(), qPrintable(reader.errorString()));
+        // Converted as the reading converts it: in place, the reader's picture its only holder.
+        const QImage held = utils::Image::fromQImage(qt.copy()).toQImage();
+        const QImage decoded = utils::Image::readPngInHeldFormat(png);
+        QCOMPARE(!decoded.isNull(), straight);
+        if (straight) {
+            QCOMPARE(decoded.format(), held.format());
+            QCOMPARE(decoded, held);
+            QCOMPARE(decoded.dotsPerMeterX(), qt.dotsPerMeterX());
+            QCOMPARE(decoded.dotsPerMeterY(), qt.dotsPerMeterY());
+        }
+        // The file imported, read whole (as a document's picture is): Qt's pixels held, whichever
+        // way they were decoded.
+        QVERIFY(png.size() <= 61 * 47 * 4 || !straight);
+        SdkError err = kErrSuccess;
+        const QString path = writeBeside(QStringLiteral("kind.png"), png);
+        const auto picture = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), "", nullptr, err);
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(picture);
+        const utils::Image& read = picture->getOriginalImage();
+        QCOMPARE(read.toQImage().format(), held.format());
+        QCOMPARE(read.toQImage(), held);
+        QCOMPARE(read.dpiX(), dpi);
+        QCOMPARE(read.dpiY(), dpi);
+    }
+
+    // A PNG cut short, damaged, or stating more pixels than a picture may have is refused with the
+    // error it had before, its pixels never taken.
+    void damagedPngsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("png");
+        QTest::addColumn<SdkError>("expected");
+        QRandomGenerator random(32);
+        const QByteArray rgb = randomPng(random, 61, 47, 2, 8, false);
+        const int pixels = rgb.indexOf("IDAT") + 4;
+        QByteArray damaged = rgb;
+        damaged[pixels + 100] = char(damaged[pixels + 100] ^ 1);
+        QByteArray wrongCrc = rgb;
+        const int crc = pixels + qFromBigEndian<quint32>(rgb.constData() + pixels - 8);
+        wrongCrc[crc] = char(wrongCrc[crc] ^ 1);
+        QTest::newRow("cut short in its pixels") << rgb.left(pixels + 2000) << kErrParser;
+        QTest::newRow("interlaced, cut short")
+            << randomPng(random, 61, 47, 2, 8, true).left(pixels + 2000) << kErrParser;
+        QTest::newRow("a wrong CRC on its pixels") << wrongCrc << kErrParser;
+        QTest::newRow("damaged pixels") << damaged << kErrParser;
+        const auto stated = [](quint32 side) {
+            QByteArray header = bigEndian({side, side});
+            header.append("\x08\x02\0\0\0", 5);
+            return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
+                   + pngChunk("IDAT", qCompress(QByteArray(100, '\0')).mid(4)) + pngChunk("IEND", QByteArray());
+        };
+        QTest::newRow("60000 x 60000 stated, a tiny body") << stated(60000) << kErrOutOfRange;
+        // Within the bounds: the decoders take the pixels' memory, and give it back untouched.
+        QTest::newRow("11000 x 11000 stated, a tiny body") << stated(11000) << kErrParser;
+    }
+    void damagedPngsRefused()
+    {
+        QFETCH(QByteArray, png);
+        QFETCH(SdkError, expected);
+        const QString path = writeBeside(QStringLiteral("damaged.png"), png);
+        SdkError err = kErrSuccess;
+        const PeakRise peak;
+        const auto picture = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), "", nullptr, err);
+        QCOMPARE(err, expected);
+        QVERIFY(!picture);
+        QVERIFY2(peak.mb() < 8, qPrintable(QStringLiteral("peak %1 MB").arg(peak.mb())));
+    }
+
+    // Reading a large colour PNG holds the file's bytes (kept to be written again) and the picture
+    // held, never the 32-bit picture Qt's reader gives beside them (a third more than held).
+    void readingAColourPngHoldsItOnce()
+    {
+        QRandomGenerator random(33);
+        const int side = 4000;
+        QImage noise(side, side, QImage::Format_RGB888);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.bytesPerLine(); x += 4)
+                qToLittleEndian<quint32>(random.generate() & 0x3f3f3f3fu,
+                                         noise.scanLine(y) + std::min(x, noise.bytesPerLine() - 4));
+        const QString path = writeBeside(QStringLiteral("noise-4000.png"), qtPng(noise));
+        QVERIFY(!path.isEmpty());
+        const double fileMb = QFileInfo(path).size() / double(1 << 20);
+        const double heldMb = 3.0 * side * side / double(1 << 20);
+        SdkError err = kErrSuccess;
+        const PeakRise peak;
+        const auto picture = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), "", nullptr, err);
+        const double peakMb = peak.mb();
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(picture);
+        QCOMPARE(picture->getOriginalImage().toQImage(), noise);
+        QVERIFY(picture->getOriginalImage().keepsEncodedPng());
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("memory is measured in the plain build");
+#endif
+        // The file and the pixels held, and an eighth of those for the decoder's rows and window
+        // (measured: under a megabyte); the 32-bit picture beside them would be a third more.
+        QVERIFY2(peakMb < fileMb + heldMb * 9 / 8,
+                 qPrintable(QStringLiteral("peak %1 MB, file %2 MB, held %3 MB").arg(peakMb).arg(fileMb).arg(heldMb)));
     }
 
     // A picture's text reads the same however the parser hands it over: escaped characters cut it

@@ -11,6 +11,7 @@
 #include <QPixelFormat>
 #include <QVector>
 
+#include <png.h>
 #include <zlib.h>
 
 #include <climits>
@@ -188,6 +189,88 @@ Image Image::fromDecodedPng(QImage decoded, const QByteArray& png, double dpiX, 
         result.m_pngSum = pixelSum(result.m_image);
     }
     return result;
+}
+
+namespace {
+
+// The bytes of a PNG file in memory, read by libpng from the start.
+struct PngSource {
+    const QByteArray& bytes;
+    size_t at = 0;
+};
+
+void readPngSource(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > size_t(source->bytes.size()) - source->at)
+        png_error(png, "file cut short");
+    std::memcpy(out, source->bytes.constData() + source->at, length);
+    source->at += length;
+}
+
+// Quietly: Qt's reader, reading such a file after, says what is wrong with it.
+void failPngQuietly(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp)
+{
+}
+
+// Decodes an 8-bit RGB PNG without transparency into `out`, RGB888 row by row, interlaced or not;
+// false for any other kind and on any error (libpng's errors jump back here: nothing of ours that
+// has a destructor is made past the jump's mark, and `out` is written only through its pointer).
+bool readRgbRows(png_structp png, png_infop info, png_infop end, QImage* out)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, type = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &type, nullptr, nullptr, nullptr);
+    if (type != PNG_COLOR_TYPE_RGB || depth != 8 || png_get_valid(png, info, PNG_INFO_tRNS))
+        return false;
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 3)
+        return false;
+    *out = QImage(int(width), int(height), QImage::Format_RGB888);
+    if (out->isNull())
+        return false;
+    uchar* bits = out->bits();
+    const size_t stride = size_t(out->bytesPerLine());
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, bits + y * stride, nullptr);
+    // What follows the pixels is read too: a file Qt's reader refuses there is refused here.
+    png_read_end(png, end);
+    // As Qt's reader sets them (0, no resolution stated, leaves its default).
+    out->setDotsPerMeterX(int(png_get_x_pixels_per_meter(png, info)));
+    out->setDotsPerMeterY(int(png_get_y_pixels_per_meter(png, info)));
+    return true;
+}
+
+} // namespace
+
+QImage Image::readPngInHeldFormat(const QByteArray& png)
+{
+    QImage out;
+    png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failPngQuietly, ignorePngWarning);
+    if (!reader)
+        return out;
+    png_infop info = png_create_info_struct(reader);
+    png_infop end = png_create_info_struct(reader);
+    PngSource source {png};
+    if (info && end) {
+        png_set_read_fn(reader, &source, readPngSource);
+        // As Qt's reader: files whose compression states too small a window are read all the same.
+        png_set_option(reader, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+        if (!readRgbRows(reader, info, end, &out))
+            out = QImage();
+    }
+    png_destroy_read_struct(&reader, info ? &info : nullptr, end ? &end : nullptr);
+    return out;
 }
 
 bool Image::keepsEncodedPng() const

@@ -110,8 +110,9 @@ SdkError readStated(QImageReader& reader, QSize stated, double cost, const std::
         return kErrOutOfRange;
     if (!admit(cost))
         return kErrMemoryNotEnough;
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    // A PNG of the kind Qt reads wider than it is held is decoded straight into the held format.
+    QImage image = png.isEmpty() ? QImage() : utils::Image::readPngInHeldFormat(png);
+    if (image.isNull() && (!reader.read(&image) || image.isNull())) {
         // Pixels that fit the bounds but not the memory are not a malformed file.
         return QImage(stated,
                       reader.imageFormat() == QImage::Format_Invalid ? QImage::Format_Grayscale8 : reader.imageFormat())

@@ -33,6 +33,13 @@ public:
     // it), to be written again as it is. Bytes more than the pixels held are not kept: such a file
     // is written anew, so that what is kept never costs more than the pixels.
     static Image fromDecodedPng(QImage decoded, const QByteArray& png, double dpiX, double dpiY);
+    // `png`, a whole PNG file, decoded row by row straight into the format fromQImage holds it in,
+    // for the kind Qt's reader gives in a wider one: 8-bit RGB without transparency (32 bits a
+    // pixel read, 24 held), so that the wider picture is never held beside the held one. The
+    // pixels and the dots per metre are those of Qt's reader, converted; its colour space and texts,
+    // which nothing here reads, are not set. Null for any other kind and for a file libpng does not
+    // read whole: Qt's reader reads those as before, and says what is wrong with them.
+    static QImage readPngInHeldFormat(const QByteArray& png);
     // The channels `image` is held in by fromQImage: 1 when grey by format or, for a palette, when
     // every colour of its table is grey; 4 with alpha; else 3 (0 for a null image).
     static int heldChannels(const QImage& image);
