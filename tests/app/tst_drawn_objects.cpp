@@ -12,6 +12,8 @@
 #include "canvas/items/ControlPointCollisionItem.h"
 #include "canvas/items/DotBatch.h"
 #include "canvas/items/DrawSettings.h"
+#include "canvas/items/GroupObject.h"
+#include "canvas/items/ItemHost.h"
 #include "canvas/items/PathObject.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/items/SelectionBoxObjcet.h"
@@ -20,6 +22,7 @@
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "shape/Entities.h"
+#include "shape/GroupEntity.h"
 #include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
@@ -194,6 +197,10 @@ private slots:
     void everyReaderTakesThePendingMove();
     void largeCanvasLooksAsWithItsPathsMade_data();
     void largeCanvasLooksAsWithItsPathsMade();
+    void groupDrawnMemberByMember_data();
+    void groupDrawnMemberByMember();
+    void groupKeepsPiecesUnlessPlain_data();
+    void groupKeepsPiecesUnlessPlain();
     void pathArrows();
     void objectNames();
     void pathObjectKeepsItsKind();
@@ -1404,6 +1411,242 @@ void TestDrawnObjects::largeCanvasLooksAsWithItsPathsMade()
     QCOMPARE(differingPixels(lazy, all), 0);
     const ColourCount c = countColours(lazy);
     QVERIFY2(c.red > 500 && c.blue > 200, qPrintable(QStringLiteral("red %1 blue %2").arg(c.red).arg(c.blue)));
+}
+
+namespace {
+
+// Members of a drawing at seeded places: rectangles, open and closed polylines and ellipses, some
+// turned or stretched by their own matrices; with `mixed`, also a hatched rectangle, a sub-group
+// and a member whose path was built before (each read whole, as the group's own build reads it).
+ShapeList seededMembers(std::mt19937& random, int count, bool mixed)
+{
+    std::uniform_real_distribution<double> place(-45.0, 45.0), size(0.3, 6.0), angle(-180.0, 180.0);
+    ShapeList members;
+    for (int i = 0; i < count; ++i) {
+        const double x = place(random), y = place(random);
+        ShapePtr m;
+        switch (i % 3) {
+        case 0:
+            m = centredRect(x, y, size(random), size(random));
+            break;
+        case 1: {
+            std::vector<PointF2d> points;
+            for (int k = 0; k < 2 + i % 5; ++k)
+                points.emplace_back(x + size(random), y - size(random));
+            if (i % 2 == 0)
+                points.push_back(points.front());
+            m = polylineEntity({points});
+            break;
+        }
+        default: {
+            auto ellipse = std::make_shared<EllipseEntity>("e");
+            ellipse->changeWidth(size(random));
+            ellipse->changeHeight(size(random));
+            ellipse->translate(x, y);
+            m = ellipse;
+            break;
+        }
+        }
+        if (i % 4 == 1)
+            m->rotate(angle(random), PointF2d(x, y));
+        if (i % 7 == 2)
+            m->scaleEx(1.7, 0.6, PointF2d(x, y));
+        members.push_back(m);
+    }
+    if (mixed) {
+        members.push_back(hatchedRect(place(random), place(random), 8.3, 5.1, 0.7));
+        auto inner = std::make_shared<GroupEntity>("inner");
+        inner->changeSubShapeList(ShapeList {centredRect(3.1, -4.7, 2.2, 1.9), centredRect(-5.3, 6.1, 1.3, 2.9)});
+        members.push_back(inner);
+        (void)members[5]->getLogicPath();
+    }
+    return members;
+}
+
+// The pieces the object keeps on its plain road: those of the group's whole logic path.
+std::vector<ObjectPathEntry> wholePieces(const ShapeEntity& group, int light)
+{
+    std::vector<ObjectPathEntry> pieces;
+    buildObjectPaths(pieces, group.logicView(), light);
+    return pieces;
+}
+
+// The group as a 4 px/mm view shows `exposed` of it: painted by the object, or its pieces drawn as
+// the object's paint draws kept pieces.
+QImage pictureOf(DrawObject& object, const QRectF& exposed, const std::vector<ObjectPathEntry>* pieces)
+{
+    QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setTransform(QTransform::fromScale(4, -4) * QTransform::fromTranslate(200, 200));
+    painter.setClipRect(exposed);
+    if (pieces) {
+        painter.setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
+        DrawObject::drawPieces(&painter, *pieces);
+    } else {
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = exposed;
+        object.paint(&painter, &option, nullptr);
+    }
+    return image;
+}
+
+} // namespace
+
+void TestDrawnObjects::groupDrawnMemberByMember_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    QTest::addColumn<bool>("mixed");
+    for (const unsigned seed : {7u, 1234u, 99001u}) {
+        QTest::addRow("plain members, seed %u", seed) << seed << false;
+        QTest::addRow("some built, hatched or grouped, seed %u", seed) << seed << true;
+    }
+}
+
+void TestDrawnObjects::groupDrawnMemberByMember()
+{
+    // A group without a fill or an array of its own is painted, measured, picked and outlined a
+    // member at a time, keeping none of the members' paths: to the pixel and to the bit what the
+    // pieces of its whole logic path give, through moves, resizes and turns of the group and of a
+    // member, and their undo. Its plain members and the group itself stay unbuilt.
+    QFETCH(unsigned, seed);
+    QFETCH(bool, mixed);
+    std::mt19937 random(seed);
+    kit::CanvasFixture canvas;
+    canvas.scene->setOriginVisible(false);
+    auto group = std::make_shared<GroupEntity>("drawing");
+    group->changeSubShapeList(seededMembers(random, 240, mixed));
+    setLight(group, 0);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double width = viewSceneLength(&canvas.view, 3);
+    const QStringList steps {"loaded",        "group moved",  "group resized", "group turned",
+                             "member turned", "member moved", "undone",        "undone twice"};
+    for (const QString& step : steps) {
+        if (step == "group moved") {
+            canvas.doc->translate(ShapeList {group}, 3.7, -2.9);
+        } else if (step == "group resized") {
+            canvas.doc->scale(ShapeList {group}, 0.8f, 1.3f, PointF2d(1.1, -0.7));
+        } else if (step == "group turned") {
+            canvas.doc->rotate(ShapeList {group}, 23.0f, PointF2d(-2.3, 4.1));
+        } else if (step == "member turned" || step == "member moved") {
+            auto copy = std::static_pointer_cast<GroupEntity>(group->clone(false));
+            const ShapePtr& member = copy->members()[size_t(random() % 200)];
+            if (step == "member turned")
+                member->rotate(41.0, member->getRange().center());
+            else
+                member->translate(-6.1, 4.3);
+            QCOMPARE(canvas.doc->editShape(ShapeList {group}, copy, DataSourceEntityList()), kErrSuccess);
+        } else if (step.startsWith("undone")) {
+            canvas.scene->undo();
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(object->drawsMemberByMember(), qPrintable(step));
+        const auto builtMembers = [&] {
+            size_t built = 0;
+            for (const ShapePtr& m : group->members())
+                built += !m->isLogicPathDirty();
+            return built;
+        };
+        const size_t builtBefore = builtMembers();
+        // Painted whole and in part (members away from the exposed part are left out).
+        const QRectF bounds = object->boundingRect();
+        const QRectF part(bounds.center() - QPointF(bounds.width() / 5, bounds.height() / 3),
+                          QSizeF(bounds.width() / 3, bounds.height() / 4));
+        const QImage wholePainted = pictureOf(*object, bounds.adjusted(-1, -1, 1, 1), nullptr);
+        const QImage partPainted = pictureOf(*object, part, nullptr);
+        std::vector<QPointF> probes;
+        for (int i = 0; i < 300; ++i)
+            probes.emplace_back(bounds.left() + unit(random) * bounds.width(),
+                                bounds.top() + unit(random) * bounds.height());
+        for (const ShapePtr& m : group->members()) // on a member's outline, or near it
+            if (m->type() == kShapeRectangle) {
+                const Rect2dConcept r = m->getRange();
+                probes.emplace_back(r.left(), r.center().y());
+            }
+        std::vector<bool> hits;
+        for (const QPointF& p : probes)
+            hits.push_back(object->hitTest(p, 3));
+        const QPainterPath outline = object->shape();
+        // Nothing kept: the group's path unmade, its plain members as unbuilt as before.
+        QVERIFY2(group->isLogicPathDirty(), qPrintable(step));
+        QCOMPARE(builtMembers(), builtBefore);
+        QVERIFY(object->pathsUnmade());
+
+        // Built on a copy: the group stays as the canvas left it for the next step.
+        const std::vector<ObjectPathEntry> pieces = wholePieces(*group->clone(true), 0);
+        const ObjectPathsMeasure measure = measureObjectPaths(pieces);
+        QVERIFY2(sameRectBits(object->boundingRect(), measure.bounds), qPrintable(step));
+        QCOMPARE(object->wantsItemCache(), measure.elements > InteractiveObject::kCachedDrawingElements);
+        QCOMPARE(object->hasEmptyShape(), !measure.anyPath);
+        QCOMPARE(differingPixels(wholePainted, pictureOf(*object, bounds.adjusted(-1, -1, 1, 1), &pieces)), 0);
+        QCOMPARE(differingPixels(partPainted, pictureOf(*object, part, &pieces)), 0);
+        QPainterPathStroker stroker;
+        stroker.setWidth(width);
+        int hitCount = 0;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const bool expected = std::any_of(pieces.begin(), pieces.end(), [&](const ObjectPathEntry& piece) {
+                return stroker.createStroke(piece.painterPath).contains(probes[i]);
+            });
+            QVERIFY2(hits[i] == expected, qPrintable(QStringLiteral("%1: probe %2").arg(step).arg(i)));
+            hitCount += expected;
+        }
+        QVERIFY(hitCount > 20 && hitCount < int(probes.size()));
+        QPainterPath union_;
+        for (const ObjectPathEntry& piece : pieces)
+            union_.addPath(piece.painterPath);
+        const QString difference = pathDifference(outline, union_);
+        QVERIFY2(difference.isEmpty(), qPrintable(step + ": " + difference));
+    }
+}
+
+void TestDrawnObjects::groupKeepsPiecesUnlessPlain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("plain") << "plain";
+    QTest::newRow("filled") << "filled";
+    QTest::newRow("arrayed") << "arrayed";
+    QTest::newRow("a member of dots") << "dots";
+}
+
+void TestDrawnObjects::groupKeepsPiecesUnlessPlain()
+{
+    // Only a plain group is drawn a member at a time; a filled or arrayed one, or one with dots
+    // (discs, measured built), keeps the pieces of its whole path, drawn as before.
+    QFETCH(QString, kind);
+    kit::CanvasFixture canvas;
+    auto group = std::make_shared<GroupEntity>("drawing");
+    ShapeList members {centredRect(-10.3, 4.1, 8.2, 5.3), centredRect(7.7, -3.9, 4.4, 9.1)};
+    if (kind == "dots")
+        members.push_back(polylineEntity({{{0.3, 2.1}, {1.7, 2.2}}}, kPathDots));
+    group->changeSubShapeList(members);
+    if (kind == "filled") {
+        FillParam fill;
+        fill.outlineEnable = true;
+        fill.layers[0].enable = true;
+        fill.layers[0].type = 1;
+        fill.layers[0].setSpace(0.5);
+        group->changeFillParam(fill);
+    } else if (kind == "arrayed") {
+        ArrayParam array = group->getArrayParam();
+        array.enable = true;
+        array.horCount = 2;
+        array.verCount = 2;
+        group->changeArrayParam(array);
+    }
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object);
+    QCOMPARE(object->drawsMemberByMember(), kind == "plain");
+    const QRectF bounds = object->boundingRect();
+    const QImage painted = pictureOf(*object, bounds, nullptr);
+    const std::vector<ObjectPathEntry> pieces = wholePieces(*group, 1);
+    if (kind != "dots") // discs: the kept pieces are the dots made discs
+        QCOMPARE(differingPixels(painted, pictureOf(*object, bounds, &pieces)), 0);
+    QVERIFY(sameRectBits(bounds, measureObjectPaths(object->pathCache()).bounds));
+    QVERIFY(countColours(painted).red > 100);
 }
 
 void TestDrawnObjects::pathArrows()

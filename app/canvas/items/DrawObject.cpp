@@ -161,7 +161,7 @@ void DrawObject::drawDots(QPainter* painter, const QRectF* rects, int count, int
     DotBatch::drawRects(painter, light.pen, light.brush, rects, static_cast<size_t>(std::max(0, count)));
 }
 
-void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
     // In a large scene's repaint the level of detail is worked out once, not for every object.
     const bool batched = DotBatch::takes(painter);
@@ -186,7 +186,17 @@ void DrawObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
     DotBatch::flush(painter);
     const PainterKeeper keeper(painter);
     painter->setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
-    for (const ObjectPathEntry& entry : pathCache()) {
+    paintPaths(painter, option);
+}
+
+void DrawObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem*)
+{
+    drawPieces(painter, pathCache());
+}
+
+void DrawObject::drawPieces(QPainter* painter, const std::vector<ObjectPathEntry>& pieces)
+{
+    for (const ObjectPathEntry& entry : pieces) {
         const LightPaint& light = lightPaint(entry.lightId);
         painter->setPen(light.pen);
         if (entry.pathKind == kPathDots)

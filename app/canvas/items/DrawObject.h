@@ -48,6 +48,9 @@ public:
     static const QPen& dotPen(int colour);
     static const QBrush& dotBrush(int colour);
 
+    // Draws the pieces in their lights' pens (the painter's pen is left changed).
+    static void drawPieces(QPainter* painter, const std::vector<ObjectPathEntry>& pieces);
+
     // The paths and nothing else, unless the path marks are shown.
     bool drawsItsPathOnly() const override;
 
@@ -57,6 +60,10 @@ public:
     const std::vector<CollisionItem*>& pathArrows() const { return m_pathArrows; }
     // The ghost of the running drag, null between drags.
     QGraphicsPathItem* ghost() const { return m_ghost; }
+
+protected:
+    // Draws the paths at full detail, the pen, brush and anti-aliasing set and kept by paint.
+    virtual void paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* option);
 
 private:
     void clearPathArrows();

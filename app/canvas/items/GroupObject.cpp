@@ -1,5 +1,6 @@
 #include "GroupObject.h"
 
+#include "ItemHost.h"
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
@@ -10,6 +11,9 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 
@@ -464,4 +468,113 @@ SdkError GroupObject::loadVectorFile(const DS_Vector& param)
     data.set(kFileNameKey, param.fileName);
     drawing->changeUserData(data);
     return doc->editShape(ShapeList {m_entity}, drawing, DataSourceEntityList());
+}
+
+void GroupObject::rebuildPathCache()
+{
+    m_memberwise = false;
+    if (!m_entity) {
+        DrawObject::rebuildPathCache();
+        return;
+    }
+    int lightId = 1;
+    getUserDataInt("LightId", &lightId, 1);
+    ObjectPathsMeasurer measurer(lightId);
+    bool measured = true;
+    const bool plain = m_entity->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
+        measured = measurer.add(member);
+        return measured;
+    });
+    // Dots (drawn as discs) and numbers beyond the painter's are measured built: the kept pieces.
+    if (!plain || !measured) {
+        DrawObject::rebuildPathCache();
+        return;
+    }
+    keepMeasureOnly(measurer.measure(), lightId);
+    m_memberwise = true;
+}
+
+void GroupObject::forEachMemberPieces(const std::function<bool(const std::vector<ObjectPathEntry>&)>& f) const
+{
+    const QPointF shift = unfollowedShift();
+    std::vector<ObjectPathEntry> pieces;
+    m_entity->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
+        buildObjectPaths(pieces, member, pathLight());
+        dotsAsDiscs(pieces);
+        for (ObjectPathEntry& piece : pieces)
+            piece.painterPath.translate(shift.x(), shift.y());
+        return f(pieces);
+    });
+}
+
+namespace {
+
+// Whether the rectangles meet, edges included (a straight line's rectangle has no width or height).
+bool meets(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+} // namespace
+
+void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* option)
+{
+    if (!m_memberwise) {
+        DrawObject::paintPaths(painter, option);
+        return;
+    }
+    // A member away from the exposed rectangle draws nothing in it: left out. The rectangle is
+    // widened by two device pixels, beyond what a hairline's anti-aliased edge touches.
+    QRectF exposed;
+    bool invertible = false;
+    const QTransform& toDevice = painter->worldTransform();
+    const QTransform fromDevice = toDevice.inverted(&invertible);
+    if (option && !option->exposedRect.isEmpty() && invertible)
+        exposed = fromDevice.mapRect(toDevice.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2));
+    forEachMemberPieces([&](const std::vector<ObjectPathEntry>& pieces) {
+        if (!exposed.isNull() && std::none_of(pieces.begin(), pieces.end(), [&](const ObjectPathEntry& piece) {
+                return !piece.painterPath.isEmpty() && meets(piece.painterPath.controlPointRect(), exposed);
+            }))
+            return true;
+        drawPieces(painter, pieces);
+        return true;
+    });
+}
+
+bool GroupObject::hitTest(const QPointF& point, int pixels) const
+{
+    if (!m_memberwise)
+        return DrawObject::hitTest(point, pixels);
+    const ItemHost* host = itemHostOf(this);
+    if (!host || !host->view())
+        return false; // no view, no pixel tolerance
+    const double width = viewSceneLength(host->view(), pixels);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    // A stroke stays within its path's control points widened by its width.
+    const QRectF near(point.x() - width, point.y() - width, 2 * width, 2 * width);
+    bool hit = false;
+    forEachMemberPieces([&](const std::vector<ObjectPathEntry>& pieces) {
+        for (const ObjectPathEntry& piece : pieces)
+            if (!piece.painterPath.isEmpty() && meets(piece.painterPath.controlPointRect(), near)
+                && stroker.createStroke(piece.painterPath).contains(point)) {
+                hit = true;
+                return false;
+            }
+        return true;
+    });
+    return hit;
+}
+
+QPainterPath GroupObject::shape() const
+{
+    if (!m_memberwise)
+        return DrawObject::shape();
+    QPainterPath all;
+    forEachMemberPieces([&all](const std::vector<ObjectPathEntry>& pieces) {
+        for (const ObjectPathEntry& piece : pieces)
+            all.addPath(piece.painterPath);
+        return true;
+    });
+    return all;
 }

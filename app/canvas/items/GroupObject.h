@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 #include <memory>
 
 class FontEntity;
@@ -51,6 +53,22 @@ public:
     // importer's error when the drawing cannot be read (nothing changes then).
     SdkError loadVectorFile(const DS_Vector& param);
 
+    // A group without a fill or an array of its own is drawn, picked and outlined a member at a
+    // time from the members' paths, none of them kept: a drawing of many thousand members shows
+    // without its whole geometry held twice over (the group's and the canvas's). The others keep
+    // their pieces as every object does.
+    bool drawsMemberByMember() const { return m_memberwise; }
+    QPainterPath shape() const override;
+    bool hitTest(const QPointF& point, int pixels) const override;
+
+protected:
+    void rebuildPathCache() override;
+    void paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* option) override;
+
 private:
+    // f is given the pieces of each member in turn, where the object shows them; false stops.
+    void forEachMemberPieces(const std::function<bool(const std::vector<ObjectPathEntry>&)>& f) const;
+
     std::shared_ptr<GroupEntity> m_entity;
+    bool m_memberwise = false;
 };

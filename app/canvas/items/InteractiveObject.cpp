@@ -302,11 +302,25 @@ void InteractiveObject::rebuildPathCache()
     m_dirty = 0;
 }
 
+void InteractiveObject::keepMeasureOnly(const ObjectPathsMeasure& measure, int lightId)
+{
+    clearPathCache();
+    keepMeasure(measure);
+    m_pathsUnmade = true;
+    m_pathLight = lightId;
+    m_dirty = 0;
+}
+
 void InteractiveObject::buildPaths(const ShapeEntity::LogicView& logic, int lightId) const
 {
     buildObjectPaths(m_pathCache, logic, lightId);
+    dotsAsDiscs(m_pathCache);
+}
+
+void InteractiveObject::dotsAsDiscs(std::vector<ObjectPathEntry>& entries) const
+{
     // Paths of single points are drawn as dots.
-    for (ObjectPathEntry& entry : m_pathCache) {
+    for (ObjectPathEntry& entry : entries) {
         if (entry.pathKind != kPathDots || entry.painterPath.elementCount() == 0)
             continue;
         QPainterPath dots;
@@ -377,17 +391,9 @@ void InteractiveObject::makePaths() const
         if (!entity)
             return;
         buildPaths(entity->logicView(), m_pathLight);
-        if (entity.get() != m_builtEntity || entity->geometryStamp() == m_builtGeometry
-            || entity->formStamp() != m_builtForm)
-            return;
-        // The shape moved on before the object followed (a batch defers the re-read): the paths
-        // stay where the object shows it until then.
-        const Matrix2dConcept<double>& matrix = entity->getMatrix();
-        const Matrix2dConcept<double>& built = m_builtMatrix;
-        if (!sameLinearPart(matrix, built))
-            return;
+        const QPointF shift = unfollowedShift();
         for (ObjectPathEntry& entry : m_pathCache)
-            entry.painterPath.translate(built.m[4] - matrix.m[4], built.m[5] - matrix.m[5]);
+            entry.painterPath.translate(shift.x(), shift.y());
         return;
     }
     if (m_movePending) {
@@ -395,6 +401,21 @@ void InteractiveObject::makePaths() const
         for (ObjectPathEntry& entry : m_pathCache)
             entry.painterPath.translate(m_pendingDx, m_pendingDy);
     }
+}
+
+QPointF InteractiveObject::unfollowedShift() const
+{
+    const std::shared_ptr<ShapeEntity> entity = sdk_shape();
+    if (!entity || entity.get() != m_builtEntity || entity->geometryStamp() == m_builtGeometry
+        || entity->formStamp() != m_builtForm)
+        return QPointF();
+    // The shape moved on before the object followed: the paths stay where the object shows it
+    // until then.
+    const Matrix2dConcept<double>& matrix = entity->getMatrix();
+    const Matrix2dConcept<double>& built = m_builtMatrix;
+    if (!sameLinearPart(matrix, built))
+        return QPointF();
+    return QPointF(built.m[4] - matrix.m[4], built.m[5] - matrix.m[5]);
 }
 
 void InteractiveObject::addCachedPath(const QPainterPath& path, int lightId, int kind)

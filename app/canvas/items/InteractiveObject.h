@@ -316,6 +316,17 @@ protected:
     // Keeps a handle item under the key (an earlier one there is deleted); objects with their own
     // handles store them here so that hit tests, hiding and deletion treat them like the others.
     void storeHandle(int key, CollisionItem* item, const QPointF& anchor);
+    // For a kind that paints, picks and outlines from its entity's logic path itself rather than
+    // from kept pieces (a large group, a member at a time): the rebuild keeps the measure of the
+    // pieces, as for pieces made at their first read, which only a reader of pathCache() makes.
+    void keepMeasureOnly(const ObjectPathsMeasure& measure, int lightId);
+    // The light the pieces are drawn in (the entity's "LightId" at the latest rebuild).
+    int pathLight() const { return m_pathLight; }
+    // The translation that takes the entity's logic path to where the object shows it: none, but
+    // while the entity moved on before the object followed (a batch defers the re-read).
+    QPointF unfollowedShift() const;
+    // Pieces of single points (dots) become discs, as the kept pieces draw them.
+    void dotsAsDiscs(std::vector<ObjectPathEntry>& entries) const;
 
 private:
     struct HandleSlot {

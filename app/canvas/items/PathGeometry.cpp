@@ -472,6 +472,17 @@ bool measureObjectPaths(const MultiPathsConcept& logic, int lightId, ObjectPaths
 
 bool measureObjectPaths(const ShapeEntity::LogicView& logic, int lightId, ObjectPathsMeasure& out)
 {
+    ObjectPathsMeasurer measurer(lightId);
+    if (!measurer.add(logic))
+        return false;
+    out = measurer.measure();
+    return true;
+}
+
+bool ObjectPathsMeasurer::add(const ShapeEntity::LogicView& logic)
+{
+    if (m_failed)
+        return false;
     // The pieces as buildObjectPaths makes them: one per kind within a group, in order of first
     // appearance, each logic path added to its piece in order.
     thread_local std::vector<PathTrace> traces;
@@ -498,11 +509,11 @@ bool measureObjectPaths(const ShapeEntity::LogicView& logic, int lightId, Object
         for (const PathConcept<PointF2d>& path : logic.group(g).paths) {
             if (path.points.empty())
                 continue;
-            if (path.kind == kPathDots)
+            m_failed = path.kind == kPathDots;
+            for (size_t k = 0; !m_failed && k < path.points.size(); ++k)
+                m_failed = !isFinite(path.points[k], shifted);
+            if (m_failed)
                 return false;
-            for (const PointF2d& p : path.points)
-                if (!isFinite(p, shifted))
-                    return false;
             size_t at = begin;
             while (at < traces.size() && traces[at].kind() != path.kind)
                 ++at;
@@ -514,22 +525,32 @@ bool measureObjectPaths(const ShapeEntity::LogicView& logic, int lightId, Object
                 traces[at].add(path, asKept);
         }
     }
-    ObjectPathsMeasure m;
-    RectUnion bounds;
+    // The union of the pieces' rectangles (as RectUnion folds it) is the same whatever part a
+    // piece came in.
     for (const PathTrace& trace : traces) {
-        m.elements += trace.count();
+        m_measure.elements += trace.count();
         if (trace.isEmpty())
             continue;
-        m.anyPath = true;
-        if (!m.anyDrawn && isDrawnKind(trace.kind())) {
-            m.anyDrawn = true;
-            m.firstDrawnLight = lightId;
+        m_measure.anyPath = true;
+        if (!m_measure.anyDrawn && isDrawnKind(trace.kind())) {
+            m_measure.anyDrawn = true;
+            m_measure.firstDrawnLight = m_lightId;
         }
-        bounds.add(trace.rect());
+        const QRectF r = trace.rect();
+        m_left = m_anyBounds ? std::min(m_left, r.left()) : r.left();
+        m_top = m_anyBounds ? std::min(m_top, r.top()) : r.top();
+        m_right = m_anyBounds ? std::max(m_right, r.right()) : r.right();
+        m_bottom = m_anyBounds ? std::max(m_bottom, r.bottom()) : r.bottom();
+        m_anyBounds = true;
     }
-    m.bounds = bounds.rect();
-    out = m;
     return true;
+}
+
+ObjectPathsMeasure ObjectPathsMeasurer::measure() const
+{
+    ObjectPathsMeasure m = m_measure;
+    m.bounds = m_anyBounds ? QRectF(QPointF(m_left, m_top), QPointF(m_right, m_bottom)) : QRectF();
+    return m;
 }
 
 // ---- Plane geometry ------------------------------------------------------------------------------

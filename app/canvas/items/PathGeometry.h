@@ -98,6 +98,25 @@ ObjectPathsMeasure measureObjectPaths(const std::vector<ObjectPathEntry>& entrie
 // coordinate that is not finite, or dots (drawn as discs, whose bounds come from curves).
 bool measureObjectPaths(const MultiPathsConcept& logic, int lightId, ObjectPathsMeasure& out);
 bool measureObjectPaths(const ShapeEntity::LogicView& logic, int lightId, ObjectPathsMeasure& out);
+// The same measure of a logic path given in parts, in its order (a group's members): the pieces
+// are made within a group of the path, so those of the parts are the whole's.
+class ObjectPathsMeasurer {
+public:
+    explicit ObjectPathsMeasurer(int lightId)
+        : m_lightId(lightId)
+    {
+    }
+    // False, once and for all, where measureObjectPaths would be false.
+    bool add(const ShapeEntity::LogicView& part);
+    ObjectPathsMeasure measure() const;
+
+private:
+    int m_lightId;
+    bool m_failed = false;
+    ObjectPathsMeasure m_measure;
+    bool m_anyBounds = false;
+    double m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+};
 
 // ---- Plane geometry ------------------------------------------------------------------------------
 

@@ -938,6 +938,76 @@ ShapeEntity::LogicView ShapeEntity::logicView(MarkedSize* size) const
     return m_cache->view(m_matrix);
 }
 
+namespace {
+
+// Kinds whose geometry is made from their own few numbers alone, at little cost.
+bool madeFromOwnNumbers(ShapeType type)
+{
+    return type == kShapePolyline || type == kShapeBezier || type == kShapeEllipse || type == kShapeRectangle
+           || type == kShapePolygon;
+}
+
+} // namespace
+
+bool ShapeEntity::forEachMemberPath(const std::function<bool(const LogicView&)>& f) const
+{
+    // The group's logic path is its local one (the members' logic paths in order) placed by its
+    // matrix, point by point: without a fill or an array nothing else joins it.
+    if (m_type != kShapeGroup || m_array->enable || (supportFill() && m_fill->isFillEnabled()))
+        return false;
+    const Matrix2d& group = m_matrix;
+    const bool groupIdentity = group.isIdentity();
+    MultiPathsConcept scratch;
+    for (const ShapePtr& member : static_cast<const GroupEntity&>(*this).members()) {
+        const ShapeEntity& m = *member;
+        if (madeFromOwnNumbers(m.m_type) && m.isLogicPathDirty() && !m.m_array->enable
+            && !(m.supportFill() && m.m_fill->isFillEnabled())) {
+            // A plain member not built yet: its logic path is its local one placed by its matrix,
+            // made here as ensureLogicPath would make it and dropped after the call (a kind that
+            // costs more to make, a text or a code, is built and kept as the group's build would).
+            scratch.groups.clear();
+            if (m.buildLocalPath(scratch) != kErrSuccess)
+                scratch.groups.clear();
+            const Matrix2d& own = m.m_matrix;
+            const bool ownIdentity = own.isIdentity();
+            if (!ownIdentity || !groupIdentity)
+                for (PathsConcept& g : scratch.groups)
+                    for (PathF2d& p : g.paths)
+                        for (PointF2d& q : p.points)
+                            q = placed(placed(q, own, ownIdentity), group, groupIdentity);
+            if (!f(LogicView(scratch)))
+                return true;
+            continue;
+        }
+        // Built (or a kind built only whole): read as the group's build reads it, the whole path
+        // of the member, placed by the group's matrix.
+        const LogicView view = m.logicView();
+        if (groupIdentity) {
+            if (!f(view))
+                return true;
+            continue;
+        }
+        scratch.groups.resize(view.size());
+        for (size_t i = 0; i < view.size(); ++i) {
+            const PathsConcept& from = view.group(i);
+            PathsConcept& to = scratch.groups[i];
+            to.tag = from.tag;
+            to.paths.resize(from.paths.size());
+            for (size_t k = 0; k < from.paths.size(); ++k) {
+                const PathF2d& src = from.paths[k];
+                PathF2d& dst = to.paths[k];
+                dst.kind = src.kind;
+                dst.points.resize(src.points.size());
+                for (size_t j = 0; j < src.points.size(); ++j)
+                    dst.points[j] = placed(view.point(i, src.points[j]), group, false);
+            }
+        }
+        if (!f(LogicView(scratch)))
+            return true;
+    }
+    return true;
+}
+
 size_t ShapeEntity::keptLogicPoints() const
 {
     ensureLogicPath();

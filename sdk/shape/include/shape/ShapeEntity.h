@@ -301,6 +301,13 @@ public:
     };
     // The view of the logic path (rebuilt first when stale), and its marked size when asked.
     LogicView logicView(MarkedSize* size = nullptr) const;
+    // The logic path of a group without a fill or an array of its own, a member at a time: f is
+    // called for each member in order with a view of that member's groups of the group's logic path
+    // (the very numbers getLogicPath() holds), valid during the call; f returns false to stop. The
+    // group's path is not made, nor kept is the path of a member not built yet (made for the call
+    // alone): a drawing of many members is drawn and picked without holding its geometry. False
+    // (f never called) for any other shape.
+    bool forEachMemberPath(const std::function<bool(const LogicView&)>& f) const;
     // The points the shape keeps for its logic path: those of its placed groups and of a hatch
     // it keeps apart (counted once, shared or not), without the whole path getLogicPath() makes.
     size_t keptLogicPoints() const;
