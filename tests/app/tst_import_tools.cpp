@@ -22,6 +22,7 @@
 #include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
+#include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 #include "widgets/controls/DialogAnswerHook.h"
@@ -45,6 +46,8 @@
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -534,6 +537,74 @@ private slots:
         QCOMPARE(f.undoSteps(), steps);
     }
 
+    // A plain CAD drawing of lines, arcs, circles and closed polylines takes, imported on the
+    // import's worker, placed in a document, shown by the document scene, painted and picked, no
+    // more than half again the memory the library's call that makes its shapes takes: the canvas
+    // draws and picks it a member at a time, holding neither the drawing's whole path nor its
+    // painter paths. Each road is measured from a heap given back to the system.
+    void plainDrawingShownWithinItsImportsMemory()
+    {
+        const QString path = tempPath(QStringLiteral("plain grid.dxf"));
+        writeAll(path, cadGridDxf(80000));
+        {
+            // What a first canvas, import and drawing take once in a process is not the drawing's.
+            kit::CanvasFixture f;
+            const QString small = tempPath(QStringLiteral("plain small.dxf"));
+            writeAll(small, cadGridDxf(40));
+            QVERIFY(addVectorDrawing(f.doc, parseVectorFile(small).group, PointF2d()));
+            f.scene->syncFromDoc({});
+            f.view.grab();
+        }
+        if (!resetPeakMemory())
+            QSKIP("the peak of the resident set cannot be reset here");
+        const auto fresh = [] {
+            malloc_trim(0);
+            const long before = statusKb("VmRSS:");
+            resetPeakMemory();
+            return before;
+        };
+        const auto peakSince = [](long before) { return double(statusKb("VmHWM:") - before) / 1024.0; };
+        double libraryMb = 0;
+        {
+            const long before = fresh();
+            SdkError err = kErrSuccess;
+            const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(path.toStdString(), err);
+            QVERIFY(group);
+            QCOMPARE(group->members().size(), size_t(80000));
+            libraryMb = peakSince(before);
+        }
+        double programMb = 0;
+        {
+            const long before = fresh();
+            VectorParse parsed;
+            std::thread worker([&] { parsed = parseVectorFile(path); });
+            worker.join();
+            QVERIFY(parsed.group);
+            kit::CanvasFixture f;
+            const QImage empty = f.view.grab().toImage();
+            const ShapePtr shape = addVectorDrawing(f.doc, parsed.group, PointF2d());
+            parsed = VectorParse();
+            QVERIFY(shape);
+            f.scene->syncFromDoc({});
+            const QImage drawn = f.view.grab().toImage();
+            const QSharedPointer<InteractiveObject> object = f.scene->objectOf(shape.get());
+            QVERIFY(object);
+            (void)object->hitTest(object->sceneRect().center(), 3);
+            programMb = peakSince(before);
+            // It was drawn: the view shows the drawing's lines.
+            QCOMPARE(drawn.size(), empty.size());
+            int changed = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    changed += drawn.pixel(x, y) != empty.pixel(x, y);
+            QVERIFY2(changed > 10000, qPrintable(QString::number(changed)));
+        }
+        qInfo("peak: program %.0f MB, library %.0f MB", programMb, libraryMb);
+        QVERIFY2(libraryMb > 20, qPrintable(QStringLiteral("library %1 MB").arg(libraryMb)));
+        QVERIFY2(programMb <= 1.5 * libraryMb,
+                 qPrintable(QStringLiteral("program %1 MB, library %2 MB").arg(programMb).arg(libraryMb)));
+    }
+
     // One long path or text goes the program's whole road (imported on the worker's function,
     // placed, drawn on the canvas, saved, opened again and drawn) within what the import weighed
     // it at: nothing on the way holds its points again in a form many times larger (a tree of
@@ -625,7 +696,6 @@ private slots:
         QTest::addColumn<int>("thread"); // 1 the GUI thread, 2 the worker
         QTest::addColumn<int>("skip"); // large blocks that come first
         QTest::newRow("making the shapes") << 2 << 0;
-        QTest::newRow("drawing them on the worker") << 2 << 1;
         QTest::newRow("adding them to the document") << 1 << 0;
         QTest::newRow("adding them, a later block") << 1 << 1;
     }

@@ -127,11 +127,9 @@ bool isVectorSuffix(const QString& suffix)
 VectorParse parseVectorFile(QString path, const std::atomic<bool>* cancel)
 {
     VectorParse out;
+    // The members' marking geometry is left to be made when it is used: the canvas draws a plain
+    // drawing a member at a time without keeping it.
     out.group = ShapeMgr::importVectorFile(path.toStdString(), out.error, cancel, &out.leftOut, &out.weight);
-    // The import leaves the members' marking geometry to be made on first use; the drawing is
-    // placed and shown next, so make it here on the worker rather than on the GUI thread.
-    if (out.group)
-        out.group->getLogicPath();
     return out;
 }
 
