@@ -1421,6 +1421,49 @@ private slots:
         QVERIFY(same(edited->getRange(), groupScaled->getLogicPath().bounds()));
     }
 
+    // A group's logic path given a member at a time is the very path its build makes, bit for bit,
+    // and neither the group's path is made nor a plain member's kept; a false from the reader stops
+    // the walk. Shapes other than a group without a fill or an array of its own give nothing.
+    void groupPathMemberByMember_data() { groupRangeWithoutBuilding_data(); }
+    void groupPathMemberByMember()
+    {
+        QFETCH(Factory, make);
+        QFETCH(bool, membersStayUnbuilt);
+        const ShapePtr quick = make();
+        const ShapePtr built = make();
+        const MultiPathsConcept& expected = built->getLogicPath();
+        MultiPathsConcept parts;
+        size_t calls = 0;
+        const bool given = quick->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
+            ++calls;
+            for (size_t i = 0; i < member.size(); ++i) {
+                PathsConcept g = member.group(i);
+                for (PathF2d& p : g.paths)
+                    for (PointF2d& q : p.points)
+                        q = member.point(i, q);
+                parts.groups.push_back(std::move(g));
+            }
+            return true;
+        });
+        const bool plainGroup = std::dynamic_pointer_cast<GroupEntity>(quick) && !quick->getArrayParam().enable
+                                && !quick->getFillParam().isFillEnabled();
+        QCOMPARE(given, plainGroup);
+        if (!given) {
+            QCOMPARE(calls, size_t(0));
+            return;
+        }
+        const ShapeList members = quick->getSubShapeList();
+        QCOMPARE(calls, members.size());
+        QVERIFY(parts == expected);
+        QVERIFY(quick->isLogicPathDirty());
+        if (membersStayUnbuilt)
+            for (const ShapePtr& m : members)
+                QVERIFY(m->isLogicPathDirty());
+        size_t seen = 0;
+        QVERIFY(quick->forEachMemberPath([&](const ShapeEntity::LogicView&) { return ++seen < 2; }));
+        QCOMPARE(seen, std::min<size_t>(2, members.size()));
+    }
+
     // A moved shape tells its range without placing its points: the range must be the very one
     // its placed points give, bit for bit, for awkward numbers too, and must follow any change
     // of what it was kept from.
