@@ -13,7 +13,6 @@
 #include <QVariant>
 
 #include <functional>
-
 #include <memory>
 
 class FontEntity;

@@ -226,7 +226,8 @@ public:
 
     // ---- Path cache ----------------------------------------------------------------------------
     // The painter paths: made from the entity's logic path at the first read after a rebuild, and
-    // moved by a pending move first. Every reader goes through here.
+    // moved by a pending move first. Every reader goes through here (a group drawn a member at a
+    // time paints, picks and outlines from its members instead, see GroupObject).
     const std::vector<ObjectPathEntry>& pathCache() const
     {
         if (m_pathsUnmade || m_movePending)
