@@ -1356,6 +1356,12 @@ private slots:
         const auto picture = ShapeMgr::importBitmapFile(QFile::encodeName(path).toStdString(), "", nullptr, err);
         QCOMPARE(err, expected);
         QVERIFY(!picture);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer writes the shadow of every block it hands out, an eighth of the block:
+        // pixels taken and given back untouched show there (43 MB for the 11000 x 11000 row).
+        if (QByteArray(QTest::currentDataTag()).contains("stated, a tiny body") && expected != kErrOutOfRange)
+            QSKIP("memory of pixels taken is measured in the plain build");
+#endif
         QVERIFY2(peak.mb() < 8, qPrintable(QStringLiteral("peak %1 MB").arg(peak.mb())));
     }
 
