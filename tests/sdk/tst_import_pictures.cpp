@@ -213,6 +213,17 @@ QImage randomPicture(QRandomGenerator& random, int w, int h, QImage::Format form
     return image;
 }
 
+// A colour picture of noise, six bits a channel: its PNG is some three quarters of its pixels.
+QImage sixBitNoise(QRandomGenerator& random, int side)
+{
+    QImage noise(side, side, QImage::Format_RGB888);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.bytesPerLine(); x += 4)
+            qToLittleEndian<quint32>(random.generate() & 0x3f3f3f3fu,
+                                     noise.scanLine(y) + std::min(x, noise.bytesPerLine() - 4));
+    return noise;
+}
+
 // A PNG's chunk holding `data` compressed with zlib, after `prefix` (iCCP's name and method).
 QByteArray zlibChunk(const char* type, const QByteArray& prefix, const QByteArray& data)
 {
@@ -1139,12 +1150,7 @@ private slots:
     {
         QFETCH(bool, edited);
         QRandomGenerator random(8);
-        // Noise of six bits a channel: it compresses to some three quarters of its pixels.
-        QImage noise(2500, 2500, QImage::Format_RGB888);
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.bytesPerLine(); x += 4)
-                qToLittleEndian<quint32>(random.generate() & 0x3f3f3f3fu,
-                                         noise.scanLine(y) + std::min(x, noise.bytesPerLine() - 4));
+        QImage noise = sixBitNoise(random, 2500);
         const QByteArray png = qtPng(noise);
         const double encodedMb = png.size() / double(1 << 20);
         const QString path = m_dir.filePath(QStringLiteral("noise.orzr"));
@@ -1177,11 +1183,7 @@ private slots:
     void openingAPictureTakesLittleMemory()
     {
         QRandomGenerator random(9);
-        QImage noise(2500, 2500, QImage::Format_RGB888);
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.bytesPerLine(); x += 4)
-                qToLittleEndian<quint32>(random.generate() & 0x3f3f3f3fu,
-                                         noise.scanLine(y) + std::min(x, noise.bytesPerLine() - 4));
+        QImage noise = sixBitNoise(random, 2500);
         const QByteArray png = qtPng(noise);
         const QString path = m_dir.filePath(QStringLiteral("noise-open.orzr"));
         QVERIFY(writePictureDocument(path, png, 1));
@@ -1371,11 +1373,7 @@ private slots:
     {
         QRandomGenerator random(33);
         const int side = 4000;
-        QImage noise(side, side, QImage::Format_RGB888);
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.bytesPerLine(); x += 4)
-                qToLittleEndian<quint32>(random.generate() & 0x3f3f3f3fu,
-                                         noise.scanLine(y) + std::min(x, noise.bytesPerLine() - 4));
+        QImage noise = sixBitNoise(random, side);
         const QString path = writeBeside(QStringLiteral("noise-4000.png"), qtPng(noise));
         QVERIFY(!path.isEmpty());
         const double fileMb = QFileInfo(path).size() / double(1 << 20);
