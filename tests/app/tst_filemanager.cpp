@@ -154,6 +154,19 @@ private slots:
         }
     }
 
+    // A folder cut and pasted where the folder of its name holds it ("data/data" into the test
+    // folder): the walk would copy into the tree it reads and the move then remove what it copied.
+    void folderIntoTheFolderOfItsNameHoldingIt()
+    {
+        writeAll(p("data/data/data/f.txt"), "f");
+        const QStringList before = tree(p("."));
+        ScriptedAnswers script({});
+        const bool pasted = CFileDialog::copyFiles({QFileInfo(p("data/data"))}, m_dir->path(), true);
+        QCOMPARE(tree(p(".")), before);
+        QVERIFY(!pasted);
+        QCOMPARE(script.texts, QStringList {"Cannot copy parent folder to child folder"});
+    }
+
     void folderIntoParentTwice()
     {
         ScriptedAnswers script({});

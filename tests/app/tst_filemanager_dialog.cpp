@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -90,6 +91,21 @@ QStringList listed(CFileDialog& d)
         names << view->model()->index(i, 0, root).data().toString();
     names.sort();
     return names;
+}
+
+// Every entry below `root` with the target of each link, links not followed, sorted.
+QStringList entriesBelow(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = QDir(root).relativeFilePath(info.filePath());
+        out << (info.isSymLink() ? name + QStringLiteral(" -> ") + info.symLinkTarget() : name);
+    }
+    out.sort();
+    return out;
 }
 
 } // namespace
@@ -402,6 +418,53 @@ private slots:
             QVERIFY(!QFileInfo::exists(p("loc/job3.orzr")));
             QVERIFY(QFileInfo::exists(p("loc/sub/job1.orzr")));
         });
+    }
+
+    // The folder "sub" cut or copied, then pasted by keys where a link leads back into it: a link
+    // of its name to itself, to the folder holding it or to a folder inside it, or the link
+    // itself opened as the destination. Refused with the message; nothing moves, nothing is
+    // copied, nothing goes.
+    void pasteFolderIntoItselfThroughLink_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("linkTo");
+        QTest::addColumn<bool>("pasteInsideLink"); // else into the folder that holds the link
+        for (const bool cut : {true, false}) {
+            const char* op = cut ? "cut" : "copy";
+            QTest::addRow("%s, link of its name to the folder", op) << cut << "loc/sub" << false;
+            QTest::addRow("%s, link of its name to its parent", op) << cut << "loc" << false;
+            QTest::addRow("%s, link of its name to its child", op) << cut << "loc/sub/inner" << false;
+            QTest::addRow("%s, into a link to the folder", op) << cut << "loc/sub" << true;
+            QTest::addRow("%s, into a link to its child", op) << cut << "loc/sub/inner" << true;
+        }
+    }
+    void pasteFolderIntoItselfThroughLink()
+    {
+        QFETCH(bool, cut);
+        QFETCH(QString, linkTo);
+        QFETCH(bool, pasteInsideLink);
+        touch(p("loc/sub/inner/leaf.orzr"));
+        QVERIFY(QFile::link(p(linkTo), p("usb/sub")));
+        const QStringList before = entriesBelow(m_dir->path());
+        CFileDialog dialog;
+        dialog.setLocations(locs());
+        QStringList messages; // the wait box of the paste aside
+        Answers answers([&](const BoxRequest& r) {
+            if (r.kind == BoxRequest::Message)
+                messages << r.text;
+            return int((r.buttons & CMessageBox::Yes) ? CMessageBox::Yes : CMessageBox::Ok);
+        });
+        runDialog(dialog, [&] {
+            auto* view = child<QAbstractItemView>(dialog, "list_file");
+            dialog.setCurrentPath(p("loc"));
+            QVERIFY(selectNames(dialog, {"sub"}));
+            view->setFocus();
+            QTest::keyClick(view, cut ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+            dialog.setCurrentPath(p(pasteInsideLink ? "usb/sub" : "usb"));
+            QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        });
+        QCOMPARE(entriesBelow(m_dir->path()), before);
+        QCOMPARE(messages, QStringList {CFileDialog::tr("Cannot copy parent folder to child folder")});
     }
 
     void removeAnsweredNoKeepsAll()

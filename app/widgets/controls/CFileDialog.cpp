@@ -77,6 +77,17 @@ bool isSameOrBelow(const QString& outer, const QString& inner)
            || below(QFileInfo(outer).canonicalFilePath(), QFileInfo(inner).canonicalFilePath());
 }
 
+// True when `a` and `b` both exist and, as the file system resolves them through every link, are
+// one entry or one lies below the other.
+bool overlapping(const QString& a, const QString& b)
+{
+    const QString realA = QFileInfo(a).canonicalFilePath();
+    const QString realB = QFileInfo(b).canonicalFilePath();
+    if (realA.isEmpty() || realB.isEmpty())
+        return false;
+    return CFileDialog::pathPrefixCompare(realA, realB) >= 0 || CFileDialog::pathPrefixCompare(realB, realA) >= 0;
+}
+
 bool sameExistingFile(const QString& a, const QString& b)
 {
     return QFileInfo::exists(a) && QFileInfo::exists(b) && ostrivane::File_IsSamePath(a, b);
@@ -212,14 +223,21 @@ bool copyFolderImpl(const QFileInfo& folderIn, const QString& destination, bool 
     const QString sourcePath = CFileDialog::cleanPath(folder.absoluteFilePath());
     QString name = folder.fileName();
     const QDir parent = folder.absoluteDir();
-    if (parent == QDir(destination)) {
-        name = numberedName(parent, name, QString());
-    } else if (isSameOrBelow(sourcePath, destination)) {
+    const auto refuse = [] {
         ask(CFileDialog::tr("Cannot copy parent folder to child folder"), CMessageBox::titleAsk(), CMessageBox::Ok);
         return false;
-    }
+    };
+    if (parent == QDir(destination))
+        name = numberedName(parent, name, QString());
+    else if (isSameOrBelow(sourcePath, destination))
+        return refuse();
 
     const QString targetPath = QDir(destination).filePath(name);
+    // An existing target may be the source itself, lie inside it or hold it (a link of its name, or
+    // a folder of its name above it): the copy would write into the tree it reads, and a move would
+    // then remove what it copied.
+    if (overlapping(sourcePath, targetPath))
+        return refuse();
     if (move && !folder.isSymLink() && !QFileInfo(targetPath).exists() && !QFileInfo(targetPath).isSymLink()
         && QDir(destination).exists() && QDir().rename(sourcePath, targetPath))
         return true; // same file system: the whole tree moves at once
