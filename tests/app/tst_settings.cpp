@@ -129,6 +129,26 @@ private slots:
         QTest::newRow("quoted text") << QByteArray("[UI]\nText=\"a,b\"\n") << "a,b";
         QTest::newRow("utf-8") << QByteArray("[UI]\nText=\xe6\x9c\xaa\xe5\x91\xbd\xe5\x90\x8d\n")
                                << QString::fromUtf8("\xe6\x9c\xaa\xe5\x91\xbd\xe5\x90\x8d");
+        // The forms QSettings writes and hand-edited files use: an unquoted comma is part of the
+        // text with the blanks beside it; quotes and escapes are undone as for any value.
+        QTest::newRow("comma and blank") << QByteArray("[UI]\nText=Laser Studio, Pro\n") << "Laser Studio, Pro";
+        QTest::newRow("quoted comma and blank")
+            << QByteArray("[UI]\nText=\"Laser Studio, Pro\"\n") << "Laser Studio, Pro";
+        QTest::newRow("blanks before and after commas") << QByteArray("[UI]\nText=a ,  b,c\n") << "a ,  b,c";
+        QTest::newRow("empty parts") << QByteArray("[UI]\nText=a, , b,\n") << "a, , b,";
+        QTest::newRow("outer blanks dropped") << QByteArray("[UI]\nText=   a, b   \n") << "a, b";
+        QTest::newRow("quoted part keeps its blanks") << QByteArray("[UI]\nText=\" a \", b\n") << " a , b";
+        QTest::newRow("escaped quotes") << QByteArray("[UI]\nText=say \\\"hi\\\", ok\n") << "say \"hi\", ok";
+        QTest::newRow("escaped backslashes") << QByteArray("[UI]\nText=C:\\\\jobs\\\\, D:\\\\\n") << "C:\\jobs\\, D:\\";
+        QTest::newRow("quoted semicolon") << QByteArray("[UI]\nText=\"x;y\", z\n") << "x;y, z";
+        QTest::newRow("comment after the value") << QByteArray("[UI]\nText=a, b ; note\n") << "a, b";
+        QTest::newRow("equals signs") << QByteArray("[UI]\nText=k=v, w=x\n") << "k=v, w=x";
+        QTest::newRow("escaped at sign") << QByteArray("[UI]\nText=@@at, b\n") << "@at, b";
+        QTest::newRow("utf-8 with comma")
+            << QByteArray("[UI]\nText=\xe2\x82\xac 5, 6\n") << QString::fromUtf8("\xe2\x82\xac 5, 6");
+        QTest::newRow("windows line ends") << QByteArray("[UI]\r\nText=a, b\r\nNext=c\r\n") << "a, b";
+        const QByteArray twice("[UI]\nText=first, one\n[Other]\nText=x, y\n[UI]\nText=second, two\n");
+        QTest::newRow("later line wins") << twice << "second, two";
     }
     void stringReading()
     {
@@ -245,6 +265,14 @@ private slots:
         QTest::newRow("chinese") << QString::fromUtf8("\xe6\x9c\xaa\xe5\x91\xbd\xe5\x90\x8d");
         QTest::newRow("at sign") << "@Variant(x)";
         QTest::newRow("empty") << "";
+        QTest::newRow("comma and blank") << "Laser Studio, Pro";
+        QTest::newRow("blanks at both ends") << "  a, b  ";
+        QTest::newRow("quotes") << "say \"hi\", \"ok\"";
+        QTest::newRow("backslashes") << "C:\\jobs\\, D:\\";
+        QTest::newRow("semicolon") << "a; b, c";
+        QTest::newRow("equals signs") << "k=v, w=x";
+        QTest::newRow("only a comma") << ",";
+        QTest::newRow("at sign and comma") << "@x, y";
     }
     void writtenTextsReadBackUnchanged()
     {

@@ -15,8 +15,10 @@
 #include <QRecursiveMutex>
 #include <QSettings>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <iterator>
 
 Q_LOGGING_CATEGORY(lcOstrivane, "quorix.ui")
 
@@ -64,11 +66,256 @@ QString defaultDataDir()
     return slashes(ZurDirMgr::getDefaultDataPath().toQString());
 }
 
-// A list value ("0,10000") comes back from QSettings as a string list; the callers want the text.
-QString valueText(const QVariant& value)
+// QSettings splits an unquoted value at its commas and drops the blanks around them ("Laser
+// Studio, Pro" comes back as {"Laser Studio", "Pro"}). Our values are texts, so such a value is
+// read once more from its own line: quotes and escapes undone as Qt undoes them, commas and the
+// blanks beside them kept as they stand. The line is found as Qt's reader finds it, and used only
+// when splitting it Qt's way gives the list QSettings gave.
+
+bool iniBlank(char c)
 {
+    return c == ' ' || c == '\t';
+}
+
+// The next logical line [start, pos) from `pos` on, as Qt's reader cuts it: a quoted part may span
+// line breaks, a backslash joins the next line, an unquoted ';' starts a comment. `equals` is the
+// first '=' outside quotes, or -1.
+bool nextIniLine(const QByteArray& data, int& pos, int& start, int& equals)
+{
+    const int size = data.size();
+    const auto space = [](char c) { return iniBlank(c) || c == '\n' || c == '\r'; };
+    bool inQuotes = false;
+    equals = -1;
+    start = pos;
+    while (start < size && space(data.at(start)))
+        ++start;
+    int i = start;
+    while (i < size) {
+        const char ch = data.at(i++);
+        if (ch == '=') {
+            if (!inQuotes && equals == -1)
+                equals = i - 1;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (ch == '\\') {
+            if (i < size) {
+                const char next = data.at(i++);
+                if (i < size && ((next == '\n' && data.at(i) == '\r') || (next == '\r' && data.at(i) == '\n')))
+                    ++i;
+            }
+        } else if (ch == '"') {
+            inQuotes = !inQuotes;
+        } else if (ch == ';') {
+            if (i == start + 1) {
+                while (i < size && data.at(i) != '\n' && data.at(i) != '\r')
+                    ++i;
+                while (i < size && space(data.at(i)))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    pos = i;
+    return pos > start;
+}
+
+// A group or key name as Qt spells it in the file: "%XX" and "%UXXXX" escapes, '\\' for '/'.
+QString iniUnescapedName(const QByteArray& name)
+{
+    QString result;
+    int i = 0;
+    while (i < name.size()) {
+        const char ch = name.at(i);
+        if (ch == '\\') {
+            result += QLatin1Char('/');
+            ++i;
+            continue;
+        }
+        const int digits = i + 1 < name.size() && name.at(i + 1) == 'U' ? 4 : 2;
+        const int first = digits == 4 ? i + 2 : i + 1;
+        bool ok = false;
+        const int code = ch == '%' && first + digits <= name.size() ? name.mid(first, digits).toInt(&ok, 16) : 0;
+        if (!ok) {
+            result += QLatin1Char(ch);
+            ++i;
+            continue;
+        }
+        result += QChar(code);
+        i = first + digits;
+    }
+    return result;
+}
+
+int digitValue(char c, int base)
+{
+    if (c >= '0' && c <= (base == 8 ? '7' : '9'))
+        return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+struct IniValue {
+    QString text; // the value with its commas
+    QStringList items; // the same value split as Qt splits it
+};
+
+// Undoes quotes and escapes of the raw value data[from, to) as Qt's reader does, once keeping the
+// commas as text and once splitting at them Qt's way.
+IniValue iniUnescapedValue(const QByteArray& data, int from, int to)
+{
+    static const char codes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                                    {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    IniValue v;
+    QString item;
+    bool inQuotes = false;
+    bool itemQuoted = false;
+    // Blanks past these lengths are unquoted and may be trimmed at the end of an item or the text.
+    int itemKeep = 0;
+    int textKeep = 0;
+    int i = from;
+    const auto skipBlanks = [&] {
+        while (i < to && iniBlank(data.at(i)))
+            ++i;
+    };
+    const auto add = [&](const QString& s) {
+        item += s;
+        v.text += s;
+    };
+    const auto keep = [&] {
+        itemKeep = item.size();
+        textKeep = v.text.size();
+    };
+    const auto chop = [](QString& s, int limit) {
+        while (s.size() > limit && iniBlank(s.at(s.size() - 1).toLatin1()))
+            s.chop(1);
+    };
+    skipBlanks();
+    while (i < to) {
+        const char ch = data.at(i);
+        if (ch == '\\') {
+            if (++i >= to) {
+                keep(); // a lone backslash at the end: Qt trims nothing
+                break;
+            }
+            const char e = data.at(i++);
+            const auto code
+                = std::find_if(std::begin(codes), std::end(codes), [e](const char* c) { return c[0] == e; });
+            if (code != std::end(codes)) {
+                add(QChar::fromLatin1((*code)[1]));
+            } else if (e == 'x' || (e >= '0' && e <= '7')) {
+                // "\x" takes every hexadecimal digit after it, "\<octal>" every octal one.
+                const int base = e == 'x' ? 16 : 8;
+                uint value = e == 'x' ? 0 : uint(e - '0');
+                bool any = e != 'x';
+                for (int d; i < to && (d = digitValue(data.at(i), base)) >= 0; ++i) {
+                    value = (value * uint(base) + uint(d)) & 0xffffu;
+                    any = true;
+                }
+                if (any)
+                    add(QChar(value));
+            } else if ((e == '\n' || e == '\r') && i < to && (data.at(i) == '\n' || data.at(i) == '\r')
+                       && data.at(i) != e) {
+                ++i; // a joined line ends in "\r\n" or "\n\r"
+            }
+            keep();
+        } else if (ch == '"') {
+            ++i;
+            itemQuoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                skipBlanks();
+                keep();
+            }
+        } else if (ch == ',' && !inQuotes) {
+            if (!itemQuoted)
+                chop(item, itemKeep);
+            v.items << item;
+            item.clear();
+            itemQuoted = false;
+            const int comma = i++;
+            skipBlanks();
+            v.text += QString::fromLatin1(data.constData() + comma, i - comma);
+            keep();
+        } else {
+            int j = i + 1;
+            while (j < to && data.at(j) != '\\' && data.at(j) != '"' && data.at(j) != ',')
+                ++j;
+            add(QString::fromUtf8(data.constData() + i, j - i));
+            i = j;
+        }
+    }
+    if (!itemQuoted)
+        chop(item, itemKeep);
+    v.items << item;
+    if (!inQuotes)
+        chop(v.text, textKeep);
+    // Qt's "@" escape: each list item, and a text as a whole.
+    for (QString& s : v.items) {
+        if (s.startsWith(QLatin1String("@@")))
+            s.remove(0, 1);
+    }
+    if (v.text.startsWith(QLatin1String("@@")))
+        v.text.remove(0, 1);
+    return v;
+}
+
+// The text of the value `list` that QSettings read for group/key of `file`; the old comma join
+// when its line cannot be told.
+QString listValueText(const QString& file, const QString& group, const QString& key, const QStringList& list)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return list.join(QLatin1Char(','));
+    QByteArray data = f.readAll();
+    if (data.startsWith("\xef\xbb\xbf"))
+        data.remove(0, 3);
+    const QString wanted = group + QLatin1Char('/') + key;
+    QString section;
+    IniValue found;
+    bool any = false;
+    int pos = 0, start = 0, equals = -1;
+    while (nextIniLine(data, pos, start, equals)) {
+        if (data.at(start) == '[') {
+            const int close = data.indexOf(']', start);
+            const QByteArray name
+                = data.mid(start + 1, (close < 0 || close >= pos ? pos : close) - start - 1).trimmed();
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                section.clear();
+            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                section = QString::fromLatin1(name.mid(1)) + QLatin1Char('/');
+            else
+                section = iniUnescapedName(name) + QLatin1Char('/');
+            continue;
+        }
+        if (equals < 0)
+            continue;
+        int keyEnd = equals;
+        while (keyEnd > start && iniBlank(data.at(keyEnd - 1)))
+            --keyEnd;
+        if (section + iniUnescapedName(data.mid(start, keyEnd - start)) == wanted) {
+            found = iniUnescapedValue(data, equals + 1, pos); // a later line wins, as in Qt
+            any = true;
+        }
+    }
+    return any && found.items == list ? found.text : list.join(QLatin1Char(','));
+}
+
+QString valueText(const QSettings& settings, const QString& file, const QString& key)
+{
+    const QVariant value = settings.value(key);
     if (value.type() == QVariant::StringList)
-        return value.toStringList().join(QLatin1Char(','));
+        return listValueText(file, settings.group(), key, value.toStringList());
     return value.toString();
 }
 
@@ -107,7 +354,7 @@ bool readKey(const QString& file, const QString& group, const QString& key, QStr
     Ini_BeginGroup(settings, group, true);
     if (!settings.contains(key))
         return false;
-    *out = valueText(settings.value(key));
+    *out = valueText(settings, file, key);
     return true;
 }
 
