@@ -218,6 +218,19 @@ ZurDocPtr longLineDoc(int points)
     return doc;
 }
 
+// The working parameters of set 0 with the door on `door`.
+ZurParam withDoor(const GpiPar& door)
+{
+    ZurParam p = ZurParamMgr::instance()->copyZurParam(0);
+    p.getParam("default").doorGpi = door;
+    return p;
+}
+
+bool doorMessageOf(const DeviceEvent& e, const DevPar& d)
+{
+    return e.kind == DeviceEvent::Msg && uint32_t(e.a) == kErrDoorOpen && e.dev.mac == d.mac;
+}
+
 // The job of `doc` built once into memory of its own (a copy), to compare later builds with.
 MarkJob freshJob(const ZurMarkCtrlData& ctrl, const ZurDocPtr& doc)
 {
@@ -1577,6 +1590,85 @@ private slots:
         QVERIFY(idle());
         QCOMPARE(sim->runJobs().size(), size_t(1)); // the second group never ran
         QVERIFY(client->isDoorState());
+    }
+
+    // The door's settings changed while a run starts: the run reads them with the inputs under
+    // the lock that starts it, so it is refused, or it starts and the change stops it; it never
+    // goes on on the settings that were. The door's input stands open and a second thread puts it
+    // in use at a moment swept across the client's call. With job checks on, the call sums its
+    // large job as it starts the run, which gives the change room to land between a reading of
+    // the settings and the start.
+    void doorSettingsChangedAsARunStarts()
+    {
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.doorGpi = {false, 0, true, 0}; });
+        ZurSim::instance()->setJobChecks(true);
+        const auto cleanup = qScopeGuard([this] {
+            ZurSim::instance()->setJobChecks(false);
+            client->stopMark(nullptr);
+            sim->setInput(0, false);
+            dev->waitCommandsDone(kDeviceWaitMs);
+        });
+        sim->setInput(0, true);
+        PreparedMark prepared(ZurMarkCtrlData(), longLineDoc(200000));
+        QCOMPARE(prepared.build(), kErrSuccess);
+        const auto useDoor = [](bool inUse) {
+            return ZurParamMgr::instance()->setZurParam(withDoor({inUse, 0, true, 0}), 0) == kErrSuccess;
+        };
+        // A thread counts while a call starts the run: the span the change is swept across.
+        std::atomic<bool> go {false};
+        std::atomic<bool> calling {true};
+        uint64_t span = 0;
+        std::thread counter([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            uint64_t n = 0;
+            while (calling.load(std::memory_order_relaxed))
+                ++n;
+            span = n;
+        });
+        go = true;
+        const SdkError first = client->doMark(nullptr, prepared);
+        calling = false;
+        counter.join();
+        QCOMPARE(first, kErrSuccess);
+        QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+        QVERIFY(idle());
+
+        constexpr uint64_t kRounds = 24;
+        int started = 0;
+        for (uint64_t round = 0; round <= kRounds; ++round) {
+            const QString where = QString("round %1 of %2").arg(round).arg(kRounds);
+            QVERIFY(useDoor(false));
+            QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+            QVERIFY(!client->isDoorState());
+            go = false;
+            const uint64_t delay = span * round / kRounds;
+            bool changed = false;
+            std::thread setter([&] {
+                while (!go.load())
+                    std::this_thread::yield();
+                uint64_t n = 0;
+                while (n < delay && go.load(std::memory_order_relaxed))
+                    ++n;
+                changed = useDoor(true);
+            });
+            const size_t from = rec.mark();
+            go = true;
+            const SdkError answer = client->doMark(nullptr, prepared);
+            setter.join();
+            QVERIFY(changed);
+            QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+            QVERIFY(client->isDoorState());
+            QVERIFY2(sim->markState() == MarkStateReady, qPrintable(where + ": a run goes on with the door open"));
+            QVERIFY2(answer == kErrSuccess || answer == kErrDoorOpen, qPrintable(where));
+            // Either way the program heard why.
+            QVERIFY2(rec.waitFor(from, [this](const DeviceEvent& e) { return doorMessageOf(e, sim->devPar()); }),
+                     qPrintable(where));
+            started += answer == kErrSuccess ? 1 : 0;
+            QVERIFY(idle());
+        }
+        qInfo("%d of %d runs started and were stopped by the change", started, int(kRounds) + 1);
     }
 
     // An armed run is of what it was built from as it was when the job's copies were taken: the

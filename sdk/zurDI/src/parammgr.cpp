@@ -3,6 +3,7 @@
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
 #include "param/ParamJson.h"
+#include "sim/SimController.h"
 #include "sim/SimHub.h"
 #include "utils/ErrorHandle.h"
 #include "utils/Logger.h"
@@ -142,7 +143,15 @@ ZurParamMgr* s_instance = nullptr;
 struct ZurParamMgrAccess {
     static ZurParamMgr* create() { return new ZurParamMgr(); }
     static ZurParamMgr::Impl& impl(ZurParamMgr* m) { return *m->m_impl; }
+    static const ZurParamMgr::Impl& impl(const ZurParamMgr& m) { return *m.m_impl; }
 };
+
+GpiPar sdk::detail::workingDoorInput(const ZurParamMgr& params)
+{
+    const auto& d = ZurParamMgrAccess::impl(params);
+    std::lock_guard<std::mutex> locker(d.mutex);
+    return d.sets[0].getParam("default").doorGpi;
+}
 
 ZurParamMgr::ZurParamMgr()
     : m_impl(std::make_unique<Impl>())

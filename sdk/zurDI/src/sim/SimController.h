@@ -33,6 +33,7 @@
 class Executor7;
 class ZurDoc;
 class MarkControl;
+class ZurParamMgr;
 
 namespace sdk::detail {
 
@@ -79,6 +80,11 @@ struct RunRequest {
 // record `ctrl`.
 JobContext currentJobContext(const ZurMarkCtrlData& ctrl);
 
+// The door input of the working parameters (set 0's "default") as it stands, read under the
+// parameter manager's lock without a copy of the set: cheap enough for every step of a run. The
+// controllers read it under their own lock; the manager never takes theirs under its own.
+GpiPar workingDoorInput(const ZurParamMgr& params);
+
 // One part a run marked: the job it marked and the values its sources had for it.
 struct PartRecord {
     SharedJob job;
@@ -114,10 +120,11 @@ public:
     // ---- Runs (called from any thread)
     // kErrMarkAgain while a run or move is active, kErrDeviceInvalid when not open,
     // kErrIllegalParam without a job, kErrDoorOpen (and devMsg 0x10000041) for a run that fires
-    // the laser while doorBlocksLaser(): every run starts here, whichever call asked for it.
+    // the laser while doorBlocksLaser(): every run starts here, whichever call asked for it. The
+    // door is read under the lock that starts the run.
     SdkError startRun(RunRequest request, uint64_t* runId = nullptr);
     // The door input is in use and the door is open: no laser. Worked out from the inputs and the
-    // working parameters as they stand at the call.
+    // working parameters as they stand at the call, both read under the controller's lock.
     bool doorBlocksLaser() const;
     // Waits until the run of that id has ended; false after `timeoutMs` (< 0: no limit).
     bool waitRunEnd(uint64_t runId, int timeoutMs);
@@ -284,10 +291,11 @@ private:
     void report(int state);
     void broadcast(const std::function<void(ZurMsg&)>& call);
     void applyInput(int index, bool level);
-    // Announces a change of the door as it stands, and stops a run going on when the door comes
-    // to keep the laser off.
-    void applyDoor(const GpiPar& door);
+    // Works the door out as it stands, announces a change, and stops a run going on when the door
+    // comes to keep the laser off.
+    void applyDoor();
     bool doorStandsOpenLocked(const GpiPar& door) const;
+    bool doorBlocksLocked(const ZurParamMgr& params) const;
     void applyOutput(int port, bool on);
 
     // Persistent state in <data>/device/<mac>/.

@@ -589,16 +589,6 @@ bool SimController::waitSim(uint64_t us)
     }
 }
 
-namespace {
-
-// The door input of the working parameters as they stand.
-GpiPar doorInput()
-{
-    return ZurParamMgr::instance()->copyZurParam(0).getParam("default").doorGpi;
-}
-
-} // namespace
-
 bool SimController::doorStandsOpenLocked(const GpiPar& door) const
 {
     if (door.bEnable && door.index >= 0 && door.index < 32)
@@ -606,26 +596,29 @@ bool SimController::doorStandsOpenLocked(const GpiPar& door) const
     return m_doorSwitch;
 }
 
+bool SimController::doorBlocksLocked(const ZurParamMgr& params) const
+{
+    const GpiPar door = workingDoorInput(params);
+    return door.bEnable && doorStandsOpenLocked(door);
+}
+
 bool SimController::doorBlocksLaser() const
 {
-    const GpiPar door = doorInput();
+    const ZurParamMgr& params = *ZurParamMgr::instance();
     std::lock_guard<std::mutex> lock(m_mutex);
-    return door.bEnable && doorStandsOpenLocked(door);
+    return doorBlocksLocked(params);
 }
 
 SdkError SimController::startRun(RunRequest request, uint64_t* runId)
 {
     if (!request.job)
         return kErrIllegalParam;
-    // Only a trace of the guide light fires nothing. The door is read as it stands under the lock
-    // that starts the run, so a door opened meanwhile either refuses it here or stops it
-    // (applyDoor), however it came to be open.
-    const GpiPar door = doorInput();
-    const bool guardDoor = !request.job->redLight && door.bEnable;
+    const bool fires = !request.job->redLight; // only a trace of the guide light fires nothing
     if (SimHub::instance().checkJobs() && !request.summed) {
         request.sum = jobSum(*request.job);
         request.summed = true;
     }
+    const ZurParamMgr& params = *ZurParamMgr::instance();
     uint64_t id = 0;
     bool refused = false;
     RunRequest armed; // let go after the lock
@@ -635,7 +628,9 @@ SdkError SimController::startRun(RunRequest request, uint64_t* runId)
             return kErrDeviceInvalid;
         if (m_runActive || m_motionActive)
             return kErrMarkAgain;
-        refused = guardDoor && doorStandsOpenLocked(door);
+        // The door's settings and inputs as they stand, read under the lock that starts the run: a
+        // change of either after that finds the run going on and stops it.
+        refused = fires && doorBlocksLocked(params);
         if (!refused) {
             m_runActive = true;
             m_abort = false;
@@ -1128,7 +1123,7 @@ void SimController::applyInput(int index, bool level)
     const auto is = [&](const GpiPar& g) { return g.bEnable && g.index == index; };
     const auto active = [&](const GpiPar& g) { return level == g.bLevel; };
 
-    applyDoor(set.doorGpi);
+    applyDoor();
     if (is(set.flameGpi)) {
         const bool on = active(set.flameGpi);
         {
@@ -1192,13 +1187,15 @@ void SimController::applyInput(int index, bool level)
     }
 }
 
-void SimController::applyDoor(const GpiPar& door)
+void SimController::applyDoor()
 {
+    const ZurParamMgr& params = *ZurParamMgr::instance();
     bool open = false;
     bool changed = false;
     bool stop = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        const GpiPar door = workingDoorInput(params);
         open = doorStandsOpenLocked(door);
         const bool blocks = door.bEnable && open;
         changed = open != m_doorOpen;
@@ -1220,7 +1217,7 @@ void SimController::applyDoor(const GpiPar& door)
 
 void SimController::setDoorOpen(bool open)
 {
-    const GpiPar door = doorInput();
+    const GpiPar door = workingDoorInput(*ZurParamMgr::instance());
     // With the door input in use the door is that input; otherwise only the state changes.
     if (door.bEnable && door.index >= 0 && door.index < 32) {
         setInput(door.index, open == door.bLevel);
@@ -1230,13 +1227,13 @@ void SimController::setDoorOpen(bool open)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_doorSwitch = open;
     }
-    post([this] { applyDoor(doorInput()); });
+    post([this] { applyDoor(); });
 }
 
 void SimController::parametersChanged()
 {
     // Closed, nothing is told: the door is worked out as it stands at every check anyway.
-    post([this] { applyDoor(doorInput()); });
+    post([this] { applyDoor(); });
 }
 
 void SimController::setFlame(bool on)
@@ -1367,9 +1364,9 @@ void SimController::setPortOut(uint32_t mask)
 
 bool SimController::doorOpen() const
 {
-    const GpiPar door = doorInput();
+    const ZurParamMgr& params = *ZurParamMgr::instance();
     std::lock_guard<std::mutex> lock(m_mutex);
-    return doorStandsOpenLocked(door);
+    return doorStandsOpenLocked(workingDoorInput(params));
 }
 
 bool SimController::flameActive() const
