@@ -51,6 +51,7 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -224,6 +225,25 @@ ZurParam withDoor(const GpiPar& door)
     ZurParam p = ZurParamMgr::instance()->copyZurParam(0);
     p.getParam("default").doorGpi = door;
     return p;
+}
+
+// A parameter file, as a user loads one: the working parameters of set 0 with the door on `door`.
+QString parameterFileWithDoor(const GpiPar& door)
+{
+    const QString path = quorix::test::tempFile(QStringLiteral("door.cfg"));
+    const QByteArray text = QJsonDocument(ParamJson::writeParamFile(withDoor(door))).toJson();
+    QTest::qVerify(quorix::test::writeAll(path, text), "writeAll", "", __FILE__, __LINE__);
+    return path;
+}
+
+// The doors a controller announced after `from` (1 open, 0 closed), oldest first.
+std::vector<int> announcedDoors(DeviceRecorder& rec, size_t from, const DevPar& d)
+{
+    std::vector<int> doors;
+    for (const DeviceEvent& e : rec.since(from))
+        if (e.kind == DeviceEvent::Door && e.dev.mac == d.mac)
+            doors.push_back(e.a);
+    return doors;
 }
 
 bool doorMessageOf(const DeviceEvent& e, const DevPar& d)
@@ -1669,6 +1689,358 @@ private slots:
             QVERIFY(idle());
         }
         qInfo("%d of %d runs started and were stopped by the change", started, int(kRounds) + 1);
+    }
+
+    // A run reads the door as it stands at every step, whatever happened while its controller was
+    // closed. The door stood open (announced) when the controller was closed or unplugged; while
+    // it was closed the door closed, its input was taken out of use, or a parameter file moved it
+    // to a closed input. Opened again, the controller announces the door as it stands; a Mark
+    // starts; the door opening during the run (its input, the door moved to an open input, a
+    // parameter file loaded) stops the run at once, with the door message.
+    void doorReadAfterReopening_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QString>("whileClosed");
+        QTest::addColumn<QString>("midRun");
+        for (const char* closing : {"removed", "unplugged"}) {
+            for (const char* whileClosed : {"door closes", "input out of use", "parameter file loaded"}) {
+                for (const char* midRun : {"input opens", "moved to an open input", "parameter file loaded"}) {
+                    if (QByteArray(whileClosed) == "input out of use" && QByteArray(midRun) == "input opens")
+                        continue; // an input out of use opens nothing
+                    QTest::newRow(qPrintable(QString("%1; %2; %3 mid-run").arg(closing, whileClosed, midRun)))
+                        << closing << whileClosed << midRun;
+                }
+            }
+        }
+    }
+    void doorReadAfterReopening()
+    {
+        QFETCH(QString, closing);
+        QFETCH(QString, whileClosed);
+        QFETCH(QString, midRun);
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) { s.doorGpi = {true, 0, true, 0}; });
+        const auto cleanup = qScopeGuard([this] {
+            sim->plug();
+            if (!dev->isValid()) {
+                ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr);
+                dev = ZurDevMgr::instance()->getCurrentDev();
+            }
+            client->stopMark(nullptr);
+            for (int i = 0; i < 3; ++i)
+                sim->setInput(i, false);
+            dev->waitCommandsDone(kDeviceWaitMs);
+        });
+        // Input 2 stands at the open level throughout; it is the door's only once a change says so.
+        sim->setInput(2, true);
+        const size_t before = rec.mark();
+        sim->setInput(0, true);
+        QVERIFY(rec.waitFor(before, [](const DeviceEvent& e) { return e.kind == DeviceEvent::Door && e.a == 1; }));
+
+        const DevPar d = sim->devPar();
+        if (closing == "unplugged")
+            sim->unplug();
+        ZurDevMgr::instance()->removeDev(dev);
+        QVERIFY(!dev->isValid());
+        if (whileClosed == "door closes")
+            sim->setInput(0, false);
+        else if (whileClosed == "input out of use")
+            QCOMPARE(ZurParamMgr::instance()->setZurParam(withDoor({false, 0, true, 0}), 0), kErrSuccess);
+        else
+            QCOMPARE(ZurParamMgr::instance()->load(0, parameterFileWithDoor({true, 1, true, 0})), kErrSuccess);
+        if (closing == "unplugged")
+            sim->plug();
+        const size_t reopened = rec.mark();
+        QCOMPARE(ZurDevMgr::instance()->init(d, BOARD_TYPE_1000, nullptr), kErrSuccess);
+        dev = ZurDevMgr::instance()->getCurrentDev();
+        QVERIFY(dev && dev->isValid());
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        QVERIFY(!client->isDoorState());
+        const std::vector<int> atOpening = announcedDoors(rec, reopened, d);
+
+        // A Mark starts: the door is closed.
+        ZurMarkCtrlData endless;
+        endless.continuous = true;
+        const size_t run = rec.mark();
+        QCOMPARE(client->doMark(nullptr, endless, squareDoc(100.0f)), kErrSuccess);
+        QVERIFY(rec.waitState(run, MarkStateMarking));
+        const size_t opened = rec.mark();
+        if (midRun == "input opens")
+            sim->setInput(whileClosed == "door closes" ? 0 : 1, true);
+        else if (midRun == "moved to an open input")
+            QCOMPARE(ZurParamMgr::instance()->setZurParam(withDoor({true, 2, true, 0}), 0), kErrSuccess);
+        else
+            QCOMPARE(ZurParamMgr::instance()->load(0, parameterFileWithDoor({true, 2, true, 0})), kErrSuccess);
+        QVERIFY2(rec.waitState(opened, MarkStateReady), "the run goes on with the door open");
+        QCOMPARE(rec.states(opened).back(), std::make_pair(0, 1)); // stopped
+        QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
+        QVERIFY(client->isDoorState());
+        const std::vector<DeviceEvent> events = rec.since(opened);
+        QVERIFY(std::any_of(events.begin(), events.end(), [&d](const DeviceEvent& e) { return doorMessageOf(e, d); }));
+        QCOMPARE(announcedDoors(rec, opened, d), std::vector<int> {1});
+        // Opened again, the controller announced the door as it stood: closed.
+        QCOMPARE(atOpening, std::vector<int> {0});
+    }
+
+    // A seeded walk through the door's changes among runs, over one and two controllers: the
+    // inputs of each controller, the door's settings (set, or loaded from a parameter file), a
+    // Mark going on, a run armed for the start input and the input pressed, a stop, a laser shot,
+    // a controller closed or unplugged and opened again, and the current device switched. After
+    // every step, on each open controller: the door last announced and the door the client reads
+    // are the door worked out by hand from its inputs and the settings; a run goes on exactly
+    // where one started and the door has not kept the laser off since; a run the door stopped
+    // said why; and every laser call answered as the door stood.
+    void doorFollowsRunsReopeningsAndDeviceSwitches_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<uint>("seed");
+        // Half of these walks, on either count, start a Mark after a reopening and open the door
+        // before anything else tells the controller of it: where the door was once lost.
+        for (int count : {1, 2})
+            for (uint seed : {4u, 5u, 15u, 23u, 26u, 35u})
+                QTest::newRow(qPrintable(QString("%1 controller(s), seed %2").arg(count).arg(seed))) << count << seed;
+    }
+    void doorFollowsRunsReopeningsAndDeviceSwitches()
+    {
+        QFETCH(int, count);
+        QFETCH(uint, seed);
+        QVERIFY(idle());
+        // What an armed run was built from that the walk can change, as the start input compares it.
+        using BuiltFrom = std::tuple<ZurLaserSet, ExtAxisPar, ExtAxisPar, ExtAxisPar>;
+        const auto builtFrom = [] {
+            const ZurParam p = ZurParamMgr::instance()->copyZurParam(0);
+            const ZurExtMarkerParam& axes = p.extMarkerPar;
+            return BuiltFrom {p.getParam("default"), axes.axisZParExt, axes.rollerParExt, axes.clampParExt};
+        };
+        struct Unit {
+            std::shared_ptr<ZurSimController> sim;
+            std::shared_ptr<ZurDev> dev; // null while closed
+            bool plugged = true;
+            bool inputs[3] = {};
+            bool running = false; // a Mark of the walk goes on
+            bool armed = false; // a run armed for the start input
+            BuiltFrom armedWith;
+        };
+        std::vector<Unit> units(static_cast<size_t>(count));
+        GpiPar door {false, 0, true, 0};
+        SetGuard guard([&door](ZurLaserSet& s) {
+            s.doorGpi = door;
+            s.startMarkGpi = {true, 3, true, 0};
+        });
+        const QByteArray savedConfig = qgetenv("QUORIX_SIM_CONFIG");
+        // Back to the one controller the other tests use, open and current, its inputs low.
+        const auto restore = qScopeGuard([&] {
+            for (Unit& u : units) {
+                if (!u.sim)
+                    continue;
+                if (u.dev)
+                    ZurDevMgr::instance()->removeDev(u.dev);
+                if (!u.plugged)
+                    u.sim->plug();
+                for (int i = 0; i < 4; ++i)
+                    u.sim->setInput(i, false);
+            }
+            if (count > 1) {
+                qputenv("QUORIX_SIM_CONFIG", savedConfig);
+                if (savedConfig.isEmpty())
+                    qunsetenv("QUORIX_SIM_CONFIG");
+                ZurSim::instance()->reloadConfiguration();
+                sim = ZurSim::instance()->controllers().front();
+            }
+            ZurDevMgr::instance()->init(sim->devPar(), BOARD_TYPE_1000, nullptr);
+            dev = ZurDevMgr::instance()->getCurrentDev();
+        });
+        if (count == 1) {
+            units[0].sim = sim;
+            units[0].dev = dev;
+        } else {
+            ZurDevMgr::instance()->removeDev(dev);
+            const QString path = quorix::test::tempFile(QStringLiteral("two-controllers.json"));
+            QVERIFY(quorix::test::writeAll(path, R"({"controllers": [{}, {}]})"));
+            qputenv("QUORIX_SIM_CONFIG", path.toLocal8Bit());
+            QVERIFY(ZurSim::instance()->reloadConfiguration());
+            const auto all = ZurSim::instance()->controllers();
+            QCOMPARE(all.size(), size_t(2));
+            for (size_t k = 0; k < units.size(); ++k) {
+                units[k].sim = all[k];
+                QCOMPARE(ZurDevMgr::instance()->init(all[k]->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+                units[k].dev = ZurDevMgr::instance()->getCurrentDev();
+            }
+        }
+        int current = count - 1; // the controller opened last is current; -1: none
+        for (Unit& u : units) {
+            u.sim->setDoorOpen(false); // the door of no input: closed
+            for (int i = 0; i < 4; ++i)
+                u.sim->setInput(i, false);
+            QVERIFY(u.dev->waitCommandsDone(kDeviceWaitMs));
+        }
+        const ZurDocPtr square = squareDoc(100.0f); // kept: an armed run goes with its document
+        ZurMarkCtrlData endless;
+        endless.continuous = true;
+        const auto blocks = [&door](const Unit& u) { return door.bEnable && u.inputs[door.index] == door.bLevel; };
+        const auto laserAnswer = [&blocks](const Unit& u) {
+            return uint(u.running ? kErrMarkAgain : blocks(u) ? kErrDoorOpen : kErrSuccess);
+        };
+
+        std::mt19937 random(seed);
+        enum Step { Input, Settings, CloseOrOpen, Switch, Mark, ArmOrPress, Stop, Shot };
+        // Weighted toward closing, reopening and Marks.
+        const std::pair<Step, unsigned> weights[] {{Input, 2}, {Settings, 2},   {CloseOrOpen, 5}, {Switch, 1},
+                                                   {Mark, 4},  {ArmOrPress, 1}, {Stop, 1},        {Shot, 1}};
+        unsigned total = 0;
+        for (const auto& w : weights)
+            total += w.second;
+        const auto pick = [&] {
+            unsigned r = unsigned(random() % total);
+            for (const auto& [kind, weight] : weights) {
+                if (r < weight)
+                    return kind;
+                r -= weight;
+            }
+            return Shot;
+        };
+        const size_t start = rec.mark();
+        for (int step = 1; step <= 150; ++step) {
+            const size_t from = rec.mark();
+            Unit* cur = current >= 0 ? &units[size_t(current)] : nullptr;
+            QString did;
+            const Step what = pick();
+            if (what == Input) {
+                const size_t k = random() % units.size();
+                const int i = int(random() % 3);
+                units[k].inputs[i] = !units[k].inputs[i];
+                units[k].sim->setInput(i, units[k].inputs[i]);
+                did = QString("input %1 of controller %2 to %3").arg(i).arg(k).arg(units[k].inputs[i]);
+            } else if (what == Settings) {
+                const unsigned which = random() % 3;
+                if (which == 0)
+                    door.bEnable = !door.bEnable;
+                else if (which == 1)
+                    door.bLevel = !door.bLevel;
+                else
+                    door.index = int(random() % 3);
+                if (random() % 2) {
+                    QCOMPARE(ZurParamMgr::instance()->load(0, parameterFileWithDoor(door)), kErrSuccess);
+                    did = "door settings loaded";
+                } else {
+                    QCOMPARE(ZurParamMgr::instance()->setZurParam(withDoor(door), 0), kErrSuccess);
+                    did = "door settings set";
+                }
+                did += QString(" (in use %1, input %2, level %3)").arg(door.bEnable).arg(door.index).arg(door.bLevel);
+            } else if (what == CloseOrOpen) {
+                const size_t k = random() % units.size();
+                Unit& u = units[k];
+                if (u.dev) {
+                    if (random() % 2) {
+                        u.sim->unplug();
+                        u.plugged = false;
+                    }
+                    ZurDevMgr::instance()->removeDev(u.dev);
+                    u.dev.reset();
+                    u.running = false;
+                    u.armed = false;
+                    if (current == int(k))
+                        current = -1;
+                    did = QString("controller %1 %2").arg(k).arg(u.plugged ? "closed" : "unplugged");
+                } else {
+                    if (!u.plugged) {
+                        u.sim->plug();
+                        u.plugged = true;
+                    }
+                    QCOMPARE(ZurDevMgr::instance()->init(u.sim->devPar(), BOARD_TYPE_1000, nullptr), kErrSuccess);
+                    u.dev = ZurDevMgr::instance()->getCurrentDev();
+                    if (cur && cur != &u)
+                        cur->armed = false; // the device that was current lets its armed run go
+                    current = int(k);
+                    did = QString("controller %1 opened").arg(k);
+                }
+            } else if (what == Switch) {
+                const size_t k = random() % units.size();
+                if (units[k].dev) {
+                    ZurDevMgr::instance()->setCurrentDev(units[k].dev);
+                    if (cur && cur != &units[k])
+                        cur->armed = false;
+                    current = int(k);
+                    did = QString("controller %1 made current").arg(k);
+                } else {
+                    did = QString("nothing (controller %1 is closed)").arg(k);
+                }
+            } else if (!cur) {
+                did = "nothing (no current device)";
+            } else if (what == Mark) {
+                const uint expected = laserAnswer(*cur);
+                QCOMPARE(uint(client->doMark(nullptr, endless, square)), expected);
+                if (expected == uint(kErrSuccess)) {
+                    cur->running = true;
+                    cur->armed = false;
+                }
+                did = "Mark";
+            } else if (what == ArmOrPress) {
+                if (random() % 2) {
+                    MarkStateData state;
+                    QCOMPARE(estimate(*client, endless, square, state), kErrSuccess);
+                    cur->armed = true;
+                    cur->armedWith = builtFrom();
+                    did = "run armed";
+                } else {
+                    cur->sim->setInput(3, true);
+                    cur->sim->setInput(3, false);
+                    // Running, the press is ignored; the door refuses the armed run, which stays.
+                    if (!cur->running && cur->armed && cur->armedWith != builtFrom()) {
+                        cur->armed = false; // let go: not what it was built from
+                    } else if (!cur->running && cur->armed && !blocks(*cur)) {
+                        cur->running = true;
+                        cur->armed = false;
+                    }
+                    did = "start input pressed";
+                }
+            } else if (what == Stop) {
+                QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+                cur->running = false;
+                cur->armed = false;
+                did = "stop";
+            } else {
+                const uint expected = laserAnswer(*cur);
+                QCOMPARE(uint(client->doLaserOn(nullptr, ZurLaserSet(), ZurPenParam(), PointF2d(0, 0), 1, 1)),
+                         expected);
+                if (expected == uint(kErrSuccess)) {
+                    cur->armed = false;
+                    const DevPar d = cur->sim->devPar();
+                    QVERIFY(rec.waitFor(from, [&d](const DeviceEvent& e) {
+                        return e.kind == DeviceEvent::State && e.a == MarkStateReady && e.dev.mac == d.mac;
+                    }));
+                }
+                did = "laser shot";
+            }
+            const QString where = QString("step %1 (%2)").arg(step).arg(did);
+            // Twice: a run the start input started is queued behind the first wait.
+            for (int pass = 0; pass < 2; ++pass)
+                for (Unit& u : units)
+                    if (u.dev)
+                        QVERIFY2(u.dev->waitCommandsDone(kDeviceWaitMs), qPrintable(where));
+            for (size_t k = 0; k < units.size(); ++k) {
+                Unit& u = units[k];
+                if (!u.dev)
+                    continue;
+                const QString at = QString("%1, controller %2").arg(where).arg(k);
+                const DevPar d = u.sim->devPar();
+                const bool stoppedByTheDoor = u.running && blocks(u);
+                if (stoppedByTheDoor)
+                    u.running = false;
+                QVERIFY2(u.sim->markState() == (u.running ? MarkStateMarking : MarkStateReady),
+                         qPrintable(at + QString(": state %1").arg(u.sim->markState())));
+                const std::vector<int> doors = announcedDoors(rec, start, d);
+                QVERIFY2((doors.empty() ? 0 : doors.back()) == (blocks(u) ? 1 : 0),
+                         qPrintable(at + ": the door announced is not the door as it stands"));
+                if (stoppedByTheDoor) {
+                    const std::vector<DeviceEvent> events = rec.since(from);
+                    QVERIFY2(std::any_of(events.begin(), events.end(),
+                                         [&d](const DeviceEvent& e) { return doorMessageOf(e, d); }),
+                             qPrintable(at + ": stopped without the door message"));
+                }
+            }
+            QVERIFY2(client->isDoorState() == (current >= 0 && blocks(units[size_t(current)])), qPrintable(where));
+        }
     }
 
     // An armed run is of what it was built from as it was when the job's copies were taken: the

@@ -108,7 +108,9 @@ public:
     bool isPlugged() const;
     void setPlugged(bool plugged);
     bool isOpen() const;
-    // Opens with a board type (blocks for the simulated opening time) and starts the thread.
+    // Opens with a board type (blocks for the simulated opening time) and starts the thread, which
+    // first works the door out afresh and announces it: inputs and settings may have changed
+    // while the controller was closed.
     SdkError open(int board);
     // Reports the link from the controller's thread.
     void postLink(bool up);
@@ -121,7 +123,7 @@ public:
     // kErrMarkAgain while a run or move is active, kErrDeviceInvalid when not open,
     // kErrIllegalParam without a job, kErrDoorOpen (and devMsg 0x10000041) for a run that fires
     // the laser while doorBlocksLaser(): every run starts here, whichever call asked for it. The
-    // door is read under the lock that starts the run.
+    // door is read under the lock that starts the run; the run reads it again at every step.
     SdkError startRun(RunRequest request, uint64_t* runId = nullptr);
     // The door input is in use and the door is open: no laser. Worked out from the inputs and the
     // working parameters as they stand at the call, both read under the controller's lock.
@@ -273,7 +275,8 @@ private:
     Clock::time_point nextTimer() const;
 
     // Waits the real time of `us` simulated microseconds of the current activity, serving tasks,
-    // pause and resume meanwhile. False when the activity was stopped.
+    // pause and resume meanwhile. False when the activity was stopped. A run that fires the laser
+    // reads the door at every turn and is stopped (applyDoor) while it keeps the laser off.
     bool waitSim(uint64_t us);
     void beginActivity(Activity a);
 
@@ -291,9 +294,10 @@ private:
     void report(int state);
     void broadcast(const std::function<void(ZurMsg&)>& call);
     void applyInput(int index, bool level);
-    // Works the door out as it stands, announces a change, and stops a run going on when the door
-    // comes to keep the laser off.
-    void applyDoor();
+    // Works the door out as it stands and announces it when it changed from what was last
+    // announced (always with `announce`); stops a run going on when the door comes to keep the
+    // laser off, and a run that fires the laser whenever it finds the door so.
+    void applyDoor(bool announce = false);
     bool doorStandsOpenLocked(const GpiPar& door) const;
     bool doorBlocksLocked(const ZurParamMgr& params) const;
     void applyOutput(int port, bool on);
@@ -330,6 +334,7 @@ private:
     // Activity of the thread.
     Activity m_activity = Activity::None;
     bool m_runActive = false; // from acceptance to the end of a run
+    bool m_runFires = false; // the run fires the laser (not a trace of the guide light)
     bool m_motionActive = false; // from acceptance to the end of a move or focus search
     bool m_abort = false;
     bool m_abortAck = false;
@@ -361,7 +366,7 @@ private:
     bool m_redLight = false;
     bool m_doorSwitch = false; // the door the simulation set, read while no input is the door's
     // The door as last announced, and whether it then kept the laser off: a change of either is
-    // an edge (applyDoor).
+    // an edge (applyDoor). Only what to announce: no check of the laser reads them.
     bool m_doorOpen = false;
     bool m_doorBlocks = false;
     bool m_flame = false;

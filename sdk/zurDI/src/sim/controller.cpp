@@ -358,14 +358,19 @@ SdkError SimController::open(int board)
     if (stale.joinable())
         stale.join(); // a thread that closed itself from one of its callbacks
     if (!alreadyOpen) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_quit = false;
-        m_board = board;
-        m_tasks.clear();
-        m_timers.clear();
-        m_thread = std::thread([this] { threadMain(); });
-        m_threadId = m_thread.get_id();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+            m_quit = false;
+            m_board = board;
+            m_tasks.clear();
+            m_timers.clear();
+            m_thread = std::thread([this] { threadMain(); });
+            m_threadId = m_thread.get_id();
+        }
+        // Closed, the controller heard nothing of its inputs and settings: what it announced last
+        // may be stale.
+        post([this] { applyDoor(true); });
     }
     return kErrSuccess;
 }
@@ -549,9 +554,18 @@ void SimController::beginActivity(Activity a)
 
 bool SimController::waitSim(uint64_t us)
 {
+    const ZurParamMgr& params = *ZurParamMgr::instance();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_simClock += us;
     for (;;) {
+        // A laser run reads the door as it stands before each step and after each task it serves,
+        // whatever was last announced: a door that keeps the laser off stops it here.
+        if (m_activity == Activity::Run && m_runFires && !m_abort && !m_quit && doorBlocksLocked(params)) {
+            lock.unlock();
+            applyDoor();
+            lock.lock();
+            continue;
+        }
         if (m_abort || m_quit) {
             m_abortAck = true;
             m_doneCv.notify_all();
@@ -633,6 +647,7 @@ SdkError SimController::startRun(RunRequest request, uint64_t* runId)
         refused = fires && doorBlocksLocked(params);
         if (!refused) {
             m_runActive = true;
+            m_runFires = fires;
             m_abort = false;
             id = m_nextRunId++;
             armed = takeArmedLocked(); // an armed job is dropped by any run
@@ -1187,7 +1202,7 @@ void SimController::applyInput(int index, bool level)
     }
 }
 
-void SimController::applyDoor()
+void SimController::applyDoor(bool announce)
 {
     const ZurParamMgr& params = *ZurParamMgr::instance();
     bool open = false;
@@ -1198,8 +1213,11 @@ void SimController::applyDoor()
         const GpiPar door = workingDoorInput(params);
         open = doorStandsOpenLocked(door);
         const bool blocks = door.bEnable && open;
-        changed = open != m_doorOpen;
-        stop = blocks && !m_doorBlocks && m_runActive;
+        changed = announce || open != m_doorOpen;
+        // Any run stops as the door comes to keep the laser off (a trace of the guide light that
+        // started with the door open goes on); a run that fires the laser stops whenever it finds
+        // the door so, whatever was last announced.
+        stop = blocks && m_runActive && (!m_doorBlocks || (m_runFires && !m_abort));
         m_doorOpen = open;
         m_doorBlocks = blocks;
         if (stop)
@@ -1232,7 +1250,7 @@ void SimController::setDoorOpen(bool open)
 
 void SimController::parametersChanged()
 {
-    // Closed, nothing is told: the door is worked out as it stands at every check anyway.
+    // Closed, nothing is told: every check works the door out as it stands, and opening announces it.
     post([this] { applyDoor(); });
 }
 
