@@ -477,6 +477,23 @@ private slots:
         QCOMPARE(states->count(), 0);
     }
 
+    // The shared box counts as open at every showing: a controller's mark trigger while it shows
+    // a second time writes its console line only.
+    void triggersWaitForTheSharedBoxShownAgain()
+    {
+        CMessageBox::showShared(QStringLiteral("first")); // whatever showed it before, shown and closed
+        bool dialogDuringBox = false;
+        boxes.onBox = [&](const BoxRequest&) {
+            QTest::ignoreMessage(QtInfoMsg, "markSigTripOneKey CMessageBox::m_isShowing");
+            panel->slot_devMsg(current(), 1, QStringLiteral("markSigTripOneKey"), QString());
+            dialogDuringBox = MarkStatusDlg::s_isOpen;
+        };
+        CMessageBox::showShared(QStringLiteral("again"));
+        QVERIFY(!dialogDuringBox);
+        QCOMPARE(states->count(), 0);
+        QCOMPARE(boxes.seen, (QStringList {tip(QStringLiteral("first")), tip(QStringLiteral("again"))}));
+    }
+
     void redToMark_data()
     {
         QTest::addColumn<int>("markType");

@@ -268,8 +268,39 @@ private slots:
         QVERIFY(!CMessageBox::isShowing());
     }
 
-    // The one shared box: later calls refill it instead of stacking boxes. Process-wide, so all of
-    // its story is told here, in order.
+    // The shared box's first showing asked from two threads at once: one box shows, and it counts
+    // as open until it closes, though a caller returns while it shows. It must come before
+    // anything else of this program shows the shared box.
+    void sharedBoxFirstAskedFromTwoThreads()
+    {
+        std::atomic<int> returned {0};
+        int boxesWhenACallerReturned = -1;
+        bool countedWhenACallerReturned = false;
+        ScriptedAnswers hook([&](const BoxRequest&) {
+            // A caller that finds the box showing returns at once.
+            if (QTest::qWaitFor([&returned] { return returned.load() > 0; }, 5000)) {
+                boxesWhenACallerReturned = openMessageBoxes();
+                countedWhenACallerReturned = CMessageBox::isShowing();
+            }
+            return CMessageBox::Ok;
+        });
+        std::atomic<int> ready {0};
+        runOffGuiThreads(2, [&](int i) {
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            CMessageBox::showShared(QStringLiteral("first %1").arg(i));
+            ++returned;
+        });
+        QCOMPARE(hook.requests.size(), size_t(1));
+        QCOMPARE(boxesWhenACallerReturned, 1);
+        QVERIFY(countedWhenACallerReturned);
+        QCOMPARE(openMessageBoxes(), 0);
+        QVERIFY(!CMessageBox::isShowing());
+    }
+
+    // The one shared box: later calls refill it instead of stacking boxes, and it counts as open at
+    // every showing. Process-wide, so all of its story is told here, in order.
     void sharedBox()
     {
         CMessageBox* first = nullptr;
@@ -278,7 +309,9 @@ private slots:
         QString textFromThread;
         bool showingDuringFirst = false;
         int refillResults = -1;
+        std::vector<bool> countedWhileShown;
         ScriptedAnswers hook([&](const BoxRequest& r) {
+            countedWhileShown.push_back(CMessageBox::isShowing());
             auto* box = static_cast<CMessageBox*>(r.box);
             if (!first) {
                 first = box;
@@ -305,7 +338,7 @@ private slots:
         QCOMPARE(boxesWhileRefilled, 1);
         QCOMPARE(textAfterRefill, QStringLiteral("three"));
         QCOMPARE(textFromThread, QStringLiteral("from a thread"));
-        QVERIFY(!CMessageBox::isShowing()); // the shared box stops counting after its first showing
+        QVERIFY(!CMessageBox::isShowing()); // closed
 
         // Closed: the next call shows the same box again, with its text.
         QCOMPARE(CMessageBox::showShared(QStringLiteral("four")), 0);
@@ -320,6 +353,8 @@ private slots:
         QCOMPARE(hook.requests.size(), size_t(3));
         QCOMPARE(hook.requests[2].box, static_cast<QDialog*>(first));
         QCOMPARE(hook.requests[2].text, QStringLiteral("five"));
+        QCOMPARE(countedWhileShown, std::vector<bool>(3, true)); // every showing counts while it shows
+        QVERIFY(!CMessageBox::isShowing());
     }
 
     // ---- input dialog ---------------------------------------------------------------------------

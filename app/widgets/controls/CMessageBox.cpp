@@ -9,8 +9,10 @@
 #include "widgets/controls/WidgetUtils.h"
 
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <utility>
@@ -41,7 +43,6 @@ CMessageBox::CMessageBox(QWidget* parent)
     initStyle();
     connect(this, &CMessageBox::signal_contentChanged, this, &CMessageBox::slot_contentChanged);
     connect(this, &CMessageBox::signal_titelChanged, this, &CMessageBox::slot_titelChanged);
-    ++s_openBoxes;
 }
 
 CMessageBox::CMessageBox(const QString& text, const QString& title, int buttons, QWidget* parent, int* clickedOut)
@@ -59,9 +60,27 @@ CMessageBox::~CMessageBox()
     releaseOpenCount();
 }
 
+// A box counts while it shows, not while it lives: the shared box lives on between its showings.
+// A window system's hide (the box minimized) leaves it open.
+void CMessageBox::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous() && !m_counted) {
+        m_counted = true;
+        ++s_openBoxes;
+    }
+    CDialog::showEvent(event);
+}
+
+void CMessageBox::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        releaseOpenCount();
+    CDialog::hideEvent(event);
+}
+
 void CMessageBox::releaseOpenCount()
 {
-    if (m_counted.exchange(false))
+    if (std::exchange(m_counted, false))
         --s_openBoxes;
 }
 
@@ -161,11 +180,8 @@ int CMessageBox::showShared(const QString& text)
         // Showing right now: it takes the new text.
         refill(box);
     } else {
-        // The first call builds the box with this text. It is never destroyed, so it stops counting
-        // as an open box when this first showing ends.
+        // The first call builds the box with this text.
         launcher.exec();
-        if (CMessageBox* shown = launcher.dialog())
-            shown->releaseOpenCount();
     }
     return 0;
 }

@@ -42,8 +42,8 @@ public:
     // The one shared informational box (title "Tip", one Confirm button): a call while it shows
     // replaces its text and returns at once; otherwise it shows it again. Any thread; returns 0.
     static int showShared(const QString& text);
-    // True while any message box is open (the shared box counts during its first showing only).
-    // Marking triggers are ignored while it is true.
+    // True while any message box shows (the shared box at each of its showings). Marking triggers
+    // are ignored while it is true.
     static bool isShowing();
 
     static QString titleAsk();
@@ -60,6 +60,10 @@ signals:
 
 public slots:
     int exec() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void on_btn_yes_clicked();
@@ -78,6 +82,6 @@ private:
     std::unique_ptr<Ui::CMessageBox> ui;
     int m_clickedCode = 0;
     int* m_clickedOut = nullptr;
-    std::atomic<bool> m_counted {true};
+    bool m_counted = false; // in s_openBoxes: from its showing until it hides (GUI thread)
     static std::atomic<int> s_openBoxes;
 };
