@@ -1,8 +1,10 @@
 // Bitmaps: size from pixels and resolution, the processing for marking, parameters and records.
 
 #include "TestRun.h"
+#include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
+#include "shape/ShapeReading.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -106,10 +108,10 @@ struct ReadPicture {
     bool operator==(const ReadPicture& o) const { return err == o.err && pixels == o.pixels && kept == o.kept; }
 };
 
-ReadPicture readRecord(utils::JsonObject record)
+ReadPicture readRecord(utils::JsonObject record, const ShapeReading& reading = ShapeReading())
 {
     ReadPicture out;
-    const ShapePtr read = ShapeMgr::createFromJson(record, out.err);
+    const ShapePtr read = ShapeMgr::createFromJson(record, out.err, true, reading);
     if (const auto* image = dynamic_cast<const ImageEntity*>(read.get())) {
         out.pixels = image->getOriginalImage().toQImage();
         out.kept = image->getOriginalImage().encodedPng();
@@ -141,8 +143,7 @@ ReadPicture readPictureText(const std::string& text, const std::vector<size_t>* 
     if (taking && at < text.size())
         pieces.piece(text.data() + at, text.size() - at);
     record.set("Image", std::string());
-    ImageEntity::PictureText::Lent lent(pieces);
-    ReadPicture out = readRecord(record);
+    ReadPicture out = readRecord(record, ShapeReading(nullptr, &pieces));
     if (!pieces.taken())
         out.err = kErrFailed; // a record that did not take its text
     return out;
@@ -190,6 +191,8 @@ private slots:
     void pictureTextReadInPieces_data();
     void pictureTextReadInPieces();
     void pictureTextInPiecesMatchesTheWholeText();
+    void readingsKeepTheirOwnPictures_data();
+    void readingsKeepTheirOwnPictures();
 };
 
 void TstImageEntity::sizeAndFrame()
@@ -648,15 +651,14 @@ void TstImageEntity::pictureTextReadInPieces()
     record.set("Image", std::string());
     ImageEntity::PictureText once;
     QVERIFY(once.piece(png.toBase64().constData(), size_t(png.toBase64().size())));
-    ImageEntity::PictureText::Lent lent(once);
-    QCOMPARE(readRecord(record).err, kErrSuccess);
+    const ShapeReading lent(nullptr, &once);
+    QCOMPARE(readRecord(record, lent).err, kErrSuccess);
     QVERIFY(once.taken());
-    QCOMPARE(readRecord(record).err, kErrIllegalShape);
+    QCOMPARE(readRecord(record, lent).err, kErrIllegalShape);
     // Nor does a record whose place was not left empty take it.
     ImageEntity::PictureText other;
-    ImageEntity::PictureText::Lent inner(other);
     record.set("Image", png.toBase64().toStdString());
-    QCOMPARE(readRecord(record).err, kErrIllegalShape);
+    QCOMPARE(readRecord(record, ShapeReading(nullptr, &other)).err, kErrIllegalShape);
     QVERIFY(!other.taken());
 }
 
@@ -713,6 +715,64 @@ void TstImageEntity::pictureTextInPiecesMatchesTheWholeText()
     // Both kinds of outcome were met.
     QVERIFY2(readBoth > 100 && refusedBoth > 100,
              qPrintable(QStringLiteral("%1 read, %2 refused").arg(readBoth.load()).arg(refusedBoth.load())));
+}
+
+void TstImageEntity::readingsKeepTheirOwnPictures_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a record read apart, on the thread of a reading") << "apart";
+    QTest::newRow("a record read apart, a reading's picture text at hand") << "apart, text";
+    QTest::newRow("a record of a reading, read on another thread") << "other thread";
+    QTest::newRow("a group's members, read with the group") << "members";
+}
+
+// A reading's pictures are weighed together, and its records take the picture text it decoded;
+// a record read apart from it is neither weighed with them nor given that text, whatever thread
+// either runs on.
+void TstImageEntity::readingsKeepTheirOwnPictures()
+{
+    QFETCH(QString, how);
+    ImageEntity picture("picture");
+    QCOMPARE(picture.changeOriginalImage(filled(40, 30, Qt::red)), kErrSuccess);
+    utils::JsonObject record;
+    picture.save(record);
+    const double cost = ImageEntity::pictureCostBytes(40, 30, picture.getOriginalImage().channels());
+    // A reading that has room for less than one picture, and one with room for two.
+    ImageEntity::PictureBudget spent(cost / 2), roomy(2 * cost);
+    SdkError err = kErrFailed;
+    if (how == "apart") {
+        QVERIFY(ShapeMgr::createFromJson(record, err));
+        QCOMPARE(uint(err), uint(kErrSuccess));
+        QVERIFY(!ShapeMgr::createFromJson(record, err, true, ShapeReading(&spent)));
+        QCOMPARE(uint(err), uint(kErrMemoryNotEnough));
+    } else if (how == "apart, text") {
+        ImageEntity::PictureText text;
+        const QByteArray other = record.value("Image")->toString().c_str();
+        QVERIFY(text.piece(other.constData(), size_t(other.size())));
+        QVERIFY(ShapeMgr::createFromJson(record, err));
+        QCOMPARE(uint(err), uint(kErrSuccess));
+        QVERIFY(!text.taken());
+    } else if (how == "other thread") {
+        SdkError roomyErr = kErrFailed;
+        std::thread worker([&] {
+            ShapeMgr::createFromJson(record, err, true, ShapeReading(&spent));
+            ShapeMgr::createFromJson(record, roomyErr, true, ShapeReading(&roomy));
+        });
+        worker.join();
+        QCOMPARE(uint(err), uint(kErrMemoryNotEnough));
+        QCOMPARE(uint(roomyErr), uint(kErrSuccess));
+        QCOMPARE(roomy.spent(), cost);
+    } else {
+        GroupEntity group("group");
+        QCOMPARE(group.changeSubShapeList(ShapeList {picture.clone(false), picture.clone(false)}), kErrSuccess);
+        utils::JsonObject groupRecord;
+        group.save(groupRecord);
+        QVERIFY(ShapeMgr::createFromJson(groupRecord, err, true, ShapeReading(&roomy)));
+        QCOMPARE(roomy.spent(), 2 * cost);
+        ImageEntity::PictureBudget forOne(1.5 * cost);
+        QVERIFY(!ShapeMgr::createFromJson(groupRecord, err, true, ShapeReading(&forOne)));
+    }
+    QCOMPARE(spent.spent(), 0.0);
 }
 
 QUORIX_TEST_MAIN(TstImageEntity)

@@ -24,6 +24,7 @@
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
+#include "shape/ShapeReading.h"
 #include "utils/JsonFields.h"
 #include "utils/JsonStream.h"
 #include "utils/Logger.h"
@@ -40,7 +41,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -195,6 +195,8 @@ struct ShapeReader : utils::JsonItemReader {
     std::unique_ptr<PolylinePathsReader> polylinePaths; // of the polyline record being read
     std::unique_ptr<BezierPathsReader> bezierPaths; // of the Bezier record being read
     std::unique_ptr<FilePictureText> pictureText; // of the picture record being read
+    // What the reading's pictures are weighed against, members' too.
+    ImageEntity::PictureBudget* pictures = nullptr;
     // The file's text the parser reads, owned by the caller and not read again once parsed.
     const char* fileBegin = nullptr;
     const char* fileEnd = nullptr;
@@ -228,6 +230,7 @@ struct ShapeReader : utils::JsonItemReader {
             members = std::make_unique<ShapeReader>();
             members->fileBegin = fileBegin;
             members->fileEnd = fileEnd;
+            members->pictures = pictures;
         }
         members->dropping = dropping || failure != kErrSuccess;
         return members.get();
@@ -261,12 +264,8 @@ struct ShapeReader : utils::JsonItemReader {
         ShapePtr s;
         if (v.type() == utils::JsonValue::Object && (!read || read->failure == kErrSuccess)
             && (!lines || lines->failure == kErrSuccess) && (!curves || curves->failure == kErrSuccess)) {
-            {
-                std::optional<ImageEntity::PictureText::Lent> lent;
-                if (picture)
-                    lent.emplace(picture->text);
-                s = ShapeMgr::createFromJson(v.toObject(), err, true);
-            }
+            s = ShapeMgr::createFromJson(v.toObject(), err, true,
+                                         ShapeReading(pictures, picture ? &picture->text : nullptr));
             // A picture's text read aside and not taken by the shape made would be lost (a record
             // whose kind changed after its text, by a repeated "type").
             if (s && picture && !picture->text.taken()) {
@@ -385,11 +384,10 @@ SdkError DocEntity::writeToFile(const utils::path& path, const SeriOption& optio
             }
             return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
         };
-        // A picture left out of its record (it could not be encoded) fails the save: the old file stays.
-        const uint64_t lostPictures = ImageEntity::recordFailures();
+        // A picture that could not be encoded fails its record, and the save: the old file stays.
         written
             = utils::writeJsonStreaming(top, option.compact, option.indent, "shapes", d->shapes.size(), record, sink)
-              && sink("\n", 1) && ImageEntity::recordFailures() == lostPictures;
+              && sink("\n", 1);
     }
     if (!written) {
         file.cancelWriting();
@@ -429,8 +427,10 @@ SdkError DocEntity::readFromFile(const utils::path& path)
     {
         // Its pictures are weighed as they come, each before it is decoded: a small file of a few
         // huge pictures is refused at the first one past the bound, not after taking gigabytes.
-        const ImageEntity::PictureBudget pictures {double(ShapeMgr::documentMaxPictureBytes())};
+        ImageEntity::PictureBudget pictures {double(ShapeMgr::documentMaxPictureBytes())};
+        reader.pictures = &pictures;
         err = utils::parseJsonStreaming(bytes.constData(), static_cast<size_t>(bytes.size()), "shapes", reader, top);
+        reader.pictures = nullptr;
     }
     bytes = QByteArray();
     if (err != kErrSuccess && err != kErrIllegalShape)

@@ -3,6 +3,7 @@
 #include "shape/GroupEntity.h"
 
 #include "shape/ShapeMgr.h"
+#include "shape/ShapeReading.h"
 #include "shape_private.h"
 #include "utils/JsonStream.h"
 
@@ -152,6 +153,11 @@ bool GroupEntity::saveStreamed(utils::JsonRecordWriter& out) const
 
 SdkError GroupEntity::loadFields(const JsonObject& obj)
 {
+    return readFields(obj, ShapeReading());
+}
+
+SdkError GroupEntity::readFields(const JsonObject& obj, const ShapeReading& reading)
+{
     const JsonValue* v = obj.value("children");
     if (!v)
         return kErrSuccess;
@@ -162,7 +168,8 @@ SdkError GroupEntity::loadFields(const JsonObject& obj)
         if (e.type() != JsonValue::Object)
             return kErrIllegalShape;
         SdkError err = kErrSuccess;
-        ShapePtr m = ShapeMgr::createFromJson(e.toObject(), err, true);
+        // Its pictures are weighed with the reading's; the record's own picture text is not theirs.
+        ShapePtr m = ShapeMgr::createFromJson(e.toObject(), err, true, reading.member());
         if (!m)
             return kErrIllegalShape;
         members.push_back(std::move(m));

@@ -5,6 +5,7 @@
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/PathOps.h"
+#include "shape/ShapeReading.h"
 #include "shape_json.h"
 #include "shape_private.h"
 #include "utils/JsonFields.h"
@@ -1714,16 +1715,22 @@ SdkError ShapeEntity::readCommon(const JsonObject& obj)
     return r.error();
 }
 
-namespace {
-thread_local const ShapeEntity* t_freshShape = nullptr;
-}
-
-void sdk::detail::markFreshShape(const ShapeEntity* shape)
+SdkError ShapeEntity::readFields(const JsonObject& obj, const ShapeReading&)
 {
-    t_freshShape = shape;
+    return loadFields(obj);
 }
 
 SdkError ShapeEntity::load(const JsonObject& obj)
+{
+    return loadRecord(obj, ShapeReading(), false);
+}
+
+SdkError ShapeEntity::load(const JsonObject& obj, const ShapeReading& reading)
+{
+    return loadRecord(obj, reading, false);
+}
+
+SdkError ShapeEntity::loadRecord(const JsonObject& obj, const ShapeReading& reading, bool fresh)
 {
     const JsonValue* type = obj.value("type");
     if (!type || type->type() != JsonValue::Int)
@@ -1731,19 +1738,16 @@ SdkError ShapeEntity::load(const JsonObject& obj)
     if (type->toInt() != static_cast<int64_t>(m_type))
         return kErrIllegalShapeType;
 
-    // Read into a copy first so a malformed record leaves this shape as it was; a shape that
-    // nobody sees yet and that is dropped on failure reads in place.
+    // Read into a copy first so a malformed record leaves this shape as it was.
     ShapePtr copy;
     ShapeEntity* target = this;
-    if (t_freshShape == this) {
-        t_freshShape = nullptr;
-    } else {
+    if (!fresh) {
         copy = clone(true);
         target = copy.get();
     }
     if (const SdkError e = target->readCommon(obj))
         return e;
-    if (const SdkError e = target->loadFields(obj))
+    if (const SdkError e = target->readFields(obj, reading))
         return e;
     std::vector<std::string> known;
     target->collectKeys(known);

@@ -4,6 +4,7 @@
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
+#include "shape/ShapeReading.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 #include "shape_private.h"
@@ -80,6 +81,12 @@ bool ShapeMgr::isRegistered(ShapeType type)
 
 ShapePtr ShapeMgr::createFromJson(const utils::JsonObject& record, SdkError& err, bool keepId)
 {
+    return createFromJson(record, err, keepId, ShapeReading());
+}
+
+ShapePtr ShapeMgr::createFromJson(const utils::JsonObject& record, SdkError& err, bool keepId,
+                                  const ShapeReading& reading)
+{
     const utils::JsonValue* type = record.value("type");
     if (!type || type->type() != utils::JsonValue::Int || type->toInt() < 0 || type->toInt() > 255) {
         err = kErrIllegalShape;
@@ -89,16 +96,8 @@ ShapePtr ShapeMgr::createFromJson(const utils::JsonObject& record, SdkError& err
     ShapePtr shape = create(t);
     if (!shape || shape->type() != t)
         shape = std::make_shared<UnknownEntity>(t);
-    struct FreshShape {
-        explicit FreshShape(const ShapeEntity* s) { sdk::detail::markFreshShape(s); }
-        ~FreshShape() { sdk::detail::markFreshShape(nullptr); } // also when the load throws
-    };
-    SdkError loaded = kErrSuccess;
-    {
-        const FreshShape fresh(shape.get());
-        loaded = shape->load(record);
-    }
-    if (const SdkError e = loaded) {
+    // Nobody sees the shape yet, and it is dropped on failure: read in place.
+    if (const SdkError e = shape->loadRecord(record, reading, true)) {
         err = e == kErrIllegalShapeType ? kErrIllegalShape : e;
         return nullptr;
     }

@@ -31,11 +31,6 @@ inline bool isFinite(const PointF2d& p)
 // cos and sin of an angle in degrees, exact for multiples of 90.
 void cosSinDeg(double degrees, double& c, double& s);
 
-// Names the shape that ShapeMgr::createFromJson just made for a record, which it drops if the
-// record is malformed: that shape's next load() reads in place rather than into a copy first
-// (a large document's open otherwise copies every shape once more). Per thread; the load clears it.
-void markFreshShape(const ShapeEntity* shape);
-
 // Gives a shape the id read from its record.
 void setShapeUuid(utils::Uuid& shape, const std::string& id);
 

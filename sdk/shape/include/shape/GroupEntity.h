@@ -39,6 +39,7 @@ protected:
     uint64_t localStamp() const override;
     void saveFields(utils::JsonObject& obj) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
+    SdkError readFields(const utils::JsonObject& obj, const ShapeReading& reading) override;
     void collectKeys(std::vector<std::string>& keys) const override;
 
 private:

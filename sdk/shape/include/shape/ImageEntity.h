@@ -45,7 +45,7 @@ public:
     // its whole logical screen, in 32-bit colour: a GIF is the larger of its screen and its
     // frames, and costs that screen too. An invalid size where the header states none.
     static QSize statedPictureSize(QImageReader& reader, double& costBytes);
-    // While one lives, the pictures of the records this thread reads are weighed together against
+    // The pictures of the records read with it (ShapeReading) are weighed together against
     // `limit` (pictureCostBytes), each before its pixels are decoded: a record whose picture
     // would pass it fails with kErrMemoryNotEnough, nothing of that picture decoded. Records of
     // the same picture bytes share one decoded picture (each still weighed).
@@ -63,14 +63,13 @@ public:
         struct Decoded;
         double m_limit;
         double m_spent = 0;
-        PictureBudget* m_outer;
         std::unique_ptr<Decoded> m_decoded;
     };
 
     // A record's "Image" text (base64) decoded as the parser reaches it (utils::JsonItemReader::text),
     // straight into the bytes the picture keeps: a large picture's text is never held whole.
-    // While a Lent lives, the record loaded on this thread takes these bytes in place of its
-    // "Image", which must be the empty string the parser left there; one record takes them once.
+    // The record read with it (ShapeReading) takes these bytes in place of its "Image", which
+    // must be the empty string the parser left there; one record takes them once.
     // The result is that of decoding the whole text (QByteArray::fromBase64, aborting on errors).
     class PictureText : public utils::JsonTextReader {
     public:
@@ -80,17 +79,6 @@ public:
         bool piece(const char* data, size_t size) override;
         // Whether a record took the bytes.
         bool taken() const { return m_taken; }
-
-        class Lent {
-        public:
-            explicit Lent(PictureText& text);
-            ~Lent();
-            Lent(const Lent&) = delete;
-            Lent& operator=(const Lent&) = delete;
-
-        private:
-            PictureText* m_outer;
-        };
 
     private:
         friend class ImageEntity;
@@ -108,11 +96,6 @@ public:
     // kErrIllegalParam for a null image or a resolution that is not positive, kErrOutOfRange for a
     // picture past the bounds above.
     SdkError changeOriginalImage(const utils::Image& image);
-
-    // How many pictures of this thread could not be encoded for their document record (and were
-    // left out of it): a writer compares it before and after making records, so that a save never
-    // reports a picture as written when it was not.
-    static uint64_t recordFailures();
 
     // The original processed, in this order: grey, brightness/contrast/gamma, adaptive stretch,
     // resampling to the fixed resolution over the shape's size (matrix scale included), segment
@@ -178,10 +161,13 @@ protected:
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
     // The original is written as base64 PNG ("Image") with its resolution ("ImageDPIX", "ImageDPIY"):
     // the PNG it was read from while its pixels are those read (utils::Image::writePng), else
-    // encoded once. A streamed record writes that text in pieces, never holding it whole.
+    // encoded once. A streamed record writes that text in pieces, never holding it whole. A
+    // picture that cannot be encoded fails the streamed record (and the document's save with it);
+    // save() leaves its "Image" out.
     void saveFields(utils::JsonObject& obj) const override;
     bool saveStreamed(utils::JsonRecordWriter& out) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
+    SdkError readFields(const utils::JsonObject& obj, const ShapeReading& reading) override;
     void collectKeys(std::vector<std::string>& keys) const override;
 
 private:

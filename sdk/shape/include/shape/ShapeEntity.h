@@ -16,6 +16,8 @@
 #include <vector>
 
 class DocEntity;
+class ShapeMgr;
+class ShapeReading;
 namespace utils {
 class JsonRecordWriter;
 }
@@ -407,8 +409,10 @@ public:
     // stopped.
     virtual bool saveStreamed(utils::JsonRecordWriter& out) const;
     // Reads a record written by save(): kErrIllegalShapeType when "type" is not this shape's,
-    // kErrIllegalShape for a malformed record; on failure the shape is unchanged.
+    // kErrIllegalShape for a malformed record; on failure the shape is unchanged. With `reading`,
+    // as one record of it (its pictures weighed with the reading's).
     SdkError load(const utils::JsonObject& obj);
+    SdkError load(const utils::JsonObject& obj, const ShapeReading& reading);
 
 protected:
     explicit ShapeEntity(ShapeType type, const std::string& name = std::string());
@@ -468,6 +472,9 @@ protected:
     void saveRecord(utils::JsonObject& obj, const std::function<void(utils::JsonObject&)>& fields) const;
     // Reads the kind's keys into this (fresh) shape; a malformed value gives kErrIllegalShape.
     virtual SdkError loadFields(const utils::JsonObject& obj);
+    // loadFields as one record of `reading`: kinds that read pictures or records of their own
+    // take it; the others read their keys alone.
+    virtual SdkError readFields(const utils::JsonObject& obj, const ShapeReading& reading);
     // Appends the keys this kind reads (the rest go to the unknown keys kept for writing back).
     virtual void collectKeys(std::vector<std::string>& keys) const;
 
@@ -496,6 +503,11 @@ private:
     void touch();
     void placementChanged();
     SdkError readCommon(const utils::JsonObject& obj);
+    // load(); `fresh`, for a shape nobody sees yet and that is dropped on failure, reads in place
+    // rather than into a copy first (a large document's open would otherwise copy every shape
+    // once more).
+    friend class ShapeMgr;
+    SdkError loadRecord(const utils::JsonObject& obj, const ShapeReading& reading, bool fresh);
 
     // The small members next to m_type: an imported drawing holds many thousand shapes.
     bool m_selected = false;

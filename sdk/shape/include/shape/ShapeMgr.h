@@ -13,6 +13,7 @@
 
 class GroupEntity;
 class ImageEntity;
+class ShapeReading;
 
 // The factory of shapes by kind, used by the document reader.
 class ShapeMgr {
@@ -27,8 +28,12 @@ public:
 
     // A shape from its document record (ShapeEntity::save). A kind without a class gives an
     // UnknownEntity that keeps the record; a record without a numeric "type" in 0..255 or with a
-    // malformed field gives null and kErrIllegalShape. keepId false gives new uuids.
+    // malformed field gives null and kErrIllegalShape. keepId false gives new uuids. With
+    // `reading`, as one record of it: its pictures weighed against the reading's budget
+    // (kErrMemoryNotEnough past it), its picture text the one the reading decoded.
     static ShapePtr createFromJson(const utils::JsonObject& record, SdkError& err, bool keepId = true);
+    static ShapePtr createFromJson(const utils::JsonObject& record, SdkError& err, bool keepId,
+                                   const ShapeReading& reading);
 
     // Vector drawings (SVG, DXF, PLT/HPGL, PostScript AI) as one group of polylines and Beziers in
     // millimetres, centred on (0, 0), in no document: safe on any thread. The importer is chosen by

@@ -3,6 +3,7 @@
 #include "../shape_private.h"
 #include "../text/record_reader.h"
 #include "image_proc.h"
+#include "shape/ShapeReading.h"
 #include "utils/JsonStream.h"
 
 #include <QByteArray>
@@ -26,14 +27,6 @@ struct ImageEntity::Processed {
     utils::Image image;
 };
 
-namespace {
-
-thread_local uint64_t t_recordFailures = 0;
-thread_local ImageEntity::PictureBudget* t_budget = nullptr;
-thread_local ImageEntity::PictureText* t_pictureText = nullptr;
-
-} // namespace
-
 bool ImageEntity::fitsPictureBounds(int64_t width, int64_t height)
 {
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide
@@ -56,27 +49,11 @@ struct ImageEntity::PictureBudget::Decoded {
 
 ImageEntity::PictureBudget::PictureBudget(double limit)
     : m_limit(limit)
-    , m_outer(t_budget)
     , m_decoded(std::make_unique<Decoded>())
 {
-    t_budget = this;
 }
 
-ImageEntity::PictureBudget::~PictureBudget()
-{
-    t_budget = m_outer;
-}
-
-ImageEntity::PictureText::Lent::Lent(PictureText& text)
-    : m_outer(t_pictureText)
-{
-    t_pictureText = &text;
-}
-
-ImageEntity::PictureText::Lent::~Lent()
-{
-    t_pictureText = m_outer;
-}
+ImageEntity::PictureBudget::~PictureBudget() = default;
 
 bool ImageEntity::PictureText::decode(const char* data, size_t size)
 {
@@ -135,11 +112,6 @@ QByteArray ImageEntity::PictureText::take()
     m_bytes = QByteArray();
     bytes.squeeze();
     return bytes;
-}
-
-uint64_t ImageEntity::recordFailures()
-{
-    return t_recordFailures;
 }
 
 ImageEntity::ImageEntity(const std::string& name)
@@ -443,10 +415,7 @@ bool ImageEntity::saveStreamed(utils::JsonRecordWriter& out) const
     JsonObject record;
     saveRecord(record, [this](JsonObject& o) { saveFieldsWith(o, false); });
     return out.record(record, "Image", [this](const utils::JsonRecordWriter::TextPiece& piece) {
-        if (writePictureText(m_original, piece))
-            return true;
-        ++t_recordFailures;
-        return false;
+        return writePictureText(m_original, piece);
     });
 }
 
@@ -458,16 +427,14 @@ void ImageEntity::saveFieldsWith(JsonObject& obj, bool pictureText) const
             obj.set("Image", std::string()); // its place; the text follows in pieces
         } else {
             std::string b64;
-            // An empty "Image" would make the whole document unreadable: the key is left out and
-            // the writer, seeing the count change, fails the save.
-            if (!writePictureText(m_original,
-                                  [&b64](const char* data, size_t size) {
-                                      b64.append(data, size);
-                                      return b64.size() <= size_t(std::numeric_limits<int>::max());
-                                  })
-                || b64.empty())
-                ++t_recordFailures;
-            else
+            // An empty "Image" would make the record unreadable: the key is left out. (A
+            // document's save writes streamed records, which fail instead.)
+            if (writePictureText(m_original,
+                                 [&b64](const char* data, size_t size) {
+                                     b64.append(data, size);
+                                     return b64.size() <= size_t(std::numeric_limits<int>::max());
+                                 })
+                && !b64.empty())
                 obj.set("Image", std::move(b64));
         }
         obj.set("ImageDPIX", m_original.dpiX());
@@ -495,6 +462,11 @@ void ImageEntity::saveFieldsWith(JsonObject& obj, bool pictureText) const
 }
 
 SdkError ImageEntity::loadFields(const JsonObject& obj)
+{
+    return readFields(obj, ShapeReading());
+}
+
+SdkError ImageEntity::readFields(const JsonObject& obj, const ShapeReading& reading)
 {
     if (const SdkError e = RealEntity::loadFields(obj))
         return e;
@@ -536,7 +508,7 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
             return kErrIllegalShape;
         // Decoded from the record's text where it stands, or taken as the parser decoded it (the
         // record then holds an empty string in its place; a text taken twice is a reader's fault).
-        PictureText* const aside = t_pictureText;
+        PictureText* const aside = reading.pictureText();
         if (aside && (aside->m_taken || !text->toString().empty()))
             return kErrIllegalShape;
         const QByteArray png = aside ? aside->take()
@@ -545,7 +517,7 @@ SdkError ImageEntity::loadFields(const JsonObject& obj)
                                          QByteArray::AbortOnBase64DecodingErrors);
         // A hostile record may state any size: it is checked, and weighed with the other
         // pictures read, before the pixels are decoded.
-        PictureBudget* const budget = t_budget;
+        PictureBudget* const budget = reading.pictures();
         const auto admit = [budget](double cost) { return !budget || budget->m_spent + cost <= budget->m_limit; };
         const auto costOf = [](const utils::Image& p) { return pictureCostBytes(p.width(), p.height(), p.channels()); };
         if (png.isEmpty())
