@@ -256,6 +256,18 @@ void writePicture(const QString& path, int w, int h, int dotsPerMeterX, int dots
     QVERIFY(image.save(path));
 }
 
+// The rise of the resident set's peak from now, measured from a heap given back to the system.
+struct TrimmedPeak {
+    long before = 0;
+    TrimmedPeak()
+    {
+        malloc_trim(0);
+        before = statusKb("VmRSS:");
+        resetPeakMemory();
+    }
+    double mb() const { return double(statusKb("VmHWM:") - before) / 1024.0; }
+};
+
 } // namespace
 
 class TestImportTools : public QObject {
@@ -557,25 +569,18 @@ private slots:
         }
         if (!resetPeakMemory())
             QSKIP("the peak of the resident set cannot be reset here");
-        const auto fresh = [] {
-            malloc_trim(0);
-            const long before = statusKb("VmRSS:");
-            resetPeakMemory();
-            return before;
-        };
-        const auto peakSince = [](long before) { return double(statusKb("VmHWM:") - before) / 1024.0; };
         double libraryMb = 0;
         {
-            const long before = fresh();
+            const TrimmedPeak peak;
             SdkError err = kErrSuccess;
             const std::shared_ptr<GroupEntity> group = ShapeMgr::importVectorFile(path.toStdString(), err);
             QVERIFY(group);
             QCOMPARE(group->members().size(), size_t(80000));
-            libraryMb = peakSince(before);
+            libraryMb = peak.mb();
         }
         double programMb = 0;
         {
-            const long before = fresh();
+            const TrimmedPeak peak;
             VectorParse parsed;
             std::thread worker([&] { parsed = parseVectorFile(path); });
             worker.join();
@@ -590,7 +595,7 @@ private slots:
             const QSharedPointer<InteractiveObject> object = f.scene->objectOf(shape.get());
             QVERIFY(object);
             (void)object->hitTest(object->sceneRect().center(), 3);
-            programMb = peakSince(before);
+            programMb = peak.mb();
             // It was drawn: the view shows the drawing's lines.
             QCOMPARE(drawn.size(), empty.size());
             int changed = 0;
@@ -603,6 +608,67 @@ private slots:
         QVERIFY2(libraryMb > 20, qPrintable(QStringLiteral("library %1 MB").arg(libraryMb)));
         QVERIFY2(programMb <= 1.5 * libraryMb,
                  qPrintable(QStringLiteral("program %1 MB, library %2 MB").arg(programMb).arg(libraryMb)));
+    }
+
+    // A plain CAD drawing saved and opened again, shown and painted, takes no more than half
+    // again what its import took on the same road (imported on the worker, placed, shown and
+    // painted): opening reads the document's text a block at a time as it makes the shapes,
+    // never holding the whole text (several times the drawing's own file) beside them. Each road
+    // is measured from a heap given back to the system.
+    void savedDrawingOpensWithinItsImportsMemory()
+    {
+        const QString path = tempPath(QStringLiteral("plain reopened.dxf"));
+        const QString saved = tempPath(QStringLiteral("plain reopened.orzr"));
+        writeAll(path, cadGridDxf(40000));
+        {
+            // What a first canvas, import, drawing, save and open take once in a process is not
+            // the drawing's.
+            kit::CanvasFixture f;
+            const QString small = tempPath(QStringLiteral("plain reopened small.dxf"));
+            writeAll(small, cadGridDxf(40));
+            QVERIFY(addVectorDrawing(f.doc, parseVectorFile(small).group, PointF2d()));
+            f.scene->syncFromDoc({});
+            f.view.grab();
+            QCOMPARE(f.doc->saveAs(saved.toStdWString()), kErrSuccess);
+            QCOMPARE(f.doc->open(saved.toStdWString()), kErrSuccess);
+            f.scene->syncFromDoc({});
+            f.view.grab();
+        }
+        if (!resetPeakMemory())
+            QSKIP("the peak of the resident set cannot be reset here");
+        double importMb = 0;
+        {
+            kit::CanvasFixture f;
+            const TrimmedPeak peak;
+            VectorParse parsed;
+            std::thread worker([&] { parsed = parseVectorFile(path); });
+            worker.join();
+            QVERIFY(parsed.group);
+            QVERIFY(addVectorDrawing(f.doc, parsed.group, PointF2d()));
+            parsed = VectorParse();
+            f.scene->syncFromDoc({});
+            f.view.grab();
+            importMb = peak.mb();
+            QCOMPARE(f.doc->saveAs(saved.toStdWString()), kErrSuccess);
+        }
+        double openMb = 0;
+        {
+            kit::CanvasFixture f;
+            const TrimmedPeak peak;
+            QCOMPARE(f.doc->open(saved.toStdWString()), kErrSuccess);
+            f.scene->syncFromDoc({});
+            f.view.grab();
+            openMb = peak.mb();
+            QCOMPARE(f.shapes().size(), size_t(1));
+            QCOMPARE(f.shapes().front()->getSubShapeList().size(), size_t(40000));
+        }
+        const double fileMb = double(QFileInfo(saved).size()) / (1 << 20);
+        qInfo("peak: opened %.0f MB, imported %.0f MB, the saved file %.0f MB", openMb, importMb, fileMb);
+        QVERIFY2(importMb > 10, qPrintable(QStringLiteral("import %1 MB").arg(importMb)));
+        QVERIFY2(
+            openMb <= 1.5 * importMb,
+            qPrintable(
+                QStringLiteral("opened %1 MB, imported %2 MB, the file %3 MB").arg(openMb).arg(importMb).arg(fileMb)));
     }
 
     // One long path or text goes the program's whole road (imported on the worker's function,

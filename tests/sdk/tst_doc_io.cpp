@@ -17,10 +17,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
-
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +173,117 @@ struct Rebuilder : utils::JsonItemReader {
         return kErrSuccess;
     }
 };
+
+// A random document of the nested reader's kind: items with "stream", "kids", "text" and other
+// members, numbers of every form, strings escaped and not (UTF-8, surrogate pairs), long runs of
+// space that reach across pages.
+std::string randomNumber(QRandomGenerator& random)
+{
+    static const char* const forms[] = {"0",
+                                        "-0",
+                                        "7",
+                                        "-12",
+                                        "123456789012345678",
+                                        "0.5",
+                                        "-3.25e-7",
+                                        "1E+300",
+                                        "6.02214076e23",
+                                        "1e-400",
+                                        "0.000000000000000000000001"};
+    if (random.bounded(3) == 0)
+        return forms[random.bounded(int(std::size(forms)))];
+    std::string digits = std::to_string(random.bounded(1000000));
+    for (int i = random.bounded(40); i > 0; --i)
+        digits += char('0' + random.bounded(10));
+    return (random.bounded(2) ? "-" : "") + digits + "." + std::to_string(random.bounded(100000));
+}
+
+std::string randomString(QRandomGenerator& random)
+{
+    static const char* const pieces[] = {"a",        "plain text ",  "\\n",
+                                         "\\\"",     "\\u0041",      "\\ud83d\\ude00",
+                                         "\xc3\xa9", "\xe6\x96\x87", "\xf0\x9f\x98\x80",
+                                         "\\/",      "QUJD"};
+    std::string out = "\"";
+    for (int i = random.bounded(random.bounded(8) == 0 ? 3000 : 12); i > 0; --i)
+        out += pieces[random.bounded(int(std::size(pieces)))];
+    return out + "\"";
+}
+
+std::string randomSpace(QRandomGenerator& random)
+{
+    return std::string(size_t(random.bounded(20) == 0 ? random.bounded(9000) : random.bounded(3)),
+                       " \n\t"[random.bounded(3)]);
+}
+
+std::string randomValue(QRandomGenerator& random, int depth)
+{
+    const int kind = depth > 3 ? random.bounded(4) : random.bounded(7);
+    switch (kind) {
+    case 0:
+        return randomNumber(random);
+    case 1:
+        return randomString(random);
+    case 2:
+        return random.bounded(2) ? "true" : "null";
+    case 3:
+        return "false";
+    case 4: {
+        std::string out = "[";
+        for (int i = random.bounded(6); i > 0; --i)
+            out += randomSpace(random) + randomValue(random, depth + 1) + (i > 1 ? "," : "");
+        return out + randomSpace(random) + "]";
+    }
+    default: {
+        std::string out = "{";
+        const char* const keys[] = {"stream", "kids", "text", "x", "n"};
+        for (int i = random.bounded(7); i > 0; --i) {
+            const char* key = keys[random.bounded(5)];
+            std::string value = std::string(key) == "stream" ? (random.bounded(4) ? "true" : "false")
+                                : std::string(key) == "text" && random.bounded(2) ? randomString(random)
+                                                                                  : randomValue(random, depth + 1);
+            out += randomSpace(random) + "\"" + key + "\"" + randomSpace(random) + ":" + randomSpace(random) + value
+                   + (i > 1 ? "," : "");
+        }
+        return out + randomSpace(random) + "}";
+    }
+    }
+}
+
+// What reading `text` gives: the code, the object and the items put back in their places.
+struct ReadBack {
+    SdkError err = kErrFailed;
+    std::string top, items;
+    int streamed = 0;
+    bool operator==(const ReadBack& o) const
+    {
+        return err == o.err && top == o.top && items == o.items && streamed == o.streamed;
+    }
+};
+
+// `text` read whole, or from a source that hands it in pieces of 1 to `largest` bytes.
+ReadBack readBack(const std::string& text, QRandomGenerator* random, int largest)
+{
+    ReadBack out;
+    Rebuilder got;
+    got.streamed = &out.streamed;
+    JsonObject top;
+    if (!random) {
+        out.err = utils::parseJsonStreaming(text.data(), text.size(), "shapes", got, top);
+    } else {
+        size_t at = 0;
+        const auto read = [&](char* into, size_t max) {
+            const size_t n = std::min({max, text.size() - at, size_t(1 + random->bounded(largest))});
+            std::memcpy(into, text.data() + at, n);
+            at += n;
+            return n;
+        };
+        out.err = utils::parseJsonStreaming(read, text.size(), "shapes", got, top);
+    }
+    out.top = top.toJson(true);
+    out.items = utils::writeJson(JsonValue(std::move(got.items)), true);
+    return out;
+}
 
 // A record of the nested writer test: "i", "kids" (i % 4 records a level, two levels down), "after".
 JsonObject kidsRecord(size_t i, int depth, bool withKids)
@@ -506,6 +620,37 @@ private slots:
         QCOMPARE(count, streamed);
         top.setValue("shapes", JsonValue(std::move(got.items)));
         QCOMPARE(QByteArray::fromStdString(top.toJson(true)), QByteArray::fromStdString(objectFrom(text).toJson(true)));
+    }
+
+    // A text read a block at a time, its pages given back once passed, reads as the whole text:
+    // random documents, whole and damaged (cut, a character changed), handed in pieces of any
+    // size, so that every token and every page boundary falls inside a piece somewhere.
+    void textReadInBlocksMatchesTheWholeText()
+    {
+        QRandomGenerator random(11);
+        static const char damage[] = ",:]}\"\\e.-0 x";
+        int read = 0, refused = 0;
+        for (int round = 0; round < 300; ++round) {
+            std::string items;
+            for (int i = random.bounded(8); i > 0; --i)
+                items += randomSpace(random) + randomValue(random, 0) + (i > 1 ? "," : "");
+            std::string text = "{" + randomSpace(random) + "\"a\":" + randomValue(random, 2) + ",\"shapes\":[" + items
+                               + "]" + randomSpace(random) + ",\"z\":" + randomNumber(random) + "}";
+            if (round % 3 == 1)
+                text.resize(size_t(random.bounded(int(text.size()))));
+            else if (round % 3 == 2)
+                text[size_t(random.bounded(int(text.size())))] = damage[random.bounded(int(sizeof damage) - 1)];
+            const ReadBack whole = readBack(text, nullptr, 0);
+            const ReadBack pieces = readBack(text, &random, random.bounded(2) ? 9 : 70000);
+            QVERIFY2(pieces == whole, qPrintable(QStringLiteral("round %1: %2 against %3, %4 bytes")
+                                                     .arg(round)
+                                                     .arg(uint(pieces.err), 0, 16)
+                                                     .arg(uint(whole.err), 0, 16)
+                                                     .arg(text.size())));
+            (whole.err == kErrSuccess ? read : refused) += 1;
+        }
+        // Both kinds of outcome were met.
+        QVERIFY2(read > 50 && refused > 50, qPrintable(QStringLiteral("%1 read, %2 refused").arg(read).arg(refused)));
     }
 
     // A file written before groups' members were written one at a time opens as the whole-tree

@@ -35,9 +35,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -160,29 +157,6 @@ struct BezierPathsReader : utils::JsonItemReader {
     }
 };
 
-// A picture's text read in pieces from the file's text: decoded (ImageEntity::PictureText), then
-// the pages wholly inside each piece are given back to the system, so that the text is not held
-// next to the pixels decoded next. The parser reads no piece twice; a given-back page would read
-// as zeros. Pieces not in the file's text (an unescaped character) are left alone.
-struct FilePictureText : utils::JsonTextReader {
-    ImageEntity::PictureText text;
-    const char* fileBegin = nullptr;
-    const char* fileEnd = nullptr;
-
-    bool piece(const char* data, size_t size) override
-    {
-        const bool taking = text.piece(data, size);
-        if (data >= fileBegin && data + size <= fileEnd) {
-            static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-            const uintptr_t begin = (uintptr_t(data) + page - 1) / page * page;
-            const uintptr_t end = (uintptr_t(data) + size) / page * page;
-            if (end > begin)
-                madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-        }
-        return taking;
-    }
-};
-
 // Makes the shapes of the "shapes" array as the parser reaches them; a group's members are made
 // the same way as their records are reached (a reader of their own), so that a large group is
 // never held as one tree next to the shapes made from it; nor are a polyline's or a Bezier
@@ -194,12 +168,11 @@ struct ShapeReader : utils::JsonItemReader {
     std::unique_ptr<ShapeReader> members; // of the group record being read, when streamed
     std::unique_ptr<PolylinePathsReader> polylinePaths; // of the polyline record being read
     std::unique_ptr<BezierPathsReader> bezierPaths; // of the Bezier record being read
-    std::unique_ptr<FilePictureText> pictureText; // of the picture record being read
+    // Of the picture record being read: decoded as the parser reads it, the file's text given
+    // back behind it, so that the text is not held next to the pixels decoded next.
+    std::unique_ptr<ImageEntity::PictureText> pictureText;
     // What the reading's pictures are weighed against, members' too.
     ImageEntity::PictureBudget* pictures = nullptr;
-    // The file's text the parser reads, owned by the caller and not read again once parsed.
-    const char* fileBegin = nullptr;
-    const char* fileEnd = nullptr;
     // A record before failed, so the file is refused: the members of later records are read
     // through by the parser but not made.
     bool dropping = false;
@@ -228,8 +201,6 @@ struct ShapeReader : utils::JsonItemReader {
             return nullptr;
         if (!members) {
             members = std::make_unique<ShapeReader>();
-            members->fileBegin = fileBegin;
-            members->fileEnd = fileEnd;
             members->pictures = pictures;
         }
         members->dropping = dropping || failure != kErrSuccess;
@@ -243,9 +214,7 @@ struct ShapeReader : utils::JsonItemReader {
         const utils::JsonValue* type = before.value("type");
         if (key != "Image" || !type || type->type() != utils::JsonValue::Int || type->toInt() != kShapeImage)
             return nullptr;
-        pictureText = std::make_unique<FilePictureText>();
-        pictureText->fileBegin = fileBegin;
-        pictureText->fileEnd = fileEnd;
+        pictureText = std::make_unique<ImageEntity::PictureText>();
         return pictureText.get();
     }
 
@@ -258,17 +227,16 @@ struct ShapeReader : utils::JsonItemReader {
         std::unique_ptr<ShapeReader> read = std::move(members);
         std::unique_ptr<PolylinePathsReader> lines = std::move(polylinePaths);
         std::unique_ptr<BezierPathsReader> curves = std::move(bezierPaths);
-        const std::unique_ptr<FilePictureText> picture = std::move(pictureText);
+        const std::unique_ptr<ImageEntity::PictureText> picture = std::move(pictureText);
         // A member's own code (a picture that cannot be held) is the group's.
         SdkError err = read && read->failure != kErrSuccess ? read->failure : kErrIllegalShape;
         ShapePtr s;
         if (v.type() == utils::JsonValue::Object && (!read || read->failure == kErrSuccess)
             && (!lines || lines->failure == kErrSuccess) && (!curves || curves->failure == kErrSuccess)) {
-            s = ShapeMgr::createFromJson(v.toObject(), err, true,
-                                         ShapeReading(pictures, picture ? &picture->text : nullptr));
+            s = ShapeMgr::createFromJson(v.toObject(), err, true, ShapeReading(pictures, picture.get()));
             // A picture's text read aside and not taken by the shape made would be lost (a record
             // whose kind changed after its text, by a repeated "type").
-            if (s && picture && !picture->text.taken()) {
+            if (s && picture && !picture->taken()) {
                 s = nullptr;
                 err = kErrIllegalShape;
             }
@@ -412,27 +380,34 @@ SdkError DocEntity::readFromFile(const utils::path& path)
         return kErrRead;
     if (file.size() > maxBytes)
         return kErrOutOfRange;
-    QByteArray bytes = file.readAll();
-    if (bytes.size() > maxBytes)
-        return kErrOutOfRange; // grew after the size check
-    file.close();
 
-    // The shapes are made while the text is read, each record dropped once its shape exists: the
-    // document's records never stand as a whole tree next to the shapes made from them.
+    // The shapes are made while the text is read, each record dropped once its shape exists, and
+    // the text is read a block at a time as the parser reaches it, each given back once passed:
+    // neither the document's records as a whole tree nor its whole text stand next to the shapes
+    // made from them.
     ShapeReader reader;
-    reader.fileBegin = bytes.data(); // the only reference: not copied
-    reader.fileEnd = reader.fileBegin + bytes.size();
     utils::JsonObject top;
     SdkError err;
+    bool readFailed = false;
     {
         // Its pictures are weighed as they come, each before it is decoded: a small file of a few
         // huge pictures is refused at the first one past the bound, not after taking gigabytes.
         ImageEntity::PictureBudget pictures {double(ShapeMgr::documentMaxPictureBytes())};
         reader.pictures = &pictures;
-        err = utils::parseJsonStreaming(bytes.constData(), static_cast<size_t>(bytes.size()), "shapes", reader, top);
+        // What the file held when it was opened; what it grew by after is not read.
+        const auto read = [&file, &readFailed](char* into, size_t max) {
+            const qint64 got = file.read(into, qint64(max));
+            readFailed = readFailed || got < 0;
+            return got > 0 ? size_t(got) : size_t(0);
+        };
+        err = utils::parseJsonStreaming(read, size_t(file.size()), "shapes", reader, top);
         reader.pictures = nullptr;
     }
-    bytes = QByteArray();
+    file.close();
+    if (readFailed)
+        return kErrRead;
+    if (err == kErrMemoryNotEnough)
+        return err;
     if (err != kErrSuccess && err != kErrIllegalShape)
         return err == kErrTypeMismatch ? kErrTypeMismatch : kErrParser;
     const SdkError shapesErr = err;

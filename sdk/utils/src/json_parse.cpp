@@ -3,8 +3,14 @@
 
 #include "utf8.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +30,16 @@ public:
         , m_end(end)
     {
     }
+    // Text that `read` hands a block at a time, read into `window` (of its whole `size`) as the
+    // parser reaches it; the pages it has passed are given back to the system as it goes on.
+    JsonParser(const utils::JsonTextSource& read, char* window, size_t size)
+        : m_p(window)
+        , m_end(window)
+        , m_read(&read)
+        , m_window(window)
+        , m_windowSize(size)
+    {
+    }
 
     // Hands the items of the top-level object's array `key` to `reader` instead of keeping them
     // (and those of the arrays the reader asks for inside its items, see JsonItemReader).
@@ -36,26 +52,59 @@ public:
 
     bool parseDocument(utils::JsonValue& out)
     {
-        if (m_end - m_p >= 3 && static_cast<unsigned char>(m_p[0]) == 0xEF && static_cast<unsigned char>(m_p[1]) == 0xBB
+        if (have(3) && static_cast<unsigned char>(m_p[0]) == 0xEF && static_cast<unsigned char>(m_p[1]) == 0xBB
             && static_cast<unsigned char>(m_p[2]) == 0xBF)
             m_p += 3;
         skipSpace();
         if (!parseValue(out))
             return false;
         skipSpace();
-        return m_p == m_end;
+        return !more();
     }
 
 private:
+    // Reads the next block of the source past m_end, first giving back the whole pages before
+    // what the parser may still read (m_keep while a number is read, else m_p); false at the end
+    // of the text.
+    bool fill()
+    {
+        if (!m_read || m_filled == m_windowSize)
+            return false;
+        static const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        const size_t kept = size_t((m_keep ? m_keep : m_p) - m_window) / page * page;
+        if (kept > m_released) {
+            madvise(m_window + m_released, kept - m_released, MADV_DONTNEED);
+            m_released = kept;
+        }
+        const size_t got = (*m_read)(m_window + m_filled, std::min(kBlock, m_windowSize - m_filled));
+        if (got == 0) {
+            m_windowSize = m_filled; // the source ended early
+            return false;
+        }
+        m_filled += got;
+        m_end = m_window + m_filled;
+        return true;
+    }
+    // Whether text is left at m_p (read from the source when the window ends there).
+    bool more() { return m_p < m_end || fill(); }
+    // Whether `n` bytes are left at m_p.
+    bool have(size_t n)
+    {
+        while (static_cast<size_t>(m_end - m_p) < n)
+            if (!fill())
+                return false;
+        return true;
+    }
+
     void skipSpace()
     {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+        while (more() && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
             ++m_p;
     }
 
     bool literal(const char* word, size_t len)
     {
-        if (static_cast<size_t>(m_end - m_p) < len)
+        if (!have(len))
             return false;
         for (size_t i = 0; i < len; ++i) {
             if (m_p[i] != word[i])
@@ -67,7 +116,7 @@ private:
 
     bool parseValue(utils::JsonValue& out)
     {
-        if (m_p >= m_end)
+        if (!more())
             return false;
         switch (*m_p) {
         case 'n':
@@ -106,15 +155,21 @@ private:
     bool parseNumber(utils::JsonValue& out)
     {
         const char* start = m_p;
-        if (m_p < m_end && *m_p == '-')
+        // Its text is read whole from `start` once it ends, wherever the window ended inside it.
+        struct Keep {
+            JsonParser& parser;
+            ~Keep() { parser.m_keep = nullptr; }
+        } keep {*this};
+        m_keep = start;
+        if (more() && *m_p == '-')
             ++m_p;
         const char* intBegin = m_p;
-        if (m_p >= m_end)
+        if (!more())
             return false;
         if (*m_p == '0') {
             ++m_p;
         } else if (*m_p >= '1' && *m_p <= '9') {
-            while (m_p < m_end && isDigit(*m_p))
+            while (more() && isDigit(*m_p))
                 ++m_p;
         } else {
             return false;
@@ -123,25 +178,25 @@ private:
         const char* fracBegin = m_p;
         const char* fracEnd = m_p;
         bool integral = true;
-        if (m_p < m_end && *m_p == '.') {
+        if (more() && *m_p == '.') {
             ++m_p;
             fracBegin = m_p;
-            if (m_p >= m_end || !isDigit(*m_p))
+            if (!more() || !isDigit(*m_p))
                 return false;
-            while (m_p < m_end && isDigit(*m_p))
+            while (more() && isDigit(*m_p))
                 ++m_p;
             fracEnd = m_p;
             integral = false;
         }
         long long exponent = 0;
-        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+        if (more() && (*m_p == 'e' || *m_p == 'E')) {
             ++m_p;
             bool negative = false;
-            if (m_p < m_end && (*m_p == '+' || *m_p == '-'))
+            if (more() && (*m_p == '+' || *m_p == '-'))
                 negative = *m_p++ == '-';
-            if (m_p >= m_end || !isDigit(*m_p))
+            if (!more() || !isDigit(*m_p))
                 return false;
-            while (m_p < m_end && isDigit(*m_p)) {
+            while (more() && isDigit(*m_p)) {
                 if (exponent < 1000000)
                     exponent = exponent * 10 + (*m_p - '0');
                 ++m_p;
@@ -190,7 +245,7 @@ private:
 
     bool hex4(uint32_t& cp)
     {
-        if (m_end - m_p < 4)
+        if (!have(4))
             return false;
         cp = 0;
         for (int i = 0; i < 4; ++i) {
@@ -220,15 +275,25 @@ private:
         ++m_p; // opening quote
         while (true) {
             const char* run = m_p;
-            while (m_p < m_end) {
-                const auto c = static_cast<unsigned char>(*m_p);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+            while (true) {
+                while (m_p < m_end) {
+                    const auto c = static_cast<unsigned char>(*m_p);
+                    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                        break;
+                    ++m_p;
+                }
+                if (m_p < m_end)
                     break;
-                ++m_p;
+                // The window ends inside the run: what is read goes first, then the text reads on.
+                if (m_p > run)
+                    append(run, static_cast<size_t>(m_p - run));
+                run = m_p;
+                if (!fill())
+                    break;
             }
             if (m_p > run)
                 append(run, static_cast<size_t>(m_p - run));
-            if (m_p >= m_end)
+            if (!more())
                 return false;
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
@@ -238,6 +303,7 @@ private:
             if (c < 0x20)
                 return false; // raw control characters must be escaped
             if (c >= 0x80) {
+                have(4); // a sequence's bytes, as many as the text has
                 const size_t len
                     = utf8SequenceLength(reinterpret_cast<const unsigned char*>(m_p), static_cast<size_t>(m_end - m_p));
                 if (len == 0)
@@ -248,7 +314,7 @@ private:
             }
             // backslash
             ++m_p;
-            if (m_p >= m_end)
+            if (!more())
                 return false;
             switch (*m_p++) {
             case '"':
@@ -283,7 +349,7 @@ private:
                     return false; // low surrogate without its high half
                 if (cp >= 0xD800 && cp <= 0xDBFF) {
                     uint32_t low = 0;
-                    if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
+                    if (!have(2) || m_p[0] != '\\' || m_p[1] != 'u')
                         return false;
                     m_p += 2;
                     if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
@@ -391,7 +457,7 @@ private:
     template <typename OnItem> bool parseItems(OnItem&& onItem)
     {
         skipSpace();
-        if (m_p < m_end && *m_p == ']') {
+        if (more() && *m_p == ']') {
             ++m_p;
             return true;
         }
@@ -401,7 +467,7 @@ private:
                 return false;
             onItem(index, item);
             skipSpace();
-            if (m_p >= m_end)
+            if (!more())
                 return false;
             if (*m_p == ']') {
                 ++m_p;
@@ -424,23 +490,23 @@ private:
         // index so that reading stays linear.
         std::unordered_map<std::string, size_t> index;
         skipSpace();
-        if (m_p < m_end && *m_p == '}') {
+        if (more() && *m_p == '}') {
             ++m_p;
         } else {
             while (true) {
-                if (m_p >= m_end || *m_p != '"')
+                if (!more() || *m_p != '"')
                     return false;
                 std::string key;
                 if (!parseString(key))
                     return false;
                 skipSpace();
-                if (m_p >= m_end || *m_p != ':')
+                if (!more() || *m_p != ':')
                     return false;
                 ++m_p;
                 skipSpace();
                 utils::JsonValue value;
-                utils::JsonItemReader* streamed = m_p < m_end && *m_p == '[' ? readerOfMember(base, key) : nullptr;
-                utils::JsonTextReader* pieces = m_p < m_end && *m_p == '"' ? textReaderOfMember(base, key) : nullptr;
+                utils::JsonItemReader* streamed = more() && *m_p == '[' ? readerOfMember(base, key) : nullptr;
+                utils::JsonTextReader* pieces = more() && *m_p == '"' ? textReaderOfMember(base, key) : nullptr;
                 if (pieces) {
                     bool taking = true;
                     if (!parseStringWith([pieces, &taking](const char* data, size_t size) {
@@ -459,7 +525,7 @@ private:
                 }
                 storeMember(base, index, std::move(key), std::move(value));
                 skipSpace();
-                if (m_p >= m_end)
+                if (!more())
                     return false;
                 if (*m_p == '}') {
                     ++m_p;
@@ -512,6 +578,14 @@ private:
 
     const char* m_p;
     const char* m_end;
+    // The source of a text read in blocks, its window, how much of it is read and given back.
+    static constexpr size_t kBlock = size_t(1) << 20;
+    const utils::JsonTextSource* m_read = nullptr;
+    char* m_window = nullptr;
+    size_t m_windowSize = 0;
+    size_t m_filled = 0;
+    size_t m_released = 0;
+    const char* m_keep = nullptr; // the start of a number being read
     int m_depth = 0;
     std::vector<utils::JsonValue> m_values;
     std::vector<std::pair<std::string, utils::JsonValue>> m_members;
@@ -538,13 +612,11 @@ SdkError parseJson(const std::string& text, JsonValue& out)
     return kErrSuccess;
 }
 
-SdkError parseJsonStreaming(const char* text, size_t size, const char* arrayKey, JsonItemReader& reader,
-                            JsonObject& top)
+namespace {
+
+SdkError parseWith(sdk::detail::JsonParser& parser, const char* arrayKey, JsonItemReader& reader, JsonObject& top)
 {
-    if (!text || !arrayKey)
-        return kErrIllegalParam;
     JsonValue parsed;
-    sdk::detail::JsonParser parser(text, text + size);
     parser.streamArray(arrayKey, &reader);
     if (!parser.parseDocument(parsed))
         return kErrParser;
@@ -553,6 +625,38 @@ SdkError parseJsonStreaming(const char* text, size_t size, const char* arrayKey,
         return kErrTypeMismatch;
     top = std::move(*obj);
     return parser.itemError();
+}
+
+} // namespace
+
+SdkError parseJsonStreaming(const char* text, size_t size, const char* arrayKey, JsonItemReader& reader,
+                            JsonObject& top)
+{
+    if (!text || !arrayKey)
+        return kErrIllegalParam;
+    sdk::detail::JsonParser parser(text, text + size);
+    return parseWith(parser, arrayKey, reader, top);
+}
+
+SdkError parseJsonStreaming(const JsonTextSource& read, size_t size, const char* arrayKey, JsonItemReader& reader,
+                            JsonObject& top)
+{
+    if (!read || !arrayKey)
+        return kErrIllegalParam;
+    // Address space only: a page is taken when the text is read into it, and given back once
+    // the parser has passed it.
+    void* window = size > 0
+                       ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                       : nullptr;
+    if (window == MAP_FAILED)
+        return kErrMemoryNotEnough;
+    const std::unique_ptr<void, std::function<void(void*)>> unmap(window, [size](void* w) {
+        if (w)
+            munmap(w, size);
+    });
+    static char none = 0;
+    sdk::detail::JsonParser parser(read, window ? static_cast<char*>(window) : &none, size);
+    return parseWith(parser, arrayKey, reader, top);
 }
 
 } // namespace utils

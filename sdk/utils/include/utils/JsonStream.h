@@ -67,6 +67,14 @@ public:
 // can still check the other members first.
 SdkError parseJsonStreaming(const char* text, size_t size, const char* arrayKey, JsonItemReader& reader,
                             JsonObject& top);
+// The same over a text of at most `size` bytes that `read` hands a block at a time (read(into,
+// max) puts up to max bytes at `into` and says how many, 0 at its end): read as the parser reaches
+// it, and given back to the system once passed, so that a large file's text is never held whole.
+// A string handed to a JsonTextReader comes in pieces that end where a block does.
+// kErrMemoryNotEnough when the address space for `size` bytes cannot be had.
+using JsonTextSource = std::function<size_t(char* into, size_t max)>;
+SdkError parseJsonStreaming(const JsonTextSource& read, size_t size, const char* arrayKey, JsonItemReader& reader,
+                            JsonObject& top);
 
 // Writes `top` exactly as top.toJson(compact, indent) would, except that the value of its member
 // `arrayKey` (present in `top` to give its place; its value is not read) is an array of `count`
