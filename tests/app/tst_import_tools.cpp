@@ -275,6 +275,24 @@ class TestImportTools : public QObject {
 
     kit::Answers answers;
 
+    // What a first canvas, import and drawing (and with `saved`, a save and an open) take once in
+    // a process: a small drawing takes it, so that it is not counted against a large one.
+    void warmUpDrawing(const QString& saved)
+    {
+        kit::CanvasFixture f;
+        const QString small = tempPath(QStringLiteral("plain small.dxf"));
+        writeAll(small, cadGridDxf(40));
+        QVERIFY(addVectorDrawing(f.doc, parseVectorFile(small).group, PointF2d()));
+        f.scene->syncFromDoc({});
+        f.view.grab();
+        if (saved.isEmpty())
+            return;
+        QCOMPARE(f.doc->saveAs(saved.toStdWString()), kErrSuccess);
+        QCOMPARE(f.doc->open(saved.toStdWString()), kErrSuccess);
+        f.scene->syncFromDoc({});
+        f.view.grab();
+    }
+
     ObjectList selected(kit::CanvasFixture& f) const { return f.scene->selectedObjects(true); }
     // The picture tool on `f`'s scene, its file dialog answered with `path`, clicked at `at`.
     void clickPictureTool(kit::CanvasFixture& f, const QString& path, QPointF at)
@@ -558,15 +576,8 @@ private slots:
     {
         const QString path = tempPath(QStringLiteral("plain grid.dxf"));
         writeAll(path, cadGridDxf(80000));
-        {
-            // What a first canvas, import and drawing take once in a process is not the drawing's.
-            kit::CanvasFixture f;
-            const QString small = tempPath(QStringLiteral("plain small.dxf"));
-            writeAll(small, cadGridDxf(40));
-            QVERIFY(addVectorDrawing(f.doc, parseVectorFile(small).group, PointF2d()));
-            f.scene->syncFromDoc({});
-            f.view.grab();
-        }
+        warmUpDrawing(QString());
+        QVERIFY(!QTest::currentTestFailed());
         if (!resetPeakMemory())
             QSKIP("the peak of the resident set cannot be reset here");
         double libraryMb = 0;
@@ -620,20 +631,8 @@ private slots:
         const QString path = tempPath(QStringLiteral("plain reopened.dxf"));
         const QString saved = tempPath(QStringLiteral("plain reopened.orzr"));
         writeAll(path, cadGridDxf(40000));
-        {
-            // What a first canvas, import, drawing, save and open take once in a process is not
-            // the drawing's.
-            kit::CanvasFixture f;
-            const QString small = tempPath(QStringLiteral("plain reopened small.dxf"));
-            writeAll(small, cadGridDxf(40));
-            QVERIFY(addVectorDrawing(f.doc, parseVectorFile(small).group, PointF2d()));
-            f.scene->syncFromDoc({});
-            f.view.grab();
-            QCOMPARE(f.doc->saveAs(saved.toStdWString()), kErrSuccess);
-            QCOMPARE(f.doc->open(saved.toStdWString()), kErrSuccess);
-            f.scene->syncFromDoc({});
-            f.view.grab();
-        }
+        warmUpDrawing(saved);
+        QVERIFY(!QTest::currentTestFailed());
         if (!resetPeakMemory())
             QSKIP("the peak of the resident set cannot be reset here");
         double importMb = 0;
