@@ -1,0 +1,214 @@
+// Pointer moves and partial repaints over a large imported drawing: the plain CAD drawing of
+// cadGridDxf (BenchDrawings.h) imported the way the program does it (parsed, placed in a document,
+// shown by the document scene in an offscreen 1200 x 900 view, fitted and painted whole), then
+// 20 pointer moves over it (mouse-move events to the view, as Qt delivers them: the scene finds
+// the items under the pointer) and paints of the drawing's object with 1 %, 2 % and 5 % of its
+// area exposed against a paint of all of it. Times are the GUI thread's processor time, medians;
+// the peak is what the moves add to the resident set's peak over what was resident before them.
+// Each drawing runs in a process of its own, so each starts from the same heap; the machine's
+// load average is printed before and after.
+//
+// A hostile drawing besides: concentric circles, every one of whose rectangles holds the pointer.
+//
+// Run by hand: bench/bench_hover [folder] [sizes]   (default sizes 10000,100000,269577)
+//              bench/bench_hover folder grid|rings N  (one drawing, in this process)
+#include "BenchCpuTimer.h"
+#include "BenchDrawings.h"
+#include "BenchMemory.h"
+#include "canvas/items/InteractiveObject.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "canvas/tools/ImportTools.h"
+#include "shape/GroupEntity.h"
+#include "shell/CApp.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QStyleOptionGraphicsItem>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kMoves = 20;
+constexpr int kPaints = 5;
+
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Concentric circles about one centre, radii 0.2 mm and 1 µm more each.
+QByteArray ringsDxf(int count)
+{
+    QByteArray out = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < count; ++i)
+        out += "0\nCIRCLE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n40\n" + QByteArray::number(0.2 + i * 0.001, 'f', 3) + "\n";
+    out += "0\nENDSEC\n0\nEOF\n";
+    return out;
+}
+
+int runOne(const QString& folder, bool rings, int count)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("bench_hover_%1.dxf").arg(count));
+    {
+        const QByteArray data = rings ? ringsDxf(count) : cadGridDxf(count);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
+            std::printf("cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    VectorParse parsed = parseVectorFile(path);
+    QFile::remove(path);
+    if (!parsed.group) {
+        std::printf("import failed, error 0x%x\n", unsigned(parsed.error));
+        return 1;
+    }
+    const size_t members = parsed.group->members().size();
+    auto doc = std::make_shared<ZurDoc>();
+    DocView view;
+    view.resize(1200, 900);
+    DocScene scene(doc, &view);
+    view.setScene(&scene);
+    view.show();
+    scene.syncFromDoc({});
+    if (!addVectorDrawing(doc, parsed.group, PointF2d())) {
+        std::printf("not placed: error 0x%x\n", unsigned(ZurDoc::lastImportError()));
+        return 1;
+    }
+    parsed = VectorParse();
+    scene.syncFromDoc({});
+    if (scene.objects().size() != 1) {
+        std::printf("%zu objects shown, one wanted\n", scene.objects().size());
+        return 1;
+    }
+    InteractiveObject* object = scene.objects().front().data();
+    const QRectF bounds = object->sceneBoundingRect();
+    view.fitRect(bounds, 20);
+    QCoreApplication::processEvents();
+    view.grab();
+
+    // The pointer over the drawing: along a diagonal, on the rings' centre for the rings.
+    const QRect shown = view.mapFromScene(bounds).boundingRect();
+    const long residentBefore = statusKb("VmRSS:");
+    resetPeakMemory();
+    std::vector<double> moves;
+    for (int i = 0; i < kMoves; ++i) {
+        const QPoint pixel = rings ? view.mapFromScene(bounds.center()) + QPoint(i % 3, i / 3 % 3)
+                                   : shown.topLeft()
+                                         + QPoint(shown.width() * (2 * i + 1) / (2 * kMoves),
+                                                  shown.height() * (2 * ((i * 7) % kMoves) + 1) / (2 * kMoves));
+        QMouseEvent move(QEvent::MouseMove, pixel, view.viewport()->mapToGlobal(pixel), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        BenchCpuTimer t;
+        QApplication::sendEvent(view.viewport(), &move);
+        moves.push_back(t.ms());
+        QCoreApplication::processEvents();
+    }
+    const double movesPeakMb = double(statusKb("VmHWM:") - residentBefore) / 1024.0;
+    std::printf("%-6s %7zu members: pointer move median %9.2f ms (min %.2f, max %.2f) of %d; the moves' peak "
+                "%+.1f MB over %.0f MB resident\n",
+                rings ? "rings" : "grid", members, median(moves), *std::min_element(moves.begin(), moves.end()),
+                *std::max_element(moves.begin(), moves.end()), kMoves, movesPeakMb, double(residentBefore) / 1024.0);
+
+    // The object painted as the view paints it, all of it exposed and a part.
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const QTransform device = object->deviceTransform(view.viewportTransform());
+    const QRectF own = object->boundingRect();
+    const auto paint = [&](const QRectF& exposed) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setWorldTransform(device);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = exposed;
+        BenchCpuTimer t;
+        object->paint(&painter, &option, nullptr);
+        return t.ms();
+    };
+    std::vector<double> whole;
+    for (int i = 0; i < kPaints; ++i)
+        whole.push_back(paint(own));
+    const double wholeMs = median(whole);
+    std::printf("       paint of all of it %9.2f ms", wholeMs);
+    for (const double share : {0.01, 0.02, 0.05}) {
+        const double side = std::sqrt(share);
+        std::vector<double> parts;
+        for (int i = 0; i < kPaints; ++i) {
+            // Spread over the drawing, each part `share` of its area.
+            const QPointF at(own.left() + own.width() * (1 - side) * (0.1 + 0.2 * i),
+                             own.top() + own.height() * (1 - side) * (0.9 - 0.2 * i));
+            parts.push_back(paint(QRectF(at, QSizeF(own.width() * side, own.height() * side))));
+        }
+        const double partMs = median(parts);
+        std::printf(";  %.0f %%: %.2f ms (%.1f %%)", share * 100, partMs, wholeMs > 0 ? 100 * partMs / wholeMs : 0.0);
+    }
+    std::printf("\n       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
+    view.setScene(nullptr);
+    return 0;
+}
+
+// Runs the drawing in a fresh process and prints what it printed.
+void runChild(const QString& folder, const char* kind, int count)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {folder, QLatin1String(kind), QString::number(count)});
+    child.waitForFinished(-1);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::printf("%s %d: run failed\n", kind, count);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    createApplication(argc, argv);
+    initApplication();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    const QString second = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (second == QLatin1String("grid") || second == QLatin1String("rings")) {
+        const int count = argc > 3 ? std::atoi(argv[3]) : 0;
+        const int result = count > 0 ? runOne(folder, second == QLatin1String("rings"), count) : 1;
+        std::fflush(stdout);
+        ZurClientProcess::destroyAll();
+        return result;
+    }
+    std::vector<int> sizes;
+    for (const QString& s : (second.isEmpty() ? QStringLiteral("10000,100000,269577") : second).split(','))
+        if (s.toInt() > 0)
+            sizes.push_back(s.toInt());
+    std::printf("load average before: %s\n", loadAverage().c_str());
+    std::fflush(stdout);
+    for (const int n : sizes)
+        runChild(folder, "grid", n);
+    runChild(folder, "rings", 20000);
+    std::printf("load average after: %s\n", loadAverage().c_str());
+    ZurClientProcess::destroyAll();
+    return 0;
+}
