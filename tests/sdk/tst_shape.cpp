@@ -1433,16 +1433,24 @@ private slots:
         const ShapePtr built = make();
         const MultiPathsConcept& expected = built->getLogicPath();
         MultiPathsConcept parts;
-        size_t calls = 0;
-        const bool given = quick->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
-            ++calls;
+        std::vector<MultiPathsConcept> perMember;
+        const auto take = [](const ShapeEntity::LogicView& member) {
+            MultiPathsConcept own;
             for (size_t i = 0; i < member.size(); ++i) {
                 PathsConcept g = member.group(i);
                 for (PathF2d& p : g.paths)
                     for (PointF2d& q : p.points)
                         q = member.point(i, q);
-                parts.groups.push_back(std::move(g));
+                own.groups.push_back(std::move(g));
             }
+            return own;
+        };
+        size_t calls = 0;
+        const bool given = quick->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
+            ++calls;
+            perMember.push_back(take(member));
+            for (const PathsConcept& g : perMember.back().groups)
+                parts.groups.push_back(g);
             return true;
         });
         const bool plainGroup = std::dynamic_pointer_cast<GroupEntity>(quick) && !quick->getArrayParam().enable
@@ -1462,6 +1470,26 @@ private slots:
         size_t seen = 0;
         QVERIFY(quick->forEachMemberPath([&](const ShapeEntity::LogicView&) { return ++seen < 2; }));
         QCOMPARE(seen, std::min<size_t>(2, members.size()));
+
+        // Some members alone, asked by position: each the very part the whole walk gave it, and
+        // a position beyond the members ends the walk.
+        std::vector<uint32_t> which;
+        for (uint32_t i = 1; i < members.size(); i += 2)
+            which.push_back(i);
+        which.push_back(uint32_t(members.size()));
+        which.push_back(uint32_t(members.size()) + 7);
+        std::vector<MultiPathsConcept> some;
+        QVERIFY(quick->forEachMemberPath(which, [&](const ShapeEntity::LogicView& member) {
+            some.push_back(take(member));
+            return true;
+        }));
+        QCOMPARE(some.size(), members.size() / 2);
+        for (size_t k = 0; k < some.size(); ++k)
+            QVERIFY2(some[k] == perMember[which[k]], qPrintable(QString::number(which[k])));
+        QVERIFY(quick->isLogicPathDirty());
+        if (membersStayUnbuilt)
+            for (const ShapePtr& m : members)
+                QVERIFY(m->isLogicPathDirty());
     }
 
     // A moved shape tells its range without placing its points: the range must be the very one

@@ -952,6 +952,18 @@ bool madeFromOwnNumbers(ShapeType type)
 
 bool ShapeEntity::forEachMemberPath(const std::function<bool(const LogicView&)>& f) const
 {
+    return forMemberPaths(nullptr, f);
+}
+
+bool ShapeEntity::forEachMemberPath(const std::vector<uint32_t>& which,
+                                    const std::function<bool(const LogicView&)>& f) const
+{
+    return forMemberPaths(&which, f);
+}
+
+bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which,
+                                 const std::function<bool(const LogicView&)>& f) const
+{
     // The group's logic path is its local one (the members' logic paths in order) placed by its
     // matrix, point by point: without a fill or an array nothing else joins it.
     if (m_type != kShapeGroup || m_array->enable || (supportFill() && m_fill->isFillEnabled()))
@@ -959,8 +971,13 @@ bool ShapeEntity::forEachMemberPath(const std::function<bool(const LogicView&)>&
     const Matrix2d& group = m_matrix;
     const bool groupIdentity = group.isIdentity();
     MultiPathsConcept scratch;
-    for (const ShapePtr& member : static_cast<const GroupEntity&>(*this).members()) {
-        const ShapeEntity& m = *member;
+    const ShapeList& members = static_cast<const GroupEntity&>(*this).members();
+    const size_t count = which ? which->size() : members.size();
+    for (size_t n = 0; n < count; ++n) {
+        const size_t at = which ? (*which)[n] : n;
+        if (at >= members.size())
+            break; // ascending: none after it is a member either
+        const ShapeEntity& m = *members[at];
         if (madeFromOwnNumbers(m.m_type) && m.isLogicPathDirty() && !m.m_array->enable
             && !(m.supportFill() && m.m_fill->isFillEnabled())) {
             // A plain member not built yet: its logic path is its local one placed by its matrix,

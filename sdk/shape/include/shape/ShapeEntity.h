@@ -310,6 +310,9 @@ public:
     // alone): a drawing of many members is drawn and picked without holding its geometry. False
     // (f never called) for any other shape.
     bool forEachMemberPath(const std::function<bool(const LogicView&)>& f) const;
+    // The same for the members at the ascending positions `which` alone (positions beyond the
+    // members are left out): a look at a few members of a large drawing visits only those.
+    bool forEachMemberPath(const std::vector<uint32_t>& which, const std::function<bool(const LogicView&)>& f) const;
     // The points the shape keeps for its logic path: those of its placed groups and of a hatch
     // it keeps apart (counted once, shared or not), without the whole path getLogicPath() makes.
     size_t keptLogicPoints() const;
@@ -483,6 +486,8 @@ protected:
 private:
     // Adds a group's member to the group's range fold, as getRange() does for each.
     static void foldMember(const ShapeEntity& m, RangeFold& fold);
+    // forEachMemberPath over every member (which null) or those at `which`.
+    bool forMemberPaths(const std::vector<uint32_t>* which, const std::function<bool(const LogicView&)>& f) const;
     void ensureLogicPath() const;
     // The range after a change of the translation alone, from the kept geometry without placing
     // it; false when the cache cannot tell it exactly.
