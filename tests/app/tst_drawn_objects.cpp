@@ -14,11 +14,13 @@
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/GroupObject.h"
 #include "canvas/items/ItemHost.h"
+#include "canvas/items/MemberBoundsIndex.h"
 #include "canvas/items/PathObject.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "canvas/scene/ToolType.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "shape/Entities.h"
@@ -28,6 +30,7 @@
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
+#include <QGraphicsItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -201,6 +204,12 @@ private slots:
     void groupDrawnMemberByMember();
     void groupKeepsPiecesUnlessPlain_data();
     void groupKeepsPiecesUnlessPlain();
+    void groupLookVisitsNearMembers_data();
+    void groupLookVisitsNearMembers();
+    void groupAnswersAsItsWholeOutline_data();
+    void groupAnswersAsItsWholeOutline();
+    void memberIndexFindsWhatAScanFinds_data();
+    void memberIndexFindsWhatAScanFinds();
     void pathArrows();
     void objectNames();
     void pathObjectKeepsItsKind();
@@ -1647,6 +1656,432 @@ void TestDrawnObjects::groupKeepsPiecesUnlessPlain()
         QCOMPARE(differingPixels(painted, pictureOf(*object, bounds, &pieces)), 0);
     QVERIFY(sameRectBits(bounds, measureObjectPaths(object->pathCache()).bounds));
     QVERIFY(countColours(painted).red > 100);
+}
+
+namespace {
+
+// Small members on a grid of 1 mm cells about the origin, as an imported CAD drawing: rectangles,
+// open polylines and ellipses in turn, each within its cell.
+ShapeList gridMembers(int columns, int rows)
+{
+    ShapeList members;
+    for (int i = 0; i < columns * rows; ++i) {
+        const double x = (i % columns) + 0.5 - columns / 2, y = (i / columns) + 0.5 - rows / 2;
+        switch (i % 3) {
+        case 0:
+            members.push_back(centredRect(x, y, 0.6, 0.4));
+            break;
+        case 1:
+            members.push_back(polylineEntity({{{x - 0.3, y - 0.2}, {x + 0.1, y + 0.3}, {x + 0.3, y - 0.1}}}));
+            break;
+        default: {
+            auto ellipse = std::make_shared<EllipseEntity>("e");
+            ellipse->changeWidth(0.5);
+            ellipse->changeHeight(0.7);
+            ellipse->translate(x, y);
+            members.push_back(ellipse);
+            break;
+        }
+        }
+    }
+    return members;
+}
+
+// How many of the members' ranges meet the rectangle, edges included.
+size_t membersMeeting(const GroupEntity& group, const QRectF& rect)
+{
+    size_t n = 0;
+    for (const ShapePtr& m : group.members()) {
+        const QRectF r = rangeOf(*m);
+        n += r.left() <= rect.right() && rect.left() <= r.right() && r.top() <= rect.bottom()
+             && rect.top() <= r.bottom();
+    }
+    return n;
+}
+
+// An item whose outline is a given path, asked by Qt's own hit tests (QGraphicsItem's contains
+// and collidesWithPath): what the group's object answered when it made its whole outline for
+// every question.
+class WholeOutline : public QGraphicsItem {
+public:
+    WholeOutline(QPainterPath outline, const QRectF& bounds)
+        : m_outline(std::move(outline))
+        , m_bounds(bounds)
+    {
+    }
+    QRectF boundingRect() const override { return m_bounds; }
+    QPainterPath shape() const override { return m_outline; }
+    void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override { }
+
+private:
+    QPainterPath m_outline;
+    QRectF m_bounds;
+};
+
+// Drawings that try the index: members nested about one point (every rectangle holds it), a frame
+// around many small ones, lines without width or height, members alike, a lone upright rectangle
+// (an outline Qt takes for its rectangle) and one last after others far away.
+ShapeList hostileMembers(const QString& kind, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    ShapeList members;
+    if (kind == "nested") {
+        for (int i = 1; i <= 60; ++i) {
+            const double r = 0.7 * i;
+            if (i % 3 == 0) {
+                members.push_back(centredRect(0.1, -0.2, 2 * r, 1.4 * r));
+            } else if (i % 3 == 1) {
+                auto ellipse = std::make_shared<EllipseEntity>("e");
+                ellipse->changeWidth(2 * r);
+                ellipse->changeHeight(2.2 * r);
+                ellipse->translate(0.1, -0.2);
+                members.push_back(ellipse);
+            } else { // an open arc of a polyline about the same point
+                std::vector<PointF2d> points;
+                for (int k = 0; k <= 12; ++k)
+                    points.emplace_back(0.1 + r * std::cos(k * 0.4), -0.2 + r * std::sin(k * 0.4));
+                members.push_back(polylineEntity({points}));
+            }
+        }
+    } else if (kind == "frame") {
+        members.push_back(centredRect(0, 0, 80, 60));
+        for (int i = 0; i < 200; ++i)
+            members.push_back(
+                centredRect(-38 + 76 * unit(random), -28 + 56 * unit(random), 0.3 + unit(random), 0.3 + unit(random)));
+    } else if (kind == "lines") {
+        for (int i = 0; i < 120; ++i) {
+            const double x = -30 + 60 * unit(random), y = -30 + 60 * unit(random), l = 1 + 9 * unit(random);
+            if (i % 4 == 0)
+                members.push_back(polylineEntity({{{x, y}, {x + l, y}}}));
+            else if (i % 4 == 1)
+                members.push_back(polylineEntity({{{x, y}, {x, y + l}}}));
+            else if (i % 4 == 2)
+                members.push_back(polylineEntity({{{x, y}, {x, y}}})); // a line of no length
+            else // two paths of one line, and an open corner (its fill a triangle)
+                members.push_back(polylineEntity({{{x, y}, {x + l, y}}, {{x - l, y}, {x - l, y - l}, {x, y - l}}}));
+        }
+    } else if (kind == "alike") {
+        for (int i = 0; i < 41; ++i)
+            members.push_back(centredRect(1.5, 2.5, 20, 14));
+        members.push_back(centredRect(-3, 4, 9, 21));
+    } else if (kind == "rectangle") {
+        members.push_back(centredRect(2.5, -1.5, 30, 20));
+    } else if (kind == "rectangle last") {
+        for (int i = 0; i < 30; ++i)
+            members.push_back(centredRect(-40 + unit(random) * 10, -40 + unit(random) * 10, 2, 1));
+        members.push_back(centredRect(20, 15, 12, 8));
+    }
+    return members;
+}
+
+} // namespace
+
+void TestDrawnObjects::groupLookVisitsNearMembers_data()
+{
+    QTest::addColumn<QString>("look");
+    QTest::newRow("pointer moves") << "hover";
+    QTest::newRow("clicks of the pick tool") << "pick click";
+    QTest::newRow("clicks of the edit tool") << "edit click";
+    QTest::newRow("rubber bands") << "band";
+    QTest::newRow("paints of a small part") << "paint";
+}
+
+void TestDrawnObjects::groupLookVisitsNearMembers()
+{
+    // A look at a point or a small part of a drawing of thousands of members (the pointer moving
+    // over it, where Qt asks the items under it; a click of the pick or the edit tool; a rubber
+    // band; a repaint of a small exposed part) makes the pieces of the members near the look
+    // alone, never the whole outline: for each question Qt or a tool asks (a press may ask twice),
+    // the members whose range meets the looked-at rectangle and the four that hold the outline's
+    // extreme points, however many the drawing holds.
+    QFETCH(QString, look);
+    kit::CanvasFixture canvas; // 4 px a mm
+    canvas.scene->setOriginVisible(false);
+    constexpr int kColumns = 100, kRows = 60;
+    auto group = std::make_shared<GroupEntity>("drawing");
+    group->changeSubShapeList(gridMembers(kColumns, kRows));
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object);
+    QVERIFY(object->drawsMemberByMember());
+    if (look == "pick click" || look == "band")
+        DrawToolInteractive::instance()->setTool(ToolType::Pick);
+    else if (look == "edit click")
+        DrawToolInteractive::instance()->setTool(ToolType::Edit);
+    const double pixel = viewSceneLength(&canvas.view, 1);
+    std::mt19937 random(11);
+    const size_t before = object->memberVisitsForTests();
+    size_t allowed = 0;
+    constexpr int kLooks = 12;
+    for (int i = 0; i < kLooks; ++i) {
+        canvas.scene->setSelection(ObjectList(), true); // a press on the selected group would move it
+        // On a member: its range's centre.
+        const ShapePtr& member = group->members()[random() % group->members().size()];
+        const QPointF p = rangeOf(*member).center();
+        // The rectangle of the look, a pixel wider all round than what it asks.
+        QRectF asked(p - QPointF(pixel, pixel), QSizeF(2 * pixel, 2 * pixel));
+        if (look == "hover") {
+            canvas.hover(p);
+        } else if (look == "pick click" || look == "edit click") {
+            canvas.click(p);
+            asked.adjust(-3 * pixel, -3 * pixel, 3 * pixel, 3 * pixel); // the edit tool's hit width
+        } else if (look == "band") {
+            const QPointF to = p + QPointF(5.3, 3.1);
+            canvas.drag(p, to);
+            allowed
+                += 2 * (membersMeeting(*group, QRectF(to - QPointF(pixel, pixel), QSizeF(2 * pixel, 2 * pixel))) + 4);
+        } else {
+            const QRectF exposed(p, QSizeF(2.0, 1.2)); // a 2,500th of the drawing
+            QImage image(canvas.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setWorldTransform(object->deviceTransform(canvas.view.viewportTransform()));
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = exposed;
+            object->paint(&painter, &option, nullptr);
+            asked = exposed.adjusted(-3 * pixel, -3 * pixel, 3 * pixel, 3 * pixel);
+        }
+        allowed += 2 * (membersMeeting(*group, asked) + 4);
+    }
+    const size_t visits = object->memberVisitsForTests() - before;
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
+    QVERIFY2(visits > 0 && visits <= allowed, qPrintable(QStringLiteral("%1 members visited, %2 near the looks, of %3")
+                                                             .arg(visits)
+                                                             .arg(allowed)
+                                                             .arg(group->members().size())));
+}
+
+void TestDrawnObjects::groupAnswersAsItsWholeOutline_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("seeded, some built, hatched or grouped") << "seeded" << 17u;
+    QTest::newRow("seeded again") << "seeded" << 4242u;
+    QTest::newRow("nested about one point") << "nested" << 3u;
+    QTest::newRow("a frame around many small") << "frame" << 5u;
+    QTest::newRow("lines without width or height") << "lines" << 8u;
+    QTest::newRow("members alike") << "alike" << 1u;
+    QTest::newRow("one upright rectangle") << "rectangle" << 1u;
+    QTest::newRow("an upright rectangle last") << "rectangle last" << 2u;
+}
+
+void TestDrawnObjects::groupAnswersAsItsWholeOutline()
+{
+    // The index of a group's member rectangles is kept with the group: it must be the one its
+    // members give where the group is shown, through moves (followed at once, or later), resizes,
+    // turns, member edits and undo; and what it answers must be what the whole outline answers.
+    // Qt's hit tests (contains, collidesWithPath with a pointer's pixel, a line, a turned square;
+    // the scene's items at the pointer), the edit tool's hit test and a paint of a part are asked
+    // of the object and of the pieces of the group's whole logic path.
+    QFETCH(QString, kind);
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    kit::CanvasFixture canvas;
+    canvas.scene->setOriginVisible(false);
+    auto group = std::make_shared<GroupEntity>("drawing");
+    group->changeSubShapeList(kind == "seeded" ? seededMembers(random, 300, true) : hostileMembers(kind, random));
+    setLight(group, 0);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object);
+    const double pixel = viewSceneLength(&canvas.view, 1);
+    const QStringList steps {"loaded",        "group moved",  "moved, followed at once", "moved, not yet followed",
+                             "group resized", "group turned", "member edited",           "undone"};
+    for (const QString& step : steps) {
+        if (step == "group moved") {
+            canvas.doc->translate(ShapeList {group}, 3.7, -2.9);
+        } else if (step == "moved, followed at once") {
+            group->translate(-1.35, 0.55);
+            QVERIFY(object->followMove());
+        } else if (step == "moved, not yet followed") {
+            group->translate(0.85, 2.15); // a batch re-reads later: shown where it was
+        } else if (step == "group resized") {
+            canvas.doc->scale(ShapeList {group}, 0.8f, 1.3f, PointF2d(1.1, -0.7));
+        } else if (step == "group turned") {
+            canvas.doc->rotate(ShapeList {group}, 23.0f, PointF2d(-2.3, 4.1));
+        } else if (step == "member edited") {
+            auto copy = std::static_pointer_cast<GroupEntity>(group->clone(false));
+            const ShapePtr& member = copy->members()[size_t(random() % copy->members().size())];
+            member->rotate(41.0, member->getRange().center());
+            member->translate(-6.1, 4.3);
+            QCOMPARE(canvas.doc->editShape(ShapeList {group}, copy, DataSourceEntityList()), kErrSuccess);
+        } else if (step == "undone") {
+            canvas.scene->undo();
+        }
+        if (step != "moved, not yet followed")
+            QCoreApplication::processEvents();
+        QVERIFY2(object->drawsMemberByMember(), qPrintable(step));
+        const QString index = object->checkMemberIndex();
+        QVERIFY2(index.isEmpty(), qPrintable(step + ": " + index));
+
+        // The whole outline where the object shows the group: the entity's own (moved back by a
+        // move the object has not followed yet, which the object's pieces take in their last
+        // bits otherwise: its own outline is what it answered by before).
+        const bool followed = step != "moved, not yet followed";
+        auto shown = group->clone(true);
+        if (!followed)
+            shown->translate(-0.85, -2.15);
+        const std::vector<ObjectPathEntry> pieces = wholePieces(*shown, 0);
+        QPainterPath outline;
+        for (const ObjectPathEntry& piece : pieces)
+            outline.addPath(piece.painterPath);
+        const QPainterPath ownOutline = object->shape();
+        if (followed) {
+            const QString difference = pathDifference(ownOutline, outline);
+            QVERIFY2(difference.isEmpty(), qPrintable(step + ": " + difference));
+        }
+        const QRectF bounds = object->boundingRect();
+        const WholeOutline whole(ownOutline, bounds);
+
+        std::vector<QPointF> probes;
+        for (int i = 0; i < 250; ++i)
+            probes.emplace_back(bounds.left() + (unit(random) * 1.2 - 0.1) * bounds.width(),
+                                bounds.top() + (unit(random) * 1.2 - 0.1) * bounds.height());
+        for (const ObjectPathEntry& piece : pieces) // on the corners of the pieces, and beside them
+            for (int k = 0; k < piece.painterPath.elementCount() && probes.size() < 600; k += 3) {
+                const QPointF at = piece.painterPath.elementAt(k);
+                probes.push_back(at);
+                probes.push_back(at + QPointF(0.3 * pixel, -0.6 * pixel));
+            }
+        int inside = 0, touched = 0;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const QPointF& p = probes[i];
+            const QString at = QStringLiteral("%1: probe %2 (%3, %4)").arg(step).arg(i).arg(p.x()).arg(p.y());
+            QVERIFY2(object->contains(p) == whole.contains(p), qPrintable(at + " contains"));
+            inside += whole.contains(p);
+            QPainterPath square; // a pointer's pixel, as a hover asks
+            square.addRect(QRectF(p, QSizeF(pixel, pixel)));
+            QPainterPath line; // a path that is no rectangle
+            line.moveTo(p);
+            line.lineTo(p + QPointF(2.5, 0.7));
+            QPainterPath turned;
+            turned.addPolygon(QPolygonF({p, p + QPointF(0.6, 0.6), p + QPointF(0, 1.2), p + QPointF(-0.6, 0.6), p}));
+            for (const QPainterPath& path : {square, line, turned}) {
+                const bool expected = whole.collidesWithPath(path, Qt::IntersectsItemShape);
+                QVERIFY2(
+                    object->collidesWithPath(path, Qt::IntersectsItemShape) == expected,
+                    qPrintable(at + QStringLiteral(" collides with a path of %1 elements").arg(path.elementCount())));
+                touched += expected;
+            }
+            if (i % 10 == 0) {
+                const QRectF pointer = object->mapRectToScene(QRectF(p, QSizeF(pixel, pixel)));
+                const bool under = canvas.scene->items(pointer, Qt::IntersectsItemShape).contains(object.data());
+                QVERIFY2(under == whole.collidesWithPath(square, Qt::IntersectsItemShape), qPrintable(at + " scene"));
+            }
+        }
+        // Both answers come up: the probes tried the outline, not only the empty space around it.
+        QVERIFY2(inside > 0 && touched > 0 && touched < 3 * int(probes.size()),
+                 qPrintable(QStringLiteral("%1: %2 inside, %3 touched").arg(step).arg(inside).arg(touched)));
+
+        // A part painted, and hit tests at the probes, as the pieces of the whole path give them.
+        const QRectF part(bounds.left() + unit(random) * bounds.width() * 0.8,
+                          bounds.top() + unit(random) * bounds.height() * 0.8, bounds.width() / 5, bounds.height() / 6);
+        QCOMPARE(differingPixels(pictureOf(*object, part, nullptr), pictureOf(*object, part, &pieces)), 0);
+        QPainterPathStroker stroker;
+        stroker.setWidth(3 * pixel);
+        for (size_t i = 0; i < (followed ? probes.size() : 250); i += 4) {
+            const bool expected = std::any_of(pieces.begin(), pieces.end(), [&](const ObjectPathEntry& piece) {
+                return stroker.createStroke(piece.painterPath).contains(probes[i]);
+            });
+            QVERIFY2(object->hitTest(probes[i], 3) == expected,
+                     qPrintable(QStringLiteral("%1: hit %2").arg(step).arg(i)));
+        }
+    }
+}
+
+void TestDrawnObjects::memberIndexFindsWhatAScanFinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("scattered") << "scattered";
+    QTest::newRow("nested") << "nested";
+    QTest::newRow("alike") << "alike";
+    QTest::newRow("no width or height") << "flat";
+    QTest::newRow("beyond the floats") << "huge";
+    QTest::newRow("some drawing nothing") << "gaps";
+    QTest::newRow("one") << "one";
+    QTest::newRow("none drawn") << "none";
+}
+
+void TestDrawnObjects::memberIndexFindsWhatAScanFinds()
+{
+    // The index against a scan of every rectangle: it finds each member whose rectangle meets the
+    // asked one (edges included), in order, and beyond them only members within a float step of
+    // it; its check finds nothing wrong with it, and finds a rectangle it was not built from.
+    QFETCH(QString, kind);
+    std::mt19937 random(77);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int count = kind == "one" ? 1 : 3000;
+    std::vector<QRectF> rects;
+    std::vector<bool> drawn;
+    for (int i = 0; i < count; ++i) {
+        const double x = -500 + 1000 * unit(random), y = -500 + 1000 * unit(random);
+        QRectF r(x, y, 0.1 + 20 * unit(random), 0.1 + 20 * unit(random));
+        if (kind == "nested")
+            r = QRectF(-0.5 * i - 0.013, -0.3 * i - 0.007, i + 0.026, 0.6 * i + 0.014);
+        else if (kind == "alike")
+            r = QRectF(1.1, -2.3, 4.7, 5.9);
+        else if (kind == "flat")
+            r = i % 3 == 0 ? QRectF(x, y, 0, 5) : i % 3 == 1 ? QRectF(x, y, 5, 0) : QRectF(x, y, 0, 0);
+        else if (kind == "huge" && i % 10 != 0)
+            r = QRectF(x * 1e37, y * 1e37, 1e38 * unit(random), 1e38 * unit(random));
+        rects.push_back(r);
+        drawn.push_back(kind == "none" ? false : kind == "gaps" ? i % 5 != 2 : true);
+    }
+    MemberBoundsIndex index;
+    index.reserve(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i)
+        index.add(rects[i], drawn[i]);
+    index.finish();
+    QCOMPARE(index.memberCount(), rects.size());
+    QCOMPARE(index.check(rects, drawn, QPointF(), 0.0), QString());
+    const double spread = kind == "huge" ? 1e39 : 520;
+    const auto meets = [](const QRectF& a, const QRectF& b) {
+        return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+    };
+    size_t found = 0;
+    for (int q = 0; q < 400; ++q) {
+        QRectF asked(-spread + 2 * spread * unit(random), -spread + 2 * spread * unit(random),
+                     spread * 0.05 * unit(random), spread * 0.05 * unit(random));
+        if (q % 4 == 0)
+            asked.setSize(QSizeF(0, 0)); // a point
+        else if (q % 4 == 1 && kind != "none")
+            asked = QRectF(rects[size_t(q) % rects.size()].bottomRight(), QSizeF(0, 0)); // a corner exactly
+        std::vector<uint32_t> got;
+        index.membersMeeting(asked, got);
+        QVERIFY(std::is_sorted(got.begin(), got.end()));
+        QVERIFY(std::adjacent_find(got.begin(), got.end()) == got.end());
+        for (size_t i = 0; i < rects.size(); ++i) {
+            const bool wanted = drawn[i] && meets(rects[i], asked);
+            const bool given = std::binary_search(got.begin(), got.end(), uint32_t(i));
+            QVERIFY2(given || !wanted, qPrintable(QStringLiteral("query %1 missed member %2").arg(q).arg(i)));
+            if (given && !wanted) { // the box is the rectangle rounded outwards to floats
+                QVERIFY(drawn[i]);
+                const double far = std::max({std::fabs(rects[i].left()), std::fabs(rects[i].right()),
+                                             std::fabs(rects[i].top()), std::fabs(rects[i].bottom())});
+                const double step = far * 1.2e-7;
+                QVERIFY2(far >= double(std::numeric_limits<float>::max())
+                             || meets(rects[i].adjusted(-step, -step, step, step), asked),
+                         qPrintable(QStringLiteral("query %1 gave member %2 far away").arg(q).arg(i)));
+            }
+            found += given;
+        }
+    }
+    if (kind != "none")
+        QVERIFY(found > 0);
+    if (kind == "none" || kind == "one")
+        return;
+    // The check is no formality: a rectangle moved, or a member left out, is found.
+    size_t m = 1;
+    while (m + 1 < rects.size() && (!drawn[m] || std::fabs(rects[m].left()) > 1e30))
+        ++m;
+    std::vector<QRectF> moved = rects;
+    moved[m].translate(moved[m].width() + 1.0, 0);
+    QVERIFY(!index.check(moved, drawn, QPointF(), 0.0).isEmpty());
+    QVERIFY(!index.check(rects, drawn, QPointF(rects[m].width() + 1.0, 0), 0.0).isEmpty());
+    std::vector<bool> fewer = drawn;
+    fewer[m] = false;
+    QVERIFY(!index.check(rects, fewer, QPointF(), 0.0).isEmpty());
 }
 
 void TestDrawnObjects::pathArrows()

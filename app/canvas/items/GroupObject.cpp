@@ -16,6 +16,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -473,6 +474,7 @@ SdkError GroupObject::loadVectorFile(const DS_Vector& param)
 void GroupObject::rebuildPathCache()
 {
     m_memberwise = false;
+    m_index.clear();
     if (!m_entity) {
         DrawObject::rebuildPathCache();
         return;
@@ -481,30 +483,57 @@ void GroupObject::rebuildPathCache()
     getUserDataInt("LightId", &lightId, 1);
     ObjectPathsMeasurer measurer(lightId);
     bool measured = true;
+    m_index.reserve(m_entity->members().size());
+    ObjectPathsMeasurer::PartBounds extremes;
     const bool plain = m_entity->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
-        measured = measurer.add(member);
+        ObjectPathsMeasurer::PartBounds own;
+        measured = measurer.add(member, &own);
+        const auto at = static_cast<uint32_t>(m_index.memberCount());
+        m_index.add(own.rect, own.any);
+        if (own.any) {
+            const bool first = !extremes.any;
+            const double sides[4] = {own.left, own.top, own.right, own.bottom};
+            double* kept[4] = {&extremes.left, &extremes.top, &extremes.right, &extremes.bottom};
+            for (int i = 0; i < 4; ++i)
+                if (first || (i < 2 ? sides[i] < *kept[i] : sides[i] > *kept[i])) {
+                    *kept[i] = sides[i];
+                    m_extremeMembers[i] = at;
+                }
+            extremes.any = true;
+        }
         return measured;
     });
     // Dots (drawn as discs) and numbers beyond the painter's are measured built: the kept pieces.
     if (!plain || !measured) {
+        m_index.clear();
         DrawObject::rebuildPathCache();
         return;
     }
+    m_index.finish();
+    m_indexedAt = builtTranslation();
     keepMeasureOnly(measurer.measure(), lightId);
     m_memberwise = true;
 }
 
-void GroupObject::forEachMemberPieces(const std::function<bool(const std::vector<ObjectPathEntry>&)>& f) const
+void GroupObject::forEachMemberPieces(const std::vector<uint32_t>* which, const MemberPieces& f) const
 {
     const QPointF shift = unfollowedShift();
     std::vector<ObjectPathEntry> pieces;
-    m_entity->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
+    size_t n = 0;
+    const auto each = [&](const ShapeEntity::LogicView& member) {
+        const auto at = static_cast<uint32_t>(which ? (*which)[n] : n);
+        ++n;
+        ++m_memberVisits;
         buildObjectPaths(pieces, member, pathLight());
         dotsAsDiscs(pieces);
         for (ObjectPathEntry& piece : pieces)
             piece.painterPath.translate(shift.x(), shift.y());
-        return f(pieces);
-    });
+        return f(at, pieces);
+    };
+    if (which)
+        m_entity->forEachMemberPath(*which, each);
+    else
+        m_entity->forEachMemberPath(each);
 }
 
 namespace {
@@ -515,7 +544,135 @@ bool meets(const QRectF& a, const QRectF& b)
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
+// The extremes of the points of the pieces that are not empty: every point Qt's tests read of
+// them lies within, to the bit (a QRectF's right edge is its left plus its width, which may miss
+// the rightmost point in its last bit). False when all are empty.
+struct Extremes {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    QRectF rect() const { return QRectF(QPointF(left, top), QPointF(right, bottom)); }
+};
+
+bool piecesExtremes(const std::vector<ObjectPathEntry>& pieces, Extremes* out)
+{
+    bool any = false;
+    for (const ObjectPathEntry& piece : pieces) {
+        if (piece.painterPath.isEmpty())
+            continue;
+        for (int i = 0; i < piece.painterPath.elementCount(); ++i) {
+            const QPainterPath::Element e = piece.painterPath.elementAt(i);
+            if (!any) {
+                *out = Extremes {e.x, e.y, e.x, e.y};
+                any = true;
+                continue;
+            }
+            out->left = std::min(out->left, e.x);
+            out->top = std::min(out->top, e.y);
+            out->right = std::max(out->right, e.x);
+            out->bottom = std::max(out->bottom, e.y);
+        }
+    }
+    return any;
+}
+
+// Whether the extremes meet the rectangle as Qt reads its edges, edges included.
+bool meets(const Extremes& a, const QRectF& b)
+{
+    return a.left <= b.right() && b.left() <= a.right && a.top <= b.bottom() && b.top() <= a.bottom;
+}
+
+// Qt's test of a path that is one rectangle (its path clipper answers such paths by their
+// rectangles): a move and four lines round an upright rectangle, back to the start.
+bool isUprightRect(const QPainterPath& path)
+{
+    if (path.elementCount() != 5 || !path.elementAt(0).isMoveTo())
+        return false;
+    for (int i = 1; i < 5; ++i)
+        if (!path.elementAt(i).isLineTo())
+            return false;
+    const QPainterPath::Element a = path.elementAt(0), b = path.elementAt(1), c = path.elementAt(2),
+                                d = path.elementAt(3), e = path.elementAt(4);
+    return b.y == a.y && c.x == b.x && d.x == a.x && d.y == c.y && e.x == a.x && e.y == a.y;
+}
+
+// Qt's widening of a rectangle without width or height before it compares rectangles.
+QRectF adjustedAsQt(QRectF r)
+{
+    if (!r.width())
+        r.adjust(-0.00001, 0, 0.00001, 0);
+    if (!r.height())
+        r.adjust(0, -0.00001, 0, 0.00001);
+    return r;
+}
+
 } // namespace
+
+std::vector<uint32_t> GroupObject::membersNear(const QRectF& rect) const
+{
+    std::vector<uint32_t> which;
+    // The index was measured at m_indexedAt; the members are shown moved since by `offset`. The
+    // pieces made at the new place may differ from the measured ones moved in their last bits:
+    // the rectangle asked is widened by far more than that.
+    const QPointF offset = builtTranslation() - m_indexedAt;
+    const QRectF bounds = boundingRect();
+    const double scale
+        = std::max({std::fabs(rect.left()), std::fabs(rect.right()), std::fabs(rect.top()), std::fabs(rect.bottom()),
+                    std::fabs(bounds.left()), std::fabs(bounds.right()), std::fabs(bounds.top()),
+                    std::fabs(bounds.bottom()), std::fabs(offset.x()), std::fabs(offset.y())});
+    const double slack = scale * 1e-12;
+    m_index.membersMeeting(rect.normalized().translated(-offset).adjusted(-slack, -slack, slack, slack), which);
+    return which;
+}
+
+QPainterPath GroupObject::outlineNear(const QRectF& rect) const
+{
+    // Members away from `rect` add nothing there: no line of theirs crosses it, none of their
+    // subpaths starts in it, and about a point within it each closed subpath of theirs winds
+    // an even number of times. Qt's tests read two more things off the whole outline: its
+    // control-point rectangle (below), and the implicit close of its very last subpath, which a
+    // path ended by a move to where its last subpath starts leaves out, as the members that
+    // follow leave it out of the whole outline; the same move keeps the part from being taken for
+    // a rectangle the whole outline is not.
+    // Qt reads a rectangle's right and bottom as its corner plus its size, which may miss a point
+    // on them in its last bit: members within a hair of `rect` are taken too, which changes
+    // nothing (a member away from it adds nothing), and so are those holding the outline's
+    // extreme points, so that the part has the whole outline's control-point rectangle.
+    const double hair = 1e-12
+                        * std::max({std::fabs(rect.left()), std::fabs(rect.right()), std::fabs(rect.top()),
+                                    std::fabs(rect.bottom()), 1.0});
+    const QRectF wide = rect.normalized().adjusted(-hair, -hair, hair, hair);
+    std::vector<uint32_t> which = membersNear(wide);
+    const auto isExtreme = [this](uint32_t at) {
+        return std::find(std::begin(m_extremeMembers), std::end(m_extremeMembers), at) != std::end(m_extremeMembers);
+    };
+    which.insert(which.end(), std::begin(m_extremeMembers), std::end(m_extremeMembers));
+    std::sort(which.begin(), which.end());
+    which.erase(std::unique(which.begin(), which.end()), which.end());
+    QPainterPath near;
+    size_t taken = 0;
+    uint32_t last = 0;
+    forEachMemberPieces(&which, [&](uint32_t at, const std::vector<ObjectPathEntry>& pieces) {
+        Extremes own;
+        if (!piecesExtremes(pieces, &own) || (!meets(own, wide) && !isExtreme(at)))
+            return true;
+        for (const ObjectPathEntry& piece : pieces)
+            near.addPath(piece.painterPath);
+        ++taken;
+        last = at;
+        return true;
+    });
+    uint32_t lastDrawn = 0;
+    if (taken == 0 || !m_index.lastDrawn(&lastDrawn))
+        return near;
+    const bool whole = taken == m_index.drawnCount();
+    if (last != lastDrawn || (!whole && isUprightRect(near))) {
+        for (int i = near.elementCount() - 1; i >= 0; --i)
+            if (near.elementAt(i).isMoveTo()) {
+                near.moveTo(near.elementAt(i).x, near.elementAt(i).y);
+                break;
+            }
+    }
+    return near;
+}
 
 void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* option)
 {
@@ -531,7 +688,10 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
     const QTransform fromDevice = toDevice.inverted(&invertible);
     if (option && !option->exposedRect.isEmpty() && invertible)
         exposed = fromDevice.mapRect(toDevice.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2));
-    forEachMemberPieces([&](const std::vector<ObjectPathEntry>& pieces) {
+    std::vector<uint32_t> which;
+    if (!exposed.isNull())
+        which = membersNear(exposed);
+    forEachMemberPieces(exposed.isNull() ? nullptr : &which, [&](uint32_t, const std::vector<ObjectPathEntry>& pieces) {
         if (!exposed.isNull() && std::none_of(pieces.begin(), pieces.end(), [&](const ObjectPathEntry& piece) {
                 return !piece.painterPath.isEmpty() && meets(piece.painterPath.controlPointRect(), exposed);
             }))
@@ -553,8 +713,9 @@ bool GroupObject::hitTest(const QPointF& point, int pixels) const
     stroker.setWidth(width);
     // A stroke stays within its path's control points widened by its width.
     const QRectF near(point.x() - width, point.y() - width, 2 * width, 2 * width);
+    const std::vector<uint32_t> which = membersNear(near);
     bool hit = false;
-    forEachMemberPieces([&](const std::vector<ObjectPathEntry>& pieces) {
+    forEachMemberPieces(&which, [&](uint32_t, const std::vector<ObjectPathEntry>& pieces) {
         for (const ObjectPathEntry& piece : pieces)
             if (!piece.painterPath.isEmpty() && meets(piece.painterPath.controlPointRect(), near)
                 && stroker.createStroke(piece.painterPath).contains(point)) {
@@ -571,10 +732,55 @@ QPainterPath GroupObject::shape() const
     if (!m_memberwise)
         return DrawObject::shape();
     QPainterPath all;
-    forEachMemberPieces([&all](const std::vector<ObjectPathEntry>& pieces) {
+    forEachMemberPieces(nullptr, [&all](uint32_t, const std::vector<ObjectPathEntry>& pieces) {
         for (const ObjectPathEntry& piece : pieces)
             all.addPath(piece.painterPath);
         return true;
     });
     return all;
+}
+
+bool GroupObject::contains(const QPointF& point) const
+{
+    // QGraphicsItem's: the whole outline's fill holds the point.
+    if (!m_memberwise || isClipped())
+        return DrawObject::contains(point);
+    return outlineNear(QRectF(point, QSizeF(0, 0))).contains(point);
+}
+
+bool GroupObject::collidesWithPath(const QPainterPath& path, Qt::ItemSelectionMode mode) const
+{
+    // The bounding-rectangle modes need no outline; containing the whole outline needs all of it.
+    if (!m_memberwise || isClipped() || mode != Qt::IntersectsItemShape)
+        return DrawObject::collidesWithPath(path, mode);
+    // QGraphicsItem's steps before its outline is asked, then its test against the outline.
+    if (path.isEmpty())
+        return false;
+    if (!adjustedAsQt(boundingRect()).intersects(adjustedAsQt(path.controlPointRect())))
+        return false;
+    if (hasEmptyShape())
+        return false;
+    const QPainterPath near = outlineNear(path.controlPointRect());
+    return !near.isEmpty() && path.intersects(near);
+}
+
+QString GroupObject::checkMemberIndex() const
+{
+    if (!m_memberwise)
+        return m_index.memberCount() == 0 ? QString()
+                                          : QStringLiteral("an index kept for a group that keeps its pieces");
+    std::vector<QRectF> exact;
+    std::vector<bool> drawn;
+    exact.reserve(m_entity->members().size());
+    forEachMemberPieces(nullptr, [&](uint32_t, const std::vector<ObjectPathEntry>& pieces) {
+        Extremes own;
+        drawn.push_back(piecesExtremes(pieces, &own));
+        exact.push_back(own.rect());
+        return true;
+    });
+    const QPointF offset = builtTranslation() - m_indexedAt;
+    const QRectF bounds = boundingRect();
+    const double scale = std::max({std::fabs(bounds.left()), std::fabs(bounds.right()), std::fabs(bounds.top()),
+                                   std::fabs(bounds.bottom()), std::fabs(offset.x()), std::fabs(offset.y())});
+    return m_index.check(exact, drawn, offset, scale * 1e-12);
 }

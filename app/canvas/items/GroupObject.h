@@ -6,14 +6,17 @@
 // group by an edited copy in one document call, so it is one undo step.
 
 #include "DrawObject.h"
+#include "MemberBoundsIndex.h"
 #include "canvas/records/DS_Vector.h"
 #include "utils/SdkError.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class FontEntity;
 class GroupEntity;
@@ -57,17 +60,48 @@ public:
     // without its whole geometry held twice over (the group's and the canvas's). The others keep
     // their pieces as every object does.
     bool drawsMemberByMember() const { return m_memberwise; }
+    // The whole outline, made when asked. Qt's own hit tests (a hover, a press: the items at the
+    // pointer) ask contains() and collidesWithPath(), which answer as the whole outline would from
+    // the members near the point alone, found through the index of their rectangles; so do hitTest
+    // and a repaint of an exposed part.
     QPainterPath shape() const override;
+    bool contains(const QPointF& point) const override;
+    bool collidesWithPath(const QPainterPath& path, Qt::ItemSelectionMode mode) const override;
     bool hitTest(const QPointF& point, int pixels) const override;
+
+    // Whether the index of the members' rectangles is the one the members give where the object
+    // shows them now (every member's pieces made to see); an empty string when it is, else the
+    // first disagreement. Empty for a group not drawn a member at a time, which keeps none.
+    QString checkMemberIndex() const;
+    // How many times a member's pieces were made, by any reader: a look's cost told by count.
+    size_t memberVisitsForTests() const { return m_memberVisits; }
 
 protected:
     void rebuildPathCache() override;
     void paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* option) override;
 
 private:
-    // f is given the pieces of each member in turn, where the object shows them; false stops.
-    void forEachMemberPieces(const std::function<bool(const std::vector<ObjectPathEntry>&)>& f) const;
+    using MemberPieces = std::function<bool(uint32_t, const std::vector<ObjectPathEntry>&)>;
+    // f is given the position and the pieces of each member in turn (of those at the ascending
+    // positions `which` alone, when given), where the object shows them; false stops.
+    void forEachMemberPieces(const std::vector<uint32_t>* which, const MemberPieces& f) const;
+    // The positions of the members whose rectangle may meet `rect` (edges included; a few more
+    // at most, never fewer), ascending.
+    std::vector<uint32_t> membersNear(const QRectF& rect) const;
+    // The part of the whole outline that can meet `rect`: the pieces, in order, of the members
+    // whose rectangle meets it, made such that Qt's tests of a path or point within `rect`
+    // against it answer as against the whole outline.
+    QPainterPath outlineNear(const QRectF& rect) const;
 
     std::shared_ptr<GroupEntity> m_entity;
     bool m_memberwise = false;
+    // The members' rectangles as the latest rebuild measured them, at the placement translation
+    // m_indexedAt; a move since shifts them all alike (builtTranslation() - m_indexedAt).
+    MemberBoundsIndex m_index;
+    QPointF m_indexedAt;
+    // The members holding the leftmost, topmost, rightmost and bottommost points of the pieces:
+    // with them, a part of the outline has the whole outline's control-point rectangle, which
+    // Qt's tests start from.
+    uint32_t m_extremeMembers[4] = {0, 0, 0, 0};
+    mutable size_t m_memberVisits = 0;
 };

@@ -326,6 +326,9 @@ protected:
     // The translation that takes the entity's logic path to where the object shows it: none, but
     // while the entity moved on before the object followed (a batch defers the re-read).
     QPointF unfollowedShift() const;
+    // The translation of the entity's placement where the object shows it: as the latest rebuild
+    // read it, moved by every followMove since.
+    QPointF builtTranslation() const { return QPointF(m_builtMatrix.m[4], m_builtMatrix.m[5]); }
     // Pieces of single points (dots) become discs, as the kept pieces draw them.
     void dotsAsDiscs(std::vector<ObjectPathEntry>& entries) const;
 

@@ -394,6 +394,16 @@ public:
         all.settleLast();
         return QRectF(all.m_minX, all.m_minY, all.m_maxX - all.m_minX, all.m_maxY - all.m_minY);
     }
+    // The extremes of the path's points themselves, which rect() gives as a corner and a size.
+    void extremes(double* left, double* top, double* right, double* bottom) const
+    {
+        PathTrace all = *this;
+        all.settleLast();
+        *left = all.m_minX;
+        *top = all.m_minY;
+        *right = all.m_maxX;
+        *bottom = all.m_maxY;
+    }
 
 private:
     void moveTo(double x, double y)
@@ -479,8 +489,10 @@ bool measureObjectPaths(const ShapeEntity::LogicView& logic, int lightId, Object
     return true;
 }
 
-bool ObjectPathsMeasurer::add(const ShapeEntity::LogicView& logic)
+bool ObjectPathsMeasurer::add(const ShapeEntity::LogicView& logic, PartBounds* bounds)
 {
+    if (bounds)
+        *bounds = PartBounds();
     if (m_failed)
         return false;
     // The pieces as buildObjectPaths makes them: one per kind within a group, in order of first
@@ -527,6 +539,7 @@ bool ObjectPathsMeasurer::add(const ShapeEntity::LogicView& logic)
     }
     // The union of the pieces' rectangles (as RectUnion folds it) is the same whatever part a
     // piece came in.
+    RectUnion own;
     for (const PathTrace& trace : traces) {
         m_measure.elements += trace.count();
         if (trace.isEmpty())
@@ -537,12 +550,24 @@ bool ObjectPathsMeasurer::add(const ShapeEntity::LogicView& logic)
             m_measure.firstDrawnLight = m_lightId;
         }
         const QRectF r = trace.rect();
+        own.add(r);
+        if (bounds) {
+            double l, t, rt, b;
+            trace.extremes(&l, &t, &rt, &b);
+            bounds->left = bounds->any ? std::min(bounds->left, l) : l;
+            bounds->top = bounds->any ? std::min(bounds->top, t) : t;
+            bounds->right = bounds->any ? std::max(bounds->right, rt) : rt;
+            bounds->bottom = bounds->any ? std::max(bounds->bottom, b) : b;
+            bounds->any = true;
+        }
         m_left = m_anyBounds ? std::min(m_left, r.left()) : r.left();
         m_top = m_anyBounds ? std::min(m_top, r.top()) : r.top();
         m_right = m_anyBounds ? std::max(m_right, r.right()) : r.right();
         m_bottom = m_anyBounds ? std::max(m_bottom, r.bottom()) : r.bottom();
         m_anyBounds = true;
     }
+    if (bounds)
+        bounds->rect = own.rect();
     return true;
 }
 

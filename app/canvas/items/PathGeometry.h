@@ -106,8 +106,16 @@ public:
         : m_lightId(lightId)
     {
     }
-    // False, once and for all, where measureObjectPaths would be false.
-    bool add(const ShapeEntity::LogicView& part);
+    // The rectangle of one part's pieces (the union of those not empty), whether it has any, and
+    // the extremes of their points as they are (the rectangle's right is its left plus its width).
+    struct PartBounds {
+        QRectF rect;
+        bool any = false;
+        double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    // False, once and for all, where measureObjectPaths would be false. `bounds` (when given) is
+    // told the part's own rectangle.
+    bool add(const ShapeEntity::LogicView& part, PartBounds* bounds = nullptr);
     ObjectPathsMeasure measure() const;
 
 private:
