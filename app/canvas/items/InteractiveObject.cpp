@@ -406,13 +406,18 @@ void InteractiveObject::makePaths() const
 QPointF InteractiveObject::unfollowedShift() const
 {
     const std::shared_ptr<ShapeEntity> entity = sdk_shape();
-    if (!entity || entity.get() != m_builtEntity || entity->geometryStamp() == m_builtGeometry
-        || entity->formStamp() != m_builtForm)
+    if (!entity || entity.get() != m_builtEntity)
+        return QPointF();
+    // Placed as it was built: nothing to take back, whatever else changed. Asked first, as the
+    // stamps of a group walk all its members (a look at a large drawing must not).
+    const Matrix2dConcept<double>& matrix = entity->getMatrix();
+    const Matrix2dConcept<double>& built = m_builtMatrix;
+    if (sameLinearPart(matrix, built) && matrix.m[4] == built.m[4] && matrix.m[5] == built.m[5])
+        return QPointF();
+    if (entity->geometryStamp() == m_builtGeometry || entity->formStamp() != m_builtForm)
         return QPointF();
     // The shape moved on before the object followed: the paths stay where the object shows it
     // until then.
-    const Matrix2dConcept<double>& matrix = entity->getMatrix();
-    const Matrix2dConcept<double>& built = m_builtMatrix;
     if (!sameLinearPart(matrix, built))
         return QPointF();
     return QPointF(built.m[4] - matrix.m[4], built.m[5] - matrix.m[5]);
