@@ -15,6 +15,7 @@
 #include "BenchCpuTimer.h"
 #include "BenchDrawings.h"
 #include "BenchMemory.h"
+#include "BenchShown.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
@@ -90,12 +91,9 @@ int runOne(const QString& folder, bool rings, int count)
     }
     const size_t members = parsed.group->members().size();
     auto doc = std::make_shared<ZurDoc>();
-    DocView view;
-    view.resize(1200, 900);
-    DocScene scene(doc, &view);
-    view.setScene(&scene);
-    view.show();
-    scene.syncFromDoc({});
+    Shown shown(doc);
+    DocView& view = shown.view;
+    DocScene& scene = shown.scene;
     if (!addVectorDrawing(doc, parsed.group, PointF2d())) {
         std::printf("not placed: error 0x%x\n", unsigned(ZurDoc::lastImportError()));
         return 1;
@@ -167,7 +165,6 @@ int runOne(const QString& folder, bool rings, int count)
         std::printf(";  %.0f %%: %.2f ms (%.1f %%)", share * 100, partMs, wholeMs > 0 ? 100 * partMs / wholeMs : 0.0);
     }
     std::printf("\n       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
-    view.setScene(nullptr);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 //              bench/bench_import_cost folder FILE   (a drawing file of one's own, in this process)
 #include "BenchDrawings.h"
 #include "BenchMemory.h"
+#include "BenchShown.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/PdfToSvg.h"
@@ -35,27 +36,6 @@
 #include <memory>
 
 namespace {
-
-// A document shown in an offscreen view as the program's canvas shows it.
-struct Shown {
-    DocView view;
-    DocScene scene;
-    explicit Shown(const std::shared_ptr<ZurDoc>& doc)
-        : scene(doc, &view)
-    {
-        view.resize(1200, 900);
-        view.setScene(&scene);
-        view.show();
-        scene.syncFromDoc({});
-    }
-    ~Shown() { view.setScene(nullptr); }
-    // Reads the document again and paints it whole.
-    void draw()
-    {
-        scene.syncFromDoc({});
-        view.grab();
-    }
-};
 
 struct Step {
     QElapsedTimer timer;
