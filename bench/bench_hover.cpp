@@ -184,11 +184,11 @@ void runChild(const QString& folder, const char* kind, int count)
 
 int main(int argc, char** argv)
 {
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    const QString second = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     createApplication(argc, argv);
     initApplication();
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
-    const QString second = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (second == QLatin1String("grid") || second == QLatin1String("rings")) {
         const int count = argc > 3 ? std::atoi(argv[3]) : 0;
         const int result = count > 0 ? runOne(folder, second == QLatin1String("rings"), count) : 1;
