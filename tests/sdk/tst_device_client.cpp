@@ -2044,7 +2044,8 @@ private slots:
     }
 
     // An armed run is of what it was built from as it was when the job's copies were taken: the
-    // document's shapes, its pens, the laser sets and parameters, on the device that was current.
+    // document's shapes, its pens, the laser sets and parameters (the Z axis and the split
+    // marking's roller and clamp axes among them), on the device that was current.
     // Once any of them changed or the document is gone, or another device became current since,
     // the start input marks nothing and tells the program as with nothing armed, at every press.
     // Unchanged (the same pens written again count as unchanged), it runs once.
@@ -2063,6 +2064,8 @@ private slots:
         QTest::newRow("laser set changed") << "set 0";
         QTest::newRow("second source's set changed") << "set 1";
         QTest::newRow("Z axis changed") << "z axis";
+        QTest::newRow("roller axis changed") << "roller axis";
+        QTest::newRow("clamp axis changed") << "clamp axis";
     }
     void armedRunGoesWithItsDocument()
     {
@@ -2111,11 +2114,15 @@ private slots:
                 pens[0].runSpeed = 10.0f;
             }
             QCOMPARE(doc->setZurPenArray(pens), kErrSuccess);
-        } else if (change.startsWith("set ") || change == "z axis") {
+        } else if (change.startsWith("set ") || change.endsWith(" axis")) {
             const int index = change == "set 1" ? 1 : 0;
             ZurParam p = ZurParamMgr::instance()->copyZurParam(index);
             if (change == "z axis")
                 p.extMarkerPar.axisZParExt.axset.screwPitch += 1.0f;
+            else if (change == "roller axis") // the rotary split marking's two axes
+                p.extMarkerPar.rollerParExt.axset.screwPitch += 1.0f;
+            else if (change == "clamp axis")
+                p.extMarkerPar.clampParExt.runS += 5.0f;
             else
                 p.getParam("default").startMarkDelay += 5;
             QCOMPARE(ZurParamMgr::instance()->setZurParam(p, index), kErrSuccess);
