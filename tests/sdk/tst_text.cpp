@@ -125,6 +125,8 @@ private slots:
     void everyFaceOfACollectionListed();
     void textDrawnWithTheFaceItNames_data();
     void textDrawnWithTheFaceItNames();
+    void fallbackTakesTheFaceFontconfigPuts_data();
+    void fallbackTakesTheFaceFontconfigPuts();
     void outlineMatchesQtTextPath_data();
     void outlineMatchesQtTextPath();
     void capHeightIsFontSizeTimesFontMetric();
@@ -315,6 +317,38 @@ void TstText::textDrawnWithTheFaceItNames()
     QCOMPARE(ourPoints(font) == ourPoints(japanese), sameForm);
     if (family.endsWith(QLatin1String("SC")))
         QVERIFY(!sameForm);
+}
+
+// A family none of whose faces has the character falls to fontconfig's order, which puts that
+// family's face first (nothing has a character of the last private plane): the font given is
+// that face of the collection, at its index, not another face of the same file.
+void TstText::fallbackTakesTheFaceFontconfigPuts_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<QString>("file");
+    const QString bold = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc");
+    for (const char* region : {"SC", "TC", "KR", "JP"}) {
+        const QString family = QStringLiteral("Noto Sans CJK ") + QLatin1String(region);
+        QTest::addRow("%s", region) << family << 400 << QString::fromLatin1(kNotoSansCjk);
+        QTest::addRow("%s bold", region) << family << 700 << bold;
+    }
+}
+
+void TstText::fallbackTakesTheFaceFontconfigPuts()
+{
+    QFETCH(QString, family);
+    QFETCH(int, weight);
+    QFETCH(QString, file);
+    const char32_t none = U'\x10FFFD';
+    const int index = freeTypeIndexOf(file.toUtf8().constData(), family);
+    QVERIFY2(index >= 0, qPrintable(family));
+    const FontPtr font = FontMgr::instance()->matchFont(family.toStdString(), weight, false, none);
+    QVERIFY(font);
+    QVERIFY(!font->hasGlyph(none));
+    QCOMPARE(QString::fromStdString(font->filePath()), file);
+    QCOMPARE(font->faceIndex(), index);
+    QCOMPARE(QString::fromStdString(font->family()), family);
 }
 
 void TstText::outlineMatchesQtTextPath_data()
