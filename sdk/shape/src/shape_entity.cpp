@@ -471,21 +471,28 @@ void placeLogic(MultiPathsConcept& logic, const MultiPathsConcept& local, const 
         placeHatch();
 }
 
+// Writes into `to` the group `from` with every point placed by `at` (the paths' kinds and the
+// group's tag kept), reusing what `to` holds.
+template <class At> void placeGroupInto(const PathsConcept& from, PathsConcept& to, const At& at)
+{
+    to.tag = from.tag;
+    to.paths.resize(from.paths.size());
+    for (size_t k = 0; k < from.paths.size(); ++k) {
+        const PathF2d& src = from.paths[k];
+        PathF2d& dst = to.paths[k];
+        dst.kind = src.kind;
+        dst.points.resize(src.points.size());
+        for (size_t j = 0; j < src.points.size(); ++j)
+            dst.points[j] = at(src.points[j]);
+    }
+}
+
 // A hatch group placed by the translation `shift`, written once.
 PathsConcept placedGroup(const PathsConcept& g, const Matrix2d& shift)
 {
     const bool identity = shift.isIdentity();
     PathsConcept out;
-    out.tag = g.tag;
-    out.paths.resize(g.paths.size());
-    for (size_t i = 0; i < g.paths.size(); ++i) {
-        const PathF2d& src = g.paths[i];
-        PathF2d& dst = out.paths[i];
-        dst.kind = src.kind;
-        dst.points.reserve(src.points.size());
-        for (const PointF2d& p : src.points)
-            dst.points.push_back(placed(p, shift, identity));
-    }
+    placeGroupInto(g, out, [&](const PointF2d& p) { return placed(p, shift, identity); });
     return out;
 }
 
@@ -1006,20 +1013,9 @@ bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which,
             continue;
         }
         scratch.groups.resize(view.size());
-        for (size_t i = 0; i < view.size(); ++i) {
-            const PathsConcept& from = view.group(i);
-            PathsConcept& to = scratch.groups[i];
-            to.tag = from.tag;
-            to.paths.resize(from.paths.size());
-            for (size_t k = 0; k < from.paths.size(); ++k) {
-                const PathF2d& src = from.paths[k];
-                PathF2d& dst = to.paths[k];
-                dst.kind = src.kind;
-                dst.points.resize(src.points.size());
-                for (size_t j = 0; j < src.points.size(); ++j)
-                    dst.points[j] = placed(view.point(i, src.points[j]), group, false);
-            }
-        }
+        for (size_t i = 0; i < view.size(); ++i)
+            placeGroupInto(view.group(i), scratch.groups[i],
+                           [&](const PointF2d& p) { return placed(view.point(i, p), group, false); });
         if (!f(LogicView(scratch)))
             return true;
     }
