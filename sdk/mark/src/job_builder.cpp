@@ -991,8 +991,8 @@ void noteShortfalls(const ShapeEntity& shape, uint32_t index, std::vector<JobSho
 
 // Marks paths of a shape (document millimetres): the outline with the shape's pen, fill groups with
 // their layer pens, each pen's passes over all of them.
-SdkError markGroups(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
-                    const ShapeEntity::LogicView& paths, uint32_t index)
+UTILS_MAY_CANCEL SdkError markGroups(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
+                                     const ShapeEntity::LogicView& paths, uint32_t index)
 {
     const PenTable::Pen* pen = st.penTable.get(penNo, user);
     if (!pen)
@@ -1030,7 +1030,7 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
     const ExtAxisPar& z = st.ctx.zAxis;
     int64_t zPulses = 0; // where the shape has moved the axis so far
     Section3DMarkStep step;
-    step.markPaths = [&](const MultiPathsConcept& paths) {
+    step.markPaths = [&](const MultiPathsConcept& paths) UTILS_MAY_CANCEL {
         utils::cancellationPoint(); // a relief is given up between its layers
         if (!placement)
             return markGroups(st, shape, shape.getPenNo(), user, ShapeEntity::LogicView(paths), index);
@@ -1059,11 +1059,11 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
 
 // A shape with geometry of its own (a kind addShape does not mark otherwise): its logic path,
 // placed by the groups it sits in, marked or traced.
-SdkError addPlain(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
-                  const ShapeEntity::LogicView& logic, const Matrix2d* placement, uint32_t index);
+UTILS_MAY_CANCEL SdkError addPlain(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
+                                   const ShapeEntity::LogicView& logic, const Matrix2d* placement, uint32_t index);
 
-SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& user, const Matrix2d* placement,
-                  uint32_t index)
+UTILS_MAY_CANCEL SdkError addShape(BuildState& st, const ShapeEntity& shape, const MarkValues& user,
+                                   const Matrix2d* placement, uint32_t index)
 {
     if (!shape.isRealShape()) {
         // The kind is looked up only here: a cast costs as much as marking a rectangle.
@@ -1232,7 +1232,7 @@ struct StripPlan {
     double pulsesPerMm = 0.0;
 };
 
-void cutIntoStrips(const StripPlan& plan, const ZurPenArray& pens, MarkJob& job)
+UTILS_MAY_CANCEL void cutIntoStrips(const StripPlan& plan, const ZurPenArray& pens, MarkJob& job)
 {
     const std::vector<double>& b = plan.borders;
     const bool alongX = plan.alongX;

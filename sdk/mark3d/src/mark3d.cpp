@@ -11,7 +11,7 @@ namespace {
 
 // Marks the layers in their order, the Z axis moved to each one's height first. Each layer is
 // the shape's logic path with that layer current, so its fill and placement are those shown.
-SdkError markLayers(const ShapeEntity& shape, const Section3DMarkStep& step)
+UTILS_MAY_CANCEL SdkError markLayers(const ShapeEntity& shape, const Section3DMarkStep& step)
 {
     const auto* section = dynamic_cast<const Section3DEntity*>(&shape);
     if (!section)

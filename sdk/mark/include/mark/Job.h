@@ -5,6 +5,7 @@
 
 #include "param/DeviceRecords.h"
 #include "param/Geometry.h"
+#include "utils/Cancel.h"
 #include "utils/SdkError.h"
 
 #include <array>
@@ -90,7 +91,7 @@ struct MarkJob {
     // Simulated time of the whole run: every part plus the delays.
     uint64_t runUs() const { return totalUs * static_cast<uint64_t>(parts > 0 ? parts : 1) + runDelayUs; }
     // The mark and dot vectors as paths (for previews and the simulated-run result).
-    std::vector<std::vector<PointF2d>> markPaths() const;
+    UTILS_MAY_CANCEL std::vector<std::vector<PointF2d>> markPaths() const;
 };
 
 // What a job is built with.
@@ -118,8 +119,10 @@ public:
     // Adds one group of paths marked with `pen` (its passes, speeds and delays) on `source`.
     // Kinds 3, 16 and 17 are not marked. kErrIllegalParam for a pen with a speed that is not
     // positive.
-    SdkError addPaths(const PathsConcept& group, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
-    SdkError addPaths(const MultiPathsConcept& paths, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
+    UTILS_MAY_CANCEL SdkError addPaths(const PathsConcept& group, const ZurPenParam& pen, int penNo, int source,
+                                       uint32_t shape);
+    UTILS_MAY_CANCEL SdkError addPaths(const MultiPathsConcept& paths, const ZurPenParam& pen, int penNo, int source,
+                                       uint32_t shape);
     // What a pen's steps take, worked out once for every group it marks (build() keeps one per pen).
     struct PenSteps {
         bool valid = false; // a positive marking and jump speed
@@ -141,11 +144,12 @@ public:
         PenSteps() = default;
         explicit PenSteps(const ZurPenParam& pen);
     };
-    SdkError addPaths(const PathsConcept& group, const PenSteps& pen, int penNo, int source, uint32_t shape);
+    UTILS_MAY_CANCEL SdkError addPaths(const PathsConcept& group, const PenSteps& pen, int penNo, int source,
+                                       uint32_t shape);
     // The same for a group whose points are placed by `shift` as they are read (a hatch a shape
     // keeps without its translation): the very vectors of the placed group.
-    SdkError addPaths(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo, int source,
-                      uint32_t shape);
+    UTILS_MAY_CANCEL SdkError addPaths(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo,
+                                       int source, uint32_t shape);
     // Moves the galvo through document points without marking (positioning moves).
     void addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
     // The dots of a bitmap: the rows of its processed picture (at the marking resolution) from
@@ -158,8 +162,8 @@ public:
     // kErrIllegalParam for a pen with a speed that is not positive; kErrTooMuchItems, before
     // anything is allocated, for a raster past the picture bounds or dots that would take the job
     // past kMaxVectors.
-    SdkError addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen, int penNo,
-                       int source, uint32_t shape, int64_t& dots);
+    UTILS_MAY_CANCEL SdkError addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen,
+                                        int penNo, int source, uint32_t shape, int64_t& dots);
     void addDwell(uint32_t ms, uint32_t shape);
     void addOutput(int port, uint32_t ms, uint32_t shape);
     void addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape);
@@ -194,11 +198,11 @@ public:
     PointF2d toField(const PointF2d& p, int source) const;
 
 private:
-    static SdkError buildJob(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx, MarkJob& out,
-                             const std::atomic<bool>* cancel);
+    UTILS_MAY_CANCEL static SdkError buildJob(const ShapeList& shapes, const ZurPenArray& pens, const JobContext& ctx,
+                                              MarkJob& out, const std::atomic<bool>* cancel);
     template <bool Shifted>
-    SdkError addGroup(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo, int source,
-                      uint32_t shape);
+    UTILS_MAY_CANCEL SdkError addGroup(const PathsConcept& group, const Matrix2d& shift, const PenSteps& pen, int penNo,
+                                       int source, uint32_t shape);
     void pushStep(JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t durUs, uint8_t flags, int32_t value,
                   uint8_t pen, uint8_t source, uint32_t shape);
     void jumpTo(const PointF2d& target, const ZurPenParam& pen, int penNo, int source, uint32_t shape);

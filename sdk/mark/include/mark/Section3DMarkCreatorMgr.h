@@ -1,6 +1,7 @@
 #pragma once
 
 #include "param/Geometry.h"
+#include "utils/Cancel.h"
 #include "utils/SdkError.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ class ShapeEntity;
 struct Section3DMarkStep {
     // Marks paths in document millimetres as a shape's logic path is marked: the outline with the
     // shape's pen (and its marking values), fill groups with their layer pens, the pen's passes.
-    std::function<SdkError(const MultiPathsConcept& paths)> markPaths;
+    UTILS_MAY_CANCEL std::function<SdkError(const MultiPathsConcept& paths)> markPaths;
     // Moves the Z axis of the parameter set to `mm` from where it stood when the shape began (up
     // is positive): an AxisMove step of the difference. kErrIllegalParam when the Z axis has no
     // pulse ratio.

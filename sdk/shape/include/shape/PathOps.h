@@ -13,6 +13,7 @@
 #include "param/Enums.h"
 #include "param/Geometry.h"
 #include "param/ShapeRecords.h"
+#include "utils/Cancel.h"
 #include "utils/SdkError.h"
 
 #include <cstddef>
@@ -52,13 +53,15 @@ constexpr size_t kMaxHatchLines = 5000000;
 // each other), also where the turn leaves the region; 4 as 3 but a turn that would leave the
 // region is left out; 5 concentric rings inward at space/2 + k * space (angle, offsets and cross
 // fill do not apply).
-SdkError hatch(const Rings& region, const FillParam& fill, double tolerance, std::vector<PathsConcept>& groups);
+UTILS_MAY_CANCEL SdkError hatch(const Rings& region, const FillParam& fill, double tolerance,
+                                std::vector<PathsConcept>& groups);
 // How many times hatch() ran in this process (tells whether a cached hatch was used).
 size_t hatchCount();
 
 // One layer into `out` (its paths appended; the tag is left to the caller). A disabled layer adds
 // nothing.
-SdkError hatchLayer(const Rings& region, const FillLayerParam& layer, double tolerance, PathsConcept& out);
+UTILS_MAY_CANCEL SdkError hatchLayer(const Rings& region, const FillLayerParam& layer, double tolerance,
+                                     PathsConcept& out);
 
 // ---- hatches shared between shapes
 
@@ -76,7 +79,7 @@ public:
 };
 bool hatchSharing();
 // The hatch() of these, shared; null (nothing made) outside a HatchSharing. Thread-safe.
-SharedHatch sharedHatch(const Rings& region, const FillParam& fill, double tolerance, SdkError& error);
+UTILS_MAY_CANCEL SharedHatch sharedHatch(const Rings& region, const FillParam& fill, double tolerance, SdkError& error);
 // How many hatches are held for sharing now.
 size_t sharedHatchCount();
 // For the tests: every request hashes alike, so only the full comparison tells them apart.

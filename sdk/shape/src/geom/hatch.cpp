@@ -211,7 +211,7 @@ public:
     }
 
     // Appends the set's paths (hatch frame); false when the row budget is exceeded.
-    bool build(std::vector<Polyline>& out, size_t& budget)
+    UTILS_MAY_CANCEL bool build(std::vector<Polyline>& out, size_t& budget)
     {
         if (m_edges.empty())
             return true;
@@ -264,7 +264,7 @@ public:
     }
 
 private:
-    void makeRows(const std::vector<double>& ys)
+    UTILS_MAY_CANCEL void makeRows(const std::vector<double>& ys)
     {
         std::vector<SweepEdge> sweep;
         sweep.reserve(m_edges.size());
@@ -452,7 +452,7 @@ private:
     // Orders the segments into paths: chains grow row by row (each takes the unused segment of the
     // next row that overlaps it and starts nearest), the oldest chain first; a segment no chain
     // takes starts a new one.
-    void chain(std::vector<Polyline>& out, bool joined)
+    UTILS_MAY_CANCEL void chain(std::vector<Polyline>& out, bool joined)
     {
         struct Tail {
             size_t path;
@@ -574,7 +574,8 @@ std::vector<std::vector<PointF2d>> ringsInFrame(const ClipperLib::Paths& island,
 }
 
 // Concentric rings inward from the island's border.
-bool concentric(const ClipperLib::Paths& island, double space, std::vector<Polyline>& out, size_t& budget)
+UTILS_MAY_CANCEL bool concentric(const ClipperLib::Paths& island, double space, std::vector<Polyline>& out,
+                                 size_t& budget)
 {
     ClipperLib::Paths current = island;
     double step = space / 2.0;
@@ -600,8 +601,8 @@ bool concentric(const ClipperLib::Paths& island, double space, std::vector<Polyl
     return true;
 }
 
-SdkError layerPaths(const std::vector<ClipperLib::Paths>& region, const FillLayerParam& layer, double tolerance,
-                    PathsConcept& out)
+UTILS_MAY_CANCEL SdkError layerPaths(const std::vector<ClipperLib::Paths>& region, const FillLayerParam& layer,
+                                     double tolerance, PathsConcept& out)
 {
     if (!layer.enable || region.empty())
         return kErrSuccess;

@@ -30,7 +30,7 @@ QImage toGrey(const QImage& source)
     return source.convertToFormat(QImage::Format_Grayscale8);
 }
 
-void applyLut(QImage& img, const uint8_t lut[256])
+UTILS_MAY_CANCEL void applyLut(QImage& img, const uint8_t lut[256])
 {
     for (int y = 0; y < img.height(); ++y) {
         if ((y & 15) == 0)
@@ -41,7 +41,7 @@ void applyLut(QImage& img, const uint8_t lut[256])
     }
 }
 
-void adjustLevels(QImage& img, int brightness, int contrast, int gamma)
+UTILS_MAY_CANCEL void adjustLevels(QImage& img, int brightness, int contrast, int gamma)
 {
     if (brightness == 0 && contrast == 0 && gamma == 0)
         return;
@@ -59,7 +59,7 @@ void adjustLevels(QImage& img, int brightness, int contrast, int gamma)
 }
 
 // Stretches the levels between the 1st and the 99th percentile to the full range.
-void stretch(QImage& img)
+UTILS_MAY_CANCEL void stretch(QImage& img)
 {
     std::vector<uint64_t> hist(256, 0);
     for (int y = 0; y < img.height(); ++y) {
@@ -90,7 +90,7 @@ struct Tap {
 
 // Error diffusion to black and white. Kernels by their divisor: 16 Floyd-Steinberg, 42 Stucki,
 // 48 Jarvis-Judice-Ninke.
-void diffuse(QImage& img, int kernel, int threshold)
+UTILS_MAY_CANCEL void diffuse(QImage& img, int kernel, int threshold)
 {
     static const Tap fs[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
     static const Tap stucki[] = {{1, 0, 8}, {2, 0, 4},  {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4},

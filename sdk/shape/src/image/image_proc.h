@@ -3,6 +3,7 @@
 // Bitmap processing for marking (private to the shape library).
 
 #include "param/ShapeRecords.h"
+#include "utils/Cancel.h"
 #include "utils/SdkError.h"
 
 #include <QByteArray>
@@ -54,6 +55,6 @@ uint64_t processingStamp(const ImageProcessing& p);
 
 // Grey (transparent pixels count as white), then brightness, contrast and gamma, the adaptive
 // histogram stretch, resampling, the segment method and the reverse. Always Grayscale8.
-QImage processImage(const QImage& source, const ImageProcessing& p);
+UTILS_MAY_CANCEL QImage processImage(const QImage& source, const ImageProcessing& p);
 
 } // namespace sdk::detail

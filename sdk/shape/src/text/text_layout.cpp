@@ -193,7 +193,7 @@ SdkError layoutText(const std::wstring& text, const TextParam& param, const Text
 
     // Emits one glyph: em-space contours -> glyph-local mm (origin at the pen position on the
     // baseline) -> the document through `place`.
-    auto emitGlyph = [&](const Placed& p, auto&& place) {
+    auto emitGlyph = [&](const Placed& p, auto&& place) UTILS_MAY_CANCEL {
         utils::cancellationPoint(); // a long text is given up between its glyphs
         const Glyph* g = p.glyph;
         if (g->contours.empty())

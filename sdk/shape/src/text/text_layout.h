@@ -4,6 +4,7 @@
 
 #include "param/Geometry.h"
 #include "shape/TextRecords.h"
+#include "utils/Cancel.h"
 #include "utils/SdkError.h"
 
 #include <string>
@@ -25,9 +26,9 @@ struct GlyphPlacement {
 // end of the lines as the alignment says. A null font means the default font. Empty text gives
 // no paths and 0; no usable font gives kErrNotLoaded. On an arc, `arcSpan` (when given) receives
 // the angle in degrees that the widest line covers.
-SdkError layoutText(const std::wstring& text, const TextParam& param, const TextContentParam& content,
-                    const PathTextParam& path, std::vector<PathF2d>& out,
-                    std::vector<GlyphPlacement>* placements = nullptr, double* arcSpan = nullptr);
+UTILS_MAY_CANCEL SdkError layoutText(const std::wstring& text, const TextParam& param, const TextContentParam& content,
+                                     const PathTextParam& path, std::vector<PathF2d>& out,
+                                     std::vector<GlyphPlacement>* placements = nullptr, double* arcSpan = nullptr);
 
 // The font a text is drawn with (the record's, else the default font); null when there is none.
 FontPtr effectiveFont(const TextParam& param);

@@ -4,6 +4,16 @@
 #include <cstdint>
 #include <functional>
 
+// Marks a function that may reach a cancellation point (it holds one, or calls a function so
+// marked), where it is first declared: scripts/check-rules reads the mark from the syntax tree,
+// and refuses a call of a marked function outside the job builder's path and an unmarked function
+// that calls one. Only clang (which the check parses with) keeps it.
+#if defined(__clang__)
+#define UTILS_MAY_CANCEL __attribute__((annotate("utils::may_cancel")))
+#else
+#define UTILS_MAY_CANCEL
+#endif
+
 namespace utils {
 
 // Thrown from a cancellation point once the calling thread's work was given up. It is not a
@@ -26,7 +36,7 @@ private:
 
 // A point where long work (a picture's rows, a hatch's lines, a job's paths) may stop: throws
 // Cancelled when the flag of the thread's CancelScope is set; nothing without one.
-void cancellationPoint();
+UTILS_MAY_CANCEL void cancellationPoint();
 
 // Makes `sink` where the calling thread's long work tells how far it has come while the scope
 // lives (nested scopes restore the outer one): thousandths of the whole, 0 .. 1000, only ever
