@@ -58,8 +58,9 @@ void MainWindowClientArea::initTitleBar(bool wanted)
         m_titleBar->setContainer(this);
         if (auto* box = qobject_cast<QBoxLayout*>(layout()))
             box->insertWidget(0, m_titleBar, 0);
-        if (QWidget* w = m_window ? m_window : window(); w != this)
+        if (QWidget* w = frameWindow(); w != this)
             w->installEventFilter(this);
+        followNativeWindow();
     }
     if (layout())
         layout()->setContentsMargins(m_borderWidth, m_borderWidth, m_borderWidth, m_borderWidth);
@@ -77,7 +78,7 @@ void MainWindowClientArea::setBorderWidth(int width)
 
 void MainWindowClientArea::titleButton(int code)
 {
-    QWidget* w = m_window ? m_window : window();
+    QWidget* w = frameWindow();
     switch (code) {
     case 0:
         w->showMinimized();
@@ -98,27 +99,66 @@ void MainWindowClientArea::titleButton(int code)
 
 void MainWindowClientArea::followWindowState()
 {
-    const QWidget* w = m_window ? m_window : window();
+    const QWidget* w = frameWindow();
     const Qt::WindowStates state = w->windowState();
     if (state & Qt::WindowMinimized)
         return;
     setBorderWidth(state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? 0 : 2);
 }
 
+QWidget* MainWindowClientArea::frameWindow() const
+{
+    return m_window ? m_window : window();
+}
+
 bool MainWindowClientArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == (m_window ? m_window : window())) {
+    if (watched == frameWindow()) {
         if (event->type() == QEvent::WindowStateChange)
             followWindowState();
         else if (event->type() == QEvent::Resize)
             keepOnScreen();
+        else if (event->type() == QEvent::Show)
+            followNativeWindow(); // the native window exists now, perhaps made anew
+    } else if (watched == m_handle && m_frameless) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+            if (frameMouseEvent(static_cast<QMouseEvent*>(event)))
+                return true;
+            break;
+        default:
+            break;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
 
+void MainWindowClientArea::followNativeWindow()
+{
+    QWindow* handle = frameWindow()->windowHandle();
+    if (handle && handle != m_handle) {
+        m_handle = handle;
+        handle->installEventFilter(this);
+    }
+}
+
+bool MainWindowClientArea::frameMouseEvent(QMouseEvent* event)
+{
+    // Once captured, the grab brings every pointer event to this widget's own handlers.
+    if (m_captured || m_resizing || frameWindow()->isMaximized())
+        return false;
+    if (event->type() == QEvent::MouseMove) {
+        if (event->buttons() != Qt::NoButton)
+            return false;
+        return updateHoverZone(event->globalPos());
+    }
+    return startResize(event);
+}
+
 void MainWindowClientArea::keepOnScreen()
 {
-    QWidget* w = m_window ? m_window : window();
+    QWidget* w = frameWindow();
     if (m_resizing || !w->isVisible()
         || (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
@@ -155,13 +195,15 @@ QSize MainWindowClientArea::minimumSizeHint() const
 
 void MainWindowClientArea::moveWindow(const QPoint& topLeft)
 {
-    QWidget* w = m_window ? m_window : window();
+    QWidget* w = frameWindow();
     w->move(topLeft);
 }
 
 int MainWindowClientArea::hitTest(const QPoint& global) const
 {
-    return hitTest(global, mapToGlobal(QPoint(0, 0)), mapToGlobal(QPoint(width() - 1, height() - 1)));
+    // The window's own edges: the status strip lies below this widget.
+    const QWidget* w = frameWindow();
+    return hitTest(global, w->mapToGlobal(QPoint(0, 0)), w->mapToGlobal(QPoint(w->width() - 1, w->height() - 1)));
 }
 
 int MainWindowClientArea::hitTest(const QPoint& p, const QPoint& t, const QPoint& b)
@@ -246,7 +288,7 @@ bool MainWindowClientArea::updateHoverZone(const QPoint& global)
 
 void MainWindowClientArea::mouseMoveEvent(QMouseEvent* event)
 {
-    QWidget* w = m_window ? m_window : window();
+    QWidget* w = frameWindow();
     if (w->isMaximized())
         return;
     if (!m_frameless) {
@@ -295,19 +337,26 @@ void MainWindowClientArea::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
+bool MainWindowClientArea::startResize(const QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_frameless || frameWindow()->isMaximized())
+        return false;
+    const int zone = hitTest(event->globalPos());
+    if (!isResizeZone(zone))
+        return false;
+    m_zone = zone;
+    m_resizing = true;
+    setCapture(Qt::ArrowCursor);
+    m_pressPos = event->globalPos();
+    m_pressGeometry = frameWindow()->geometry();
+    return true;
+}
+
 void MainWindowClientArea::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_frameless) {
-        const int zone = hitTest(event->globalPos());
-        if (isResizeZone(zone)) {
-            m_zone = zone;
-            m_resizing = true;
-            setCapture(Qt::ArrowCursor);
-            m_pressPos = event->globalPos();
-            m_pressGeometry = (m_window ? m_window : window())->geometry();
-            event->accept();
-            return;
-        }
+    if (startResize(event)) {
+        event->accept();
+        return;
     }
     QWidget::mousePressEvent(event);
 }

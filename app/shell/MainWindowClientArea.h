@@ -1,15 +1,19 @@
 #pragma once
 
 // The main window's central widget. In frameless mode it carries the program's own title bar,
-// resizes the window from a 5-pixel band along its edges and paints a thin border while the window
-// is in normal state; with the system frame it is a plain container.
+// resizes the window from a 5-pixel band along the window's own edges (the status strip below it
+// included) and paints a thin border while the window is in normal state; with the system frame
+// it is a plain container.
 
 #include <QColor>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 class AppTitleWidget;
+class QMouseEvent;
+class QWindow;
 
 // What the title bar asks of the window that holds it.
 class IAppTitleContainer {
@@ -53,9 +57,9 @@ public:
     // Its content's least size, no wider than the available width of the screen it is on.
     QSize minimumSizeHint() const override;
 
-    // The resize zone of a global point.
+    // The resize zone of a global point, along the window's own edges.
     int hitTest(const QPoint& global) const;
-    // The zone of a point given the client area's global top-left and bottom-right pixels.
+    // The zone of a point given the window's global top-left and bottom-right pixels.
     static int hitTest(const QPoint& p, const QPoint& topLeft, const QPoint& bottomRight);
 
     void setCapture(Qt::CursorShape shape);
@@ -74,6 +78,15 @@ protected:
 private:
     // Hover: captures with the zone's cursor; true inside a zone.
     bool updateHoverZone(const QPoint& global);
+    // A press in a zone starts an edge drag; true when it did.
+    bool startResize(const QMouseEvent* event);
+    // The window's mouse events before any widget sees them: the band along its edges lies over
+    // the status strip and the panels too, whose widgets would otherwise take the pointer. True
+    // when the frame took the event.
+    bool frameMouseEvent(QMouseEvent* event);
+    // Watches the window's native window, made when it is first shown (and anew with some flags).
+    void followNativeWindow();
+    QWidget* frameWindow() const;
     void setBorderWidth(int width);
 
     // Where an edge drag's press was, and the window's geometry then.
@@ -86,6 +99,8 @@ private:
     QColor m_borderColor;
     int m_borderWidth = 0;
     QWidget* m_window = nullptr;
+    // The native window whose events frameMouseEvent sees (made anew when the window is).
+    QPointer<QWindow> m_handle;
     AppTitleWidget* m_titleBar = nullptr;
     bool m_frameless = true;
 };

@@ -61,6 +61,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -106,6 +107,15 @@ void mouse(QWidget* w, QEvent::Type type, const QPoint& global, Qt::MouseButton 
 {
     QMouseEvent e(type, w->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+}
+
+// A pointer event at a place of the screen as the window system hands it to the native window,
+// which passes it to the widget under it or to the one grabbing the pointer.
+void pointer(QWindow* handle, QEvent::Type type, const QPoint& global, Qt::MouseButton button = Qt::NoButton,
+             Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent e(type, handle->mapFromGlobal(global), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(handle, &e);
 }
 
 } // namespace
@@ -316,7 +326,7 @@ private slots:
     {
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<int>("zone");
-        // Client area from (100, 100) to (899, 699), both pixels included.
+        // The window from (100, 100) to (899, 699), both pixels included.
         QTest::newRow("5 inside left, 3 below top") << QPoint(105, 103) << 4;
         QTest::newRow("6 inside left, 3 below top") << QPoint(106, 103) << 0;
         QTest::newRow("top-left pixel") << QPoint(100, 100) << 4;
@@ -361,13 +371,16 @@ private slots:
         QVERIFY(!plain.findChild<AppTitleWidget*>());
     }
 
-    // The frame's band along each edge and corner, with the status strip shown (the default) and
-    // hidden: the edges held follow the pointer move after move, the others stay, and dragged
-    // past the window's least size the held edges stop there.
+    // The band along each of the window's own edges and corners, with the status strip shown (the
+    // default) and hidden, at the window's outermost pixel and at the band's innermost one: the
+    // pointer comes through the native window, as a hand's does, so that over the status strip it
+    // meets the strip's widgets. The edges held follow the pointer move after move, the others
+    // stay, and dragged past the window's least size the held edges stop there.
     void edgeDrag_data()
     {
         QTest::addColumn<int>("zone");
         QTest::addColumn<bool>("strip");
+        QTest::addColumn<int>("depth");
         QTest::addColumn<int>("cursor");
         const std::tuple<const char*, int, Qt::CursorShape> zones[] = {
             {"top", MainWindowClientArea::Top, Qt::SizeVerCursor},
@@ -380,8 +393,10 @@ private slots:
             {"top right", MainWindowClientArea::TopRight, Qt::SizeBDiagCursor},
         };
         for (const auto& [name, zone, cursor] : zones) {
-            QTest::addRow("%s, strip shown", name) << zone << true << int(cursor);
-            QTest::addRow("%s, strip hidden", name) << zone << false << int(cursor);
+            for (const int depth : {0, 5}) {
+                QTest::addRow("%s, strip shown, %d px in", name, depth) << zone << true << depth << int(cursor);
+                QTest::addRow("%s, strip hidden, %d px in", name, depth) << zone << false << depth << int(cursor);
+            }
         }
     }
 
@@ -389,6 +404,7 @@ private slots:
     {
         QFETCH(int, zone);
         QFETCH(bool, strip);
+        QFETCH(int, depth);
         QFETCH(int, cursor);
         MainWindowClientArea* area = window->clientArea();
         window->setStatusStripVisible(strip, false);
@@ -399,6 +415,9 @@ private slots:
         window->setGeometry(available);
         QTRY_COMPARE(window->geometry(), available);
         QCOMPARE(window->statusBar()->isVisible(), strip);
+        // The window's last rows are the strip's while it shows, else the client area's.
+        QWidget* last = strip ? static_cast<QWidget*>(window->statusBar()) : area;
+        QTRY_COMPARE(last->geometry().bottom(), window->height() - 1);
         const QSize least = window->minimumSize();
         QVERIFY2(least.width() + 20 < available.width() && least.height() + 20 < available.height(),
                  "no room to drag in");
@@ -411,33 +430,34 @@ private slots:
                          || zone == MainWindowClientArea::TopRight;
         const bool bottom = zone == MainWindowClientArea::Bottom || zone == MainWindowClientArea::BottomLeft
                             || zone == MainWindowClientArea::BottomRight;
-        // In the frame's ring, where the pointer meets the client area itself.
-        const QPoint t = area->mapToGlobal(QPoint(1, 1));
-        const QPoint b = area->mapToGlobal(QPoint(area->width() - 2, area->height() - 2));
-        const QPoint grab(left    ? t.x()
-                          : right ? b.x()
-                                  : (t.x() + b.x()) / 2,
-                          top      ? t.y()
-                          : bottom ? b.y()
-                                   : (t.y() + b.y()) / 2);
-        QCOMPARE(area->hitTest(grab), zone);
+        // On the window's own pixels.
+        const QRect g = window->geometry();
+        const QPoint grab(left    ? g.left() + depth
+                          : right ? g.right() - depth
+                                  : g.center().x(),
+                          top      ? g.top() + depth
+                          : bottom ? g.bottom() - depth
+                                   : g.center().y());
         // Inwards, for whichever edges are held.
         const QPoint in(left ? 1 : right ? -1 : 0, top ? 1 : bottom ? -1 : 0);
+        QWindow* handle = window->windowHandle();
+        QVERIFY(handle);
 
         // Hovering in the band takes the zone's resize cursor.
-        mouse(area, QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton);
-        QVERIFY(area->isCaptured());
+        pointer(handle, QEvent::MouseMove, grab);
+        QVERIFY2(area->isCaptured(), "no resize zone under the pointer");
+        QCOMPARE(area->zone(), zone);
         QCOMPARE(int(area->cursor().shape()), cursor);
-        mouse(area, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+        pointer(handle, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
         QVERIFY(area->isResizing());
         for (const int step : {7, 20}) {
-            mouse(area, QEvent::MouseMove, grab + in * step, Qt::NoButton, Qt::LeftButton);
+            pointer(handle, QEvent::MouseMove, grab + in * step, Qt::NoButton, Qt::LeftButton);
             const QRect expected
                 = available.adjusted(left ? step : 0, top ? step : 0, right ? -step : 0, bottom ? -step : 0);
             QTRY_COMPARE(window->geometry(), expected);
         }
         // Far past the least size: the held edges stop there, the others stay.
-        mouse(area, QEvent::MouseMove, grab + in * 2000, Qt::NoButton, Qt::LeftButton);
+        pointer(handle, QEvent::MouseMove, grab + in * 2000, Qt::NoButton, Qt::LeftButton);
         QRect expected = available;
         if (left)
             expected.setLeft(available.right() + 1 - least.width());
@@ -448,11 +468,45 @@ private slots:
         if (bottom)
             expected.setHeight(least.height());
         QTRY_COMPARE(window->geometry(), expected);
-        mouse(area, QEvent::MouseButtonRelease, grab + in * 2000, Qt::LeftButton, Qt::NoButton);
+        pointer(handle, QEvent::MouseButtonRelease, grab + in * 2000, Qt::LeftButton, Qt::NoButton);
         QVERIFY(!area->isResizing());
         QVERIFY(!area->isCaptured());
         QCOMPARE(area->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(window->geometry(), expected);
+        // Away from the edges the pointer is the window's content's again.
+        pointer(handle, QEvent::MouseMove, window->geometry().center());
+        QVERIFY(!area->isCaptured());
+    }
+
+    // A pixel inside the band (six from the edge), the pointer is the content's: nothing is
+    // captured there, status strip shown or hidden.
+    void insideTheBandIsContent_data()
+    {
+        QTest::addColumn<bool>("strip");
+        QTest::newRow("strip shown") << true;
+        QTest::newRow("strip hidden") << false;
+    }
+
+    void insideTheBandIsContent()
+    {
+        QFETCH(bool, strip);
+        MainWindowClientArea* area = window->clientArea();
+        window->setStatusStripVisible(strip, false);
+        const auto showStrip = qScopeGuard([&] { window->setStatusStripVisible(true, false); });
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        const QRect available = window->screen()->availableGeometry();
+        window->setGeometry(available);
+        QTRY_COMPARE(window->geometry(), available);
+        QWindow* handle = window->windowHandle();
+        const QRect g = window->geometry();
+        for (const QPoint& p : {QPoint(g.center().x(), g.bottom() - 6), QPoint(g.left() + 6, g.center().y()),
+                                QPoint(g.right() - 6, g.center().y()), QPoint(g.center().x(), g.top() + 6)}) {
+            pointer(handle, QEvent::MouseMove, p);
+            QVERIFY2(!area->isCaptured(), qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+            QCOMPARE(area->hitTest(p), int(MainWindowClientArea::NoZone));
+        }
+        QCOMPARE(window->geometry(), g);
     }
 
     void titleBarButtons()

@@ -3369,18 +3369,28 @@ def window_within_the_screen(s):
         raise Failure("asked for 1280 x 800, the window is %s on a %d px screen" % (geometry, SCREEN_W))
     s.grab("asked-smaller")
 
-    # The frame's own edges, the status strip shown: the bottom edge dragged 30 px up takes 30 px
-    # off the height alone; the left edge dragged inwards at the least width moves nothing.
+    # The window's own edges, the status strip shown along its bottom: its last pixel row dragged
+    # 30 px up takes 30 px off the height alone; at the least width (the screen's: ten tabs need
+    # more), its bottom-right pixel dragged 20 px in and 10 px up takes 10 px off the height, its
+    # first row dragged 10 px down 10 px off the top, and its first column dragged in moves nothing.
     x, y, w, h = geometry
-    ax, ay, aw, ah = s.find("the client area", name="centralWidget")
-    s.drag((ax + aw // 2, ay + ah - 2), (ax + aw // 2, ay + ah - 32))
-    s.settle()
-    if s.geometry(window) != (x, y, w, h - 30):
-        raise Failure("the bottom edge dragged 30 px up made the window %s, was %s" % (s.geometry(window), geometry))
-    s.drag((ax + 1, ay + ah // 2), (ax + 31, ay + ah // 2))
-    s.settle()
-    if s.geometry(window) != (x, y, w, h - 30):
-        raise Failure("the left edge dragged in at the least width made the window %s" % (s.geometry(window),))
+    if not s.matching({"name": "statusPlace"}):
+        raise Failure("the status strip does not show")
+
+    def dragged(what, start, end, expected):
+        s.drag(start, end)
+        s.settle()
+        if s.geometry(window) != expected:
+            raise Failure("%s made the window %s, not %s" % (what, s.geometry(window), expected))
+
+    dragged("the last row dragged 30 px up", (x + w // 2, y + h - 1), (x + w // 2, y + h - 31), (x, y, w, h - 30))
+    h -= 30
+    dragged("the bottom-right pixel dragged 20 px in and 10 px up", (x + w - 1, y + h - 1),
+            (x + w - 21, y + h - 11), (x, y, w, h - 10))
+    h -= 10
+    dragged("the first row dragged 10 px down", (x + w // 2, y), (x + w // 2, y + 10), (x, y + 10, w, h - 10))
+    y, h = y + 10, h - 10
+    dragged("the first column dragged in at the least width", (x, y + h // 2), (x + 30, y + h // 2), (x, y, w, h))
     s.grab("edges-dragged")
 
 
