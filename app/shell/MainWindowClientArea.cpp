@@ -5,6 +5,7 @@
 #include "core/utils/Theme.h"
 #include "widgets/controls/WidgetUtils.h"
 
+#include <QGuiApplication>
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -24,6 +25,34 @@ constexpr int kBand = 5;
 bool isResizeZone(int zone)
 {
     return zone >= MainWindowClientArea::Top && zone <= MainWindowClientArea::TopRight;
+}
+
+// The tests' stand-in screens; empty: the platform's.
+QVector<QRect> g_screenAreas;
+
+// The available areas of the screens.
+QVector<QRect> availableScreens()
+{
+    if (!g_screenAreas.isEmpty())
+        return g_screenAreas;
+    QVector<QRect> areas;
+    for (const QScreen* s : QGuiApplication::screens())
+        areas << s->availableGeometry();
+    return areas;
+}
+
+// Where a normal window's frame goes: where it is when the screens together hold the whole of
+// it (one placed across two), else within `home`, the screen it is on; a window larger than that
+// keeps its size and shows its top-left part.
+QPoint placeOnScreens(const QRect& frame, const QVector<QRect>& available, const QRect& home)
+{
+    QRegion screens;
+    for (const QRect& r : available)
+        screens += r;
+    if (QRegion(frame).subtracted(screens).isEmpty())
+        return frame.topLeft();
+    return {std::max(home.left(), std::min(frame.left(), home.right() + 1 - frame.width())),
+            std::max(home.top(), std::min(frame.top(), home.bottom() + 1 - frame.height()))};
 }
 
 } // namespace
@@ -169,10 +198,13 @@ void MainWindowClientArea::keepOnScreen()
     // before (a restore from maximised reports the size before the place).
     QWindow* handle = w->windowHandle();
     const QRect frame = handle ? handle->frameGeometry() : w->frameGeometry();
-    // A window larger than the screen keeps its size and shows its top-left part.
-    const QRect available = s->availableGeometry();
-    const QPoint topLeft(std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
-                         std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    const QVector<QRect> screens = availableScreens();
+    // The screen the window is on: the one that holds its centre.
+    QRect home = s->availableGeometry();
+    for (const QRect& r : screens)
+        if (r.contains(frame.center()))
+            home = r;
+    const QPoint topLeft = placeOnScreens(frame, screens, home);
     if (topLeft == frame.topLeft())
         return;
     qCDebug(lcClientArea) << "window moved onto the screen:" << frame << "->" << topLeft;
@@ -180,6 +212,11 @@ void MainWindowClientArea::keepOnScreen()
         handle->setFramePosition(topLeft);
     else
         w->move(topLeft);
+}
+
+void MainWindowClientArea::setScreensForTests(const QVector<QRect>& available)
+{
+    g_screenAreas = available;
 }
 
 QSize MainWindowClientArea::minimumSizeHint() const

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QVector>
 #include <QWidget>
 
 class AppTitleWidget;
@@ -51,8 +52,12 @@ public:
     void moveWindow(const QPoint& topLeft) override;
     // A normal window whose size changed (a restore, its start, a size asked for, a least size
     // that grew) is moved, if it must be, so that the whole of it is on the available screen.
-    // An edge drag is left to the pointer.
+    // A window the screens hold together (one placed across two) stays where it is. An edge drag
+    // is left to the pointer.
     void keepOnScreen();
+    // The screens' available areas in place of the platform's (the offscreen platform has one
+    // screen); empty gives the platform's back.
+    static void setScreensForTests(const QVector<QRect>& available);
 
     // Its content's least size, no wider than the available width of the screen it is on.
     QSize minimumSizeHint() const override;

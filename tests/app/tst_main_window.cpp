@@ -656,6 +656,51 @@ private slots:
         QCOMPARE(window->width(), available.width());
     }
 
+    // With a second screen beside or below the first, a window placed across the two stays where
+    // it is, placed and then asked for another size; one that reaches past both (the second
+    // screen shorter) is moved wholly onto the screen that holds its centre.
+    void windowAcrossScreens_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("side by side") << "right" << true;
+        QTest::newRow("one above the other") << "below" << true;
+        QTest::newRow("past the shorter second screen") << "right, shorter" << false;
+    }
+
+    void windowAcrossScreens()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, stays);
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        const QRect first = window->screen()->availableGeometry();
+        const QSize size = (window->minimumSize() + QSize(40, 40)).boundedTo(first.size());
+        QRect other
+            = first.translated(second == QLatin1String("below") ? QPoint(0, first.height()) : QPoint(first.width(), 0));
+        if (second == QLatin1String("right, shorter"))
+            other.setHeight(size.height() / 2);
+        MainWindowClientArea::setScreensForTests({first, other});
+        const auto oneScreen = qScopeGuard([] { MainWindowClientArea::setScreensForTests({}); });
+        // A third on the second screen, its centre on the first.
+        const QPoint place = second == QLatin1String("below")
+                                 ? QPoint(first.left() + 10, first.bottom() + 1 - size.height() * 2 / 3)
+                                 : QPoint(first.right() + 1 - size.width() * 2 / 3, first.top());
+        const QRect across(place, size);
+        QVERIFY(!first.contains(across) && !other.contains(across));
+        const QRect expected = stays ? across : QRect(QPoint(first.right() + 1 - size.width(), first.top()), size);
+
+        // From another size, so that the placing is a resize too.
+        window->setGeometry(QRect(first.topLeft(), size - QSize(0, 5)));
+        QCoreApplication::processEvents();
+        window->setGeometry(across);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(window->frameGeometry(), expected);
+        window->resize(size - QSize(0, 10));
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(window->frameGeometry(), QRect(expected.topLeft(), size - QSize(0, 10)));
+    }
+
     // Maximise, un-maximise, minimise and restore by every road (the title bar's buttons, the
     // window manager's state changes and its show event on restore) from a window at its least
     // size: each restore brings back the size the window had, and the frame's border follows the
