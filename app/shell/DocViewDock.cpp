@@ -900,16 +900,30 @@ void DocViewDock::setPdfDlgVisible(bool visible)
     slidePanel(m_pdfDlg, m_pdfAnimation, m_pdfShown, visible);
 }
 
+void DocViewDock::holdPropPage()
+{
+    // While the panel shows, the view area, and with it the window, is no narrower than its page
+    // needs: a narrower window would cut the page's labels and numbers.
+    ui->widget_view_background->setMinimumWidth(m_propShown ? m_propWidget->leastOpenWidth() : 0);
+}
+
+int DocViewDock::propPanelWidth(const QRect& area, int width) const
+{
+    // At least 14 em and what its page needs whole, never wider than the area.
+    return std::min(std::max({width, 14 * em(), m_propWidget->leastOpenWidth()}), area.width());
+}
+
 void DocViewDock::setPropWidgetVisible(bool visible)
 {
     if (!m_propWidget || visible == m_propShown)
         return;
     m_propShown = visible;
+    holdPropPage();
     const QRect area = ui->widget_view_background->geometry();
     int width = m_propWidget->width();
     if (visible)
         width = std::min(width, area.width() / 2);
-    width = std::max(width, 14 * em());
+    width = propPanelWidth(area, width);
     const int right = area.left() + area.width();
     const QRect target(right - width, area.top(), width, propPanelBottom(area) - area.top());
     const QRect hidden(target.topRight() + QPoint(50, 0), target.size());
@@ -963,6 +977,11 @@ void DocViewDock::onPencilEditing(bool editing)
 
 void DocViewDock::onPropWidgetVisible(bool visible)
 {
+    // Another page in the panel on show: its width follows the page.
+    if (visible && m_propShown) {
+        holdPropPage();
+        followViewArea();
+    }
     setPropWidgetVisible(visible);
 }
 
@@ -1018,14 +1037,18 @@ void DocViewDock::followViewArea()
     if (m_propWidget) {
         const QRect area = ui->widget_view_background->geometry();
         const QRect frame = m_propWidget->frameGeometry();
-        const int width = std::min(frame.width(), area.width() / 2);
+        const bool sliding = m_propAnimation && m_propAnimation->state() == QAbstractAnimation::Running;
+        // At rest it takes the width it shows in, whole within the area: left wider, it reached
+        // past the area's right edge under the panels beside it.
+        const int width = sliding || m_propWidget->isCollapsed()
+                              ? frame.width()
+                              : propPanelWidth(area, std::min(frame.width(), area.width() / 2));
         const int right = area.left() + area.width();
         const int left = m_propShown ? right - width : right;
         // While it slides, the animation owns its top; at rest it sits on the area's top.
-        const int top
-            = m_propAnimation && m_propAnimation->state() == QAbstractAnimation::Running ? frame.top() : area.top();
+        const int top = sliding ? frame.top() : area.top();
         const QRect r(left, top, width, propPanelBottom(area) - top);
-        m_propWidget->placeIn(r, false);
+        m_propWidget->placeIn(r, !sliding && !m_propWidget->isCollapsed());
         for (QWidget* panel : {static_cast<QWidget*>(m_materialDlg), static_cast<QWidget*>(m_componentDlg),
                                static_cast<QWidget*>(m_sealDlg), static_cast<QWidget*>(m_pdfDlg)}) {
             if (panel)

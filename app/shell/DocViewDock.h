@@ -186,6 +186,10 @@ protected:
 private:
     // Puts the property panel and the side panels on the view area where it is now.
     void followViewArea();
+    // Keeps the view area at least as wide as the property panel's page needs while it shows.
+    void holdPropPage();
+    // The property panel's width in the view area `area`, from the width it would take.
+    int propPanelWidth(const QRect& area, int width) const;
     // Index of the tab whose scene has that uuid, -1 when none.
     int indexOfUuid(const QString& uuid) const;
     int indexOfScene(const DocScene* scene) const;

@@ -20,7 +20,11 @@
 #include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/properties/ObjPropertyWidget.h"
+#include "shape/CodeEntities.h"
 #include "shape/Entities.h"
+#include "shape/ImageEntity.h"
+#include "shape/TextEntity.h"
+#include "shape/VirtualEntities.h"
 #include "shell/CApp.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
@@ -36,6 +40,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -47,8 +53,11 @@
 #include <QMenu>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -63,6 +72,107 @@ PickTool* pickTool()
     return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(ToolType::Pick));
 }
 
+// How wide the text a field shows is on the screen: the field scrolls a value too wide for it to
+// show its end, where the cursor stands after the value is set, so the cursor there is then less
+// than the value's width from where it stands at the value's start.
+int shownWidth(QLineEdit* edit)
+{
+    const int cursor = edit->cursorPosition();
+    edit->setCursorPosition(edit->text().size());
+    edit->grab();
+    const int atEnd = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(0);
+    edit->grab();
+    const int atStart = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    edit->setCursorPosition(cursor);
+    return atEnd - atStart;
+}
+
+// What of the texts and values under `root` does not show whole: a text needing more width than
+// its control gives it (labels, buttons, group titles, a list's current row, a number), or a
+// control reaching out at the side of `frame`, the part of the window that shows it.
+QStringList cutUnder(QWidget* root, const QRect& frame)
+{
+    QStringList cut;
+    const auto report = [&cut](QWidget* w, const QString& text, int needs, int has) {
+        cut << QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(w->objectName(), text).arg(needs).arg(has);
+    };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || !w->isVisible())
+            continue;
+        const QRect placed(w->mapTo(root->window(), QPoint(0, 0)), w->size());
+        const bool shows = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)
+                           || qobject_cast<QComboBox*>(w) || qobject_cast<QGroupBox*>(w);
+        if (shows && (placed.left() < frame.left() || placed.right() > frame.right()))
+            cut << QStringLiteral("%1 reaches out at the side, %2 to %3 of %4 to %5")
+                       .arg(w->objectName())
+                       .arg(placed.left())
+                       .arg(placed.right())
+                       .arg(frame.left())
+                       .arg(frame.right());
+        const QFontMetrics fm = w->fontMetrics();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty())
+                continue;
+            if (label->wordWrap()) {
+                if (label->heightForWidth(label->width()) > label->height())
+                    report(label, label->text(), label->heightForWidth(label->width()), label->height());
+            } else if (label->minimumSizeHint().width() > label->width()) {
+                report(label, label->text(), label->minimumSizeHint().width(), label->width());
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (button->text().isEmpty())
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QStyle::SubElement contents = qobject_cast<QRadioButton*>(button) ? QStyle::SE_RadioButtonContents
+                                                : qobject_cast<QCheckBox*>(button)  ? QStyle::SE_CheckBoxContents
+                                                                                    : QStyle::SE_PushButtonContents;
+            const int has = button->style()->subElementRect(contents, &option, button).width();
+            int needs = fm.horizontalAdvance(button->text().remove(QLatin1Char('&')));
+            if (!button->icon().isNull())
+                needs += button->iconSize().width() + 4;
+            if (needs > has)
+                report(button, button->text(), needs, has);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+            if (edit->text().isEmpty())
+                continue;
+            const int needs = fm.horizontalAdvance(text);
+            const int has = shownWidth(edit);
+            if (needs > has)
+                report(edit, text, needs, has);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (combo->currentText().isEmpty())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->currentText();
+            option.editable = combo->isEditable();
+            const int has = combo->style()
+                                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                                .width();
+            const int needs = fm.horizontalAdvance(combo->currentText());
+            if (needs > has)
+                report(combo, combo->currentText(), needs, has);
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            if (group->title().isEmpty())
+                continue;
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect label
+                = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+            const int has = std::min(label.width(), group->width() - label.left());
+            const int needs = group->fontMetrics().horizontalAdvance(group->title());
+            if (needs > has)
+                report(group, group->title(), needs, has);
+        }
+    }
+    return cut;
+}
 } // namespace
 
 class TestWindowWalk : public QObject {
@@ -467,6 +577,83 @@ private slots:
         QCOMPARE(placed.right(), view.right());
         QCOMPARE(placed.top(), view.top());
         window->resize(1400, 900);
+    }
+
+    // Every page of the property panel at the window's least size, in the program's theme and in
+    // both languages: each label, button, group title, list and number field gets the width its
+    // whole text needs, inside the panel.
+    void propertyPagesShowWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "tr_chs";
+        QTest::newRow("English") << "tr_en";
+    }
+
+    void propertyPagesShowWhole()
+    {
+        QFETCH(QString, language);
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+        setLanguage(language);
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        window->resize(1, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), window->minimumSize());
+        auto* panel = window->findChild<ObjPropertyWidget*>();
+        auto* area = window->findChild<QWidget*>(QStringLiteral("widget_view_background"));
+        QVERIFY(panel && area);
+
+        // One object of each kind a page shows, with values of its own.
+        auto helix = std::make_shared<SpiralEntity>("helix");
+        helix->changeOuterRingCount(7);
+        auto axis = std::make_shared<AxisEntity>("axis");
+        AxisEntityParam move;
+        move.distance = 1234.5f;
+        axis->changeAxisParam(move);
+        auto delay = std::make_shared<TimerEntity>("delay");
+        delay->changeTime(321);
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::darkGray);
+        auto image = std::make_shared<ImageEntity>("picture");
+        image->changeOriginalImage(utils::Image::fromQImage(picture, 254, 254));
+        auto circle = std::make_shared<EllipseEntity>("circle");
+        circle->changeWidth(20);
+        circle->changeHeight(20);
+        const ShapeList kinds = {std::make_shared<RectangleEntity>("rectangle"),
+                                 circle,
+                                 std::make_shared<PolygonEntity>("polygon"),
+                                 std::make_shared<TextEntity>("text", L"Q7"),
+                                 std::make_shared<BarCodeEntity>("bar code", L"ABC123"),
+                                 std::make_shared<QRcodeEntity>("2-D code", L"ABC123"),
+                                 image,
+                                 axis,
+                                 delay,
+                                 std::make_shared<InputEntity>("input"),
+                                 std::make_shared<OutputEntity>("output"),
+                                 helix};
+        QCOMPARE(scene->doc()->addShape(kinds), SdkError(0));
+        const auto removed = qScopeGuard([&] {
+            scene->doc()->delShape(kinds);
+            window->resize(1400, 900);
+            selectRectangle();
+        });
+        QStringList cut;
+        for (const ShapePtr& kind : kinds) {
+            scene->setSelection({scene->objectOf(kind.get())}, true);
+            QTRY_VERIFY2(panel->isVisible() && panel->currentPage() && settled(), kind->getName().c_str());
+            QCoreApplication::processEvents();
+            QVERIFY2(!panel->isCollapsed(), kind->getName().c_str());
+            // What shows of the panel: the part over the view area.
+            const QRect frame = QRect(panel->mapTo(window, QPoint(0, 0)), panel->size())
+                                    .intersected(QRect(area->mapTo(window, QPoint(0, 0)), area->size()));
+            for (const QString& c : cutUnder(panel->currentPage(), frame))
+                cut << QString::fromStdString(kind->getName()) + QStringLiteral(": ") + c;
+        }
+        if (!cut.isEmpty())
+            qWarning().noquote() << cut.join(QLatin1Char('\n'));
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("at %1 x %2:\n").arg(window->width()).arg(window->height())
+                                           + cut.join(QLatin1Char('\n'))));
     }
 
     // Open and Save As start in the same folder: the document's own when it has one, else the

@@ -48,8 +48,12 @@
 
 #include "zurDI/ZurDoc.h"
 
+#include <QDoubleValidator>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -60,6 +64,46 @@ int g_lastExpandedWidth = 0;
 
 // Below this width a handle drag collapses the panel instead of resizing it.
 constexpr int kMinDragWidth = 200;
+
+// A number field at least as wide as the widest value of its range: squeezed narrower, a field
+// scrolls its text to the cursor at its end and shows only the end of the value (".00").
+void fitNumberFields(QWidget* page)
+{
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        const auto* range = qobject_cast<const QDoubleValidator*>(edit->validator());
+        if (!range)
+            continue;
+        edit->ensurePolished();
+        const QFontMetrics fm = edit->fontMetrics();
+        const int text = std::max(fm.horizontalAdvance(QString::number(range->bottom(), 'f', range->decimals())),
+                                  fm.horizontalAdvance(QString::number(range->top(), 'f', range->decimals())));
+        // As QLineEdit sizes itself: its own 2 px beside the text, the cursor, its margins, then
+        // the style's frame and padding.
+        const QMargins tm = edit->textMargins();
+        const QMargins cm = edit->contentsMargins();
+        const int inner = text + 2 * 2 + 1 + tm.left() + tm.right() + cm.left() + cm.right();
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth
+            = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        option.features = QStyleOptionFrame::None;
+        const QSize needed = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                             QSize(inner, edit->sizeHint().height()), edit);
+        edit->setMinimumWidth(needed.width());
+    }
+}
+
+// Makes a layout and every layout inside it reckon their sizes again.
+void forgetSizes(QLayout* layout)
+{
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout())
+            forgetSizes(inner);
+}
 
 } // namespace
 
@@ -248,6 +292,11 @@ void ObjPropertyWidget::refresh()
     }
 }
 
+int ObjPropertyWidget::leastOpenWidth() const
+{
+    return std::max(kMinDragWidth, minimumSizeHint().width());
+}
+
 void ObjPropertyWidget::showPage(QWidget* page)
 {
     if (!page) {
@@ -260,10 +309,19 @@ void ObjPropertyWidget::showPage(QWidget* page)
         return;
     }
     removePage();
-    emit signal_visible(true);
+    // In place before the panel is placed: its width follows what the page needs.
+    fitNumberFields(page);
     m_pageLayout->addWidget(page);
     m_currentPage = page;
     page->show();
+    // The layouts up to the panel, nested ones too, forget the least sizes they hold, so that the
+    // panel's own reckons with the page now (they would learn it only once the relayout runs).
+    for (QWidget* w = page; w && w != this; w = w->parentWidget())
+        w->updateGeometry();
+    for (QWidget* w = page; w; w = w == this ? nullptr : w->parentWidget())
+        if (w->layout())
+            forgetSizes(w->layout());
+    emit signal_visible(true);
 }
 
 void ObjPropertyWidget::removePage()
@@ -332,8 +390,8 @@ void ObjPropertyWidget::toggleCollapsed()
         ui->vsplit->setExpanded(1);
         // Nothing collapsed yet in this run: open at the least width a drag allows, or wider for
         // a large font.
-        width = g_lastExpandedWidth > 0 ? g_lastExpandedWidth
-                                        : std::max(kMinDragWidth, 14 * ostrivane::Style_OneEmSize());
+        width = std::max(leastOpenWidth(),
+                         g_lastExpandedWidth > 0 ? g_lastExpandedWidth : 14 * ostrivane::Style_OneEmSize());
     }
     setFixedWidth(width);
     move(parentWidth - width, r.top());
@@ -359,7 +417,7 @@ void ObjPropertyWidget::onSplitMousePos(int flag, QPoint pt)
         const int w = m_dragStartWidth - left;
         if (w == frameGeometry().width() || w > parent->width() / 2)
             return;
-        if (w >= kMinDragWidth) {
+        if (w >= leastOpenWidth()) {
             setFixedWidth(w);
             move(left, y());
             ui->vsplit->setExpanded(1);

@@ -48,6 +48,9 @@ public:
     void applyScaledMargins();
 
     void refresh();
+    // The least width that shows the page on show whole (its labels, titles and numbers) beside
+    // the handle: the panel opens no narrower, and a drag of its handle goes no narrower.
+    int leastOpenWidth() const;
     void showPage(QWidget* page);
     void removePage();
 
@@ -58,7 +61,7 @@ public:
     DocSceneHandle currentScene() const { return m_scene.toStrongRef(); }
 
 signals:
-    // true: a page is about to be put in; false: there is nothing to show.
+    // true: a page is in place to show; false: there is nothing to show.
     void signal_visible(bool visible);
 
 public:
