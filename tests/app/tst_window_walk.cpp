@@ -67,6 +67,14 @@ namespace {
 
 using quorix::test::textsUnder;
 
+// The rows of a test run in each language.
+void languageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << "tr_chs";
+    QTest::newRow("English") << "tr_en";
+}
+
 PickTool* pickTool()
 {
     return static_cast<PickTool*>(DrawToolInteractive::instance()->tool(ToolType::Pick));
@@ -283,12 +291,7 @@ private slots:
 
     // ---- Language ------------------------------------------------------------------------------
 
-    void everyTextInTheLanguage_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Chinese") << "tr_chs";
-        QTest::newRow("English") << "tr_en";
-    }
+    void everyTextInTheLanguage_data() { languageRows(); }
 
     void everyTextInTheLanguage()
     {
@@ -372,12 +375,7 @@ private slots:
     }
 
     // At 659 px the strip's labelled buttons and field titles do not overlap one another.
-    void stripLabelsApartWhenNarrow_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Chinese") << "tr_chs";
-        QTest::newRow("English") << "tr_en";
-    }
+    void stripLabelsApartWhenNarrow_data() { languageRows(); }
 
     void stripLabelsApartWhenNarrow()
     {
@@ -582,12 +580,7 @@ private slots:
     // Every page of the property panel at the window's least size, in the program's theme and in
     // both languages: each label, button, group title, list and number field gets the width its
     // whole text needs, inside the panel.
-    void propertyPagesShowWhole_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Chinese") << "tr_chs";
-        QTest::newRow("English") << "tr_en";
-    }
+    void propertyPagesShowWhole_data() { languageRows(); }
 
     void propertyPagesShowWhole()
     {
