@@ -4,6 +4,8 @@
 
 #include "TestRun.h"
 
+#include "Bounded.h"
+
 #include "TestEnvironment.h"
 #include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
@@ -1135,7 +1137,8 @@ private slots:
     // mask hides is blank in its marking raster. A mask that draws other than pictures, is
     // missing, or cannot be read is named, and the picture comes in opaque; a filled shape under
     // a mask of pictures is the picture the mask makes of its paint, a line is drawn whole and the
-    // mask named.
+    // mask named. Masks in force while a mask is read, and every chain of masks, end: each import
+    // is bounded.
     void maskedPictures_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -1215,6 +1218,26 @@ private slots:
                    + "<g mask=\"url(#m)\">" + placed + "</g>"
             << QVector<int> {255, 255, 0, 0, 0, 0, 0, 0} << QStringList();
         const QVector<int> opaque(8, 255);
+        // A mask read while another is in force, its content cut by a clip path (as a converted
+        // page writes a soft mask in a group under a soft mask): the clip's shapes keep the
+        // masks in force, and the picture goes through both.
+        QTest::newRow("mask with a clip path read under a mask")
+            << "<defs><mask id=\"top\"><g><clipPath id=\"all\"><rect x=\"0\" y=\"0\" width=\"100\" "
+               "height=\"100\"/></clipPath>"
+               "<g clip-path=\"url(#all)\"><g transform=\"matrix(10,0,0,10,20,30)\">"
+                   + maskPicture(4, 2, {255, 255, 255, 255, 0, 0, 0, 0}) + "</g></g></g></mask></defs>"
+                   + mask({}, leftMask) + "<g mask=\"url(#m)\"><g mask=\"url(#top)\">" + placed + "</g></g>"
+            << QVector<int> {255, 255, 0, 0, 0, 0, 0, 0} << QStringList();
+        // A clip path under a mask: its outline is no shape drawn under the mask, and the line
+        // drawn whole under it names the mask.
+        QTest::newRow("line cut by a clip path under a mask")
+            << mask({}, leftMask)
+                   + "<clipPath id=\"c\"><rect x=\"60\" y=\"60\" width=\"20\" height=\"20\"/></clipPath>"
+                     "<g mask=\"url(#m)\">"
+                   + placed
+                   + "<g clip-path=\"url(#c)\"><rect x=\"70\" y=\"70\" width=\"5\" height=\"5\" fill=\"none\" "
+                     "stroke=\"black\"/></g></g>"
+            << leftHalf << QStringList {"mask 1"};
         QTest::newRow("mask that draws a shape")
             << mask({}, "<rect x=\"20\" y=\"30\" width=\"20\" height=\"20\" fill=\"white\"/>") + "<g mask=\"url(#m)\">"
                    + placed + "</g>"
@@ -1283,7 +1306,9 @@ private slots:
         const QByteArray svg = framed(body);
         SdkError err = kErrFailed;
         ShapeMgr::LeftOut told;
-        const auto group = ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err, nullptr, &told);
+        const auto group = quorix::test::endsWithinBound("the import", [&] {
+            return ShapeMgr::importVectorData(svg.constData(), size_t(svg.size()), "svg", err, nullptr, &told);
+        });
         QCOMPARE(err, kErrSuccess);
         QVERIFY(group);
         QStringList kinds;

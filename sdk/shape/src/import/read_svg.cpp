@@ -229,8 +229,9 @@ void SvgHandler::endDrawing(const Frame& f)
     const size_t before = m_out->elementCount();
     m_out->endElement();
     // A shape under a mask that is not the picture of its paint (a line, or under a mask
-    // without pictures) is drawn whole, and the mask named.
-    if (m_out->elementCount() > before)
+    // without pictures) is drawn whole, and the mask named. A clip's shapes are its outline, on
+    // the clip's own scratch drawing: no mask applies to them.
+    if (m_out->elementCount() > before && !m_inClip)
         tellMasks(f.mask);
 }
 

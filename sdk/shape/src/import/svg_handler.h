@@ -176,6 +176,10 @@ private:
     // The masks in force from `index` outwards were not applied: each is named once.
     void tellMasks(int index);
 
+    // The mask in force around mask k's element (-1 for none). A mask's outer one was in force
+    // before it and so lies below it: a chain of masks only goes down, and ends.
+    int outerMask(int k) const;
+
     // Draws a kept element and its subtree as if it stood here.
     bool replay(const Node& n);
 

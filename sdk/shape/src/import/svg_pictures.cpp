@@ -10,15 +10,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
 
 namespace sdk::vecimport {
 
+int SvgHandler::outerMask(int k) const
+{
+    const int outer = m_masks[size_t(k)].outer;
+    Q_ASSERT(outer < k);
+    return outer < k ? outer : -1;
+}
+
 void SvgHandler::tellMasks(int index)
 {
-    for (int k = index; k >= 0; k = m_masks[size_t(k)].outer)
+    for (int k = index; k >= 0; k = outerMask(k))
         if (!m_masks[size_t(k)].told) {
             m_masks[size_t(k)].told = true;
             m_out->leaveOut("mask");
@@ -247,6 +255,8 @@ bool SvgHandler::useMask(uint32_t id, Frame& f)
         m_out->leaveOut("mask");
         return true;
     }
+    // The element's frame holds the masks in force around it, all of them below the new one.
+    Q_ASSERT(f.mask < int(m_masks.size()));
     m_masks.push_back(MaskUse {content, f.m, f.mask, false});
     f.mask = int(m_masks.size() - 1);
     return true;
@@ -503,7 +513,7 @@ bool SvgHandler::maskPicture(int index, const Matrix& pixels, utils::Image& mask
     // Each mask's pictures and where they land on the picture's pixels.
     std::vector<PaintedMask> layers;
     size_t painted = 0;
-    for (int k = index; k >= 0; k = m_masks[size_t(k)].outer) {
+    for (int k = index; k >= 0; k = outerMask(k)) {
         const MaskUse& use = m_masks[size_t(k)];
         painted += use.content->painted;
         if (layers.size() >= kMostMaskLayers || painted > kMostMaskLayers) {

@@ -224,7 +224,9 @@ int SvgHandler::clipRegion(uint32_t id, const Frame& f)
     m_inClip = true;
     Frame cf;
     cf.m = local * f.m;
-    cf.mask = f.mask;
+    // The masks in force stay so while the clip's shapes are read, also where the clip is read
+    // inside a mask's content: its elements' ends keep the masks their frame holds.
+    cf.mask = int(m_masks.size()) - 1;
     m_stack.push_back(cf);
     m_using.push_back(node);
     const bool ok = replayChildren(*node);
