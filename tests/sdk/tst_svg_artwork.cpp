@@ -1132,13 +1132,13 @@ private slots:
     }
 
     // A mask's pictures are the alpha of the pictures under it (the luminance of what they paint,
-    // times its alpha): a red picture of 4 x 2 pixels at 10 mm a pixel, masked as converted PDF
-    // pages and drawing programs write it, comes in with that alpha in each pixel, and what the
+    // times its alpha, or under mask-type alpha only their alpha): a red picture of 4 x 2 pixels at 10 mm a pixel,
+    // masked as converted PDF pages and drawing programs write it, comes in with that alpha in each pixel, and what the
     // mask hides is blank in its marking raster. A mask that draws other than pictures, is
-    // missing, or cannot be read is named, and the picture comes in opaque; a filled shape under
-    // a mask of pictures is the picture the mask makes of its paint, a line is drawn whole and the
-    // mask named. Masks in force while a mask is read, and every chain of masks, end: each import
-    // is bounded.
+    // missing, cannot be read or is of a mask-type not read is named, and the picture comes in
+    // opaque; a filled shape under a mask of pictures is the picture the mask makes of its paint,
+    // a line is drawn whole and the mask named. Masks in force while a mask is read, and every
+    // chain of masks, end: each import is bounded.
     void maskedPictures_data()
     {
         QTest::addColumn<QByteArray>("body");
@@ -1217,7 +1217,45 @@ private slots:
                             + maskPicture(4, 2, QVector<int>(8, 255)) + "</g></g></g></g>\"/>")
                    + "<g mask=\"url(#m)\">" + placed + "</g>"
             << QVector<int> {255, 255, 0, 0, 0, 0, 0, 0} << QStringList();
+        // The mask's type: alpha reads only the alpha of its paint (black here, whose luminance
+        // is nothing), as a converted page writes a PDF's Alpha soft mask; luminance is the
+        // default; a type not read is named and the mask left out.
+        const auto paintWithAlpha = [](QRgb colour, const QVector<int>& alphas) {
+            QImage p(4, 2, QImage::Format_ARGB32);
+            for (int i = 0; i < 8; ++i)
+                p.setPixel(i % 4, i / 4, qRgba(qRed(colour), qGreen(colour), qBlue(colour), alphas[i]));
+            return "<g transform=\"matrix(10,0,0,10,20,30)\"><image width=\"4\" height=\"2\" href=\"" + dataUri(p)
+                   + "\"/></g>";
+        };
+        const QVector<int> levels {0, 64, 128, 255, 255, 128, 64, 0};
+        QTest::newRow("alpha mask of black paint")
+            << mask("mask-type=\"alpha\"", paintWithAlpha(qRgb(0, 0, 0), leftHalf)) + "<g mask=\"url(#m)\">" + placed
+                   + "</g>"
+            << leftHalf << QStringList();
+        QTest::newRow("alpha mask in the style attribute")
+            << mask("style=\"mask-type: alpha\"", paintWithAlpha(qRgb(128, 128, 128), levels)) + "<g mask=\"url(#m)\">"
+                   + placed + "</g>"
+            << levels << QStringList();
+        QVector<int> halfLevels;
+        for (int a : levels)
+            halfLevels << (a * 128 + 127) / 255;
+        QTest::newRow("luminance mask of grey paint")
+            << mask("mask-type=\"luminance\"", paintWithAlpha(qRgb(128, 128, 128), levels)) + "<g mask=\"url(#m)\">"
+                   + placed + "</g>"
+            << halfLevels << QStringList();
+        QTest::newRow("alpha mask inside a luminance mask")
+            << mask({}, "<g><clipPath id=\"all\"><rect x=\"0\" y=\"0\" width=\"100\" height=\"100\"/></clipPath>"
+                        "<g clip-path=\"url(#all)\"><mask id=\"top\" mask-type=\"alpha\">"
+                            + paintWithAlpha(qRgb(0, 0, 0), {255, 255, 255, 255, 0, 0, 0, 0})
+                            + "</mask><g mask=\"url(#top)\">" + paintWithAlpha(qRgb(255, 255, 255), leftHalf)
+                            + "</g></g></g>")
+                   + "<g mask=\"url(#m)\">" + placed + "</g>"
+            << QVector<int> {255, 255, 0, 0, 0, 0, 0, 0} << QStringList();
         const QVector<int> opaque(8, 255);
+        QTest::newRow("mask of a type not read")
+            << mask("mask-type=\"opacity\"", paintWithAlpha(qRgb(0, 0, 0), leftHalf)) + "<g mask=\"url(#m)\">" + placed
+                   + "</g>"
+            << opaque << QStringList {"mask (type not read) 1"};
         // A mask read while another is in force, its content cut by a clip path (as a converted
         // page writes a soft mask in a group under a soft mask): the clip's shapes keep the
         // masks in force, and the picture goes through both.
@@ -1303,6 +1341,8 @@ private slots:
         if (body.count("mask=") > 8)
             QTest::ignoreMessage(
                 QtWarningMsg, "SVG import: a picture under more than 8 masks or mask pictures; the masks are left out");
+        if (body.contains("mask-type=\"opacity\""))
+            QTest::ignoreMessage(QtWarningMsg, "SVG import: the mask \"#m\" is of a mask-type not read; left out");
         const QByteArray svg = framed(body);
         SdkError err = kErrFailed;
         ShapeMgr::LeftOut told;

@@ -105,9 +105,12 @@ private:
         int clip;
         std::vector<InnerMask> masks;
     };
-    // What a mask draws: pictures only, or it is not usable.
+    // What a mask draws: pictures only, or it is not usable. What of their paint shows is the
+    // mask's type: their luminance (times their alpha), or their alpha.
     struct MaskContent {
         bool usable = false;
+        SvgOwn::MaskType type = SvgOwn::Luminance;
+        bool unreadType = false; // not usable for a mask-type not read, its own or an inner mask's
         std::vector<MaskPicture> pictures;
         size_t painted = 0; // the pictures painted for it, those of the masks inside it too
         bool region = false; // in user units, cut to x, y, w, h
@@ -249,8 +252,12 @@ private:
     // as left out, and what it is on comes in unmasked. False when the file is refused.
     bool useMask(uint32_t id, Frame& f);
 
-    // What a mask draws, read once; null when it draws other than pictures.
+    // What a mask draws, read once; null when it draws other than pictures or its mask-type is
+    // not read.
     const MaskContent* maskContent(const Node& mask);
+
+    // Whether the mask was not read for a mask-type not read, its own or an inner mask's.
+    bool unreadType(const Node* mask) const;
 
     // The pictures of a mask's element into out, in the mask's coordinates, with the clip (-1 for
     // none) and the masks in force on the element there; false for anything else drawn, and past
@@ -286,9 +293,10 @@ private:
     // (told; the masks are then named), -1 when the drawing is refused.
     int paintedMask(const MaskContent& content, const QTransform& toPicture, PaintedMask& out);
 
-    // The share of each pixel of `band` that shows through `mask` (painted alike): the luminance
-    // of the mask's paint times its alpha. `band` premultiplied, or (`alphaOnly`) only its alpha.
-    static void applyLuminance(const QImage& mask, QImage& band, int rows, bool alphaOnly);
+    // The share of each pixel of `band` that shows through `mask` (painted alike): by the mask's
+    // type, the luminance of its paint times its alpha, or its alpha. `band` premultiplied, or
+    // (`alphaOnly`) only its alpha.
+    static void applyMask(const QImage& mask, SvgOwn::MaskType type, QImage& band, int rows, bool alphaOnly);
 
     // Paints a mask's pictures on `band` (the masked picture's rows from `top`, cleared by the
     // caller), each through its clip and the masks inside the mask on it. False when a band for
@@ -297,10 +305,10 @@ private:
 
     // The picture (w x h pixels, placed on the drawing by `pixels`) as the masks in force from
     // `index` outwards show it: each mask's pictures painted on its pixels, the luminance of what
-    // they paint (times its alpha) the share of each pixel that shows. The picture is kept as it
-    // is, the mask named, where a mask's picture cannot be read or the masks pass their bound.
-    // False when the drawing is refused, or the masked copy does not fit in memory (the picture
-    // is then left out, told).
+    // they paint (times its alpha) or its alpha, by the mask's type, the share of each pixel that
+    // shows. The picture is kept as it is, the mask named, where a mask's picture cannot be read
+    // or the masks pass their bound. False when the drawing is refused, or the masked copy does
+    // not fit in memory (the picture is then left out, told).
     bool maskPicture(int index, const Matrix& pixels, utils::Image& masked);
 
     // The lengths of a list attribute ("x", "dx" ...) into out, up to the first that is none

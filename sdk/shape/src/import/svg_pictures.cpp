@@ -252,7 +252,12 @@ bool SvgHandler::useMask(uint32_t id, Frame& f)
     if (m_malformed || m_out->failed())
         return false;
     if (!content) {
-        m_out->leaveOut("mask");
+        if (unreadType(node)) {
+            qWarning("SVG import: the mask \"#%s\" is of a mask-type not read; left out", m_strings.at(id).c_str());
+            m_out->leaveOut("mask (type not read)");
+        } else {
+            m_out->leaveOut("mask");
+        }
         return true;
     }
     // The element's frame holds the masks in force around it, all of them below the new one.
@@ -272,6 +277,13 @@ const SvgHandler::MaskContent* SvgHandler::maskContent(const Node& mask)
         return nullptr;
     MaskContent& content = m_maskContents[&mask];
     Node& node = const_cast<Node&>(mask);
+    SvgStyle style;
+    SvgOwn own;
+    computeStyle(bytesOf(mask.name), node, SvgStyle(), style, own);
+    content.type = own.maskType;
+    content.unreadType = own.maskType == SvgOwn::UnreadMaskType;
+    if (content.unreadType)
+        return nullptr;
     if (node.value("maskContentUnits").is("objectBoundingBox"))
         return nullptr;
     const Bytes xs = node.value("x"), ys = node.value("y"), ws = node.value("width"), hs = node.value("height");
@@ -301,6 +313,12 @@ const SvgHandler::MaskContent* SvgHandler::maskContent(const Node& mask)
         return nullptr;
     content.usable = true;
     return &content;
+}
+
+bool SvgHandler::unreadType(const Node* mask) const
+{
+    const auto known = mask ? m_maskContents.find(mask) : m_maskContents.end();
+    return known != m_maskContents.end() && known->second.unreadType;
 }
 
 bool SvgHandler::gatherMask(const Node& n, const Matrix& m, int clip, std::vector<InnerMask>& masks, MaskContent& out,
@@ -338,8 +356,10 @@ bool SvgHandler::gatherMask(const Node& n, const Matrix& m, int clip, std::vecto
     if (own.mask) {
         const Node* inner = own.maskId != 0 ? m_defs.find(m_strings.at(own.maskId)) : nullptr;
         const MaskContent* content = inner && inner->name == "mask" ? maskContent(*inner) : nullptr;
-        if (!content)
+        if (!content) {
+            out.unreadType = out.unreadType || unreadType(inner);
             return false;
+        }
         masks.push_back(InnerMask {content, placed});
     }
     const bool ok = gatherDrawn(n, placed, clip, masks, out, depth, budget);
@@ -444,8 +464,9 @@ int SvgHandler::paintedMask(const MaskContent& content, const QTransform& toPict
     return 1;
 }
 
-void SvgHandler::applyLuminance(const QImage& mask, QImage& band, int rows, bool alphaOnly)
+void SvgHandler::applyMask(const QImage& mask, SvgOwn::MaskType type, QImage& band, int rows, bool alphaOnly)
 {
+    const bool byAlpha = type == SvgOwn::Alpha;
     const int w = band.width();
     for (int y = 0; y < rows; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
@@ -453,7 +474,7 @@ void SvgHandler::applyLuminance(const QImage& mask, QImage& band, int rows, bool
         for (int x = 0; x < w; ++x) {
             // Premultiplied: the luminance already carries the alpha.
             const QRgb m = in[x];
-            const int share = (54 * qRed(m) + 183 * qGreen(m) + 19 * qBlue(m)) >> 8;
+            const int share = byAlpha ? qAlpha(m) : (54 * qRed(m) + 183 * qGreen(m) + 19 * qBlue(m)) >> 8;
             const auto times = [share](int c) { return (c * share + 127) / 255; };
             const int alpha = times(qAlpha(out[x]));
             out[x] = alphaOnly ? (out[x] & 0x00FFFFFFu) | (QRgb(alpha) << 24)
@@ -496,7 +517,7 @@ bool SvgHandler::paintMask(const PaintedMask& mask, QImage& band, int top)
             shares.fill(Qt::transparent);
             if (!paintMask(inner, shares, top))
                 return false;
-            applyLuminance(shares, alone, alone.height(), false);
+            applyMask(shares, inner.content->type, alone, alone.height(), false);
         }
         QPainter painter(&band);
         painter.drawImage(QPointF(0, 0), alone);
@@ -556,7 +577,7 @@ bool SvgHandler::maskPicture(int index, const Matrix& pixels, utils::Image& mask
             if (!paintMask(layer, band, top))
                 return outOfMemory();
             QImage rowsShown(shown.scanLine(top), w, rows, shown.bytesPerLine(), QImage::Format_ARGB32);
-            applyLuminance(band, rowsShown, rows, true);
+            applyMask(band, layer.content->type, rowsShown, rows, true);
         }
     }
     utils::Image held = utils::Image::fromQImage(std::move(shown), masked.dpiX(), masked.dpiY());

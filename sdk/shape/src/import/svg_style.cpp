@@ -159,6 +159,10 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
     } else if (name.is("mask")) {
         own.mask = !value.is("none");
         own.maskId = own.mask ? strings.add(urlId(value)) : 0;
+    } else if (name.is("mask-type")) {
+        own.maskType = value.is("alpha")       ? SvgOwn::Alpha
+                       : value.is("luminance") ? SvgOwn::Luminance
+                                               : SvgOwn::UnreadMaskType;
     } else if (name.is("filter")) {
         own.filter = !value.is("none");
     } else if (name.is("clip-path")) {

@@ -58,6 +58,9 @@ struct SvgOwn {
     uint32_t clip = 0; // id of the clipPath
     bool mask = false; // a mask applies
     uint32_t maskId = 0; // id of the mask, where it names one
+    // A mask's: what of its paint shows what it is on (mask-type), or a value not read.
+    enum MaskType : uint8_t { Luminance, Alpha, UnreadMaskType };
+    MaskType maskType = Luminance;
     bool filter = false;
     // A text laid out in a box (SVG 2): the shape it flows into (an id), or another form of it
     // that is not read; the width of its lines (inline-size); the room kept inside the shape.
@@ -152,7 +155,7 @@ bool parseSvgLength(Bytes text, double& out, double percentBase = 0.0);
 inline constexpr const char* kPresentationAttributes[]
     = {"display",    "visibility",  "fill",        "stroke",      "stroke-width", "font-family",
        "font-size",  "font-weight", "font-style",  "text-anchor", "clip-path",    "marker-start",
-       "marker-mid", "marker-end",  "white-space", "mask",        "filter"};
+       "marker-mid", "marker-end",  "white-space", "mask",        "filter",       "mask-type"};
 inline constexpr size_t kPresentationAttributeCount = sizeof kPresentationAttributes / sizeof *kPresentationAttributes;
 
 } // namespace sdk::vecimport
