@@ -3,6 +3,7 @@
 // characters (markup characters, quotes, control characters).
 
 #include "BenchDrawings.h"
+#include "Bounded.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
 
@@ -20,8 +21,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -286,6 +289,15 @@ QImage renderPage(const QString& pdf, float scale)
     }
     fz_drop_context(ctx);
     return page;
+}
+
+// A picture member's place on the page, in points from the page's top left (`corner` the first
+// corner square's range).
+QRectF onPage(const ShapeEntity& member, const Rect2dConcept& corner)
+{
+    const Rect2dConcept r = member.getRange();
+    return QRectF((r.left() - corner.left()) / kMmPerPt, (corner.top() - r.top()) / kMmPerPt, r.width() / kMmPerPt,
+                  r.height() / kMmPerPt);
 }
 
 QString describe(const QRectF& r)
@@ -567,6 +579,117 @@ private slots:
             }
         // The page shows both: the disc, and the transparent corners around it.
         QVERIFY(transparent > 0 && shown > 0);
+    }
+
+    // Pages painted through PDF soft masks (written by cairo, some rewritten by Ghostscript) come
+    // in as MuPDF renders them, each mask by its own kind: an Alpha mask by the alpha of its
+    // group, a Luminosity mask by its luminance. Every import ends (bounded), nested masks too.
+    // Each picture's pixel has MuPDF's alpha at its middle within a few levels, MuPDF paints
+    // nothing outside the pictures, and what the page shows as transparent is not marked. A
+    // Luminosity mask over a backdrop, which the SVG page cannot hold, is named and not applied. (A
+    // picture's clip, here the group's bounds that cairo writes around it, is named too: the
+    // picture comes in whole.)
+    void softMaskPages_data()
+    {
+        QTest::addColumn<QString>("page"); // a kind of soft_mask_pages.py, or a fixture
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::addColumn<bool>("asRendered"); // the masks applied, against MuPDF's pixels
+        const QStringList none, clipped {"clip-path on image 1"};
+        QTest::newRow("alpha mask of black paint") << "alpha-black" << none << true;
+        QTest::newRow("alpha mask of grey paint") << "alpha-grey" << none << true;
+        QTest::newRow("luminosity mask of grey paint") << "luminosity-grey" << none << true;
+        QTest::newRow("black through an 8-bit mask") << "alpha-disc" << none << true;
+        QTest::newRow("fill through a mask in a masked group") << "nested" << none << true;
+        QTest::newRow("masked picture in a masked group") << "masked-picture" << clipped << true;
+        QTest::newRow("Ghostscript: alpha mask of black paint") << "gs_alpha-black.pdf" << none << true;
+        QTest::newRow("Ghostscript: fill through a mask in a masked group") << "gs_nested.pdf" << none << true;
+        QTest::newRow("Ghostscript: masked picture in a masked group") << "gs_masked-picture.pdf" << clipped << true;
+        QTest::newRow("luminosity mask over a white backdrop")
+            << "luminosity-backdrop" << QStringList {"mask (type not read) 1"} << false;
+    }
+    void softMaskPages()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, leftOut);
+        QFETCH(bool, asRendered);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString pdf = quorix::test::sourceFixture(QStringLiteral("soft_masks/") + page);
+        if (!page.endsWith(QLatin1String(".pdf"))) {
+            pdf = dir.filePath(QStringLiteral("soft mask.pdf"));
+            QProcess writer;
+            writer.start(python(),
+                         {quorix::test::sourceFixture(QStringLiteral("soft_masks/soft_mask_pages.py")), pdf, page});
+            QVERIFY2(writer.waitForFinished(60000) && writer.exitCode() == 0,
+                     writer.readAllStandardError().constData());
+        }
+        const QByteArray output = QFile::encodeName(dir.filePath(QStringLiteral("page.svg")));
+        QCOMPARE(convertPdfToSvg(QFile::encodeName(pdf).constData(), output.constData()), 1);
+        if (!asRendered)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("mask-type not read")));
+        SdkError err = kErrFailed;
+        ShapeMgr::LeftOut told;
+        const std::string svg = dir.filePath(QStringLiteral("page1.svg")).toStdString();
+        const auto group = quorix::test::endsWithinBound(
+            "the page's import", [&] { return ShapeMgr::importVectorFile(svg, err, nullptr, &told); });
+        QCOMPARE(err, kErrSuccess);
+        QVERIFY(group);
+        QStringList kinds;
+        for (const auto& kind : told)
+            kinds << QStringLiteral("%1 %2").arg(QString::fromStdString(kind.first)).arg(kind.second);
+        QCOMPARE(kinds.join(QStringLiteral(", ")), leftOut.join(QStringLiteral(", ")));
+        if (!asRendered)
+            return; // the page comes in as it is without the mask, and says so
+        // The corner squares (one path) and the pictures: no shape drawn whole under a mask.
+        const ShapeList& members = group->getSubShapeList();
+        QVERIFY(members.size() >= 2);
+        const Rect2dConcept corner = members.front()->getRange();
+        constexpr int kScale = 4;
+        const QImage rendered = renderPage(pdf, kScale).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(rendered.size(), QSize(int(kPageWidth) * kScale, int(kPageHeight) * kScale));
+        // What MuPDF paints (the corners' pixels aside) lies on the pictures.
+        QImage covered(rendered.size(), QImage::Format_Grayscale8);
+        covered.fill(0);
+        QPainter cover(&covered);
+        cover.fillRect(QRectF(0, 0, 1 * kScale + 1, 1 * kScale + 1), Qt::white);
+        cover.fillRect(QRectF((kPageWidth - 1) * kScale - 1, (kPageHeight - 1) * kScale - 1, kScale + 1, kScale + 1),
+                       Qt::white);
+        int shown = 0, hidden = 0;
+        for (size_t i = 1; i < members.size(); ++i) {
+            const auto picture = std::dynamic_pointer_cast<ImageEntity>(members[i]);
+            QVERIFY2(picture, qPrintable(QStringLiteral("member %1 is no picture").arg(i)));
+            const QRectF at = onPage(*picture, corner);
+            cover.fillRect(QRectF(at.topLeft() * kScale, at.size() * kScale).adjusted(-1, -1, 1, 1), Qt::white);
+            const QImage original = picture->getOriginalImage().toQImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage marked = picture->getImage().toQImage();
+            for (int y = 0; y < original.height(); ++y)
+                for (int x = 0; x < original.width(); ++x) {
+                    const QPointF middle(at.left() + (x + 0.5) * at.width() / original.width(),
+                                         at.top() + (y + 0.5) * at.height() / original.height());
+                    const int want = qAlpha(rendered.pixel(int(middle.x() * kScale), int(middle.y() * kScale)));
+                    const QRgb pixel = original.pixel(x, y);
+                    const QString where = QStringLiteral("picture %1, pixel (%2, %3): %4 against %5 (MuPDF)")
+                                              .arg(i)
+                                              .arg(x)
+                                              .arg(y)
+                                              .arg(pixel, 8, 16)
+                                              .arg(want);
+                    QVERIFY2(std::abs(qAlpha(pixel) - want) <= 3, qPrintable(where));
+                    const int grey = qGray(marked.pixel(int((x + 0.5) * marked.width() / original.width()),
+                                                        int((y + 0.5) * marked.height() / original.height())));
+                    if (want == 0)
+                        QVERIFY2(grey >= 250, qPrintable(where + QStringLiteral(" marked %1").arg(grey)));
+                    hidden += want == 0;
+                    shown += want > 32;
+                }
+        }
+        cover.end();
+        for (int y = 0; y < rendered.height(); ++y)
+            for (int x = 0; x < rendered.width(); ++x)
+                QVERIFY2(qAlpha(rendered.pixel(x, y)) <= 2 || qGray(covered.pixel(x, y)) > 0,
+                         qPrintable(QStringLiteral("MuPDF paints (%1, %2) beside the pictures").arg(x).arg(y)));
+        // The page shows both: paint through the masks, and the transparent around it.
+        QVERIFY(hidden > 0 && shown > 0);
     }
 
     // A dense page of text (the SVG import benchmark's) imports as it always has, every number of

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ struct PageFiles {
     long long estimate = 0;
     // The device's own functions, called after counting.
     fz_device counted = {};
+    // A mask's opening tag and what follows it, held until it shows whether the mask's kind was
+    // noted there (scanMasks), and how far the bytes after it match the start of such a tag.
+    std::string held;
+    size_t maskMatched = 0;
+    std::string tagged, marked; // scratch
 };
 
 // What the SVG device writes at most: an element's tag, transform and style; a move or line and
@@ -55,6 +61,16 @@ PageFiles* g_counting = nullptr;
 // characters there as they are: the page would not be XML. The import has no use for it.
 constexpr char kDropped[] = " data-text=\"";
 constexpr size_t kDroppedLength = sizeof kDropped - 1;
+
+// The SVG device writes every soft mask alike (read by luminance), though a PDF's soft mask is
+// either the alpha or the luminosity of its group. Each mask it begins gets an empty layer of
+// this name and its kind right after its opening tag; the page's bytes then carry the kind onto
+// the tag as its mask-type, and the layer goes.
+constexpr char kMaskStart[] = "<mask id=\"mask_";
+constexpr size_t kMaskStartLength = sizeof kMaskStart - 1;
+constexpr char kKindLayer[] = "quorix-mask-type:";
+// What is held after a mask's opening tag at most: the tag and the kind's layer are shorter.
+constexpr size_t kMostHeld = 256;
 
 void writeBytes(fz_context* ctx, PageFiles* page, const char* data, size_t n)
 {
@@ -220,6 +236,38 @@ void countedFillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matri
     g_counting->counted.fill_shade(ctx, dev, shade, ctm, alpha, cp);
 }
 
+// Each soft mask's kind, noted inside the mask as the device begins it: the alpha of its group,
+// or the luminosity of its group over its backdrop. The renderer starts a luminosity mask from
+// the backdrop's luminance, which the SVG cannot hold: such a mask is noted as a kind of its own,
+// which the import names as not read.
+void notedBeginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosity, fz_colorspace* cs, const float* bc,
+                    fz_color_params cp)
+{
+    charge(ctx, g_counting, kElementBytes);
+    g_counting->counted.begin_mask(ctx, dev, area, luminosity, cs, bc, cp);
+    float backdrop = 0;
+    volatile bool black = true;
+    if (luminosity && cs && bc) {
+        // A backdrop whose luminance cannot be told is as good as one that is not black.
+        fz_try(ctx) fz_convert_color(ctx, cs, bc, fz_device_gray(ctx), &backdrop, nullptr, cp);
+        fz_catch(ctx) black = false;
+        black = black && backdrop * 255 < 0.5f;
+    }
+    const char* kind = !luminosity ? "alpha" : black ? "luminance" : "luminance-on-backdrop";
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%s", kKindLayer, kind);
+    g_counting->counted.begin_layer(ctx, dev, name);
+    g_counting->counted.end_layer(ctx, dev);
+}
+
+// Only the conversion notes a mask's kind: a layer of the page named alike is renamed.
+void renamedBeginLayer(fz_context* ctx, fz_device* dev, const char* name)
+{
+    if (name && std::strncmp(name, kKindLayer, sizeof kKindLayer - 1) == 0)
+        name = "layer";
+    g_counting->counted.begin_layer(ctx, dev, name);
+}
+
 // Puts the counting functions in front of the device's own, those it has.
 void countThrough(fz_device* dev, PageFiles* page)
 {
@@ -240,6 +288,89 @@ void countThrough(fz_device* dev, PageFiles* page)
     QUORIX_COUNT(clip_image_mask, countedClipImageMask)
     QUORIX_COUNT(fill_shade, countedFillShade)
 #undef QUORIX_COUNT
+    if (dev->begin_mask && dev->begin_layer && dev->end_layer) {
+        dev->begin_mask = notedBeginMask;
+        dev->begin_layer = renamedBeginLayer;
+    }
+}
+
+// The mask's opening tag with its kind as mask-type, where `held` is the tag followed by the
+// empty layer that notes the kind (notedBeginMask); false where it is not.
+bool kindOnTag(const std::string& held, std::string& out)
+{
+    size_t p = kMaskStartLength;
+    const auto digits = [&] {
+        const size_t first = p;
+        while (p < held.size() && held[p] >= '0' && held[p] <= '9')
+            ++p;
+        return p > first;
+    };
+    const auto literal = [&](const char* text) {
+        const size_t n = std::strlen(text);
+        if (held.compare(p, n, text) != 0)
+            return false;
+        p += n;
+        return true;
+    };
+    if (!digits())
+        return false;
+    const size_t idEnd = p;
+    if (!literal("\">\n<g id=\"layer_") || !digits() || !literal("\" data-name=\"") || !literal(kKindLayer))
+        return false;
+    const size_t kind = p;
+    while (p < held.size() && held[p] != '"')
+        ++p;
+    const size_t kindEnd = p;
+    if (!literal("\">\n</g>") || p != held.size())
+        return false;
+    out.assign(held, 0, idEnd);
+    out.append("\" mask-type=\"");
+    out.append(held, kind, kindEnd - kind);
+    out.append("\">");
+    return true;
+}
+
+// The page's bytes with each soft mask's kind on its tag. A mask's opening tag is held with what
+// follows it up to the end of the third tag: the mask's, the kind's layer and its end. Where those
+// are not the layer of a kind (a mask of a picture), the bytes go on as they are, those after the
+// mask's tag read again.
+void scanMasks(PageFiles* page, const char* data, size_t n, std::string& out)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const char c = data[i];
+        std::string& held = page->held;
+        if (!held.empty()) {
+            held += c;
+            if (c == '>' && std::count(held.begin(), held.end(), '>') == 3) {
+                std::string& tagged = page->tagged;
+                if (kindOnTag(held, tagged)) {
+                    out += tagged;
+                    held.clear();
+                    continue;
+                }
+            } else if (held.size() <= kMostHeld) {
+                continue;
+            }
+            const size_t tagEnd = std::min(held.find('>'), held.size() - 1) + 1;
+            const std::string rest = held.substr(tagEnd);
+            out.append(held, 0, tagEnd);
+            held.clear();
+            scanMasks(page, rest.data(), rest.size(), out);
+            continue;
+        }
+        if (c == kMaskStart[page->maskMatched]) {
+            if (++page->maskMatched == kMaskStartLength) {
+                held.assign(kMaskStart, kMaskStartLength);
+                page->maskMatched = 0;
+            }
+            continue;
+        }
+        // Only "<" starts the tag: the bytes held back were no match.
+        out.append(kMaskStart, page->maskMatched);
+        page->maskMatched = c == kMaskStart[0] ? 1 : 0;
+        if (page->maskMatched == 0)
+            out += c;
+    }
 }
 
 // The page's bytes without the glyphs' character attributes. The device writes a quote of the
@@ -278,7 +409,10 @@ void filterBytes(fz_context* ctx, PageFiles* page, const char* data, size_t n)
         else
             out += c;
     }
-    writeBytes(ctx, page, out.data(), out.size());
+    std::string& marked = page->marked;
+    marked.clear();
+    scanMasks(page, out.data(), out.size(), marked);
+    writeBytes(ctx, page, marked.data(), marked.size());
 }
 
 void pageWrite(fz_context* ctx, void* state, const void* data, size_t n)
@@ -292,9 +426,17 @@ void pageWrite(fz_context* ctx, void* state, const void* data, size_t n)
 void pageClose(fz_context* ctx, void* state)
 {
     auto* page = static_cast<PageFiles*>(state);
-    if (page->matched > 0 && !page->over && page->file) {
-        writeBytes(ctx, page, kDropped, page->matched);
+    if (!page->over && page->file) {
+        std::string& marked = page->marked;
+        marked.clear();
+        scanMasks(page, kDropped, page->matched, marked);
         page->matched = 0;
+        // What is held at the end is no kind's layer.
+        marked.append(kMaskStart, page->maskMatched);
+        marked += page->held;
+        page->maskMatched = 0;
+        page->held.clear();
+        writeBytes(ctx, page, marked.data(), marked.size());
     }
     std::FILE* file = page->file;
     page->file = nullptr;
@@ -369,6 +511,8 @@ int convertPdfToSvg(const char* input, const char* output, long long maxBytes, b
             sink->estimate = 0;
             sink->matched = 0;
             sink->dropping = false;
+            sink->maskMatched = 0;
+            sink->held.clear();
             out = fz_new_output(ctx, 8192, sink, pageWrite, pageClose, pageDrop);
             dev = fz_new_svg_device(ctx, out, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0, FZ_SVG_TEXT_AS_PATH, 1);
             countThrough(dev, sink);
