@@ -1299,6 +1299,14 @@ private slots:
         QByteArray ninePictures;
         for (int i = 0; i < 9; ++i)
             ninePictures += leftMask;
+        // Masks inside masks nine deep (each mask's picture through the mask below it): past
+        // the bound the outermost is named, and the picture comes in opaque.
+        QByteArray deep = "<defs><mask id=\"d0\">" + leftMask + "</mask>";
+        for (int i = 1; i < 9; ++i)
+            deep += "<mask id=\"d" + QByteArray::number(i) + "\"><g mask=\"url(#d" + QByteArray::number(i - 1) + ")\">"
+                    + leftMask + "</g></mask>";
+        QTest::newRow("masks inside masks nine deep")
+            << deep + "</defs><g mask=\"url(#d8)\">" + placed + "</g>" << opaque << QStringList {"mask 1"};
         QTest::newRow("mask of nine pictures")
             << mask({}, ninePictures) + "<g mask=\"url(#m)\">" + placed + "</g>" << opaque << QStringList {"mask 1"};
         // 20 uses of 20 uses of 20 empty groups: 8,000 elements to read.
@@ -1338,7 +1346,10 @@ private slots:
         QFETCH(QStringList, leftOut);
         if (body.contains("base64,AAAA"))
             QTest::ignoreMessage(QtWarningMsg, "SVG import: a mask's picture cannot be decoded; the mask is left out");
-        if (body.count("mask=") > 8)
+        if (body.contains("id=\"d8\""))
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "SVG import: masks inside masks more than 8 deep; the outer masks are left out");
+        else if (body.count("mask=") > 8)
             QTest::ignoreMessage(
                 QtWarningMsg, "SVG import: a picture under more than 8 masks or mask pictures; the masks are left out");
         if (body.contains("mask-type=\"opacity\""))

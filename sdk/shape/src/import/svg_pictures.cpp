@@ -273,8 +273,10 @@ const SvgHandler::MaskContent* SvgHandler::maskContent(const Node& mask)
     if (known != m_maskContents.end())
         return known->second.usable ? &known->second : nullptr;
     // Masks inside masks are read inside each other: as deep as their pictures may be painted.
-    if (m_maskNesting >= kMostMaskLayers)
+    if (m_maskNesting >= kMostMaskLayers) {
+        qWarning("SVG import: masks inside masks more than %zu deep; the outer masks are left out", kMostMaskLayers);
         return nullptr;
+    }
     MaskContent& content = m_maskContents[&mask];
     Node& node = const_cast<Node&>(mask);
     SvgStyle style;
