@@ -1,7 +1,10 @@
-// PDF pages: any bytes as a PDF become SVG pages or are refused, never crash.
+// PDF pages: any bytes as a PDF become SVG pages or are refused, never crash; each page written
+// imports as the program imports it (the import ends, whatever the page's masks).
 #include "FuzzSupport.h"
 
 #include "canvas/scene/PdfToSvg.h"
+#include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     convertPdfToSvg(QFile::encodeName(path).constData(),
                     QFile::encodeName(pages + QStringLiteral("/page.svg")).constData(), kFuzzPagesMaxBytes);
     // The pages of one input would pile up under the next.
-    for (const QString& name : QDir(pages).entryList(QDir::Files))
-        QFile::remove(pages + QLatin1Char('/') + name);
+    for (const QString& name : QDir(pages).entryList(QDir::Files)) {
+        const QString page = pages + QLatin1Char('/') + name;
+        SdkError err = kErrSuccess;
+        const auto group = ShapeMgr::importVectorFile(QFile::encodeName(page).toStdString(), err);
+        if (group)
+            group->getLogicPath();
+        QFile::remove(page);
+    }
     return 0;
 }
