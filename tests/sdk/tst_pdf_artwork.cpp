@@ -196,6 +196,26 @@ surface.finish()
 print(json.dumps(alphas))
 )";
 
+// A page of `count` black squares of 4 x 4 points, each through a soft mask of a picture with
+// an alpha channel of its own (a soft mask whose group draws a picture with a mask of its own).
+const char kManyMasksWriter[] = R"(
+import cairo, sys
+out, count = sys.argv[1], int(sys.argv[2])
+surface = cairo.PDFSurface(out, %1, %2)
+c = cairo.Context(surface)
+for i in range(count):
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, 4, 4)
+    p = cairo.Context(s)
+    p.set_source_rgba(0, 0, 0, (i % 7 + 1) / 8)
+    p.paint()
+    c.save()
+    c.translate(i % 50 * 4, i // 50 % 25 * 4)
+    c.set_source_rgb(0, 0, 0)
+    c.mask_surface(s, 0, 0)
+    c.restore()
+surface.finish()
+)";
+
 // Debian's interpreter, which has the cairo binding of the system's packages.
 QString python()
 {
@@ -298,6 +318,57 @@ QRectF onPage(const ShapeEntity& member, const Rect2dConcept& corner)
     const Rect2dConcept r = member.getRange();
     return QRectF((r.left() - corner.left()) / kMmPerPt, (corner.top() - r.top()) / kMmPerPt, r.width() / kMmPerPt,
                   r.height() / kMmPerPt);
+}
+
+// The page as MuPDF's SVG device writes it alone, as the conversion's own functions would not
+// stand in front of it; empty when it cannot.
+QByteArray plainSvgPage(const QString& pdf)
+{
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
+    if (!ctx)
+        return QByteArray();
+    QByteArray svg;
+    fz_document* doc = nullptr;
+    fz_page* page = nullptr;
+    fz_buffer* buffer = nullptr;
+    fz_output* out = nullptr;
+    fz_device* dev = nullptr;
+    fz_var(doc);
+    fz_var(page);
+    fz_var(buffer);
+    fz_var(out);
+    fz_var(dev);
+    fz_try(ctx)
+    {
+        fz_register_document_handlers(ctx);
+        doc = fz_open_document(ctx, QFile::encodeName(pdf).constData());
+        page = fz_load_page(ctx, doc, 0);
+        const fz_rect bounds = fz_bound_page(ctx, page);
+        buffer = fz_new_buffer(ctx, 1 << 20);
+        out = fz_new_output_with_buffer(ctx, buffer);
+        dev = fz_new_svg_device(ctx, out, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0, FZ_SVG_TEXT_AS_PATH, 1);
+        fz_run_page(ctx, page, dev, fz_identity, nullptr);
+        fz_close_device(ctx, dev);
+        fz_close_output(ctx, out);
+        unsigned char* data = nullptr;
+        const size_t size = fz_buffer_storage(ctx, buffer, &data);
+        svg = QByteArray(reinterpret_cast<const char*>(data), int(size));
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, dev);
+        fz_drop_output(ctx, out);
+        fz_drop_buffer(ctx, buffer);
+        fz_drop_page(ctx, page);
+        fz_drop_document(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        qWarning("MuPDF cannot write the page: %s", fz_caught_message(ctx));
+        svg.clear();
+    }
+    fz_drop_context(ctx);
+    return svg;
 }
 
 QString describe(const QRectF& r)
@@ -690,6 +761,38 @@ private slots:
                          qPrintable(QStringLiteral("MuPDF paints (%1, %2) beside the pictures").arg(x).arg(y)));
         // The page shows both: paint through the masks, and the transparent around it.
         QVERIFY(hidden > 0 && shown > 0);
+    }
+
+    // The conversion notes each soft mask's kind on its tag and changes nothing else: a page of
+    // many soft masks (its bytes passing the conversion in many pieces, masks of pictures among
+    // them) is MuPDF's own page, byte for byte, but for the kinds on the soft masks' tags.
+    void softMaskKindsOnly()
+    {
+        constexpr int kMasks = 600;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("masks.pdf"));
+        QProcess writer;
+        writer.start(python(),
+                     {QStringLiteral("-c"), QString::fromLatin1(kManyMasksWriter).arg(kPageWidth).arg(kPageHeight), pdf,
+                      QString::number(kMasks)});
+        QVERIFY(writer.waitForFinished(60000) && writer.exitCode() == 0);
+        const QByteArray output = QFile::encodeName(dir.filePath(QStringLiteral("page.svg")));
+        QCOMPARE(convertPdfToSvg(QFile::encodeName(pdf).constData(), output.constData()), 1);
+        QByteArray converted = quorix::test::readBytes(dir.filePath(QStringLiteral("page1.svg")));
+        const QByteArray plain = plainSvgPage(pdf);
+        QVERIFY(plain.size() > 256 * 1024); // many pieces of the device's output
+        QCOMPARE(converted.count(" mask-type=\"alpha\""), kMasks);
+        QCOMPARE(converted.count("<mask "), 2 * kMasks); // the pictures' own masks beside them
+        QCOMPARE(plain.count("<mask "), 2 * kMasks);
+        converted.replace(" mask-type=\"alpha\"", "");
+        int same = 0;
+        while (same < std::min(converted.size(), plain.size()) && converted[same] == plain[same])
+            ++same;
+        QVERIFY2(converted == plain, qPrintable(QStringLiteral("from byte %1: \"%2\" against MuPDF's \"%3\"")
+                                                    .arg(same)
+                                                    .arg(QString::fromLatin1(converted.mid(same, 80)))
+                                                    .arg(QString::fromLatin1(plain.mid(same, 80)))));
     }
 
     // A dense page of text (the SVG import benchmark's) imports as it always has, every number of

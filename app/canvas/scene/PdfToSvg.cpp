@@ -69,7 +69,8 @@ constexpr size_t kDroppedLength = sizeof kDropped - 1;
 constexpr char kMaskStart[] = "<mask id=\"mask_";
 constexpr size_t kMaskStartLength = sizeof kMaskStart - 1;
 constexpr char kKindLayer[] = "quorix-mask-type:";
-// What is held after a mask's opening tag at most: the tag and the kind's layer are shorter.
+// What is held after a mask's opening tag at most: the tag and the kind's layer take some 100
+// bytes, so a mask of a picture (a long tag of its picture next) goes on after 256.
 constexpr size_t kMostHeld = 256;
 
 void writeBytes(fz_context* ctx, PageFiles* page, const char* data, size_t n)
