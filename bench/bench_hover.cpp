@@ -111,15 +111,15 @@ int runOne(const QString& folder, bool rings, int count)
     view.grab();
 
     // The pointer over the drawing: along a diagonal, on the rings' centre for the rings.
-    const QRect shown = view.mapFromScene(bounds).boundingRect();
+    const QRect onScreen = view.mapFromScene(bounds).boundingRect();
     const long residentBefore = statusKb("VmRSS:");
     resetPeakMemory();
     std::vector<double> moves;
     for (int i = 0; i < kMoves; ++i) {
         const QPoint pixel = rings ? view.mapFromScene(bounds.center()) + QPoint(i % 3, i / 3 % 3)
-                                   : shown.topLeft()
-                                         + QPoint(shown.width() * (2 * i + 1) / (2 * kMoves),
-                                                  shown.height() * (2 * ((i * 7) % kMoves) + 1) / (2 * kMoves));
+                                   : onScreen.topLeft()
+                                         + QPoint(onScreen.width() * (2 * i + 1) / (2 * kMoves),
+                                                  onScreen.height() * (2 * ((i * 7) % kMoves) + 1) / (2 * kMoves));
         QMouseEvent move(QEvent::MouseMove, pixel, view.viewport()->mapToGlobal(pixel), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         BenchCpuTimer t;
