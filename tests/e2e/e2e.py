@@ -1696,7 +1696,10 @@ def serial_text(s):
     # "Enable variable text", then Add: the element dialog; Sequence (1 to 9999 by 1), Confirm.
     unticked = s.grab()
     # The text page of the property panel: "Enable variable text", and its Add button once ticked.
-    s.click_on("the Enable variable text box", name="check_variable")
+    # On the box itself: the page may be wider than the label, and a check box takes a click only
+    # on its box and label.
+    box = s.find("the Enable variable text box", name="check_variable")
+    s.click(box[0] + 8, box[1] + box[3] // 2)
     add = s.find("the element list's Add button", name="btn_var_add")
     wait_shown(s, "the element list", unticked, add, 100)
     s.click(*rect_centre(add))
