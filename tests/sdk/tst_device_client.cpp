@@ -246,6 +246,18 @@ std::vector<int> announcedDoors(DeviceRecorder& rec, size_t from, const DevPar& 
     return doors;
 }
 
+// One change of the door's settings as a walk makes it: `what` 0 puts the door in or out of use, 1
+// turns its active level over, 2 moves it to one of the inputs 0 to 2.
+void changeDoor(GpiPar& door, unsigned what, std::mt19937& random)
+{
+    if (what == 0)
+        door.bEnable = !door.bEnable;
+    else if (what == 1)
+        door.bLevel = !door.bLevel;
+    else
+        door.index = int(random() % 3);
+}
+
 bool doorMessageOf(const DeviceEvent& e, const DevPar& d)
 {
     return e.kind == DeviceEvent::Msg && uint32_t(e.a) == kErrDoorOpen && e.dev.mac == d.mac;
@@ -1539,15 +1551,8 @@ private slots:
                 inputs[i] = !inputs[i];
                 sim->setInput(i, inputs[i]);
             } else {
-                if (what == 1)
-                    door.bEnable = !door.bEnable;
-                else if (what == 2)
-                    door.bLevel = !door.bLevel;
-                else
-                    door.index = int(random() % 3);
-                ZurParam p = ZurParamMgr::instance()->copyZurParam(0);
-                p.getParam("default").doorGpi = door;
-                QCOMPARE(ZurParamMgr::instance()->setZurParam(p, 0), kErrSuccess);
+                changeDoor(door, what - 1, random);
+                QCOMPARE(ZurParamMgr::instance()->setZurParam(withDoor(door), 0), kErrSuccess);
             }
             QVERIFY(dev->waitCommandsDone(kDeviceWaitMs));
             const bool open = door.bEnable && inputs[door.index] == door.bLevel;
@@ -1912,13 +1917,7 @@ private slots:
                 units[k].sim->setInput(i, units[k].inputs[i]);
                 did = QString("input %1 of controller %2 to %3").arg(i).arg(k).arg(units[k].inputs[i]);
             } else if (what == Settings) {
-                const unsigned which = random() % 3;
-                if (which == 0)
-                    door.bEnable = !door.bEnable;
-                else if (which == 1)
-                    door.bLevel = !door.bLevel;
-                else
-                    door.index = int(random() % 3);
+                changeDoor(door, random() % 3, random);
                 if (random() % 2) {
                     QCOMPARE(ZurParamMgr::instance()->load(0, parameterFileWithDoor(door)), kErrSuccess);
                     did = "door settings loaded";
