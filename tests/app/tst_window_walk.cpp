@@ -467,17 +467,12 @@ private slots:
         // after the value is set: the cursor there is then less than the value's width from
         // where it stands at the value's start.
         const int needed = edit->fontMetrics().horizontalAdvance(edit->text());
-        edit->setCursorPosition(edit->text().size());
-        edit->grab();
-        const int atEnd = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        edit->setCursorPosition(0);
-        edit->grab();
-        const int atStart = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-        QVERIFY2(atEnd - atStart >= needed, qPrintable(QStringLiteral("\"%1\" needs %2 px, shows %3 (field %4 px)")
-                                                           .arg(edit->text())
-                                                           .arg(needed)
-                                                           .arg(atEnd - atStart)
-                                                           .arg(edit->width())));
+        const int shown = shownWidth(edit);
+        QVERIFY2(shown >= needed, qPrintable(QStringLiteral("\"%1\" needs %2 px, shows %3 (field %4 px)")
+                                                 .arg(edit->text())
+                                                 .arg(needed)
+                                                 .arg(shown)
+                                                 .arg(edit->width())));
         window->resize(1400, 900);
         QCoreApplication::processEvents();
     }
