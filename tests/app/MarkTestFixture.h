@@ -97,10 +97,13 @@ struct Boxes {
 
 // Notices every dialog of type T that shows and runs `f` on it from inside its modal loop while
 // it is still open (a dialog that a quick run closes at once is noticed, but not handed to `f`).
+// `atShow` is handed the dialog as it first shows, before its loop runs: what a quick run's
+// window says is read there, since the window may have closed before `f` would come.
 template <typename T> class OnModal : public QObject {
 public:
-    explicit OnModal(std::function<void(T*)> f)
+    explicit OnModal(std::function<void(T*)> f, std::function<void(T*)> atShow = nullptr)
         : m_f(std::move(f))
+        , m_atShow(std::move(atShow))
     {
         qApp->installEventFilter(this);
     }
@@ -114,6 +117,8 @@ protected:
             if (T* dialog = qobject_cast<T*>(watched)) {
                 if (!m_seen) {
                     m_seen = true;
+                    if (m_atShow)
+                        m_atShow(dialog);
                     QPointer<T> guard(dialog);
                     QTimer::singleShot(0, this, [this, guard] {
                         if (guard && guard->isVisible())
@@ -127,6 +132,7 @@ protected:
 
 private:
     std::function<void(T*)> m_f;
+    std::function<void(T*)> m_atShow;
     bool m_seen = false;
 };
 

@@ -634,13 +634,16 @@ private slots:
         });
         sim->clearRunJobs();
         QString estimate;
-        OnModal<MarkStatusDlg> status([&](MarkStatusDlg* d) {
-            estimate = d->findChild<QLabel*>(QStringLiteral("label_need"))->text();
-            if (preview) {
-                QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
-                client->stopMark(nullptr);
-            }
-        });
+        // The estimate is read as the window shows: a short Mark may be over, and its window
+        // closed, before the window's loop comes round.
+        OnModal<MarkStatusDlg> status(
+            [&](MarkStatusDlg*) {
+                if (preview) {
+                    QVERIFY(waitFor([this] { return sim->markState() == MarkStatePreview; }));
+                    client->stopMark(nullptr);
+                }
+            },
+            [&estimate](MarkStatusDlg* d) { estimate = d->findChild<QLabel*>(QStringLiteral("label_need"))->text(); });
 
         if (preview)
             panel->on_btn_RedRight_clicked();
