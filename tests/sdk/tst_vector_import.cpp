@@ -10,6 +10,7 @@
 #include "import/quick_xml.h"
 #include "import/vector_builder.h"
 
+#include "shape/Canvas2d.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
@@ -607,6 +608,86 @@ private slots:
         const double got = outlineLength(group);
         QVERIFY2(std::abs(got - length) <= length * 1e-3,
                  qPrintable(QStringLiteral("%1 against %2").arg(got).arg(length)));
+    }
+
+    // A polyline arc of any bulge lies on its true arc, on each road a bulge comes by: LWPOLYLINE,
+    // the vertices of an old-style POLYLINE and the polyline boundary of a HATCH. The arcs from
+    // (0, 0) to (10, 0), worked out by hand: the bulge b is tan(sweep / 4), positive
+    // counter-clockwise, so the arc runs right of the chord (below it for b > 0), its middle at
+    // (5, -5 b); its radius is 2.5 (1 + b^2) / |b| and its centre (5, 2.5 (1 - b^2) / b), on
+    // the arc's side of the chord past a half turn (|b| > 1). Every flattened point within
+    // 0.01 mm of the arc, on its side of the chord; the ends exact; the middle reached.
+    void dxfBulgeArcs_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<double>("bulge");
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<double>("centreY");
+        QTest::addColumn<double>("middleY");
+        struct Arc {
+            const char* name;
+            double bulge, radius, centreY, middleY;
+        };
+        const Arc arcs[] = {
+            {"1.01", 1.01, 5.0002475247525, -0.0497524752475, -5.05},
+            {"1.5", 1.5, 65.0 / 12.0, -25.0 / 12.0, -7.5},
+            {"3", 3.0, 25.0 / 3.0, -20.0 / 3.0, -15.0},
+            {"-1.01", -1.01, 5.0002475247525, 0.0497524752475, 5.05},
+            {"-1.5", -1.5, 65.0 / 12.0, 25.0 / 12.0, 7.5},
+            {"1 (a half turn)", 1.0, 5.0, 0.0, -5.0},
+            {"0.5", 0.5, 6.25, 3.75, -2.5},
+            {"-0.25", -0.25, 10.625, -9.375, 1.25},
+            {"tiny", 1e-6, 2500000.0000025, 2499999.9999975, -5e-6},
+            {"huge", 1e4, 25000.00025, -24999.99975, -5e4},
+        };
+        for (const Arc& a : arcs) {
+            const QByteArray b = num(a.bulge);
+            const QByteArray lw = "0\nLWPOLYLINE\n90\n2\n70\n0\n10\n0\n20\n0\n42\n" + b + "\n10\n10\n20\n0\n";
+            const QByteArray old = "0\nPOLYLINE\n66\n1\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n42\n" + b
+                                   + "\n0\nVERTEX\n10\n10\n20\n0\n0\nSEQEND\n";
+            // Closed by a straight edge back along the chord.
+            const QByteArray hatch
+                = "0\nHATCH\n91\n1\n92\n2\n72\n1\n73\n1\n93\n2\n10\n0\n20\n0\n42\n" + b + "\n10\n10\n20\n0\n42\n0\n";
+            for (const auto& road :
+                 {std::make_pair("LWPOLYLINE", lw), std::make_pair("POLYLINE", old), std::make_pair("HATCH", hatch)})
+                QTest::addRow("%s, bulge %s", road.first, a.name)
+                    << dxf(road.second) << a.bulge << a.radius << a.centreY << a.middleY;
+        }
+    }
+    void dxfBulgeArcs()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(double, bulge);
+        QFETCH(double, radius);
+        QFETCH(double, centreY);
+        QFETCH(double, middleY);
+        const auto group = importChecked("dxf", content, 1);
+        if (!group)
+            return;
+        std::vector<PathF2d> paths;
+        for (const PathsConcept& g : ZurDoc::getShapeLogicPath(group->getSubShapeList().front()).groups)
+            if (g.tag == kTagOutline)
+                paths.insert(paths.end(), g.paths.begin(), g.paths.end());
+        QCOMPARE(paths.size(), size_t(1));
+        const std::vector<PointF2d>& points = paths.front().points;
+        QVERIFY(points.size() >= 2);
+        // The import centres the drawing: the path's start is the source's (0, 0).
+        const PointF2d origin = points.front();
+        bool end = false;
+        double reach = 0; // the farthest from the chord on the arc's side
+        for (const PointF2d& at : points) {
+            const PointF2d p = at - origin;
+            const QString where = QStringLiteral("(%1, %2)").arg(p.x(), 0, 'g', 12).arg(p.y(), 0, 'g', 12);
+            end = end || (std::abs(p.x() - 10) < 1e-9 && std::abs(p.y()) < 1e-9);
+            const double off = std::hypot(p.x() - 5, p.y() - centreY) - radius;
+            QVERIFY2(std::abs(off) <= 0.01, qPrintable(where + QStringLiteral(" is %1 off the arc").arg(off)));
+            QVERIFY2(p.y() * bulge <= 1e-9, qPrintable(where + QStringLiteral(" is on the wrong side of the chord")));
+            reach = std::max(reach, std::abs(p.y()));
+        }
+        QVERIFY2(end, "the arc does not end at (10, 0)");
+        // The flattened points on the arc's middle within the flattening's own tolerance.
+        QVERIFY2(std::abs(reach - std::abs(middleY)) <= 0.01 + Canvas2d::smoothTolerance(),
+                 qPrintable(QStringLiteral("reaches %1 from the chord").arg(reach)));
     }
 
     // Every transform kind, list form and number form: a 10 x 5 rectangle at the origin under the
