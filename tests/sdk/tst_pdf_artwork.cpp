@@ -654,7 +654,8 @@ private slots:
 
     // Pages painted through PDF soft masks (written by cairo, some rewritten by Ghostscript) come
     // in as MuPDF renders them, each mask by its own kind: an Alpha mask by the alpha of its
-    // group, a Luminosity mask by its luminance. Every import ends (bounded), nested masks too.
+    // group, a Luminosity mask by its luminance; what the page paints at part of its alpha comes in
+    // so. Every import ends (bounded), nested masks too.
     // Each picture's pixel has MuPDF's alpha at its middle within a few levels, MuPDF paints
     // nothing outside the pictures, and what the page shows as transparent is not marked. A
     // Luminosity mask over a backdrop, which the SVG page cannot hold, is named and not applied. (A
@@ -669,6 +670,8 @@ private slots:
         QTest::newRow("alpha mask of black paint") << "alpha-black" << none << true;
         QTest::newRow("alpha mask of grey paint") << "alpha-grey" << none << true;
         QTest::newRow("luminosity mask of grey paint") << "luminosity-grey" << none << true;
+        QTest::newRow("picture painted at half") << "picture-at-half" << none << true;
+        QTest::newRow("masked fill in a group painted at half") << "group-at-half" << none << true;
         QTest::newRow("black through an 8-bit mask") << "alpha-disc" << none << true;
         QTest::newRow("fill through a mask in a masked group") << "nested" << none << true;
         QTest::newRow("masked picture in a masked group") << "masked-picture" << clipped << true;

@@ -1112,6 +1112,17 @@ private slots:
         QTest::newRow("picture that cannot be read")
             << "<image width=\"40\" height=\"20\" href=\"data:image/png;base64,AAAA\"/>" + square + "/>"
             << QStringList {"image 1"};
+        // A shape cannot carry an opacity: each element whose opacity falls on shapes is named
+        // once (a picture carries it; an opacity of 1 is none).
+        QTest::newRow("opacity on shapes")
+            << "<g opacity=\".5\">" + square + "/>" + square + " opacity=\"1\"/></g>" + square
+                   + " style=\"opacity:0.25\"/><image opacity=\".5\" width=\"40\" height=\"20\" "
+                     "href=\"data:image/png;base64,"
+                   + png(4, 2).toBase64() + "\"/>" + square + " opacity=\"1\"/>"
+            << QStringList {"opacity 2"};
+        QTest::newRow("opacity on a text and its span") << QByteArray(
+            "<text font-size=\"5\" x=\"10\" y=\"50\" opacity=\".5\">A<tspan opacity=\".5\">B</tspan></text>")
+                                                        << QStringList {"opacity 2"};
     }
     void leftOutTold()
     {
@@ -1132,7 +1143,8 @@ private slots:
     }
 
     // A mask's pictures are the alpha of the pictures under it (the luminance of what they paint,
-    // times its alpha, or under mask-type alpha only their alpha): a red picture of 4 x 2 pixels at 10 mm a pixel,
+    // times its alpha, or under mask-type alpha only their alpha), and so is the opacity in force
+    // on them: a red picture of 4 x 2 pixels at 10 mm a pixel,
     // masked as converted PDF pages and drawing programs write it, comes in with that alpha in each pixel, and what the
     // mask hides is blank in its marking raster. A mask that draws other than pictures, is
     // missing, cannot be read or is of a mask-type not read is named, and the picture comes in
@@ -1327,6 +1339,34 @@ private slots:
                                                            + "<rect width=\"4\" height=\"2\" mask=\"url(#m)\" "
                                                              "transform=\"matrix(10,0,0,10,20,30)\"/>"
                                                     << leftHalf << QStringList();
+        // The opacity in force on a picture is in its alpha: its own and its groups', multiplied
+        // down, as an attribute or in the style, a number or a percentage (clamped to 0 to 1);
+        // through its masks too, on a filled shape under a mask, and on a mask's own pictures.
+        const QByteArray atHalf = "<g transform=\"matrix(10,0,0,10,20,30)\"><image opacity=\"0.5\" width=\"4\" "
+                                  "height=\"2\" href=\""
+                                  + picture + "\"/></g>";
+        QTest::newRow("picture at opacity 0.5") << atHalf << QVector<int>(8, 128) << QStringList();
+        QTest::newRow("picture in groups at 0.5 and 50 %")
+            << "<g opacity=\".5\"><g style=\"opacity: 50%\">" + placed + "</g></g>" << QVector<int>(8, 64)
+            << QStringList();
+        QTest::newRow("picture at opacity 0.25 in its style")
+            << "<g transform=\"matrix(10,0,0,10,20,30)\"><image style=\"opacity:0.25\" width=\"4\" height=\"2\" "
+               "href=\""
+                   + picture + "\"/></g>"
+            << QVector<int>(8, 64) << QStringList();
+        QTest::newRow("opacity past 1, and not a number")
+            << "<g opacity=\"2\"><g opacity=\"half\">" + placed + "</g></g>" << opaque << QStringList();
+        QTest::newRow("masked picture in a group at 0.5")
+            << mask({}, leftMask) + "<g opacity=\"0.5\"><g mask=\"url(#m)\">" + placed + "</g></g>"
+            << QVector<int> {128, 128, 0, 0, 128, 128, 0, 0} << QStringList();
+        QTest::newRow("rectangle through its mask at 0.5")
+            << mask({}, maskPicture(4, 2, leftHalf))
+                   + "<rect width=\"4\" height=\"2\" mask=\"url(#m)\" opacity=\"0.5\" "
+                     "transform=\"matrix(10,0,0,10,20,30)\"/>"
+            << QVector<int> {128, 128, 0, 0, 128, 128, 0, 0} << QStringList();
+        QTest::newRow("mask's picture at 0.5")
+            << mask({}, "<g opacity=\"0.5\">" + leftMask + "</g>") + "<g mask=\"url(#m)\">" + placed + "</g>"
+            << QVector<int> {128, 128, 0, 0, 128, 128, 0, 0} << QStringList();
         QTest::newRow("line and picture under a mask")
             << mask({}, leftMask) + "<g mask=\"url(#m)\">" + placed
                    + "<rect x=\"70\" y=\"70\" width=\"5\" height=\"5\" fill=\"none\" stroke=\"black\"/></g>"

@@ -65,6 +65,7 @@ bool SvgHandler::startElement(Bytes name, AttributeSource& at)
     }
     if (own.filter)
         m_out->leaveOut("filter");
+    fade(f, own.opacity);
     Matrix local;
     const Bytes t = at.transform();
     if (!t.empty() && !parseTransform(t, local))
@@ -231,8 +232,31 @@ void SvgHandler::endDrawing(const Frame& f)
     // A shape under a mask that is not the picture of its paint (a line, or under a mask
     // without pictures) is drawn whole, and the mask named. A clip's shapes are its outline, on
     // the clip's own scratch drawing: no mask applies to them.
-    if (m_out->elementCount() > before && !m_inClip)
+    if (m_out->elementCount() > before && !m_inClip) {
         tellMasks(f.mask);
+        tellOpacity(f.faded);
+    }
+}
+
+void SvgHandler::fade(Frame& f, double opacity)
+{
+    if (opacity >= 1.0)
+        return;
+    f.opacity *= opacity;
+    f.fadedOuter = f.faded;
+    f.faded = int(m_stack.size());
+    f.fadeTold = false;
+}
+
+void SvgHandler::tellOpacity(int index)
+{
+    for (int k = index; k >= 0; k = m_stack[size_t(k)].fadedOuter) {
+        Q_ASSERT(k < int(m_stack.size()) && m_stack[size_t(k)].fadedOuter < k);
+        if (!m_stack[size_t(k)].fadeTold) {
+            m_stack[size_t(k)].fadeTold = true;
+            m_out->leaveOut("opacity");
+        }
+    }
 }
 
 bool SvgHandler::root(Bytes name, AttributeSource& at)
@@ -272,6 +296,7 @@ bool SvgHandler::root(Bytes name, AttributeSource& at)
     f.m = f.m * Matrix::fromScale(kMmPerPx, -kMmPerPx);
     SvgOwn own;
     computeStyle(name, at, SvgStyle(), f.style, own);
+    fade(f, own.opacity);
     m_stack.push_back(f);
     return true;
 }

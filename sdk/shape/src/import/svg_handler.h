@@ -68,6 +68,12 @@ private:
         bool inPara = false; // in one of its paragraphs
         bool inBox = false; // in a text laid out in a box of its own (SVG 2)
         int mask = -1; // the innermost mask in force (m_masks), -1 for none
+        // The opacity in force: the element's own times its ancestors'. Pictures carry it in
+        // their alpha; a shape cannot, and the elements whose opacity falls on one are named.
+        double opacity = 1.0;
+        int faded = -1; // the innermost open element of an opacity of its own (in m_stack), -1 for none
+        int fadedOuter = -1; // for such an element: the next one outwards
+        bool fadeTold = false; // for such an element: its opacity was named
     };
     // A flowed text: the rectangle its words flow into (in the flowRoot's coordinates) and its
     // paragraphs, each the runs of characters as they came with their style.
@@ -104,6 +110,7 @@ private:
         Matrix m;
         int clip;
         std::vector<InnerMask> masks;
+        double opacity; // in force on it in the mask
     };
     // What a mask draws: pictures only, or it is not usable. What of their paint shows is the
     // mask's type: their luminance (times their alpha), or their alpha.
@@ -178,6 +185,14 @@ private:
 
     // The masks in force from `index` outwards were not applied: each is named once.
     void tellMasks(int index);
+
+    // Frame f (a copy of its parent's, pushed on m_stack next) of an element of opacity
+    // `opacity` of its own.
+    void fade(Frame& f, double opacity);
+
+    // The opacities of the open elements from m_stack[index] outwards (Frame::faded) were not
+    // applied: each element's is named once.
+    void tellOpacity(int index);
 
     // The mask in force around mask k's element (-1 for none). A mask's outer one was in force
     // before it and so lies below it: a chain of masks only goes down, and ends.
@@ -260,14 +275,14 @@ private:
     bool unreadType(const Node* mask) const;
 
     // The pictures of a mask's element into out, in the mask's coordinates, with the clip (-1 for
-    // none) and the masks in force on the element there; false for anything else drawn, and past
+    // none), the opacity and the masks in force on the element there; false for anything else drawn, and past
     // the bounds (`budget` the elements that may still be read).
-    bool gatherMask(const Node& n, const Matrix& m, int clip, std::vector<InnerMask>& masks, MaskContent& out,
-                    size_t depth, size_t& budget);
+    bool gatherMask(const Node& n, const Matrix& m, int clip, double opacity, std::vector<InnerMask>& masks,
+                    MaskContent& out, size_t depth, size_t& budget);
 
-    // gatherMask of an element drawn in the mask, placed by `placed`.
-    bool gatherDrawn(const Node& n, const Matrix& placed, int clip, std::vector<InnerMask>& masks, MaskContent& out,
-                     size_t depth, size_t& budget);
+    // gatherMask of an element drawn in the mask, placed by `placed`, under `opacity` (its own too).
+    bool gatherDrawn(const Node& n, const Matrix& placed, int clip, double opacity, std::vector<InnerMask>& masks,
+                     MaskContent& out, size_t depth, size_t& budget);
 
     // A mask's pictures read and placed on a masked picture's pixels: each with its clip (in the
     // mask's coordinates) and the masks inside the mask in force on it.
@@ -278,6 +293,7 @@ private:
             const utils::Image* image;
             QTransform toPicture; // its pixels to the masked picture's
             int clip;
+            double opacity;
             std::vector<PaintedMask> masks;
         };
         std::vector<Item> items;
@@ -310,6 +326,13 @@ private:
     // or the masks pass their bound. False when the drawing is refused, or the masked copy does
     // not fit in memory (the picture is then left out, told).
     bool maskPicture(int index, const Matrix& pixels, utils::Image& masked);
+
+    // The picture's alpha times `opacity`. False when the drawing is refused, or the faded copy
+    // does not fit in memory (the picture is then left out, told).
+    bool fadePicture(double opacity, utils::Image& picture);
+
+    // A picture's copy that does not fit in memory: the picture is left out, and told.
+    bool pictureOutOfMemory();
 
     // The lengths of a list attribute ("x", "dx" ...) into out, up to the first that is none
     // (at most as many as a drawing's segments: no text holds more characters).

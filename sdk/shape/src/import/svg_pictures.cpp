@@ -160,6 +160,8 @@ bool SvgHandler::placePicture(const utils::Image& image, const Matrix& pixels, c
     utils::Image shown = image;
     if (f.mask >= 0 && !maskPicture(f.mask, pixels, shown))
         return !m_out->failed();
+    if (f.opacity < 1.0 && !fadePicture(f.opacity, shown))
+        return !m_out->failed();
     auto entity = std::make_shared<ImageEntity>();
     if (entity->changeOriginalImage(shown) != kErrSuccess)
         return true;
@@ -309,7 +311,7 @@ const SvgHandler::MaskContent* SvgHandler::maskContent(const Node& mask)
     ++m_maskNesting;
     bool ok = true;
     for (size_t i = 0; ok && i < mask.children.size(); ++i)
-        ok = gatherMask(*mask.children[i], Matrix(), -1, masks, content, 0, budget);
+        ok = gatherMask(*mask.children[i], Matrix(), -1, 1.0, masks, content, 0, budget);
     --m_maskNesting;
     if (!ok)
         return nullptr;
@@ -323,8 +325,8 @@ bool SvgHandler::unreadType(const Node* mask) const
     return known != m_maskContents.end() && known->second.unreadType;
 }
 
-bool SvgHandler::gatherMask(const Node& n, const Matrix& m, int clip, std::vector<InnerMask>& masks, MaskContent& out,
-                            size_t depth, size_t& budget)
+bool SvgHandler::gatherMask(const Node& n, const Matrix& m, int clip, double opacity, std::vector<InnerMask>& masks,
+                            MaskContent& out, size_t depth, size_t& budget)
 {
     if (n.name.empty())
         return true; // character data
@@ -364,14 +366,14 @@ bool SvgHandler::gatherMask(const Node& n, const Matrix& m, int clip, std::vecto
         }
         masks.push_back(InnerMask {content, placed});
     }
-    const bool ok = gatherDrawn(n, placed, clip, masks, out, depth, budget);
+    const bool ok = gatherDrawn(n, placed, clip, opacity * own.opacity, masks, out, depth, budget);
     if (own.mask)
         masks.pop_back();
     return ok;
 }
 
-bool SvgHandler::gatherDrawn(const Node& n, const Matrix& placed, int clip, std::vector<InnerMask>& masks,
-                             MaskContent& out, size_t depth, size_t& budget)
+bool SvgHandler::gatherDrawn(const Node& n, const Matrix& placed, int clip, double opacity,
+                             std::vector<InnerMask>& masks, MaskContent& out, size_t depth, size_t& budget)
 {
     if (n.name == "image") {
         size_t painted = 1;
@@ -380,12 +382,12 @@ bool SvgHandler::gatherDrawn(const Node& n, const Matrix& placed, int clip, std:
         out.painted += painted;
         if (out.painted > kMostMaskLayers)
             return false;
-        out.pictures.push_back(MaskPicture {&n, placed, clip, masks});
+        out.pictures.push_back(MaskPicture {&n, placed, clip, masks, opacity});
         return true;
     }
     if (n.name == "g") {
         for (const auto& child : n.children)
-            if (!gatherMask(*child, placed, clip, masks, out, depth + 1, budget))
+            if (!gatherMask(*child, placed, clip, opacity, masks, out, depth + 1, budget))
                 return false;
         return true;
     }
@@ -399,7 +401,7 @@ bool SvgHandler::gatherDrawn(const Node& n, const Matrix& placed, int clip, std:
         const Bytes xs = node.value("x"), ys = node.value("y");
         if (!target || (!xs.empty() && !parseLength(xs, x)) || (!ys.empty() && !parseLength(ys, y)))
             return false;
-        return gatherMask(*target, Matrix::fromTranslate(x, y) * placed, clip, masks, out, depth + 1, budget);
+        return gatherMask(*target, Matrix::fromTranslate(x, y) * placed, clip, opacity, masks, out, depth + 1, budget);
     }
     return false;
 }
@@ -454,7 +456,7 @@ int SvgHandler::paintedMask(const MaskContent& content, const QTransform& toPict
         const std::vector<double> box {0.0, 0.0, double(image.width()), double(image.height())};
         const Matrix placed
             = viewBoxMatrix(box, w, h, node.value("preserveAspectRatio")) * Matrix::fromTranslate(x, y) * mp.m;
-        PaintedMask::Item item {&image, qtTransform(placed) * toPicture, mp.clip, {}};
+        PaintedMask::Item item {&image, qtTransform(placed) * toPicture, mp.clip, mp.opacity, {}};
         for (const InnerMask& inner : mp.masks) {
             item.masks.emplace_back();
             const int ready = paintedMask(*inner.content, qtTransform(inner.m) * toPicture, item.masks.back());
@@ -501,6 +503,7 @@ bool SvgHandler::paintMask(const PaintedMask& mask, QImage& band, int top)
         {
             QPainter painter(item.masks.empty() ? &band : &alone);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(item.opacity);
             painter.setTransform(toBand);
             if (c.region)
                 painter.setClipRect(QRectF(c.x, c.y, c.w, c.h));
@@ -563,13 +566,8 @@ bool SvgHandler::maskPicture(int index, const Matrix& pixels, utils::Image& mask
     // picture's worth of memory.
     constexpr int kBandRows = 64;
     QImage band(w, std::min(h, kBandRows), QImage::Format_ARGB32_Premultiplied);
-    const auto outOfMemory = [this] {
-        qWarning("SVG import: a masked picture does not fit in memory; left out");
-        m_out->leaveOut("image (out of memory)");
-        return false;
-    };
     if (shown.isNull() || band.isNull())
-        return outOfMemory();
+        return pictureOutOfMemory();
     for (int top = 0; top < h; top += kBandRows) {
         if (m_out->cancelled())
             return false;
@@ -577,16 +575,43 @@ bool SvgHandler::maskPicture(int index, const Matrix& pixels, utils::Image& mask
         for (const PaintedMask& layer : layers) {
             band.fill(Qt::transparent);
             if (!paintMask(layer, band, top))
-                return outOfMemory();
+                return pictureOutOfMemory();
             QImage rowsShown(shown.scanLine(top), w, rows, shown.bytesPerLine(), QImage::Format_ARGB32);
             applyMask(band, layer.content->type, rowsShown, rows, true);
         }
     }
     utils::Image held = utils::Image::fromQImage(std::move(shown), masked.dpiX(), masked.dpiY());
     if (held.isNull())
-        return outOfMemory();
+        return pictureOutOfMemory();
     masked = std::move(held);
     return true;
+}
+
+bool SvgHandler::fadePicture(double opacity, utils::Image& picture)
+{
+    // The faded copy is weighed as a picture of its own before it is made.
+    if (!m_out->pictureFits(ImageEntity::pictureCostBytes(picture.width(), picture.height(), 4)))
+        return false;
+    QImage shown = picture.toQImage().convertToFormat(QImage::Format_ARGB32);
+    if (shown.isNull())
+        return pictureOutOfMemory();
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            row[x] = (row[x] & 0x00FFFFFFu) | (QRgb(std::lround(qAlpha(row[x]) * opacity)) << 24);
+    }
+    utils::Image held = utils::Image::fromQImage(std::move(shown), picture.dpiX(), picture.dpiY());
+    if (held.isNull())
+        return pictureOutOfMemory();
+    picture = std::move(held);
+    return true;
+}
+
+bool SvgHandler::pictureOutOfMemory()
+{
+    qWarning("SVG import: a masked or faded picture does not fit in memory; left out");
+    m_out->leaveOut("image (out of memory)");
+    return false;
 }
 
 } // namespace sdk::vecimport

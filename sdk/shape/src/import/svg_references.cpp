@@ -176,6 +176,7 @@ bool SvgHandler::instance(const Node& symbol, AttributeSource& at)
     Frame f = parent;
     SvgOwn own;
     computeStyle(bytesOf(symbol.name), const_cast<Node&>(symbol), parent.style, f.style, own);
+    fade(f, own.opacity);
     bool ok = true;
     if (!own.displayNone) {
         double w = m_viewWidth, h = m_viewHeight;
@@ -314,6 +315,8 @@ bool SvgHandler::markers(const Frame f)
                * Matrix::fromTranslate(v.p.x(), v.p.y()) * f.m;
         mf.clip = f.clip;
         mf.mask = f.mask;
+        mf.opacity = f.opacity;
+        mf.faded = f.faded;
         m_stack.push_back(mf);
         m_using.push_back(marker);
         const bool ok = replayChildren(*marker);

@@ -163,6 +163,12 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
         own.maskType = value.is("alpha")       ? SvgOwn::Alpha
                        : value.is("luminance") ? SvgOwn::Luminance
                                                : SvgOwn::UnreadMaskType;
+    } else if (name.is("opacity")) {
+        // A number or a percentage, clamped to 0 to 1; anything else leaves it as it was.
+        const bool percent = value.endsWith('%');
+        double v = 0;
+        if (parseNumber(value.p, value.e - (percent ? 1 : 0), v))
+            own.opacity = std::min(1.0, std::max(0.0, percent ? v / 100.0 : v));
     } else if (name.is("filter")) {
         own.filter = !value.is("none");
     } else if (name.is("clip-path")) {

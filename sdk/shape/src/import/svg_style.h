@@ -61,6 +61,8 @@ struct SvgOwn {
     // A mask's: what of its paint shows what it is on (mask-type), or a value not read.
     enum MaskType : uint8_t { Luminance, Alpha, UnreadMaskType };
     MaskType maskType = Luminance;
+    // The element's own opacity, 0 to 1 (its ancestors' multiply it).
+    double opacity = 1.0;
     bool filter = false;
     // A text laid out in a box (SVG 2): the shape it flows into (an id), or another form of it
     // that is not read; the width of its lines (inline-size); the room kept inside the shape.
@@ -153,9 +155,9 @@ bool parseSvgLength(Bytes text, double& out, double percentBase = 0.0);
 
 // The presentation attributes the reader takes, in the order they are applied.
 inline constexpr const char* kPresentationAttributes[]
-    = {"display",    "visibility",  "fill",        "stroke",      "stroke-width", "font-family",
-       "font-size",  "font-weight", "font-style",  "text-anchor", "clip-path",    "marker-start",
-       "marker-mid", "marker-end",  "white-space", "mask",        "filter",       "mask-type"};
+    = {"display",     "visibility", "fill",        "stroke",    "stroke-width", "font-family", "font-size",
+       "font-weight", "font-style", "text-anchor", "clip-path", "marker-start", "marker-mid",  "marker-end",
+       "white-space", "mask",       "filter",      "mask-type", "opacity"};
 inline constexpr size_t kPresentationAttributeCount = sizeof kPresentationAttributes / sizeof *kPresentationAttributes;
 
 } // namespace sdk::vecimport
