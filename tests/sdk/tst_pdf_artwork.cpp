@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <cstdio>
@@ -654,8 +655,9 @@ private slots:
 
     // Pages painted through PDF soft masks (written by cairo, some rewritten by Ghostscript) come
     // in as MuPDF renders them, each mask by its own kind: an Alpha mask by the alpha of its
-    // group, a Luminosity mask by its luminance; what the page paints at part of its alpha comes in
-    // so. Every import ends (bounded), nested masks too.
+    // group, a Luminosity mask by its luminance, colour weighed as the PDF weighs it (marked so on
+    // the converted page's mask, which stays well-formed); what the page paints at part of its
+    // alpha comes in so. Every import ends (bounded), nested masks too.
     // Each picture's pixel has MuPDF's alpha at its middle within a few levels, MuPDF paints
     // nothing outside the pictures, and what the page shows as transparent is not marked. A
     // Luminosity mask over a backdrop, which the SVG page cannot hold, is named and not applied. (A
@@ -670,6 +672,7 @@ private slots:
         QTest::newRow("alpha mask of black paint") << "alpha-black" << none << true;
         QTest::newRow("alpha mask of grey paint") << "alpha-grey" << none << true;
         QTest::newRow("luminosity mask of grey paint") << "luminosity-grey" << none << true;
+        QTest::newRow("luminosity mask of colour paint") << "luminosity-colour" << none << true;
         QTest::newRow("picture painted at half") << "picture-at-half" << none << true;
         QTest::newRow("masked fill in a group painted at half") << "group-at-half" << none << true;
         QTest::newRow("black through an 8-bit mask") << "alpha-disc" << none << true;
@@ -699,6 +702,12 @@ private slots:
         }
         const QByteArray output = QFile::encodeName(dir.filePath(QStringLiteral("page.svg")));
         QCOMPARE(convertPdfToSvg(QFile::encodeName(pdf).constData(), output.constData()), 1);
+        const QByteArray converted = quorix::test::readBytes(dir.filePath(QStringLiteral("page1.svg")));
+        QCOMPARE(converted.contains(" data-luminance=\"pdf\""), page.startsWith(QLatin1String("luminosity")));
+        QXmlStreamReader xml(converted);
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         if (!asRendered)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("mask-type not read")));
         SdkError err = kErrFailed;

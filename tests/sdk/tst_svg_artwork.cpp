@@ -1189,6 +1189,17 @@ private slots:
                                                        + dataUri(colours) + "\"/></g>")
                                               + "<g mask=\"url(#m)\">" + placed + "</g>"
                                        << luminance << QStringList();
+        // A converted PDF page's luminosity mask is weighed as the PDF weighs colour: 0.30 red,
+        // 0.59 green, 0.11 blue.
+        QVector<int> pdfLuminance;
+        for (const QRgb paint : paints)
+            pdfLuminance << int(std::lround(0.30 * qRed(paint) + 0.59 * qGreen(paint) + 0.11 * qBlue(paint)));
+        QTest::newRow("coloured mask of a PDF page")
+            << mask("mask-type=\"luminance\" data-luminance=\"pdf\"",
+                    "<g transform=\"matrix(10,0,0,10,20,30)\"><image width=\"4\" height=\"2\" href=\""
+                        + dataUri(colours) + "\"/></g>")
+                   + "<g mask=\"url(#m)\">" + placed + "</g>"
+            << pdfLuminance << QStringList();
         QTest::newRow("grey levels") << mask({}, "<g transform=\"matrix(10,0,0,10,20,30)\">"
                                                      + maskPicture(4, 2, {0, 64, 128, 255, 255, 128, 64, 0}) + "</g>")
                                             + "<g mask=\"url(#m)\">" + placed + "</g>"

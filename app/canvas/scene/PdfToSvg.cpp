@@ -65,10 +65,13 @@ constexpr size_t kDroppedLength = sizeof kDropped - 1;
 // The SVG device writes every soft mask alike (read by luminance), though a PDF's soft mask is
 // either the alpha or the luminosity of its group. Each mask it begins gets an empty layer of
 // this name and its kind right after its opening tag; the page's bytes then carry the kind onto
-// the tag as its mask-type, and the layer goes.
+// the tag as its mask-type (a luminosity mask's with its weighing, data-luminance="pdf"), and the
+// layer goes.
 constexpr char kMaskStart[] = "<mask id=\"mask_";
 constexpr size_t kMaskStartLength = sizeof kMaskStart - 1;
 constexpr char kKindLayer[] = "quorix-mask-type:";
+// The kinds of a luminosity mask begin so.
+constexpr char kLuminance[] = "luminance";
 // What is held after a mask's opening tag at most: the tag and the kind's layer take some 100
 // bytes, so a mask of a picture (a long tag of its picture next) goes on after 256.
 constexpr size_t kMostHeld = 256;
@@ -254,7 +257,7 @@ void notedBeginMask(fz_context* ctx, fz_device* dev, fz_rect area, int luminosit
         fz_catch(ctx) black = false;
         black = black && backdrop * 255 < 0.5f;
     }
-    const char* kind = !luminosity ? "alpha" : black ? "luminance" : "luminance-on-backdrop";
+    const char* kind = !luminosity ? "alpha" : black ? kLuminance : "luminance-on-backdrop";
     char name[64];
     std::snprintf(name, sizeof name, "%s%s", kKindLayer, kind);
     g_counting->counted.begin_layer(ctx, dev, name);
@@ -327,6 +330,10 @@ bool kindOnTag(const std::string& held, std::string& out)
     out.assign(held, 0, idEnd);
     out.append("\" mask-type=\"");
     out.append(held, kind, kindEnd - kind);
+    // A luminosity mask turns its group's colour to grey as the PDF does, not by SVG's weights:
+    // said in a data attribute, which keeps the page a valid SVG file.
+    if (held.compare(kind, std::strlen(kLuminance), kLuminance) == 0)
+        out.append("\" data-luminance=\"pdf");
     out.append("\">");
     return true;
 }

@@ -51,7 +51,8 @@ inline const char* const kKeptAttributes[] = {"id",
                                               "orient",
                                               "dx",
                                               "dy",
-                                              "xml:space"};
+                                              "xml:space",
+                                              "data-luminance"};
 
 inline Bytes bytesOf(const std::string& s)
 {

@@ -117,6 +117,10 @@ private:
     struct MaskContent {
         bool usable = false;
         SvgOwn::MaskType type = SvgOwn::Luminance;
+        // The luminance's weights of red, green and blue in 256ths: SVG's (0.2125, 0.7154,
+        // 0.0721), or a PDF's (0.30, 0.59, 0.11) where a converted page marks the mask as a PDF's
+        // soft mask (data-luminance="pdf").
+        int weights[3] = {54, 183, 19};
         bool unreadType = false; // not usable for a mask-type not read, its own or an inner mask's
         std::vector<MaskPicture> pictures;
         size_t painted = 0; // the pictures painted for it, those of the masks inside it too
@@ -310,9 +314,9 @@ private:
     int paintedMask(const MaskContent& content, const QTransform& toPicture, PaintedMask& out);
 
     // The share of each pixel of `band` that shows through `mask` (painted alike): by the mask's
-    // type, the luminance of its paint times its alpha, or its alpha. `band` premultiplied, or
-    // (`alphaOnly`) only its alpha.
-    static void applyMask(const QImage& mask, SvgOwn::MaskType type, QImage& band, int rows, bool alphaOnly);
+    // type, the luminance of its paint (by its weights) times its alpha, or its alpha. `band`
+    // premultiplied, or (`alphaOnly`) only its alpha.
+    static void applyMask(const QImage& mask, const MaskContent& content, QImage& band, int rows, bool alphaOnly);
 
     // Paints a mask's pictures on `band` (the masked picture's rows from `top`, cleared by the
     // caller), each through its clip and the masks inside the mask on it. False when a band for

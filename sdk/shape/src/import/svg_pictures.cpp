@@ -288,6 +288,12 @@ const SvgHandler::MaskContent* SvgHandler::maskContent(const Node& mask)
     content.unreadType = own.maskType == SvgOwn::UnreadMaskType;
     if (content.unreadType)
         return nullptr;
+    if (node.value("data-luminance").is("pdf")) {
+        // A PDF turns colour to grey as 0.30 R + 0.59 G + 0.11 B.
+        content.weights[0] = 77;
+        content.weights[1] = 151;
+        content.weights[2] = 28;
+    }
     if (node.value("maskContentUnits").is("objectBoundingBox"))
         return nullptr;
     const Bytes xs = node.value("x"), ys = node.value("y"), ws = node.value("width"), hs = node.value("height");
@@ -468,9 +474,10 @@ int SvgHandler::paintedMask(const MaskContent& content, const QTransform& toPict
     return 1;
 }
 
-void SvgHandler::applyMask(const QImage& mask, SvgOwn::MaskType type, QImage& band, int rows, bool alphaOnly)
+void SvgHandler::applyMask(const QImage& mask, const MaskContent& content, QImage& band, int rows, bool alphaOnly)
 {
-    const bool byAlpha = type == SvgOwn::Alpha;
+    const bool byAlpha = content.type == SvgOwn::Alpha;
+    const int r = content.weights[0], g = content.weights[1], b = content.weights[2];
     const int w = band.width();
     for (int y = 0; y < rows; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
@@ -478,7 +485,7 @@ void SvgHandler::applyMask(const QImage& mask, SvgOwn::MaskType type, QImage& ba
         for (int x = 0; x < w; ++x) {
             // Premultiplied: the luminance already carries the alpha.
             const QRgb m = in[x];
-            const int share = byAlpha ? qAlpha(m) : (54 * qRed(m) + 183 * qGreen(m) + 19 * qBlue(m)) >> 8;
+            const int share = byAlpha ? qAlpha(m) : (r * qRed(m) + g * qGreen(m) + b * qBlue(m)) >> 8;
             const auto times = [share](int c) { return (c * share + 127) / 255; };
             const int alpha = times(qAlpha(out[x]));
             out[x] = alphaOnly ? (out[x] & 0x00FFFFFFu) | (QRgb(alpha) << 24)
@@ -522,7 +529,7 @@ bool SvgHandler::paintMask(const PaintedMask& mask, QImage& band, int top)
             shares.fill(Qt::transparent);
             if (!paintMask(inner, shares, top))
                 return false;
-            applyMask(shares, inner.content->type, alone, alone.height(), false);
+            applyMask(shares, *inner.content, alone, alone.height(), false);
         }
         QPainter painter(&band);
         painter.drawImage(QPointF(0, 0), alone);
@@ -577,7 +584,7 @@ bool SvgHandler::maskPicture(int index, const Matrix& pixels, utils::Image& mask
             if (!paintMask(layer, band, top))
                 return pictureOutOfMemory();
             QImage rowsShown(shown.scanLine(top), w, rows, shown.bytesPerLine(), QImage::Format_ARGB32);
-            applyMask(band, layer.content->type, rowsShown, rows, true);
+            applyMask(band, *layer.content, rowsShown, rows, true);
         }
     }
     utils::Image held = utils::Image::fromQImage(std::move(shown), masked.dpiX(), masked.dpiY());
