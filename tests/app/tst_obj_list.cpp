@@ -12,17 +12,22 @@
 #include "Shapes.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/dialogs/ArrayDialog.h"
 #include "canvas/dialogs/FillDialog.h"
 #include "canvas/dialogs/MatrixDialog.h"
+#include "canvas/items/CircleObject.h"
+#include "canvas/items/DrawSettings.h"
 #include "canvas/items/RectObject.h"
 #include "canvas/items/SelectionBoxObjcet.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "core/context/MainActionId.h"
+#include "core/translations/Translate.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/properties/ObjPropertyWidget.h"
+#include "panels/vision/VisionClone.h"
 #include "shape/CodeEntities.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
@@ -38,6 +43,7 @@
 #include "widgets/controls/CListWidget.h"
 #include "widgets/controls/CMenuToolButton.h"
 #include "widgets/controls/CMessageBox.h"
+#include "widgets/controls/CNumberDoubleEdit.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "widgets/controls/ShapeItemWidget.h"
 #include "zurDI/ZurDocMgr.h"
@@ -52,10 +58,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -186,6 +195,8 @@ private slots:
     void hideSecondOfThreeDrawnShapes();
     void transformCopiesShowAtOnce_data();
     void transformCopiesShowAtOnce();
+    void copiesTakeNamesNoShapeHolds_data();
+    void copiesTakeNamesNoShapeHolds();
 
 private:
     DocSceneHandle newDocument();
@@ -1629,6 +1640,125 @@ void TstObjList::transformCopiesShowAtOnce()
     for (int i = 0; i < m_list->itemCount(); ++i)
         QCOMPARE(m_list->listWidget()->item(i)->isSelected(), i >= 2);
     dialog->hide();
+}
+
+// Every way a copy (or a new shape) comes into a document that already holds the names this
+// session's running numbers give next, as a document saved in another session does: each new row
+// of the list shows a name of its own, the type's name and a number, that no shape of the
+// document held, a group's members included; the originals keep their names.
+enum class CopyWay { ApplyCopy, Array, RectangularArray, CircularArray, Paste, PasteTwice, VisionFill, NewShape };
+Q_DECLARE_METATYPE(CopyWay)
+
+void TstObjList::copiesTakeNamesNoShapeHolds_data()
+{
+    QTest::addColumn<CopyWay>("way");
+    QTest::addColumn<int>("added");
+    QTest::newRow("transform Apply copy") << CopyWay::ApplyCopy << 1;
+    QTest::newRow("array 2 x 2") << CopyWay::Array << 3;
+    QTest::newRow("rectangular array 2 x 2") << CopyWay::RectangularArray << 3;
+    QTest::newRow("circular array of 3") << CopyWay::CircularArray << 2;
+    QTest::newRow("copy and paste") << CopyWay::Paste << 1;
+    QTest::newRow("paste twice") << CopyWay::PasteTwice << 2;
+    QTest::newRow("vision fill copy") << CopyWay::VisionFill << 1;
+    QTest::newRow("new shape") << CopyWay::NewShape << 1;
+}
+
+void TstObjList::copiesTakeNamesNoShapeHolds()
+{
+    QFETCH(CopyWay, way);
+    QFETCH(int, added);
+    newDocument();
+    const QString prefix = Translate::shapeTypeName(kShapeEllipse);
+    const int next = nextObjectNumber(kShapeEllipse) + 1;
+    const auto ellipse = [&](int number, double x) {
+        auto e = std::make_shared<EllipseEntity>((prefix + QString::number(number)).toStdString());
+        e->changeWidth(4);
+        e->changeHeight(3);
+        e->translate(x, 0);
+        return e;
+    };
+    const auto source = ellipse(next, 0);
+    const auto second = ellipse(next + 1, 10);
+    const auto member = ellipse(next + 2, 20);
+    auto group = std::make_shared<GroupEntity>("the group");
+    group->changeSubShapeList(ShapeList {member, rectangle("r", 30)});
+    addShapes(ShapeList {source, second, group});
+    QStringList held;
+    for (const ShapePtr& s : {ShapePtr(source), ShapePtr(second), ShapePtr(member), ShapePtr(group)})
+        held << QString::fromStdString(s->getName());
+    m_scene->setSelection({m_scene->objectOf(source.get())}, true);
+    QCOMPARE(m_list->itemCount(), 3);
+
+    // The dialogs as a user fills them: a few real copies; "Save changes?" is answered No.
+    DialogAnswerHook::setForTests([](const BoxRequest& r) {
+        if (r.kind != BoxRequest::Dialog)
+            return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
+        if (auto* dialog = qobject_cast<ArrayDialog*>(r.box)) {
+            dialog->findChild<QRadioButton*>(QStringLiteral("radio_rect"))->click();
+            for (const char* count : {"edit_rect_horCount", "edit_rect_verCount"})
+                dialog->findChild<CNumberDoubleEdit*>(QLatin1String(count))->setValue(2);
+            dialog->findChild<QCheckBox*>(QStringLiteral("check_InnerArray"))->setChecked(false);
+        } else if (auto* columns = r.box->findChild<QSpinBox*>(QStringLiteral("edit_rect_horCount"))) {
+            columns->setValue(2);
+            r.box->findChild<QSpinBox*>(QStringLiteral("edit_rect_verCount"))->setValue(2);
+        } else if (auto* count = r.box->findChild<QSpinBox*>(QStringLiteral("edit_circle_count"))) {
+            count->setValue(3);
+        }
+        return 1;
+    });
+    const auto act = [this](MainActionId id) { emit m_window->signal_mainAct(int(id)); };
+    switch (way) {
+    case CopyWay::ApplyCopy: {
+        act(MainActionId::Transform);
+        MatrixDialog* dialog = m_window->findChild<MatrixDialog*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("btn_move")), Qt::LeftButton);
+        dialog->findChild<QPushButton*>(QStringLiteral("btn_applyToCopy"))->click();
+        dialog->hide();
+        break;
+    }
+    case CopyWay::Array:
+        act(MainActionId::Array);
+        break;
+    case CopyWay::RectangularArray:
+        m_window->docViewDock()->on_slot_othersAct(idOf(MainActionId::RectangularArray));
+        break;
+    case CopyWay::CircularArray:
+        m_window->docViewDock()->on_slot_othersAct(idOf(MainActionId::CircularArray));
+        break;
+    case CopyWay::Paste:
+    case CopyWay::PasteTwice:
+        act(MainActionId::Copy);
+        act(MainActionId::Paste);
+        if (way == CopyWay::PasteTwice)
+            act(MainActionId::Paste);
+        break;
+    case CopyWay::VisionFill:
+        visionclone::addTaggedCopies(m_scene->doc(), ShapeList {source}, QPointF(50, 50), 0);
+        m_list->refresh();
+        break;
+    case CopyWay::NewShape:
+        m_scene->addObject(QSharedPointer<CircleObject>::create(nullptr), true);
+        break;
+    }
+    QCOMPARE(m_list->itemCount(), 3 + added);
+    QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
+
+    QStringList shown;
+    for (int i = 0; i < m_list->itemCount(); ++i) {
+        m_list->listWidget()->scrollToItem(m_list->listWidget()->item(i));
+        QVERIFY(m_list->rowWidget(i));
+        shown << fullName(m_list->rowWidget(i));
+    }
+    QCOMPARE(shown.mid(0, 3), (QStringList {held[0], held[1], held[3]}));
+    const QRegularExpression defaultName(QRegularExpression::escape(prefix) + QStringLiteral("[1-9][0-9]*"));
+    QStringList taken = held;
+    for (const QString& name : shown.mid(3)) {
+        QVERIFY2(defaultName.match(name).capturedLength() == name.size(), qPrintable(name));
+        QVERIFY2(!taken.contains(name),
+                 qPrintable(name + QStringLiteral(" beside ") + taken.join(QStringLiteral(", "))));
+        taken << name;
+    }
 }
 
 #include "tst_obj_list.moc"

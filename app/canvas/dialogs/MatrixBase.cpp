@@ -2,7 +2,6 @@
 
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/ObjectListLink.h"
-#include "core/translations/Translate.h"
 #include "shape/ShapeEntity.h"
 #include "shape/ShapeList.h"
 #include "zurDI/ZurDoc.h"
@@ -105,6 +104,7 @@ void MatrixBase::addTransformedCopies(const std::function<SdkError(ShapeEntity&)
     if (!doc)
         return;
     ShapeList copies;
+    ObjectNamer names(doc.get());
     for (const auto& object : m_selection) {
         const std::shared_ptr<ShapeEntity> shape = object ? object->sdk_shape() : nullptr;
         if (!shape)
@@ -113,8 +113,7 @@ void MatrixBase::addTransformedCopies(const std::function<SdkError(ShapeEntity&)
         if (!copy || change(*copy) != kErrSuccess)
             continue;
         // A copy is an object of its own, named as an array's copies are.
-        copy->changeName(
-            makeObjectName(Translate::shapeTypeName(static_cast<quint8>(copy->type())), copy->type()).toStdString());
+        names.nameCopy(*copy);
         copies.push_back(copy);
     }
     if (copies.empty())

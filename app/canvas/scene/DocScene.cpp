@@ -837,7 +837,8 @@ void DocScene::addObject(QSharedPointer<InteractiveObject> object, bool select)
         m_doc->selectShape(ShapeList());
         entity->setSelected(true);
     }
-    entity->changeName(makeObjectName(QString::fromStdString(entity->getName()), entity->type()).toStdString());
+    entity->changeName(
+        ObjectNamer(m_doc.get()).next(QString::fromStdString(entity->getName()), entity->type()).toStdString());
     entity->changePenNo(static_cast<uint8_t>(m_doc->getDefaultPenId()));
     writeDefaultMarkValues(*m_doc, *entity);
     // Whatever the state before: the announcement of the addition must re-read the document.
@@ -1049,12 +1050,11 @@ void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner
         for (const QSharedPointer<InteractiveObject>& object : sel)
             object->QGraphicsItem::setSelected(false);
         // The copies get names of their own; the user's names of the originals stay.
+        ObjectNamer names(m_doc.get());
         for (const ShapePtr& shape : shapes) {
             if (!shape || std::find(before.begin(), before.end(), shape) != before.end())
                 continue;
-            shape->changeName(
-                makeObjectName(Translate::shapeTypeName(static_cast<quint8>(shape->type())), shape->type())
-                    .toStdString());
+            names.nameCopy(*shape);
         }
         m_doc->selectShape(shapes);
         notifyDocChanged();
@@ -1649,6 +1649,8 @@ void DocScene::paste(const QPointF* target, int count)
                               CMessageBox::titleTip(), CMessageBox::Ok);
         return;
     }
+    // A copy beside its source, or beside another shape of its name, is named anew.
+    ObjectNamer(m_doc.get()).namePasted(copies);
     m_doc->selectShape(copies);
     if (ObjectListLink* dock = ObjectListLink::instance())
         dock->syncItems(1);

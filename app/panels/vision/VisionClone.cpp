@@ -3,6 +3,7 @@
 #include "CameraMgr.h"
 #include "Vision.h"
 #include "VisionApi.h"
+#include "canvas/items/DrawSettings.h"
 #include "canvas/items/ObjectListLink.h"
 #include "shape/ShapeEntity.h"
 #include "utils/Logger.h"
@@ -106,7 +107,10 @@ ShapeList addTaggedCopies(const std::shared_ptr<ZurDoc>& doc, const ShapeList& s
     const ShapeList copies = source.clone(false);
     if (copies.empty())
         return copies;
+    // Copies listed with the design, each named anew.
+    ObjectNamer names(doc.get());
     for (const ShapePtr& copy : copies) {
+        names.nameCopy(*copy);
         Variant data = copy->getUserData();
         data.set(kCloneKey, "true");
         copy->changeUserData(data);
