@@ -16,9 +16,11 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/PickTool.h"
+#include "core/context/MainActionId.h"
 #include "core/utils/Theme.h"
 #include "panels/editstrip/TopEditTool.h"
 #include "panels/marking/MarkSet.h"
+#include "panels/pens/ALLPenPara.h"
 #include "panels/properties/ObjPropertyWidget.h"
 #include "shape/CodeEntities.h"
 #include "shape/Entities.h"
@@ -26,6 +28,7 @@
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 #include "shell/CApp.h"
+#include "shell/CPenMgrDock.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
 #include "widgets/controls/BoxRequest.h"
@@ -60,6 +63,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -641,6 +645,48 @@ private slots:
         if (!cut.isEmpty())
             qWarning().noquote() << cut.join(QLatin1Char('\n'));
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("at %1 x %2:\n").arg(window->width()).arg(window->height())
+                                           + cut.join(QLatin1Char('\n'))));
+    }
+
+    // The pen window's all-parameters dialog at its least size, in the program's theme and in both
+    // languages: each label, button, group title and number field gets the width its whole text
+    // needs, inside the dialog.
+    void advancedPenDialogShowsWhole_data() { languageRows(); }
+
+    void advancedPenDialogShowsWhole()
+    {
+        QFETCH(QString, language);
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+        setLanguage(language);
+        // Opened as the main menu's entry opens it.
+        CAction command(window);
+        command.setValue(idOf(MainActionId::MaterialParameters));
+        connect(&command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
+        command.trigger();
+        CPenMgrDock* pens = window->penMgrDock();
+        const auto closed = qScopeGuard([pens] { pens->close(); });
+        QVERIFY(pens->isVisible());
+        QStringList cut;
+        QSize least;
+        bool seen = false;
+        // Inside the dialog's modal loop, once it shows.
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<ALLPenPara*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            dialog->resize(1, 1);
+            QCoreApplication::processEvents();
+            least = dialog->size();
+            cut = cutUnder(dialog, dialog->rect());
+            dialog->reject();
+        });
+        QTest::mouseClick(pens->findChild<QPushButton*>(QStringLiteral("btn_advancedSetting")), Qt::LeftButton);
+        QVERIFY(seen);
+        if (!cut.isEmpty())
+            qWarning().noquote() << cut.join(QLatin1Char('\n'));
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("at %1 x %2:\n").arg(least.width()).arg(least.height())
                                            + cut.join(QLatin1Char('\n'))));
     }
 

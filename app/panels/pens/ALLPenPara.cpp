@@ -13,7 +13,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <utility>
@@ -22,6 +26,8 @@ namespace {
 
 // The decimals of the dialog's decimal edits.
 constexpr int kDecimals = 3;
+// The width of the general group's fields in the form.
+constexpr int kFieldWidth = 80;
 
 } // namespace
 
@@ -53,6 +59,11 @@ ALLPenPara::ALLPenPara(QWidget* parent, ZurPenParam* pen, QSharedPointer<DocScen
         edit->setRange(r.min, r.max, kDecimals);
     }
     setSpeedRange();
+    // A group's minimum width in the form is a floor: as a widget's own minimum it would let the
+    // layout squeeze the group, and cut its labels, below what they need in the language shown.
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        if (group->minimumWidth() > 0)
+            m_groupFloors.insert(group, group->minimumWidth());
     updatePenData(false);
 
     // The reset, default-management and document-default actions and these fields are not offered.
@@ -76,6 +87,7 @@ ALLPenPara::ALLPenPara(QWidget* parent, ZurPenParam* pen, QSharedPointer<DocScen
     connect(ui->chk_vectorDot, &QGroupBox::clicked, this, &ALLPenPara::slot_editPenData);
     connect(ui->chk_jitter, &QGroupBox::clicked, this, &ALLPenPara::slot_editPenData);
     connect(ui->chk_penSwitch, &QCheckBox::stateChanged, this, &ALLPenPara::slot_editPenData);
+    fitToTexts(); // without the fields not offered
 }
 
 ALLPenPara::~ALLPenPara()
@@ -102,6 +114,31 @@ void ALLPenPara::setSpeedRange()
 void ALLPenPara::retranslate()
 {
     ui->retranslateUi(this);
+    fitToTexts();
+}
+
+void ALLPenPara::fitToTexts()
+{
+    ensurePolished();
+    // The name field shows the whole name (at least its form width).
+    QLineEdit* name = ui->lineEdit_penName;
+    QStyleOptionFrame option;
+    option.initFrom(name);
+    option.lineWidth = name->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, name);
+    const QMargins margins = name->textMargins();
+    // 2: the edit's own margin on either side of its text.
+    const QSize text(name->fontMetrics().horizontalAdvance(name->text()) + 2 * 2 + margins.left() + margins.right() + 1,
+                     name->fontMetrics().height());
+    const int nameWidth = name->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, name).width();
+    name->setMinimumWidth(std::max(kFieldWidth, nameWidth));
+    name->setMaximumWidth(std::max(kFieldWidth, nameWidth));
+    for (auto group = m_groupFloors.constBegin(); group != m_groupFloors.constEnd(); ++group) {
+        QGroupBox* box = group.key();
+        box->setMinimumWidth(0);
+        if (QLayout* layout = box->layout())
+            layout->invalidate();
+        box->setMinimumWidth(std::max(group.value(), box->minimumSizeHint().width()));
+    }
 }
 
 bool ALLPenPara::changedSinceShown(const QObject* editor, double now)
@@ -164,6 +201,7 @@ void ALLPenPara::updatePenData(bool toRecord)
     const QSignalBlocker blockSwitch(ui->chk_penSwitch);
     ui->lineEdit_penID->setValue(p.penId);
     ui->lineEdit_penName->setText(pendisplay::penName(p));
+    fitToTexts();
     ui->chk_penSwitch->setChecked(p.bEnable);
 
     // A pen number or colour index outside the tables shows colour 0.

@@ -11,6 +11,7 @@
 #include <memory>
 
 class DocScene;
+class QGroupBox;
 
 namespace Ui {
 class ALLPenPara;
@@ -61,6 +62,9 @@ private:
     int penIndex() const;
     // The marking speed editor's range: the laser set's speed limits.
     void setSpeedRange();
+    // The name field as wide as the name, and each group with a minimum width in the form at least
+    // as wide as its texts need in the language shown.
+    void fitToTexts();
     // What every editor shows once the record is in it, after the editor's own rounding.
     void rememberShown();
     // Whether `editor` holds another value than it last showed; if so, that value is now the shown one.
@@ -72,6 +76,7 @@ private:
     ZurPenArray m_penArray;
     ZurLaserSet m_laserSet;
     QHash<const QObject*, double> m_shown;
+    QHash<QGroupBox*, int> m_groupFloors; // the form's minimum widths
     QString m_shownName;
     std::unique_ptr<Ui::ALLPenPara> ui;
 };
