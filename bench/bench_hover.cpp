@@ -3,7 +3,10 @@
 // shown by the document scene in an offscreen 1200 x 900 view, fitted and painted whole), then
 // 20 pointer moves over it (mouse-move events to the view, as Qt delivers them: the scene finds
 // the items under the pointer) and paints of the drawing's object with 1 %, 2 % and 5 % of its
-// area exposed against a paint of all of it. Times are the GUI thread's processor time, medians;
+// area exposed against a paint of all of it, and whole paints beside the floor: a plain QPainter
+// drawing of the same outlines flattened beforehand to a quarter pixel at the view's scale, timed
+// in the same run, with the process's peak against the import's. Times are the GUI thread's
+// processor time, medians;
 // the peak is what the moves add to the resident set's peak over what was resident before them.
 // Each drawing runs in a process of its own, so each starts from the same heap; the machine's
 // load average is printed before and after.
@@ -16,6 +19,7 @@
 #include "BenchDrawings.h"
 #include "BenchMemory.h"
 #include "BenchShown.h"
+#include "canvas/items/DrawSettings.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
@@ -35,6 +39,7 @@
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -72,6 +77,110 @@ QByteArray ringsDxf(int count)
     return out;
 }
 
+// ---- Whole paints beside the painter's floor ----------------------------------------------------
+
+// The points of `in` that a polyline within `tolerance` of it keeps (Douglas-Peucker).
+void simplified(const std::vector<QPointF>& in, double tolerance, QPolygonF& out)
+{
+    out.clear();
+    if (in.size() < 3) {
+        out = QPolygonF(QVector<QPointF>(in.begin(), in.end()));
+        return;
+    }
+    std::vector<char> keep(in.size(), 0);
+    keep.front() = keep.back() = 1;
+    std::vector<std::pair<size_t, size_t>> spans {{0, in.size() - 1}};
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        const QPointF d = in[b] - in[a];
+        const double length = std::hypot(d.x(), d.y());
+        double far = -1;
+        size_t at = a;
+        for (size_t i = a + 1; i < b; ++i) {
+            const QPointF e = in[i] - in[a];
+            const double off
+                = length > 0 ? std::fabs(d.x() * e.y() - d.y() * e.x()) / length : std::hypot(e.x(), e.y());
+            if (off > far) {
+                far = off;
+                at = i;
+            }
+        }
+        if (far > tolerance) {
+            keep[at] = 1;
+            spans.push_back({a, at});
+            spans.push_back({at, b});
+        }
+    }
+    for (size_t i = 0; i < in.size(); ++i)
+        if (keep[i])
+            out << in[i];
+}
+
+// Whole paints of the drawing (a zoom step, a pan, a first showing) beside the floor: a plain
+// QPainter drawing of the same outlines flattened beforehand to a quarter pixel at the view's
+// scale, in the same pen, in this run. Then the process's peak against the import's.
+void wholePaintsBesideFloor(InteractiveObject* object, const QTransform& device, const QSize& size, double importPeakMb)
+{
+    const double pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(device);
+    std::vector<QPolygonF> floor;
+    size_t floorPoints = 0;
+    {
+        std::vector<QPointF> points;
+        QPolygonF kept;
+        object->sdk_shape()->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
+            for (size_t g = 0; g < member.size(); ++g)
+                for (const PathConcept<PointF2d>& path : member.group(g).paths) {
+                    if (path.kind != kPathLine || path.points.empty())
+                        continue;
+                    points.clear();
+                    for (const PointF2d& p : path.points) {
+                        const PointF2d q = member.point(g, p);
+                        points.emplace_back(q.x(), q.y());
+                    }
+                    simplified(points, 0.25 / pixels, kept);
+                    floorPoints += size_t(kept.size());
+                    floor.push_back(kept);
+                }
+            return true;
+        });
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    const QPen pen(QColor(255, 0, 0), 0);
+    const bool antialiased = !isAntialiasOff();
+    std::vector<double> floorMs, wholeMs;
+    for (int i = 0; i < kPaints; ++i) {
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing, antialiased);
+            painter.setWorldTransform(device);
+            painter.setPen(pen);
+            BenchCpuTimer t;
+            for (const QPolygonF& line : floor)
+                painter.drawPolyline(line);
+            floorMs.push_back(t.ms());
+        }
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setWorldTransform(device);
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = object->boundingRect();
+            BenchCpuTimer t;
+            object->paint(&painter, &option, nullptr);
+            wholeMs.push_back(t.ms());
+        }
+    }
+    const double floorMedian = median(floorMs), wholeMedian = median(wholeMs);
+    std::printf("       whole paint %9.2f ms beside the floor's %.2f ms (%zu points a quarter pixel apart): "
+                "%.1f times\n",
+                wholeMedian, floorMedian, floorPoints, floorMedian > 0 ? wholeMedian / floorMedian : 0.0);
+    const double peakMb = double(statusKb("VmHWM:")) / 1024.0;
+    std::printf("       process peak %.0f MB after import, moves and whole paints; the import's %.0f MB (%.2f times)\n",
+                peakMb, importPeakMb, importPeakMb > 0 ? peakMb / importPeakMb : 0.0);
+}
+
 int runOne(const QString& folder, bool rings, int count)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("bench_hover_%1.dxf").arg(count));
@@ -85,6 +194,7 @@ int runOne(const QString& folder, bool rings, int count)
     }
     VectorParse parsed = parseVectorFile(path);
     QFile::remove(path);
+    const double importPeakMb = double(statusKb("VmHWM:")) / 1024.0;
     if (!parsed.group) {
         std::printf("import failed, error 0x%x\n", unsigned(parsed.error));
         return 1;
@@ -164,7 +274,8 @@ int runOne(const QString& folder, bool rings, int count)
         const double partMs = median(parts);
         std::printf(";  %.0f %%: %.2f ms (%.1f %%)", share * 100, partMs, wholeMs > 0 ? 100 * partMs / wholeMs : 0.0);
     }
-    std::printf("\n       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
+    std::printf("\n");
+    wholePaintsBesideFloor(object, device, image.size(), importPeakMb);
     return 0;
 }
 

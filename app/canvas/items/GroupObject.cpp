@@ -1,10 +1,13 @@
 #include "GroupObject.h"
 
+#include "DrawSettings.h"
 #include "ItemHost.h"
+#include "PictureObject.h"
 #include "core/translations/Translate.h"
 #include "shape/Entities.h"
 #include "shape/Fonts.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/ShapeMgr.h"
 #include "shape/TextEntity.h"
 #include "zurDI/ZurDoc.h"
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -471,8 +475,122 @@ SdkError GroupObject::loadVectorFile(const DS_Vector& param)
     return doc->editShape(ShapeList {m_entity}, drawing, DataSourceEntityList());
 }
 
+namespace {
+
+// Calls f(picture, placement) for every picture the job marks of `shape` placed by `placement`:
+// the members of a group without a fill, at any depth, each placed by its own matrix and then
+// by those of the groups holding it.
+template <class F> void forEachMarkedPicture(const ShapePtr& shape, const Matrix2d& placement, const F& f)
+{
+    if (!shape)
+        return;
+    if (shape->type() == kShapeGroup) {
+        if (shape->getFillParam().isFillEnabled())
+            return;
+        const Matrix2d m = shape->getMatrix() * placement;
+        for (const ShapePtr& member : shape->getSubShapeList())
+            forEachMarkedPicture(member, m, f);
+        return;
+    }
+    if (shape->type() != kShapeImage)
+        return;
+    if (auto picture = std::dynamic_pointer_cast<const ImageEntity>(shape))
+        if (!picture->getOriginalImage().isNull())
+            f(picture, shape->getMatrix() * placement);
+}
+
+} // namespace
+
+std::vector<GroupObject::MemberPicture> GroupObject::memberPictures(const std::vector<MemberPicture>* kept) const
+{
+    std::vector<MemberPicture> out;
+    if (!m_entity || m_entity->getFillParam().isFillEnabled())
+        return out;
+    const ShapeList& members = m_entity->members();
+    for (size_t i = 0; i < members.size(); ++i) {
+        forEachMarkedPicture(
+            members[i], m_entity->getMatrix(),
+            [&](const std::shared_ptr<const ImageEntity>& picture, const Matrix2d& m) {
+                MemberPicture shown;
+                shown.member = static_cast<uint32_t>(i);
+                shown.whole = picture == members[i];
+                shown.entity = picture;
+                // The picture's frame, as its marking geometry places it.
+                const double w = picture->widthMM() / 2.0, h = picture->heightMM() / 2.0;
+                const PointF2d corners[4] = {m.map({-w, -h}), m.map({w, -h}), m.map({w, h}), m.map({-w, h})};
+                double left = corners[0].x(), right = left, bottom = corners[0].y(), top = bottom;
+                for (const PointF2d& c : corners) {
+                    left = std::min(left, c.x());
+                    right = std::max(right, c.x());
+                    bottom = std::min(bottom, c.y());
+                    top = std::max(top, c.y());
+                }
+                shown.rect = QRectF(left, bottom, right - left, top - bottom);
+                shown.degrees = std::atan2(m.m[1], m.m[0]) * 180.0 / kGeomPi;
+                shown.transparent = picture->getOriginalImage().channels() == 4;
+                const auto same = kept ? std::find_if(kept->begin(), kept->end(),
+                                                      [&](const MemberPicture& k) {
+                                                          return k.entity == picture && k.degrees == shown.degrees;
+                                                      })
+                                       : std::vector<MemberPicture>::const_iterator();
+                shown.image = kept && same != kept->end()
+                                  ? same->image
+                                  : PictureObject::orientedDisplayImage(*picture, shown.degrees);
+                out.push_back(std::move(shown));
+            });
+    }
+    return out;
+}
+
+void GroupObject::drawPictures(QPainter* painter, const uint32_t* at)
+{
+    // Placed as the latest rebuild read the group, shown where the object shows it now.
+    const QPointF shift = builtTranslation() - m_picturesAt;
+    for (const MemberPicture& picture : m_pictures) {
+        if (at && picture.member != *at)
+            continue;
+        // Over what is drawn below it, as the picture alone shows over the canvas.
+        PictureObject::drawPicture(painter, picture.image, picture.rect.translated(shift), picture.transparent,
+                                   colorRecord(), !isAntialiasOff(), QPainter::CompositionMode_SourceOver);
+        ++m_picturesDrawn;
+    }
+}
+
+QString GroupObject::checkMemberPictures() const
+{
+    const std::vector<MemberPicture> now = memberPictures(nullptr);
+    if (now.size() != m_pictures.size())
+        return QStringLiteral("%1 pictures kept, the members give %2").arg(m_pictures.size()).arg(now.size());
+    for (size_t i = 0; i < now.size(); ++i) {
+        const MemberPicture &a = m_pictures[i], &b = now[i];
+        if (a.member != b.member || a.whole != b.whole || a.entity != b.entity)
+            return QStringLiteral("picture %1 kept for another member").arg(i);
+        // Kept where the latest rebuild placed it, shown moved by a move the object has not
+        // followed yet: within rounding of where the members place it now.
+        const QRectF shown = a.rect.translated(builtTranslation() - m_picturesAt - unfollowedShift());
+        const double hair = 1e-9
+                            * std::max({1.0, std::fabs(b.rect.left()), std::fabs(b.rect.right()),
+                                        std::fabs(b.rect.top()), std::fabs(b.rect.bottom())});
+        const auto near = [hair](double u, double v) { return std::fabs(u - v) <= hair; };
+        if (!near(shown.left(), b.rect.left()) || !near(shown.top(), b.rect.top())
+            || !near(shown.right(), b.rect.right()) || !near(shown.bottom(), b.rect.bottom()) || a.degrees != b.degrees
+            || a.transparent != b.transparent)
+            return QStringLiteral("picture %1 kept at another place: (%2, %3) shown, (%4, %5) now")
+                .arg(i)
+                .arg(shown.left())
+                .arg(shown.top())
+                .arg(b.rect.left())
+                .arg(b.rect.top());
+        if (a.image != b.image)
+            return QStringLiteral("picture %1 keeps another display copy").arg(i);
+    }
+    return QString();
+}
+
 void GroupObject::rebuildPathCache()
 {
+    m_pictures = memberPictures(&m_pictures);
+    m_picturesAt = builtTranslation();
     m_memberwise = false;
     m_index.clear();
     if (!m_entity) {
@@ -515,7 +633,8 @@ void GroupObject::rebuildPathCache()
     m_memberwise = true;
 }
 
-void GroupObject::forEachMemberPieces(const std::vector<uint32_t>* which, const MemberPieces& f) const
+void GroupObject::forEachMemberPieces(const std::vector<uint32_t>* which, const MemberPieces& f,
+                                      double shownTolerance) const
 {
     const QPointF shift = unfollowedShift();
     std::vector<ObjectPathEntry> pieces;
@@ -530,7 +649,9 @@ void GroupObject::forEachMemberPieces(const std::vector<uint32_t>* which, const 
             piece.painterPath.translate(shift.x(), shift.y());
         return f(at, pieces);
     };
-    if (which)
+    if (shownTolerance > 0)
+        m_entity->forEachShownMemberPath(which, shownTolerance, each);
+    else if (which)
         m_entity->forEachMemberPath(*which, each);
     else
         m_entity->forEachMemberPath(each);
@@ -606,7 +727,7 @@ QRectF adjustedAsQt(QRectF r)
 
 } // namespace
 
-std::vector<uint32_t> GroupObject::membersNear(const QRectF& rect) const
+std::vector<uint32_t> GroupObject::membersNear(const QRectF& rect, double least, std::vector<QRectF>* small) const
 {
     std::vector<uint32_t> which;
     // The index was measured at m_indexedAt; the members are shown moved since by `offset`. The
@@ -619,7 +740,15 @@ std::vector<uint32_t> GroupObject::membersNear(const QRectF& rect) const
                     std::fabs(bounds.left()), std::fabs(bounds.right()), std::fabs(bounds.top()),
                     std::fabs(bounds.bottom()), std::fabs(offset.x()), std::fabs(offset.y())});
     const double slack = scale * 1e-12;
-    m_index.membersMeeting(rect.normalized().translated(-offset).adjusted(-slack, -slack, slack, slack), which);
+    const QRectF asked = rect.normalized().translated(-offset).adjusted(-slack, -slack, slack, slack);
+    if (!small) {
+        m_index.membersMeeting(asked, which);
+        return which;
+    }
+    const size_t first = small->size();
+    m_index.membersMeeting(asked, least, which, *small);
+    for (auto box = small->begin() + std::ptrdiff_t(first); box != small->end(); ++box)
+        box->translate(offset);
     return which;
 }
 
@@ -678,6 +807,7 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
 {
     if (!m_memberwise) {
         DrawObject::paintPaths(painter, option);
+        drawPictures(painter, nullptr);
         return;
     }
     // A member away from the exposed rectangle draws nothing in it: left out. The rectangle is
@@ -688,17 +818,49 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
     const QTransform fromDevice = toDevice.inverted(&invertible);
     if (option && !option->exposedRect.isEmpty() && invertible)
         exposed = fromDevice.mapRect(toDevice.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2));
-    std::vector<uint32_t> which;
-    if (!exposed.isNull())
-        which = membersNear(exposed);
-    forEachMemberPieces(exposed.isNull() ? nullptr : &which, [&](uint32_t, const std::vector<ObjectPathEntry>& pieces) {
-        if (!exposed.isNull() && std::none_of(pieces.begin(), pieces.end(), [&](const ObjectPathEntry& piece) {
-                return !piece.painterPath.isEmpty() && meets(piece.painterPath.controlPointRect(), exposed);
-            }))
+    // Shown at `pixels` device pixels a unit: curves are flattened to a fraction of a pixel, no
+    // finer than they are marked, and a member within a pixel either way is the dot the eye
+    // sees of it.
+    const double pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(toDevice);
+    const bool scaled = std::isfinite(pixels) && pixels > 0;
+    const double tolerance = scaled ? kShownTolerancePixels / pixels : 0.0;
+    std::vector<QRectF> small;
+    const double huge = std::numeric_limits<double>::max() / 4;
+    const std::vector<uint32_t> which
+        = membersNear(exposed.isNull() ? QRectF(QPointF(-huge, -huge), QPointF(huge, huge)) : exposed,
+                      scaled ? 1.0 / pixels : 0.0, &small);
+    if (!small.empty()) {
+        thread_local std::vector<QPointF> dots;
+        dots.clear();
+        for (const QRectF& box : small)
+            if (exposed.isNull() || meets(box, exposed))
+                dots.push_back(box.center());
+        painter->setPen(dotPen(pathLight() == 0 ? 0 : 1));
+        painter->drawPoints(dots.data(), static_cast<int>(dots.size()));
+        m_shownCounts.dots += dots.size();
+    }
+    forEachMemberPieces(
+        &which,
+        [&](uint32_t at, const std::vector<ObjectPathEntry>& pieces) {
+            if (!exposed.isNull() && std::none_of(pieces.begin(), pieces.end(), [&](const ObjectPathEntry& piece) {
+                    return !piece.painterPath.isEmpty() && meets(piece.painterPath.controlPointRect(), exposed);
+                }))
+                return true;
+            const auto picture = std::lower_bound(m_pictures.begin(), m_pictures.end(), at,
+                                                  [](const MemberPicture& p, uint32_t m) { return p.member < m; });
+            const bool pictures = picture != m_pictures.end() && picture->member == at;
+            // A picture draws its pixels, not its frame, as it does alone.
+            if (!pictures || !picture->whole) {
+                drawPieces(painter, pieces);
+                ++m_shownCounts.members;
+                for (const ObjectPathEntry& piece : pieces)
+                    m_shownCounts.points += static_cast<size_t>(piece.painterPath.elementCount());
+            }
+            if (pictures)
+                drawPictures(painter, &at);
             return true;
-        drawPieces(painter, pieces);
-        return true;
-    });
+        },
+        tolerance);
 }
 
 bool GroupObject::hitTest(const QPointF& point, int pixels) const

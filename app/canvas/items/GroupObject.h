@@ -10,6 +10,7 @@
 #include "canvas/records/DS_Vector.h"
 #include "utils/SdkError.h"
 
+#include <QImage>
 #include <QString>
 #include <QVariant>
 
@@ -20,6 +21,7 @@
 
 class FontEntity;
 class GroupEntity;
+class ImageEntity;
 
 class GroupObject : public DrawObject {
     Q_OBJECT
@@ -75,6 +77,25 @@ public:
     QString checkMemberIndex() const;
     // How many times a member's pieces were made, by any reader: a look's cost told by count.
     size_t memberVisitsForTests() const { return m_memberVisits; }
+    // The pictures of the members (at any depth the job marks them at) as they are shown: each
+    // drawn over its place as the picture alone draws itself, after the pieces of the members
+    // before it. Whether the kept display copies and places are those the members give now; an
+    // empty string when they are, else the first disagreement.
+    QString checkMemberPictures() const;
+    size_t memberPictureCount() const { return m_pictures.size(); }
+    // The flattening tolerance of a paint, in device pixels: curves are drawn this close to what
+    // is marked, or as marked where that is finer.
+    static constexpr double kShownTolerancePixels = 0.25;
+    // What the paints so far drew a member at a time: members drawn as their pieces, the points
+    // of those pieces, and members within a pixel drawn as a dot.
+    struct ShownCounts {
+        size_t members = 0;
+        size_t points = 0;
+        size_t dots = 0;
+    };
+    ShownCounts shownCountsForTests() const { return m_shownCounts; }
+    // How many pictures the paints so far drew.
+    size_t picturesDrawnForTests() const { return m_picturesDrawn; }
 
 protected:
     void rebuildPathCache() override;
@@ -84,16 +105,40 @@ private:
     using MemberPieces = std::function<bool(uint32_t, const std::vector<ObjectPathEntry>&)>;
     // f is given the position and the pieces of each member in turn (of those at the ascending
     // positions `which` alone, when given), where the object shows them; false stops.
-    void forEachMemberPieces(const std::vector<uint32_t>* which, const MemberPieces& f) const;
+    // With `shownTolerance`, curves are made as a view shows them (ShapeEntity::forEachShownMemberPath).
+    void forEachMemberPieces(const std::vector<uint32_t>* which, const MemberPieces& f,
+                             double shownTolerance = 0) const;
     // The positions of the members whose rectangle may meet `rect` (edges included; a few more
-    // at most, never fewer), ascending.
-    std::vector<uint32_t> membersNear(const QRectF& rect) const;
+    // at most, never fewer), ascending. With `small`, those whose rectangle is narrower and lower
+    // than `least` are left out and their rectangles (where the object shows them) appended there.
+    std::vector<uint32_t> membersNear(const QRectF& rect, double least = 0, std::vector<QRectF>* small = nullptr) const;
     // The part of the whole outline that can meet `rect`: the pieces, in order, of the members
     // whose rectangle meets it, made such that Qt's tests of a path or point within `rect`
     // against it answer as against the whole outline.
     QPainterPath outlineNear(const QRectF& rect) const;
 
+    // A member's picture: the top-level member holding it (`whole` when that member is the
+    // picture itself, which then draws no frame), its place (before a pending move) and the
+    // display copy, oriented as the picture alone shows it.
+    struct MemberPicture {
+        uint32_t member = 0;
+        bool whole = false;
+        std::shared_ptr<const ImageEntity> entity;
+        double degrees = 0;
+        QRectF rect;
+        QImage image;
+        bool transparent = false;
+    };
+    // The pictures the members give now, reusing the display copies of `kept` that still hold.
+    std::vector<MemberPicture> memberPictures(const std::vector<MemberPicture>* kept) const;
+    // Draws the pictures of the member at `at` (all of them when `at` is null).
+    void drawPictures(QPainter* painter, const uint32_t* at);
+
     std::shared_ptr<GroupEntity> m_entity;
+    std::vector<MemberPicture> m_pictures; // in member order
+    QPointF m_picturesAt; // the placement translation they were placed at
+    size_t m_picturesDrawn = 0;
+    ShownCounts m_shownCounts;
     bool m_memberwise = false;
     // The members' rectangles as the latest rebuild measured them, at the placement translation
     // m_indexedAt; a move since shifts them all alike (builtTranslation() - m_indexedAt).

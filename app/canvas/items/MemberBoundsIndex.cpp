@@ -112,12 +112,11 @@ void MemberBoundsIndex::finish()
     }
 }
 
-void MemberBoundsIndex::membersMeeting(const QRectF& rect, std::vector<uint32_t>& out) const
+template <class F> void MemberBoundsIndex::forLeavesMeeting(const QRectF& rect, const F& f) const
 {
     if (m_levels.empty())
         return;
     const QRectF r = rect.normalized();
-    const size_t first = out.size();
     // Depth first from the root: (level, node) pairs; level -1 stands for the leaves.
     struct Visit {
         int level;
@@ -135,13 +134,33 @@ void MemberBoundsIndex::membersMeeting(const QRectF& rect, std::vector<uint32_t>
         if (v.level == 0) {
             for (size_t i = begin; i < std::min(m_leaves.size(), begin + kFanout); ++i)
                 if (meets(m_leaves[i].box, r))
-                    out.push_back(m_leaves[i].member);
+                    f(m_leaves[i]);
             continue;
         }
         const size_t below = m_levels[size_t(v.level) - 1].size();
         for (size_t i = begin; i < std::min(below, begin + kFanout); ++i)
             stack.push_back({v.level - 1, i});
     }
+}
+
+void MemberBoundsIndex::membersMeeting(const QRectF& rect, std::vector<uint32_t>& out) const
+{
+    const size_t first = out.size();
+    forLeavesMeeting(rect, [&out](const Leaf& leaf) { out.push_back(leaf.member); });
+    std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+}
+
+void MemberBoundsIndex::membersMeeting(const QRectF& rect, double least, std::vector<uint32_t>& out,
+                                       std::vector<QRectF>& small) const
+{
+    const size_t first = out.size();
+    forLeavesMeeting(rect, [&](const Leaf& leaf) {
+        const Box& b = leaf.box;
+        if (double(b.right) - double(b.left) < least && double(b.bottom) - double(b.top) < least)
+            small.push_back(QRectF(QPointF(b.left, b.top), QPointF(b.right, b.bottom)));
+        else
+            out.push_back(leaf.member);
+    });
     std::sort(out.begin() + std::ptrdiff_t(first), out.end());
 }
 

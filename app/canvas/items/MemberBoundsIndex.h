@@ -38,6 +38,9 @@ public:
     size_t drawnCount() const { return m_leaves.size(); }
     // Appends the positions of the members whose box meets `rect` (edges included), ascending.
     void membersMeeting(const QRectF& rect, std::vector<uint32_t>& out) const;
+    // The same, but the members whose box is narrower and lower than `least` go to `small` as
+    // their boxes (in no set order) instead of to `out`.
+    void membersMeeting(const QRectF& rect, double least, std::vector<uint32_t>& out, std::vector<QRectF>& small) const;
     // Whether the index is the one the rectangles `exact` (every member's, in order; `drawn` says
     // which draw) give, once moved by `offset` within `slack`: each drawn member in one leaf whose
     // box holds its rectangle and is that rectangle rounded outwards, no other member, and every
@@ -56,6 +59,8 @@ private:
         uint32_t member;
     };
     static Box outwards(const QRectF& rect);
+    // Calls f(leaf) for every leaf whose box meets `rect`.
+    template <class F> void forLeavesMeeting(const QRectF& rect, const F& f) const;
     static bool meets(const Box& box, const QRectF& rect)
     {
         return box.left <= rect.right() && rect.left() <= box.right && box.top <= rect.bottom()

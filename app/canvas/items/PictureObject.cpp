@@ -91,20 +91,35 @@ QImage PictureObject::loadDisplayImage(const ImageEntity& entity)
     return image.toQImage().copy();
 }
 
+namespace {
+
+QImage oriented(const QImage& image, double degrees)
+{
+    if (image.isNull())
+        return image;
+    // The canvas's y axis points up: the picture is mirrored so that it shows upright.
+    QTransform orient;
+    orient.rotate(degrees);
+    orient.scale(1, -1);
+    return image.transformed(orient, Qt::FastTransformation);
+}
+
+} // namespace
+
+QImage PictureObject::orientedDisplayImage(const ImageEntity& entity, double degrees)
+{
+    return oriented(loadDisplayImage(entity), degrees);
+}
+
 void PictureObject::rebuildPathCache()
 {
     clearPathCache();
     if (!m_entity)
         return;
     m_entity->generateLogicPath();
-    m_displayImage = !m_overrideImage.isNull() ? m_overrideImage : loadDisplayImage(*m_entity);
-    if (!m_displayImage.isNull()) {
-        // The canvas's y axis points up: the picture is mirrored so that it shows upright.
-        QTransform orient;
-        orient.rotate(m_entity->getRotatedAngle());
-        orient.scale(1, -1);
-        m_displayImage = m_displayImage.transformed(orient, Qt::FastTransformation);
-    }
+    const double degrees = m_entity->getRotatedAngle();
+    m_displayImage
+        = !m_overrideImage.isNull() ? oriented(m_overrideImage, degrees) : orientedDisplayImage(*m_entity, degrees);
     const Rect2dConcept r = m_entity->getRange();
     QPainterPath outline;
     if (r.isValid())
@@ -114,28 +129,33 @@ void PictureObject::rebuildPathCache()
     clearDirtyFlags();
 }
 
-void PictureObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+void PictureObject::drawPicture(QPainter* painter, const QImage& image, const QRectF& rect, bool transparent,
+                                const ColorRecord& record, bool antialiased, QPainter::CompositionMode mode)
 {
-    DotBatch::flush(painter); // the dots under this item first
     painter->save();
     QPen pen = painter->pen();
-    const ColorRecord& record = colorRecord();
     pen.setStyle(Qt::PenStyle(record.penStyle));
     pen.setWidth(record.penWidth);
     pen.setColor(record.color);
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->setRenderHint(QPainter::Antialiasing, !isAntialiasOff());
-    const QRectF rect = shape().boundingRect();
-    if (!m_displayImage.isNull())
-        painter->drawImage(rect, m_displayImage);
-    // A picture with transparency gets an outline: its own edge may not show.
-    if (m_entity && m_entity->getOriginalImage().channels() == 4) {
+    painter->setCompositionMode(mode);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    if (!image.isNull())
+        painter->drawImage(rect, image);
+    if (transparent) {
         pen.setColor(Qt::yellow);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(rect);
     }
     painter->restore();
+}
+
+void PictureObject::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    DotBatch::flush(painter); // the dots under this item first
+    drawPicture(painter, m_displayImage, shape().boundingRect(),
+                m_entity && m_entity->getOriginalImage().channels() == 4, colorRecord(), !isAntialiasOff(),
+                QPainter::CompositionMode_Source);
 }
 
 // ---- Drag preview --------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "canvas/records/DS_Image.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <memory>
 
@@ -76,6 +77,13 @@ public:
     // The picture of a bitmap as the canvas shows it, at most kDisplayLimit pixels on its longer
     // side (null without a picture).
     static QImage loadDisplayImage(const ImageEntity& entity);
+    // The display copy as paint draws it: turned by `degrees` and mirrored for the upward y axis.
+    static QImage orientedDisplayImage(const ImageEntity& entity, double degrees);
+    // Draws a picture as a bitmap object draws itself: `image` stretched over `rect`, and, for a
+    // picture with transparency, an outline in the object's pen, its own edge may not show.
+    // `mode` is the composition of the picture's pixels with what is drawn below them.
+    static void drawPicture(QPainter* painter, const QImage& image, const QRectF& rect, bool transparent,
+                            const ColorRecord& record, bool antialiased, QPainter::CompositionMode mode);
 
 private:
     void removePreviewItem();

@@ -104,8 +104,13 @@ void RectangleEntity::copyContent(const ShapeEntity& other)
 
 SdkError RectangleEntity::buildLocalPath(MultiPathsConcept& out) const
 {
+    return buildLocalPathAt(out, Canvas2d::smoothTolerance());
+}
+
+SdkError RectangleEntity::buildLocalPathAt(MultiPathsConcept& out, double tolerance) const
+{
     const double w = m_d.width / 2.0, h = m_d.height / 2.0;
-    const double tol = Canvas2d::smoothTolerance();
+    const double tol = tolerance;
     // Radii reduced to half the sides; order bottom-left, bottom-right, top-right, top-left.
     PointF2d r[4];
     for (int i = 0; i < 4; ++i)
@@ -257,9 +262,14 @@ void EllipseEntity::copyContent(const ShapeEntity& other)
 
 SdkError EllipseEntity::buildLocalPath(MultiPathsConcept& out) const
 {
+    return buildLocalPathAt(out, Canvas2d::smoothTolerance());
+}
+
+SdkError EllipseEntity::buildLocalPathAt(MultiPathsConcept& out, double tolerance) const
+{
     std::vector<PointF2d> pts;
     const double sweep = std::min(m_d.sweepAngle, 360.0) * (m_d.clockwise ? -1.0 : 1.0);
-    appendEllipseArc(pts, m_d.center, m_d.width, m_d.height, m_d.startAngle, sweep, Canvas2d::smoothTolerance());
+    appendEllipseArc(pts, m_d.center, m_d.width, m_d.height, m_d.startAngle, sweep, tolerance);
     if (isClosed())
         closeRing(pts);
     out.groups.push_back(outlineGroup(std::move(pts)));
@@ -355,6 +365,11 @@ void PolygonEntity::copyContent(const ShapeEntity& other)
 
 SdkError PolygonEntity::buildLocalPath(MultiPathsConcept& out) const
 {
+    return buildLocalPathAt(out, Canvas2d::smoothTolerance());
+}
+
+SdkError PolygonEntity::buildLocalPathAt(MultiPathsConcept& out, double tolerance) const
+{
     const size_t n = m_d.sideCount;
     const double R = m_d.circumRadius;
     std::vector<PointF2d> vertices(n);
@@ -372,7 +387,7 @@ SdkError PolygonEntity::buildLocalPath(MultiPathsConcept& out) const
     const double d = std::min(double(m_d.arcRadius) / std::tan(half), side / 2.0);
     const double r = d * std::tan(half);
     if (r > 0.0 && R > 0.0) {
-        const double tol = Canvas2d::smoothTolerance();
+        const double tol = tolerance;
         for (size_t k = 0; k < n; ++k) {
             const PointF2d& v = vertices[k];
             const PointF2d& prev = vertices[(k + n - 1) % n];

@@ -249,7 +249,12 @@ void BezierEntity::flattenPath(const BezierPath& path, bool closed, double toler
 
 SdkError BezierEntity::buildLocalPath(MultiPathsConcept& out) const
 {
-    const double tol = Canvas2d::smoothTolerance();
+    return buildLocalPathAt(out, Canvas2d::smoothTolerance());
+}
+
+SdkError BezierEntity::buildLocalPathAt(MultiPathsConcept& out, double tolerance) const
+{
+    const double tol = tolerance;
     PathsConcept g;
     for (const BezierPath& path : m_d.paths) {
         PathF2d p;

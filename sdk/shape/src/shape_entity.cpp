@@ -968,8 +968,14 @@ bool ShapeEntity::forEachMemberPath(const std::vector<uint32_t>& which,
     return forMemberPaths(&which, f);
 }
 
-bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which,
-                                 const std::function<bool(const LogicView&)>& f) const
+bool ShapeEntity::forEachShownMemberPath(const std::vector<uint32_t>* which, double tolerance,
+                                         const std::function<bool(const LogicView&)>& f) const
+{
+    return forMemberPaths(which, f, tolerance);
+}
+
+bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which, const std::function<bool(const LogicView&)>& f,
+                                 double shownTolerance) const
 {
     // The group's logic path is its local one (the members' logic paths in order) placed by its
     // matrix, point by point: without a fill or an array nothing else joins it.
@@ -977,6 +983,7 @@ bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which,
         return false;
     const Matrix2d& group = m_matrix;
     const bool groupIdentity = group.isIdentity();
+    const bool coarser = shownTolerance > Canvas2d::smoothTolerance();
     MultiPathsConcept scratch;
     const ShapeList& members = static_cast<const GroupEntity&>(*this).members();
     const size_t count = which ? which->size() : members.size();
@@ -985,13 +992,14 @@ bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which,
         if (at >= members.size())
             break; // ascending: none after it is a member either
         const ShapeEntity& m = *members[at];
-        if (madeFromOwnNumbers(m.m_type) && m.isLogicPathDirty() && !m.m_array->enable
+        if (madeFromOwnNumbers(m.m_type) && (coarser || m.isLogicPathDirty()) && !m.m_array->enable
             && !(m.supportFill() && m.m_fill->isFillEnabled())) {
             // A plain member not built yet: its logic path is its local one placed by its matrix,
             // made here as ensureLogicPath would make it and dropped after the call (a kind that
             // costs more to make, a text or a code, is built and kept as the group's build would).
+            // Shown coarser than it is marked, it is made so, built or not.
             scratch.groups.clear();
-            if (m.buildLocalPath(scratch) != kErrSuccess)
+            if ((coarser ? m.buildLocalPathAt(scratch, shownTolerance) : m.buildLocalPath(scratch)) != kErrSuccess)
                 scratch.groups.clear();
             const Matrix2d& own = m.m_matrix;
             const bool ownIdentity = own.isIdentity();
@@ -1423,6 +1431,11 @@ void ShapeEntity::RangeFold::addBezier(const BezierPath& path, double tolerance)
         return;
     }
     unite(minX, minY, maxX, maxY);
+}
+
+SdkError ShapeEntity::buildLocalPathAt(MultiPathsConcept& out, double) const
+{
+    return buildLocalPath(out);
 }
 
 bool ShapeEntity::foldLocalRange(RangeFold&) const

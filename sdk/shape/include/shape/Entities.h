@@ -43,6 +43,7 @@ public:
 protected:
     void copyContent(const ShapeEntity& other) override;
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
+    SdkError buildLocalPathAt(MultiPathsConcept& out, double tolerance) const override;
     void saveFields(utils::JsonObject& obj) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
     void collectKeys(std::vector<std::string>& keys) const override;
@@ -88,6 +89,7 @@ public:
 protected:
     void copyContent(const ShapeEntity& other) override;
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
+    SdkError buildLocalPathAt(MultiPathsConcept& out, double tolerance) const override;
     void saveFields(utils::JsonObject& obj) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
     void collectKeys(std::vector<std::string>& keys) const override;
@@ -131,6 +133,7 @@ public:
 protected:
     void copyContent(const ShapeEntity& other) override;
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
+    SdkError buildLocalPathAt(MultiPathsConcept& out, double tolerance) const override;
     void saveFields(utils::JsonObject& obj) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
     void collectKeys(std::vector<std::string>& keys) const override;
@@ -212,6 +215,7 @@ public:
 protected:
     void copyContent(const ShapeEntity& other) override;
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
+    SdkError buildLocalPathAt(MultiPathsConcept& out, double tolerance) const override;
     bool foldLocalRange(RangeFold& fold) const override;
     void saveFields(utils::JsonObject& obj) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;

@@ -313,6 +313,11 @@ public:
     // The same for the members at the ascending positions `which` alone (positions beyond the
     // members are left out): a look at a few members of a large drawing visits only those.
     bool forEachMemberPath(const std::vector<uint32_t>& which, const std::function<bool(const LogicView&)>& f) const;
+    // The same (all members when `which` is null) as a view shows them: the curves of members
+    // made from their own few numbers flattened to `tolerance` where that is coarser than the
+    // smoothing tolerance, made for the call alone. What is marked never reads these.
+    bool forEachShownMemberPath(const std::vector<uint32_t>* which, double tolerance,
+                                const std::function<bool(const LogicView&)>& f) const;
     // The points the shape keeps for its logic path: those of its placed groups and of a hatch
     // it keeps apart (counted once, shared or not), without the whole path getLogicPath() makes.
     size_t keptLogicPoints() const;
@@ -429,6 +434,8 @@ protected:
 
     // The local geometry of the kind, before the matrix.
     virtual SdkError buildLocalPath(MultiPathsConcept& out) const = 0;
+    // The same with curves flattened to `tolerance` (kinds without curves ignore it).
+    virtual SdkError buildLocalPathAt(MultiPathsConcept& out, double tolerance) const;
     // Bounds of points placed as a group's geometry holds them (by the shape's matrix, then the
     // group's), united path by path: the very numbers the group's built geometry would give.
     struct RangeFold {
@@ -487,7 +494,8 @@ private:
     // Adds a group's member to the group's range fold, as getRange() does for each.
     static void foldMember(const ShapeEntity& m, RangeFold& fold);
     // forEachMemberPath over every member (which null) or those at `which`.
-    bool forMemberPaths(const std::vector<uint32_t>* which, const std::function<bool(const LogicView&)>& f) const;
+    bool forMemberPaths(const std::vector<uint32_t>* which, const std::function<bool(const LogicView&)>& f,
+                        double shownTolerance = 0.0) const;
     void ensureLogicPath() const;
     // The range after a change of the translation alone, from the kept geometry without placing
     // it; false when the cache cannot tell it exactly.

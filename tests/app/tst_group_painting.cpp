@@ -1,0 +1,389 @@
+// How a group paints on a document view: every member as that member alone is drawn (pictures at
+// their pixels with their transparency, not their frames), before and after an ungroup and its
+// Undo, selected or not; and a large drawing's paint computes what the view can show and no more
+// (curves flattened for the scale they are shown at, members within a pixel drawn as dots), the
+// marked geometry untouched.
+#include "CanvasTestKit.h"
+#include "TestRun.h"
+#include "canvas/items/DrawSettings.h"
+#include "canvas/items/GroupObject.h"
+#include "canvas/scene/DocScene.h"
+#include "canvas/scene/DocView.h"
+#include "shape/Canvas2d.h"
+#include "shape/Entities.h"
+#include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
+#include "shape/ShapeMgr.h"
+#include "shell/CApp.h"
+#include "zurDI/ZurClientProcess.h"
+#include "zurDI/ZurDoc.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A picture of four colours, 60 x 30 mm (a pixel a millimetre), its right third half transparent
+// and its top clear there.
+std::shared_ptr<ImageEntity> colouredPicture(const std::string& name, bool transparent)
+{
+    QImage pixels(60, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            QColor c = x < 30 ? (y < 15 ? QColor(0, 160, 0) : QColor(200, 120, 0))
+                              : (y < 15 ? QColor(0, 0, 0) : QColor(120, 0, 160));
+            if (transparent && x >= 40)
+                c.setAlpha(y < 8 ? 0 : 128);
+            pixels.setPixelColor(x, y, c);
+        }
+    auto picture = std::make_shared<ImageEntity>(name);
+    picture->changeOriginalImage(
+        utils::Image::fromQImage(transparent ? pixels : pixels.convertToFormat(QImage::Format_RGB888), 25.4, 25.4));
+    return picture;
+}
+
+ShapePtr line(const std::string& name, const PointF2d& from, const PointF2d& to)
+{
+    auto p = std::make_shared<PolylineEntity>(name);
+    PathsConcept group;
+    PathConcept<PointF2d> path;
+    path.points = {from, to};
+    path.kind = kPathLine;
+    group.paths.push_back(path);
+    p->changePaths(group);
+    return p;
+}
+
+// What the view shows, the scene painted again first.
+QImage shown(kit::CanvasFixture& canvas)
+{
+    canvas.scene->update();
+    return canvas.view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage& a, const QImage& b, const QRect& within)
+{
+    int n = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++n;
+    return n;
+}
+
+// A CAD drawing as a DXF import makes it: `count` circles of radius `radius` mm and as many arcs
+// and lines, on a grid of `pitch` mm.
+std::shared_ptr<GroupEntity> importedGrid(int count, double radius, double pitch)
+{
+    QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    const auto n = [](double v) { return QByteArray::number(v, 'f', 4); };
+    for (int i = 0; i < count; ++i) {
+        const double x = (i % 20) * pitch, y = (i / 20) * pitch;
+        dxf += "0\nCIRCLE\n8\n0\n10\n" + n(x) + "\n20\n" + n(y) + "\n30\n0.0\n40\n" + n(radius) + "\n";
+        dxf += "0\nARC\n8\n0\n10\n" + n(x) + "\n20\n" + n(y + pitch / 2) + "\n30\n0.0\n40\n" + n(radius)
+               + "\n50\n10\n51\n200\n";
+        dxf += "0\nLINE\n8\n0\n10\n" + n(x + pitch / 2) + "\n20\n" + n(y) + "\n30\n0.0\n11\n"
+               + n(x + pitch / 2 + radius) + "\n21\n" + n(y + radius / 2) + "\n31\n0.0\n";
+    }
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    SdkError err = kErrSuccess;
+    return ShapeMgr::importVectorData(dxf.constData(), size_t(dxf.size()), "dxf", err);
+}
+
+// The points of the marked geometry: what the job is made from.
+size_t markedPoints(const ShapeEntity& shape)
+{
+    size_t n = 0;
+    for (const PathsConcept& g : shape.getLogicPath().groups)
+        for (const PathF2d& p : g.paths)
+            n += p.points.size();
+    return n;
+}
+
+// Paints the object whole as the view would, into `image` (white first).
+void paintWhole(InteractiveObject& object, const QTransform& device, QImage& image)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setWorldTransform(device);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = object.boundingRect();
+    object.paint(&painter, &option, nullptr);
+}
+
+// The marked outline of the group drawn plainly: every path of its logic path as a polyline.
+void paintMarked(const ShapeEntity& shape, const QTransform& device, QImage& image)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setWorldTransform(device);
+    painter.setPen(QPen(Qt::red, 0));
+    for (const PathsConcept& g : shape.getLogicPath().groups)
+        for (const PathF2d& p : g.paths) {
+            QPolygonF line;
+            for (const PointF2d& q : p.points)
+                line << QPointF(q.x(), q.y());
+            painter.drawPolyline(line);
+        }
+}
+
+// Inked pixels of `a` with no inked pixel of `b` within `reach` pixels.
+int inkedAlone(const QImage& a, const QImage& b, int reach)
+{
+    const auto inked = [](const QImage& i, int x, int y) { return qGray(i.pixel(x, y)) < 200; };
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!inked(a, x, y))
+                continue;
+            bool found = false;
+            for (int dy = -reach; dy <= reach && !found; ++dy)
+                for (int dx = -reach; dx <= reach && !found; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    found = u >= 0 && v >= 0 && u < b.width() && v < b.height() && inked(b, u, v);
+                }
+            if (!found)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+class TestGroupPainting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void groupDrawsItsMembersAsAlone_data();
+    void groupDrawsItsMembersAsAlone();
+    void wholePaintFlattensForItsScale_data();
+    void wholePaintFlattensForItsScale();
+    void membersWithinAPixelAreDots();
+};
+
+void TestGroupPainting::initTestCase()
+{
+    setAntialiasOff(true); // exact colours in grabbed pictures
+    setShowPathArrows(false);
+}
+
+void TestGroupPainting::groupDrawsItsMembersAsAlone_data()
+{
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<double>("turn"); // of the group, degrees
+    QTest::addColumn<bool>("nested"); // the picture in a group within the group
+    QTest::addColumn<bool>("moved"); // the group moved on the canvas after it is shown
+    QTest::newRow("opaque picture") << false << 0.0 << false << false;
+    QTest::newRow("transparent picture over a line") << true << 0.0 << false << false;
+    QTest::newRow("turned group") << true << 90.0 << false << false;
+    QTest::newRow("picture in a group within") << true << 0.0 << true << false;
+    QTest::newRow("moved group") << false << 0.0 << false << true;
+}
+
+void TestGroupPainting::groupDrawsItsMembersAsAlone()
+{
+    // A placed PDF page or an imported SVG is a group holding pictures: the group shows each
+    // member as the member alone shows once the group is broken up, and so does the group Undo
+    // brings back. Before, the group drew its members' paths alone: the pictures' frames.
+    QFETCH(bool, transparent);
+    QFETCH(double, turn);
+    QFETCH(bool, nested);
+    QFETCH(bool, moved);
+    kit::CanvasFixture canvas(4, QSize(400, 400));
+    canvas.scene->setOriginVisible(false);
+    const auto picture = colouredPicture("picture", transparent);
+    ShapeList members {line("under", PointF2d(-30, -2), PointF2d(30, 3)), picture,
+                       line("over", PointF2d(-30, 6), PointF2d(30, -5))};
+    if (nested) {
+        auto inner = std::make_shared<GroupEntity>("inner");
+        inner->changeSubShapeList(ShapeList {picture});
+        members[1] = inner;
+    }
+    auto group = std::make_shared<GroupEntity>("page");
+    group->changeSubShapeList(members);
+    if (turn != 0)
+        QCOMPARE(group->rotate(turn, PointF2d(0, 0)), kErrSuccess);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object);
+    if (moved) {
+        object->translate(QPointF(0, 0), QPointF(5, 4));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(object->memberPictureCount(), size_t(1));
+    QCOMPARE(object->checkMemberPictures(), QString());
+    const QImage asGroup = shown(canvas);
+    QVERIFY(object->picturesDrawnForTests() > 0);
+
+    // The members alone: the group broken up.
+    canvas.doc->selectShape(ShapeList {group});
+    canvas.scene->breakUpShapes();
+    QVERIFY(canvas.doc->getShapeList().size() > 1);
+    const QImage alone = shown(canvas);
+    const QRect whole(QPoint(0, 0), alone.size() - QSize(1, 1));
+    // The picture is there to be seen, in the greys it is marked in: a good share of its area.
+    int grey = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x) {
+            const QColor c(alone.pixel(x, y));
+            if (c.red() == c.green() && c.green() == c.blue() && c.red() < 180)
+                ++grey;
+        }
+    QVERIFY2(grey > 4000, qPrintable(QString::number(grey)));
+    QCOMPARE(differingPixels(asGroup, alone, whole), 0);
+
+    // Undo brings the group back, drawn as before.
+    canvas.scene->undo();
+    canvas.scene->setSelection(ObjectList(), true);
+    const auto back = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(back);
+    QCOMPARE(back->checkMemberPictures(), QString());
+    QCOMPARE(differingPixels(shown(canvas), alone, whole), 0);
+
+    // Selected, the group shows its frame and handles about the same picture.
+    canvas.scene->selectObject(back, true);
+    const QImage selected = shown(canvas);
+    const QRect inside = canvas.view.mapFromScene(QRectF(-2, -1, 4, 2)).boundingRect();
+    QVERIFY(inside.width() > 4);
+    QCOMPARE(differingPixels(selected, alone, inside), 0);
+}
+
+void TestGroupPainting::wholePaintFlattensForItsScale_data()
+{
+    QTest::addColumn<double>("pixelsPerMm");
+    QTest::addColumn<double>("radius"); // mm
+    // Seen whole, a drawing's circles are a few pixels: flattened as finely as they are marked
+    // they would cost many times the points the eye can tell.
+    QTest::newRow("circles of 10 px") << 0.5 << 20.0;
+    QTest::newRow("circles of 40 px") << 2.0 << 20.0;
+    QTest::newRow("circles of 3 px") << 0.5 << 6.0;
+    // Zoomed in, a quarter pixel is finer than what is marked: drawn as marked.
+    QTest::newRow("zoomed in: as marked") << 40.0 << 1.0;
+}
+
+void TestGroupPainting::wholePaintFlattensForItsScale()
+{
+    // A whole paint (a zoom step, a pan, the first showing) of an imported drawing flattens its
+    // curves to a quarter pixel at the scale shown, never finer than they are marked, and
+    // leaves the geometry the job is made from as it was.
+    QFETCH(double, pixelsPerMm);
+    QFETCH(double, radius);
+    kit::CanvasFixture canvas(pixelsPerMm, QSize(600, 600));
+    canvas.scene->setOriginVisible(false);
+    constexpr int kCount = 60;
+    const std::shared_ptr<GroupEntity> group = importedGrid(kCount, radius, 5 * radius);
+    QVERIFY(group);
+    QCOMPARE(group->members().size(), size_t(3 * kCount));
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object);
+    QVERIFY(object->drawsMemberByMember());
+    canvas.view.centerOn(object->sceneBoundingRect().center());
+    const size_t marked = markedPoints(*group->clone(false));
+
+    const QTransform device = object->deviceTransform(canvas.view.viewportTransform());
+    QImage shown(canvas.view.viewport()->size(), QImage::Format_RGB32);
+    const auto built = [&group] {
+        std::vector<bool> out;
+        for (const ShapePtr& member : group->members())
+            out.push_back(!member->isLogicPathDirty());
+        return out;
+    };
+    const std::vector<bool> builtBefore = built();
+    const GroupObject::ShownCounts before = object->shownCountsForTests();
+    paintWhole(*object, device, shown);
+    const GroupObject::ShownCounts counts = object->shownCountsForTests();
+    const size_t members = counts.members - before.members, points = counts.points - before.points;
+    QVERIFY(built() == builtBefore); // the paint keeps nothing in the members
+    QCOMPARE(members + (counts.dots - before.dots), group->members().size());
+
+    // A circle of r pixels within t pixels of its chords takes pi / acos(1 - t / r) of them;
+    // halving a curve's four quarters until each is within t may take up to twice that.
+    const double r = radius * pixelsPerMm;
+    const double t = std::max(GroupObject::kShownTolerancePixels, Canvas2d::smoothTolerance() * pixelsPerMm);
+    const double chords = std::ceil(M_PI / std::acos(std::max(-1.0, 1 - t / r)));
+    const size_t allowed = size_t(kCount * 2 * (2 * chords + 8) + kCount * 2);
+    if (t > GroupObject::kShownTolerancePixels) {
+        QCOMPARE(points, marked); // drawn as marked
+    } else {
+        QVERIFY2(
+            points <= allowed && points < marked,
+            qPrintable(QStringLiteral("%1 points drawn, %2 allowed, %3 marked").arg(points).arg(allowed).arg(marked)));
+    }
+
+    // What the eye sees: within a pixel of the marked outline, and the marked outline within a
+    // pixel of it.
+    QImage plain(shown.size(), QImage::Format_RGB32);
+    paintMarked(*group, device, plain);
+    QCOMPARE(inkedAlone(shown, plain, 1), 0);
+    QCOMPARE(inkedAlone(plain, shown, 1), 0);
+
+    // The job's geometry is as a fresh copy's.
+    QCOMPARE(markedPoints(*group), marked);
+}
+
+void TestGroupPainting::membersWithinAPixelAreDots()
+{
+    // Seen whole, a drawing whose members are each within a pixel draws each as the dot the eye
+    // sees, without making its paths; a member larger than that is drawn as its paths.
+    kit::CanvasFixture canvas(0.5, QSize(600, 600));
+    canvas.scene->setOriginVisible(false);
+    constexpr int kCount = 100;
+    const std::shared_ptr<GroupEntity> group = importedGrid(kCount, 0.6, 8.0); // circles of 0.6 px
+    QVERIFY(group);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object);
+    canvas.view.centerOn(object->sceneBoundingRect().center());
+    const QTransform device = object->deviceTransform(canvas.view.viewportTransform());
+    QImage shown(canvas.view.viewport()->size(), QImage::Format_RGB32);
+    const size_t visits = object->memberVisitsForTests();
+    const GroupObject::ShownCounts before = object->shownCountsForTests();
+    paintWhole(*object, device, shown);
+    const GroupObject::ShownCounts counts = object->shownCountsForTests();
+    QCOMPARE(counts.dots - before.dots, group->members().size());
+    QCOMPARE(counts.members - before.members, size_t(0));
+    QCOMPARE(object->memberVisitsForTests(), visits);
+    // Each dot where the member is.
+    QImage plain(shown.size(), QImage::Format_RGB32);
+    paintMarked(*group, device, plain);
+    QCOMPARE(inkedAlone(plain, shown, 1), 0);
+    // A member too small to ink a pixel as its outline still shows where it is.
+    QImage places(shown.size(), QImage::Format_RGB32);
+    places.fill(Qt::white);
+    {
+        QPainter painter(&places);
+        for (const PathsConcept& g : group->getLogicPath().groups)
+            for (const PathF2d& p : g.paths) {
+                QPolygonF line;
+                for (const PointF2d& q : p.points)
+                    line << QPointF(q.x(), q.y());
+                painter.fillRect(device.map(line).boundingRect().toAlignedRect(), Qt::black);
+            }
+    }
+    QCOMPARE(inkedAlone(shown, places, 1), 0);
+
+    // Zoomed in, the same members are paths again.
+    canvas.view.setTransform(QTransform::fromScale(20, -20));
+    const QTransform closer = object->deviceTransform(canvas.view.viewportTransform());
+    paintWhole(*object, closer, shown);
+    QVERIFY(object->shownCountsForTests().members > counts.members);
+}
+
+int main(int argc, char** argv)
+{
+    createApplication(argc, argv);
+    initApplication();
+    TestGroupPainting test;
+    const int result = quorix::test::exec(&test, argc, argv);
+    ZurClientProcess::destroyAll();
+    return result;
+}
+
+#include "tst_group_painting.moc"
