@@ -1500,18 +1500,18 @@ QImage pictureOf(DrawObject& object, const QRectF& exposed, const std::vector<Ob
     return image;
 }
 
-// Pixels of `a` unlike white with no pixel of their colour within a pixel of them in `b`, and the
-// same the other way: a group paints its curves flattened for the scale shown (a quarter pixel)
-// and its members within a pixel as dots, which may move a drawn pixel by one from the marked
-// pieces' (-1 for pictures of other sizes). Both painted as pictureOf paints, clipped to `clip`:
-// pixels at the clip's edge, whose neighbours may lie beyond it, are not compared.
-int pixelsBeyondAPixel(const QImage& a, const QImage& b, const QRectF& clip)
+// Pixels of `a` unlike white with no pixel of their colour within two pixels of them in `b`, and
+// the same the other way: a group paints its curves flattened for the scale shown (a quarter
+// pixel) and its members of a few pixels as their filled frames (which reach a pixel or two past
+// what their paths ink), as whole objects of that size draw (-1 for pictures of other sizes). Both painted as pictureOf
+// paints, clipped to `clip`: pixels at the clip's edge, whose neighbours may lie beyond it, are not compared.
+int pixelsFarFromOthers(const QImage& a, const QImage& b, const QRectF& clip)
 {
     if (a.size() != b.size())
         return -1;
     const QRgb white = qRgb(255, 255, 255);
     const QRectF edge = (QTransform::fromScale(4, -4) * QTransform::fromTranslate(200, 200)).mapRect(clip);
-    const QRectF inner = edge.adjusted(1.5, 1.5, -1.5, -1.5);
+    const QRectF inner = edge.adjusted(2.5, 2.5, -2.5, -2.5);
     const auto alone = [&](const QImage& one, const QImage& other) {
         int n = 0;
         for (int y = 0; y < one.height(); ++y)
@@ -1520,8 +1520,8 @@ int pixelsBeyondAPixel(const QImage& a, const QImage& b, const QRectF& clip)
                 if (c == white || !inner.contains(QPointF(x + 0.5, y + 0.5)))
                     continue;
                 bool found = false;
-                for (int v = std::max(0, y - 1); v <= std::min(other.height() - 1, y + 1) && !found; ++v)
-                    for (int u = std::max(0, x - 1); u <= std::min(other.width() - 1, x + 1) && !found; ++u)
+                for (int v = std::max(0, y - 2); v <= std::min(other.height() - 1, y + 2) && !found; ++v)
+                    for (int u = std::max(0, x - 2); u <= std::min(other.width() - 1, x + 2) && !found; ++u)
                         found = other.pixel(u, v) == c;
                 n += !found;
             }
@@ -1620,10 +1620,10 @@ void TestDrawnObjects::groupDrawnMemberByMember()
         QVERIFY2(sameRectBits(object->boundingRect(), measure.bounds), qPrintable(step));
         QCOMPARE(object->wantsItemCache(), measure.elements > InteractiveObject::kCachedDrawingElements);
         QCOMPARE(object->hasEmptyShape(), !measure.anyPath);
-        QCOMPARE(pixelsBeyondAPixel(wholePainted, pictureOf(*object, bounds.adjusted(-1, -1, 1, 1), &pieces),
-                                    bounds.adjusted(-1, -1, 1, 1)),
+        QCOMPARE(pixelsFarFromOthers(wholePainted, pictureOf(*object, bounds.adjusted(-1, -1, 1, 1), &pieces),
+                                     bounds.adjusted(-1, -1, 1, 1)),
                  0);
-        QCOMPARE(pixelsBeyondAPixel(partPainted, pictureOf(*object, part, &pieces), part), 0);
+        QCOMPARE(pixelsFarFromOthers(partPainted, pictureOf(*object, part, &pieces), part), 0);
         QPainterPathStroker stroker;
         stroker.setWidth(width);
         int hitCount = 0;
@@ -2009,7 +2009,7 @@ void TestDrawnObjects::groupAnswersAsItsWholeOutline()
         // A part painted, and hit tests at the probes, as the pieces of the whole path give them.
         const QRectF part(bounds.left() + unit(random) * bounds.width() * 0.8,
                           bounds.top() + unit(random) * bounds.height() * 0.8, bounds.width() / 5, bounds.height() / 6);
-        QCOMPARE(pixelsBeyondAPixel(pictureOf(*object, part, nullptr), pictureOf(*object, part, &pieces), part), 0);
+        QCOMPARE(pixelsFarFromOthers(pictureOf(*object, part, nullptr), pictureOf(*object, part, &pieces), part), 0);
         QPainterPathStroker stroker;
         stroker.setWidth(3 * pixel);
         for (size_t i = 0; i < (followed ? probes.size() : 250); i += 4) {

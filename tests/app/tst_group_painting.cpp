@@ -1,7 +1,7 @@
 // How a group paints on a document view: every member as that member alone is drawn (pictures at
 // their pixels with their transparency, not their frames), before and after an ungroup and its
 // Undo, selected or not; and a large drawing's paint computes what the view can show and no more
-// (curves flattened for the scale they are shown at, members within a pixel drawn as dots), the
+// (curves flattened for the scale they are shown at, members of a few pixels drawn as their frame), the
 // marked geometry untouched.
 #include "CanvasTestKit.h"
 #include "TestRun.h"
@@ -164,7 +164,7 @@ private slots:
     void groupDrawsItsMembersAsAlone();
     void wholePaintFlattensForItsScale_data();
     void wholePaintFlattensForItsScale();
-    void membersWithinAPixelAreDots();
+    void membersOfAFewPixelsAreTheirFrames();
 };
 
 void TestGroupPainting::initTestCase()
@@ -328,10 +328,11 @@ void TestGroupPainting::wholePaintFlattensForItsScale()
     QCOMPARE(markedPoints(*group), marked);
 }
 
-void TestGroupPainting::membersWithinAPixelAreDots()
+void TestGroupPainting::membersOfAFewPixelsAreTheirFrames()
 {
-    // Seen whole, a drawing whose members are each within a pixel draws each as the dot the eye
-    // sees, without making its paths; a member larger than that is drawn as its paths.
+    // Seen whole, a drawing whose members are each a few pixels draws each as its filled frame
+    // (what the eye sees of it, as a whole object of that size draws), without making its
+    // paths; a member larger than that is drawn as its paths.
     kit::CanvasFixture canvas(0.5, QSize(600, 600));
     canvas.scene->setOriginVisible(false);
     constexpr int kCount = 100;

@@ -819,8 +819,8 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
     if (option && !option->exposedRect.isEmpty() && invertible)
         exposed = fromDevice.mapRect(toDevice.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2));
     // Shown at `pixels` device pixels a unit: curves are flattened to a fraction of a pixel, no
-    // finer than they are marked, and a member within a pixel either way is the dot the eye
-    // sees of it.
+    // finer than they are marked, and a member of no more than kDotPixels either way is drawn
+    // as its frame, as a whole object of that size is (its paths would cover the same pixels).
     const double pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(toDevice);
     const bool scaled = std::isfinite(pixels) && pixels > 0;
     const double tolerance = scaled ? kShownTolerancePixels / pixels : 0.0;
@@ -828,16 +828,21 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
     const double huge = std::numeric_limits<double>::max() / 4;
     const std::vector<uint32_t> which
         = membersNear(exposed.isNull() ? QRectF(QPointF(-huge, -huge), QPointF(huge, huge)) : exposed,
-                      scaled ? 1.0 / pixels : 0.0, &small);
+                      scaled ? kDotPixels / pixels : 0.0, &small);
     if (!small.empty()) {
-        thread_local std::vector<QPointF> dots;
-        dots.clear();
-        for (const QRectF& box : small)
-            if (exposed.isNull() || meets(box, exposed))
-                dots.push_back(box.center());
-        painter->setPen(dotPen(pathLight() == 0 ? 0 : 1));
-        painter->drawPoints(dots.data(), static_cast<int>(dots.size()));
-        m_shownCounts.dots += dots.size();
+        if (!exposed.isNull())
+            small.erase(
+                std::remove_if(small.begin(), small.end(), [&](const QRectF& box) { return !meets(box, exposed); }),
+                small.end());
+        // A member within a pixel still shows: the pixel it lies in.
+        const double pixel = 1.0 / pixels;
+        for (QRectF& box : small) {
+            const QPointF c = box.center();
+            box = QRectF(QPointF(std::min(box.left(), c.x() - pixel / 2), std::min(box.top(), c.y() - pixel / 2)),
+                         QPointF(std::max(box.right(), c.x() + pixel / 2), std::max(box.bottom(), c.y() + pixel / 2)));
+        }
+        drawDots(painter, small.data(), static_cast<int>(small.size()), pathLight() == 0 ? 0 : 1);
+        m_shownCounts.dots += small.size();
     }
     forEachMemberPieces(
         &which,

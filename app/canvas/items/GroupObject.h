@@ -87,7 +87,7 @@ public:
     // is marked, or as marked where that is finer.
     static constexpr double kShownTolerancePixels = 0.25;
     // What the paints so far drew a member at a time: members drawn as their pieces, the points
-    // of those pieces, and members within a pixel drawn as a dot.
+    // of those pieces, and members of no more than kDotPixels drawn as their frame.
     struct ShownCounts {
         size_t members = 0;
         size_t points = 0;
