@@ -2246,6 +2246,30 @@ def import_left_out(s):
 
 
 @scenario
+def pdf_picture(s):
+    """A PDF page holding a picture (a grey checker drawn as an inline image inside a stroked
+    frame), placed as in pdf_page: the canvas shows the picture's greys within the placed page, not
+    its frame alone, as the group is drawn."""
+    pdf = s.path("docs", "picture.pdf")
+    cells = bytes([0, 96, 0, 96, 96, 0, 96, 0])
+    write_pdf(pdf, [b"0 0 0 RG 2 w 10 10 280 180 re S q 200 0 0 100 50 50 cm BI /W 4 /H 2 /CS /G /BPC 8 ID "
+                    + cells + b" EI Q\n"])
+    _, _, placed_picture, _ = place_pdf_page(s, pdf, looks=())
+    placed = red_box(placed_picture)
+    if placed is None:
+        raise Failure("no placed page on the canvas")
+    x0, y0, x1, y1 = placed
+    greys = 0
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            r, g, b = placed_picture.pixel(x, y)[:3]
+            if max(r, g, b) < 150 and max(r, g, b) - min(r, g, b) < 12:
+                greys += 1
+    if greys < 0.2 * (x1 - x0 + 1) * (y1 - y0 + 1):
+        raise Failure("the placed page %s shows %d grey pixels of its picture" % (placed, greys))
+
+
+@scenario
 def pdf_text(s):
     """A PDF page with text over a filled rule, placed as in pdf_page: the PDF panel's thumbnail
     shows the rule with the letters, and on the canvas the letters stand apart above the rule."""
