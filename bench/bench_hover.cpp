@@ -13,17 +13,28 @@
 //
 // A hostile drawing besides: concentric circles, every one of whose rectangles holds the pointer.
 //
+// Then the gestures that cross the drawing's outline, each timed with the frame it asks for (the
+// events, then the event loop's repaint): 40 pointer moves along the drawing's diagonal, from
+// beyond one corner to beyond the other, entering and leaving its members' outlines; and clicks of
+// the pick tool, 5 on a member (the drawing selected) and 5 beside the drawing (deselected). With
+// each: how many of the drawing's members the gesture visited (painted or hit-tested), and how
+// many gestures cost more than their bound (a tenth of a whole paint for a move, a quarter for a
+// click). "roller" runs the grid in roller marking's page at 259 %, the gestures alone.
+//
 // Run by hand: bench/bench_hover [folder] [sizes]   (default sizes 10000,100000,269577)
-//              bench/bench_hover folder grid|rings N  (one drawing, in this process)
+//              bench/bench_hover folder grid|rings|roller N  (one drawing, in this process)
 #include "BenchCpuTimer.h"
 #include "BenchDrawings.h"
 #include "BenchMemory.h"
 #include "BenchShown.h"
 #include "canvas/items/DrawSettings.h"
+#include "canvas/items/GroupObject.h"
 #include "canvas/items/InteractiveObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
+#include "core/settings/UiParam.h"
 #include "shape/GroupEntity.h"
 #include "shell/CApp.h"
 #include "zurDI/ZurClientProcess.h"
@@ -42,6 +53,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,7 +193,84 @@ void wholePaintsBesideFloor(InteractiveObject* object, const QTransform& device,
                 peakMb, importPeakMb, importPeakMb > 0 ? peakMb / importPeakMb : 0.0);
 }
 
-int runOne(const QString& folder, bool rings, int count)
+// One gesture's events sent to the view, then the frame they ask for; the GUI thread's time.
+double withItsFrame(const std::function<void()>& events)
+{
+    BenchCpuTimer t;
+    events();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return t.ms();
+}
+
+void sendMouse(DocView& view, QEvent::Type type, const QPoint& pixel, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pixel, view.viewport()->mapToGlobal(pixel), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &e);
+}
+
+// The moves across the outline and the clicks that select and deselect the drawing, against the
+// bounds of a whole paint's cost `wholeMs` (0: none measured).
+void runGestures(DocView& view, InteractiveObject* object, const char* label, double wholeMs)
+{
+    const auto* group = dynamic_cast<const GroupObject*>(object);
+    const auto visits = [group] { return group ? group->memberVisitsForTests() : size_t(0); };
+    const QRect onScreen = view.mapFromScene(object->sceneBoundingRect()).boundingRect() & view.viewport()->rect();
+    const QPoint from = onScreen.topLeft() - QPoint(8, 8), to = onScreen.bottomRight() + QPoint(8, 8);
+    constexpr int kCrossings = 40;
+    std::vector<double> moves;
+    size_t moveVisits = 0, maxMoveVisits = 0;
+    QPoint onMember(-1, -1);
+    for (int i = 0; i <= kCrossings; ++i) {
+        const QPoint pixel = from + (to - from) * i / kCrossings;
+        const size_t before = visits();
+        moves.push_back(withItsFrame([&] { sendMouse(view, QEvent::MouseMove, pixel, Qt::NoButton, Qt::NoButton); }));
+        moveVisits += visits() - before;
+        maxMoveVisits = std::max(maxMoveVisits, visits() - before);
+        if (onMember.x() < 0 && view.items(pixel).contains(object))
+            onMember = pixel;
+    }
+    const auto over = [](const std::vector<double>& v, double bound) {
+        return bound > 0 ? std::count_if(v.begin(), v.end(), [bound](double ms) { return ms > bound; }) : 0;
+    };
+    std::printf("%-6s crossing moves median %9.2f ms (max %.2f), %ld of %zu over a tenth of a whole paint; "
+                "members visited %zu (at most %zu a move)\n",
+                label, median(moves), *std::max_element(moves.begin(), moves.end()), long(over(moves, wholeMs / 10)),
+                moves.size(), moveVisits, maxMoveVisits);
+    if (onMember.x() < 0) {
+        std::printf("       no pixel of the diagonal on a member: no clicks\n");
+        return;
+    }
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
+    const QPoint beside = from - QPoint(2, 2);
+    const long residentBefore = statusKb("VmRSS:");
+    resetPeakMemory();
+    std::vector<double> selecting, deselecting;
+    size_t clickVisits = 0;
+    int selected = 0;
+    for (int i = 0; i < kPaints; ++i) {
+        for (const QPoint& at : {onMember, beside}) {
+            const size_t before = visits();
+            const double ms = withItsFrame([&] {
+                sendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+                sendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            });
+            clickVisits += visits() - before;
+            (at == onMember ? selecting : deselecting).push_back(ms);
+            if (at == onMember && object->sdk_shape() && object->sdk_shape()->isSelected())
+                ++selected;
+        }
+    }
+    std::printf("       click selecting median %.2f ms (max %.2f, selected %d of %d), deselecting median %.2f ms "
+                "(max %.2f); %ld of %d over a quarter of a whole paint; members visited %zu; the clicks' peak "
+                "%+.1f MB\n",
+                median(selecting), *std::max_element(selecting.begin(), selecting.end()), selected, kPaints,
+                median(deselecting), *std::max_element(deselecting.begin(), deselecting.end()),
+                long(over(selecting, wholeMs / 4) + over(deselecting, wholeMs / 4)), 2 * kPaints, clickVisits,
+                double(statusKb("VmHWM:") - residentBefore) / 1024.0);
+}
+
+int runOne(const QString& folder, bool rings, int count, bool roller)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("bench_hover_%1.dxf").arg(count));
     {
@@ -204,6 +293,7 @@ int runOne(const QString& folder, bool rings, int count)
     Shown shown(doc);
     DocView& view = shown.view;
     DocScene& scene = shown.scene;
+    DrawToolInteractive::setCurrentSceneSource([&scene] { return &scene; });
     if (!addVectorDrawing(doc, parsed.group, PointF2d())) {
         std::printf("not placed: error 0x%x\n", unsigned(ZurDoc::lastImportError()));
         return 1;
@@ -216,6 +306,22 @@ int runOne(const QString& folder, bool rings, int count)
     }
     InteractiveObject* object = scene.objects().front().data();
     const QRectF bounds = object->sceneBoundingRect();
+    if (roller) {
+        // Roller marking's page, at 259 % about the drawing's centre, as the window showed it.
+        UiParam page = UiParam::get();
+        page.markType = 1;
+        view.applyWorkArea(page);
+        view.setZoom(2.59f);
+        view.centerOn(bounds.center());
+        QCoreApplication::processEvents();
+        view.grab();
+        std::printf("roller %7zu members, shown at %.0f %%: process peak %.0f MB before the gestures\n", members,
+                    double(view.zoomPercent()), double(statusKb("VmHWM:")) / 1024.0);
+        runGestures(view, object, "roller", 0);
+        std::printf("       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
+        DrawToolInteractive::setCurrentSceneSource({});
+        return 0;
+    }
     view.fitRect(bounds, 20);
     QCoreApplication::processEvents();
     view.grab();
@@ -276,6 +382,9 @@ int runOne(const QString& folder, bool rings, int count)
     }
     std::printf("\n");
     wholePaintsBesideFloor(object, device, image.size(), importPeakMb);
+    runGestures(view, object, rings ? "rings" : "grid", wholeMs);
+    std::printf("       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
+    DrawToolInteractive::setCurrentSceneSource({});
     return 0;
 }
 
@@ -300,9 +409,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     createApplication(argc, argv);
     initApplication();
-    if (second == QLatin1String("grid") || second == QLatin1String("rings")) {
+    if (second == QLatin1String("grid") || second == QLatin1String("rings") || second == QLatin1String("roller")) {
         const int count = argc > 3 ? std::atoi(argv[3]) : 0;
-        const int result = count > 0 ? runOne(folder, second == QLatin1String("rings"), count) : 1;
+        const int result
+            = count > 0 ? runOne(folder, second == QLatin1String("rings"), count, second == QLatin1String("roller"))
+                        : 1;
         std::fflush(stdout);
         ZurClientProcess::destroyAll();
         return result;
@@ -316,6 +427,7 @@ int main(int argc, char** argv)
     for (const int n : sizes)
         runChild(folder, "grid", n);
     runChild(folder, "rings", 20000);
+    runChild(folder, "roller", sizes.empty() ? 269577 : sizes.back());
     std::printf("load average after: %s\n", loadAverage().c_str());
     ZurClientProcess::destroyAll();
     return 0;
