@@ -23,6 +23,7 @@
 #include "canvas/scene/ToolType.h"
 #include "canvas/tools/DrawTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
+#include "core/settings/UiParam.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shell/CApp.h"
@@ -206,6 +207,8 @@ private slots:
     void groupKeepsPiecesUnlessPlain();
     void groupLookVisitsNearMembers_data();
     void groupLookVisitsNearMembers();
+    void gestureRepaintsNoMemberOfAGroup_data();
+    void gestureRepaintsNoMemberOfAGroup();
     void groupAnswersAsItsWholeOutline_data();
     void groupAnswersAsItsWholeOutline();
     void memberIndexFindsWhatAScanFinds_data();
@@ -244,6 +247,7 @@ void TestDrawnObjects::initTestCase()
 
 void TestDrawnObjects::init()
 {
+    UiParam::update([](UiParam& p) { p.markType = 0; }); // the plane page, whatever a test left
     setShowPathArrows(false);
     setSnapGridEnabled(false);
 }
@@ -1881,6 +1885,94 @@ void TestDrawnObjects::groupLookVisitsNearMembers()
                                                              .arg(visits)
                                                              .arg(allowed)
                                                              .arg(group->members().size())));
+}
+
+void TestDrawnObjects::gestureRepaintsNoMemberOfAGroup_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("markType"); // the marking mode whose page the view shows
+    QTest::newRow("pointer crossing the outline") << "cross" << 0;
+    QTest::newRow("clicks selecting and deselecting") << "click" << 0;
+    QTest::newRow("pointer crossing the outline, roller page") << "cross" << 1;
+    QTest::newRow("clicks selecting and deselecting, roller page") << "click" << 1;
+}
+
+void TestDrawnObjects::gestureRepaintsNoMemberOfAGroup()
+{
+    // The pointer entering and leaving the outline of a drawing of thousands of members, and clicks
+    // of the pick tool that select and deselect it, change nothing of its members: the frames the
+    // event loop paints after each gesture (and the hit tests of the gesture) visit a tenth of
+    // them at most for a move, a quarter for a click, never all of them; the selection still
+    // follows the clicks and shows its frame.
+    QFETCH(QString, gesture);
+    QFETCH(int, markType);
+    UiParam::update([markType](UiParam& p) { p.markType = markType; });
+    kit::CanvasFixture canvas; // 4 px a mm
+    canvas.runEventsBetween = true; // each event's frame painted before the next event
+    canvas.scene->setOriginVisible(false);
+    if (markType != 0) {
+        canvas.view.applyWorkArea(UiParam::get());
+        canvas.view.setTransform(QTransform::fromScale(4, -4));
+        canvas.view.centerOn(0, 0);
+    }
+    constexpr int kColumns = 100, kRows = 60;
+    auto group = std::make_shared<GroupEntity>("drawing");
+    group->changeSubShapeList(gridMembers(kColumns, kRows));
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object && object->drawsMemberByMember());
+    const size_t members = group->members().size();
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
+    // The frame a gesture asks for is painted once the event loop has run twice (the scene's
+    // notice, then the view's repaint).
+    // Members whose pieces were made, and members of a few pixels drawn as their frames.
+    const auto touched = [&] { return object->memberVisitsForTests() + object->shownCountsForTests().dots; };
+    const auto visitsOf = [&](const std::function<void()>& steps) {
+        const size_t before = touched();
+        steps();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return touched() - before;
+    };
+    // Shown whole once; what the view asks for after that comes from the event loop.
+    canvas.view.viewport()->repaint();
+    QCoreApplication::processEvents();
+    QVERIFY(visitsOf([] {}) == 0);
+
+    if (gesture == "cross") {
+        // Along the diagonal from beyond one corner to beyond the other: on members and between.
+        const QPointF from(-kColumns / 2 - 2.0, -kRows / 2 - 2.0), to(kColumns / 2 + 2.0, kRows / 2 + 2.0);
+        constexpr int kMoves = 60;
+        int onOutline = 0;
+        for (int i = 0; i <= kMoves; ++i) {
+            const QPointF p = from + (to - from) * i / kMoves;
+            const size_t visits = visitsOf([&] { canvas.hover(p); });
+            onOutline += canvas.view.items(canvas.px(p)).contains(object.data()) ? 1 : 0;
+            QVERIFY2(visits <= members / 10,
+                     qPrintable(QStringLiteral("move %1: %2 of %3 members visited").arg(i).arg(visits).arg(members)));
+        }
+        QVERIFY2(onOutline > 4 && onOutline < kMoves - 4, qPrintable(QString::number(onOutline)));
+    } else {
+        // On a rectangle member's right edge: the drawing selected, its frame shown; there again:
+        // a click on the selected drawing (a drag that moves nothing); beside it: deselected.
+        const QPointF on(1.8, 0.5), beside(-kColumns / 2 - 10.0, 0);
+        QVERIFY(canvas.view.items(canvas.px(on)).contains(object.data()));
+        const int undoSteps = canvas.undoSteps();
+        for (int i = 0; i < 3; ++i) {
+            for (const char* step : {"select", "again", "deselect"}) {
+                const size_t visits = visitsOf([&] { canvas.click(QLatin1String(step) == "deselect" ? beside : on); });
+                QVERIFY2(visits <= members / 4,
+                         qPrintable(QStringLiteral("%1: %2 of %3 members visited").arg(step).arg(visits).arg(members)));
+                const bool selected = QLatin1String(step) != "deselect";
+                QCOMPARE(group->isSelected(), selected);
+                QCOMPARE(object->handleState() == 1 || canvas.scene->selectionBox(), selected);
+            }
+        }
+        QCOMPARE(canvas.undoSteps(), undoSteps);
+    }
+    // The event loop does paint what is asked for: a change of the drawing repaints its members.
+    QVERIFY(visitsOf([&] { object->update(); }) >= members);
+    DrawToolInteractive::instance()->setTool(kit::kTestTool);
 }
 
 void TestDrawnObjects::groupAnswersAsItsWholeOutline_data()

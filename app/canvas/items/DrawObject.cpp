@@ -291,7 +291,8 @@ int DrawObject::beginPreview()
 {
     removeGhost();
     if (scene() && previewRecord().armed) {
-        m_ghost = new KeptStateItem<QGraphicsPathItem>(shape());
+        m_ghost = new KeptStateItem<QGraphicsPathItem>();
+        m_ghostOutlined = false;
         m_ghost->setZValue(9999);
         QPen pen = m_ghost->pen();
         pen.setWidth(0);
@@ -308,9 +309,19 @@ int DrawObject::endPreview()
     return 1;
 }
 
+QGraphicsPathItem* DrawObject::ghost() const
+{
+    if (m_ghost && !m_ghostOutlined) {
+        m_ghost->setPath(shape());
+        m_ghostOutlined = true;
+    }
+    return m_ghost;
+}
+
 int DrawObject::reshapeGhost(const QTransform& t)
 {
     m_ghost->setPath(t.map(shape()));
+    m_ghostOutlined = true;
     return 0;
 }
 

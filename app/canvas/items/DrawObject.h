@@ -58,8 +58,10 @@ public:
     virtual void notifyObjectList(QObject* other);
 
     const std::vector<CollisionItem*>& pathArrows() const { return m_pathArrows; }
-    // The ghost of the running drag, null between drags.
-    QGraphicsPathItem* ghost() const { return m_ghost; }
+    // The ghost of the running drag, null between drags. Its item comes at the start of the drag,
+    // its outline (the object's shape, which is all of a large drawing) at the first drag step or
+    // here: a click that drags nothing makes none.
+    QGraphicsPathItem* ghost() const;
 
 protected:
     // Draws the paths at full detail, the pen, brush and anti-aliasing set and kept by paint.
@@ -73,4 +75,6 @@ private:
 
     std::vector<CollisionItem*> m_pathArrows;
     QGraphicsPathItem* m_ghost = nullptr;
+    // Whether the ghost's item holds its outline yet.
+    mutable bool m_ghostOutlined = false;
 };

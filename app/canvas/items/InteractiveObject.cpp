@@ -15,6 +15,7 @@
 #include "zurDI/ZurDoc.h"
 
 #include <QCursor>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsView>
 #include <QLineF>
 #include <QPainterPathStroker>
@@ -369,10 +370,22 @@ QVariant InteractiveObject::itemChange(GraphicsItemChange change, const QVariant
         if (ItemHost* host = itemHostOf(this))
             host->objectRestacked(this);
         break;
+    case ItemSelectedChange:
+        return false;
     default:
         break;
     }
     return QAbstractGraphicsShapeItem::itemChange(change, value);
+}
+
+void InteractiveObject::hoverEnterEvent(QGraphicsSceneHoverEvent* event)
+{
+    event->accept();
+}
+
+void InteractiveObject::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
+{
+    event->accept();
 }
 
 void InteractiveObject::clearPathCache()

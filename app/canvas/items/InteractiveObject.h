@@ -306,8 +306,14 @@ public:
 
 protected:
     // A move, a change of visibility or scene: the place the view last drew the object at is
-    // repainted (see PaintedPlaces).
+    // repainted (see PaintedPlaces). Qt's own selection of the item is refused: the selection
+    // lives in the document, and Qt's press handling would otherwise select the item and repaint
+    // all of it (its pixmap thrown away) at every click.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
+    // The pointer entering or leaving the object repaints nothing: no object draws a hover look
+    // (its handles follow the pointer as items of their own), where Qt's default repaints all of it.
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
     // The frame the handles are placed on.
     TransformFrame& frameRef()
     {

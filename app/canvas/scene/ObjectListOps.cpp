@@ -18,7 +18,7 @@ void setObjectsSelectedFlag(const ObjectList& list, bool selected)
 bool anyObjectSelected(const ObjectList& list)
 {
     for (const QSharedPointer<InteractiveObject>& object : list)
-        if (object && object->isSelected())
+        if (object && object->sdk_shape() && object->sdk_shape()->isSelected())
             return true;
     return false;
 }

@@ -19,7 +19,7 @@ class CollisionItem;
 
 // Sets the selected flag of every listed object (null entries skipped).
 void setObjectsSelectedFlag(const ObjectList& list, bool selected);
-// Whether any object's graphics item is selected in Qt's sense.
+// Whether any object's entity is selected in its document.
 bool anyObjectSelected(const ObjectList& list);
 // The objects' entities, in list order (null objects and objects without an entity skipped).
 ShapeList shapesOf(const ObjectList& list);
