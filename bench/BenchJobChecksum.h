@@ -16,7 +16,11 @@ inline uint64_t jobChecksum(const MarkJob& job)
         for (size_t i = 0; i < n; ++i)
             h = (h ^ b[i]) * 1099511628211ull;
     };
-    add(job.vectors.data(), job.vectors.size() * sizeof(JobVector));
+    // Step by step: a job that holds a picture's dots compactly sums as the vectors they stand for.
+    job.forEachStep([&add](const JobVector& v) {
+        add(&v, sizeof v);
+        return true;
+    });
     add(&job.totalUs, sizeof job.totalUs);
     return h;
 }

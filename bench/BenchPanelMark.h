@@ -146,7 +146,7 @@ inline PanelMark panelMark(ZurClientProcess& client, const std::shared_ptr<ZurDe
     }
     out.totalMs = benchMsBetween(t0, marking);
     out.startMs = benchMsBetween(started, marking);
-    out.vectors = prepared->job().vectors.size();
+    out.vectors = prepared->job().steps();
     out.dots = prepared->job().count(JobKind::Dot);
     out.checksum = jobChecksum(prepared->job());
     out.ok = true;

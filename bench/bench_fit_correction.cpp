@@ -135,7 +135,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "marking failed: 0x%x\n", unsigned(e));
             return 1;
         }
-        vectors = sim->lastJob().vectors.size();
+        vectors = sim->lastJob().steps();
         client->stopMark(dev);
     }
     ZurSim::instance()->waitIdle(60000);

@@ -66,7 +66,7 @@ void timeDocJobs(const ShapeList& shapes, const ZurPenArray& pens, const JobCont
         BenchCpuTimer t;
         JobBuilder::build(shapes, pens, ctx, job);
         times.push_back(t.ms());
-        vectors = job.vectors.size();
+        vectors = job.steps();
         if (r + 1 == runs)
             sum = jobChecksum(job);
     }
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         JobBuilder b(ctx, job);
         b.addPaths(drawing, pen, 0, 0, 0);
         builderMs.push_back(t.ms());
-        vectors = job.vectors.size();
+        vectors = job.steps();
         totalUs = job.totalUs;
         if (r + 1 == runs)
             sum = jobChecksum(job);

@@ -11,6 +11,7 @@
 // the disc's circumference.
 
 #include "CommandName.h"
+#include "JobSteps.h"
 #include "MarkWindowFixture.h"
 
 #include "TestEnvironment.h"
@@ -138,7 +139,7 @@ private slots:
                 expected += marked.constScanLine(y)[x] < 255 && std::lround(map[marked.constScanLine(y)[x]]) > 0;
         QVERIFY(expected > 100);
         int dots = 0, dark = 0;
-        for (const JobVector& v : job.vectors) {
+        for (const JobVector& v : quorix::test::stepsOf(job)) {
             if (v.kind != JobKind::Dot)
                 continue;
             ++dots;

@@ -303,15 +303,16 @@ QString markedDigest(const MarkJob& job)
 {
     size_t marks = 0;
     uint64_t hash = 1469598103934665603ull; // FNV-1a
-    for (const JobVector& v : job.vectors) {
+    job.forEachStep([&](const JobVector& v) {
         if (v.kind != JobKind::Mark && v.kind != JobKind::Dot)
-            continue;
+            return true;
         ++marks;
         for (const float c : {v.x0, v.y0, v.x1, v.y1}) {
             hash ^= static_cast<uint64_t>(static_cast<int64_t>(std::llround(c * 1000.0)));
             hash *= 1099511628211ull;
         }
-    }
+        return true;
+    });
     return QStringLiteral("%1 %2").arg(marks).arg(hash, 16, 16, QLatin1Char('0'));
 }
 

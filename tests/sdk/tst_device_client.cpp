@@ -4,6 +4,7 @@
 #include "DeviceRecorder.h"
 #include "Estimate.h"
 #include "FirmwareFile.h"
+#include "JobSteps.h"
 #include "SerialSource.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
@@ -60,6 +61,7 @@ using quorix::test::DeviceEvent;
 using quorix::test::DeviceRecorder;
 using quorix::test::estimate;
 using quorix::test::kDeviceWaitMs;
+using quorix::test::sameSteps;
 
 ZurPenArray pensAt(float speed)
 {
@@ -154,13 +156,6 @@ std::shared_ptr<DataSourceEntity> variableSource(const QString& kind)
     p.filePath = path.toStdString();
     QTest::qVerify(s->changeParam(p) == kErrSuccess, "changeParam", "", __FILE__, __LINE__);
     return s;
-}
-
-bool sameVectors(const MarkJob& a, const MarkJob& b)
-{
-    return a.vectors.size() == b.vectors.size()
-           && std::equal(a.vectors.begin(), a.vectors.end(), b.vectors.begin(),
-                         [](const JobVector& x, const JobVector& y) { return !std::memcmp(&x, &y, sizeof x); });
 }
 
 // The job a document marks with its code showing `text`, built as a run builds it.
@@ -552,9 +547,9 @@ private slots:
         QCOMPARE(estimate(*client, ZurMarkCtrlData(), codeDoc(nullptr, value), state), kErrSuccess);
         const MarkJob expected = sim->lastJob();
         QCOMPARE(estimate(*client, ZurMarkCtrlData(), codeDoc(nullptr), state), kErrSuccess);
-        QVERIFY(!sameVectors(sim->lastJob(), expected));
+        QVERIFY(!sameSteps(sim->lastJob(), expected));
         QCOMPARE(estimate(*client, ZurMarkCtrlData(), doc, state), kErrSuccess);
-        QVERIFY(sameVectors(sim->lastJob(), expected));
+        QVERIFY(sameSteps(sim->lastJob(), expected));
 
         // The estimate, and the job it arms for the start input.
         {
@@ -562,12 +557,12 @@ private slots:
             QCOMPARE(builtOn(prepared), kErrSuccess);
             QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
             QCOMPARE(state.vectorCount, uint64_t(expected.vectors.size()));
-            QVERIFY(sameVectors(sim->lastJob(), expected));
+            QVERIFY(sameSteps(sim->lastJob(), expected));
             const size_t from = rec.mark();
             sim->setInput(3, true);
             QVERIFY(rec.waitState(from, MarkStateReady));
             sim->setInput(3, false);
-            QVERIFY(sameVectors(sim->lastJob(), expected));
+            QVERIFY(sameSteps(sim->lastJob(), expected));
         }
         // The start input's part stepped the document's source, as a Mark's part does.
         const std::wstring shown = doc->resolve({source->uuid()});
@@ -589,7 +584,7 @@ private slots:
             from = rec.mark();
             QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
             QVERIFY(rec.waitState(from, MarkStatePreview));
-            QVERIFY(sameVectors(sim->lastJob(), trace));
+            QVERIFY(sameSteps(sim->lastJob(), trace));
             client->stopMark(nullptr);
             QVERIFY(rec.waitState(from, MarkStateReady));
         }
@@ -618,7 +613,7 @@ private slots:
             QVERIFY(rec.waitState(from, MarkStateReady));
             QCOMPARE(rec.count(from, DeviceEvent::Data), 2);
         }
-        QVERIFY(sameVectors(sim->lastJob(), lastPart));
+        QVERIFY(sameSteps(sim->lastJob(), lastPart));
         QCOMPARE(QString::fromStdWString(twin->resolve({twinSource->uuid()})), QString::fromStdWString(next));
         if (kind != "date")
             QVERIFY(next != value);
@@ -678,7 +673,7 @@ private slots:
         MarkStateData state;
         QCOMPARE(uint(client->doSimulateMark(prepared, state)), uint(kErrMarkCancelled));
         QCOMPARE(state.vectorCount, uint64_t(0));
-        QVERIFY(sameVectors(sim->lastJob(), lastBefore));
+        QVERIFY(sameSteps(sim->lastJob(), lastBefore));
         QCOMPARE(uint(client->doMark(nullptr, prepared)), uint(kErrMarkCancelled));
         // The start input finds no job armed: it only tells the program.
         sim->setInput(3, true);
@@ -844,8 +839,7 @@ private slots:
             marked << (part.values.empty() ? QString("-") : QString::fromStdWString(part.values.front()));
         QCOMPARE(marked, QStringList({"SN00008", "SN00009", "SN00010", "SN00011", "SN00012", "SN00013"}));
         for (int i = 0; i < int(parts.size()); ++i)
-            QVERIFY2(sameVectors(*parts[size_t(i)].job, codeJob(marked[i].toStdWString(), three)),
-                     qPrintable(marked[i]));
+            QVERIFY2(sameSteps(*parts[size_t(i)].job, codeJob(marked[i].toStdWString(), three)), qPrintable(marked[i]));
         QCOMPARE(sim->runJobs().size(), size_t(2));
         QCOMPARE(QString::fromStdWString(doc->resolve({serial->uuid()})), QString("SN00014"));
         MarkCountData after;
@@ -894,7 +888,7 @@ private slots:
         QCOMPARE(marked.size(), size_t(3));
         for (size_t i = 0; i < 3; ++i) {
             QCOMPARE(started[i].values, marked[i].values);
-            QVERIFY(sameVectors(*started[i].job, *marked[i].job));
+            QVERIFY(sameSteps(*started[i].job, *marked[i].job));
         }
         if (kind != "date")
             QVERIFY(started[0].values != started[1].values && started[1].values != started[2].values);
@@ -955,14 +949,14 @@ private slots:
         const std::vector<MarkJob> runs = sim->runJobs();
         QCOMPARE(runs.size(), size_t(8));
         for (const MarkJob& run : runs) {
-            QVERIFY(sameVectors(run, expected));
+            QVERIFY(sameSteps(run, expected));
             QCOMPARE(run.totalUs, expected.totalUs);
             QCOMPARE(run.parts, 2);
         }
         const std::vector<ZurSimPart> parts = sim->partJobs();
         QVERIFY(int(parts.size()) >= 2 * (8 - stopped));
         for (const ZurSimPart& part : parts)
-            QVERIFY(sameVectors(*part.job, expected));
+            QVERIFY(sameSteps(*part.job, expected));
 
         // A job written while its run goes on (here through a cast, paused so that the write is
         // ordered with the run's reads) is reported at the run's end.
@@ -978,6 +972,65 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg,
                              QRegularExpression(" E \\[Device\\] the job of run \\d+ changed while it ran$"));
         const_cast<MarkJob&>(*written.sharedJob()).vectors.back().x1 += 1.0f;
+        QCOMPARE(client->stopMark(nullptr), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(sim->sharedJobChanges(), changes + 1);
+    }
+
+    // A picture's run marks its dots as its job holds them: the estimate counts every step, the
+    // controller reads each in order (the vectors they stand for, written out) in the job's time,
+    // and a picture written while its run goes on is caught as any other job.
+    void pictureRunMarksItsDots()
+    {
+        QVERIFY(idle());
+        const QuickCheckedRuns quick;
+        const int changes = sim->sharedJobChanges();
+        const ZurDocPtr doc = squareDoc(100.0f);
+        QImage grey(61, 27, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = uchar((x + 2 * y) % 9 == 0 ? 255 : (x * 37 + y * 11) % 250);
+        auto picture = std::make_shared<ImageEntity>("picture");
+        QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(grey, 254, 254)), kErrSuccess);
+        picture->changeMarkMode(kImageMarkGrey);
+        picture->changeFixDPI(false);
+        picture->changeDualDirection(true);
+        picture->translate(-10, 3);
+        doc->addShape(ShapeList {picture, squareDoc(100.0f)->getShapeList().front()->clone(false)});
+        const MarkJob held = freshJob(ZurMarkCtrlData(), doc);
+        QCOMPARE(held.pictures.size(), size_t(1));
+        MarkJob written = held;
+        written.expandPictures();
+        QVERIFY(written.count(JobKind::Dot) > size_t(61 * 27 / 2));
+        QCOMPARE(written.count(JobKind::Mark), size_t(8));
+
+        PreparedMark prepared(ZurMarkCtrlData(), doc);
+        QCOMPARE(prepared.build(), kErrSuccess);
+        MarkStateData state;
+        QCOMPARE(client->doSimulateMark(prepared, state), kErrSuccess);
+        QCOMPARE(state.vectorCount, uint64_t(written.vectors.size()));
+        QCOMPARE(state.simTime, written.totalUs);
+        sim->clearRunJobs();
+        size_t from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        QCOMPARE(sim->executedVectors(), uint64_t(written.vectors.size()));
+        QCOMPARE(sim->lastRunSimUs(), written.runUs());
+        QVERIFY(sameSteps(sim->lastJob(), written));
+        QCOMPARE(sim->sharedJobChanges(), changes);
+
+        ZurMarkCtrlData endless;
+        endless.continuous = true;
+        PreparedMark running(endless, doc);
+        QCOMPARE(running.build(), kErrSuccess);
+        from = rec.mark();
+        QCOMPARE(client->doMark(nullptr, running), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStateMarking));
+        QCOMPARE(client->pauseMark(nullptr), kErrSuccess);
+        QVERIFY(rec.waitState(from, MarkStatePause));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(" E \\[Device\\] the job of run \\d+ changed while it ran$"));
+        const_cast<MarkJob&>(*running.sharedJob()).pictures.back().dotUs += 1;
         QCOMPARE(client->stopMark(nullptr), kErrSuccess);
         QVERIFY(rec.waitState(from, MarkStateReady));
         QCOMPARE(sim->sharedJobChanges(), changes + 1);
@@ -1040,7 +1093,7 @@ private slots:
                 PreparedMark prepared(ZurMarkCtrlData(), doc);
                 std::thread builder([&prepared] { prepared.build(); });
                 builder.join();
-                QVERIFY(sameVectors(prepared.job(), expected));
+                QVERIFY(sameSteps(prepared.job(), expected));
                 if (mark == 1)
                     storage = prepared.job().vectors.data();
                 QVERIFY2(prepared.job().vectors.data() == storage, qPrintable(QString("mark %1").arg(mark)));
@@ -1056,7 +1109,7 @@ private slots:
         const double grownMiB = (double(heapInUse()) - double(heapAfterFirst)) / 1048576.0;
         QVERIFY2(grownMiB < 1.0, qPrintable(QString("the heap grew %1 MiB over two Marks").arg(grownMiB)));
         QCOMPARE(sim->sharedJobChanges(), changes);
-        QVERIFY(sameVectors(sim->lastJob(), expected)); // the record of the last run
+        QVERIFY(sameSteps(sim->lastJob(), expected)); // the record of the last run
         QCOMPARE(sim->runJobs().size(), size_t(1));
     }
 
@@ -1095,13 +1148,13 @@ private slots:
         }
         QCOMPARE(elsewhere->build(), kErrSuccess);
         QVERIFY(elsewhere->job().vectors.data() != recorded);
-        QVERIFY(sameVectors(elsewhere->job(), expected));
+        QVERIFY(sameSteps(elsewhere->job(), expected));
         QCOMPARE(recordedPart(), recorded);
 
         PreparedMark here(ZurMarkCtrlData(), doc);
         QCOMPARE(here.build(), kErrSuccess);
         QCOMPARE(here.job().vectors.data(), recorded);
-        QVERIFY(sameVectors(here.job(), expected));
+        QVERIFY(sameSteps(here.job(), expected));
         QVERIFY(!recordedPart());
     }
 
@@ -1132,7 +1185,7 @@ private slots:
         {
             const auto beside = built(ZurMarkCtrlData(), doc);
             QVERIFY(beside->job().vectors.data() != armedStorage);
-            QVERIFY(sameVectors(beside->job(), expected));
+            QVERIFY(sameSteps(beside->job(), expected));
         }
         QCOMPARE(sim->lastJob().vectors.size(), expected.vectors.size()); // still its record
         size_t from = rec.mark();
@@ -1153,7 +1206,7 @@ private slots:
         {
             const auto beside = built(ZurMarkCtrlData(), doc);
             QVERIFY(beside->job().vectors.data() != runningStorage);
-            QVERIFY(sameVectors(beside->job(), expected));
+            QVERIFY(sameSteps(beside->job(), expected));
         }
         QCOMPARE(sim->lastJob().vectors.size(), expected.vectors.size());
         QCOMPARE(sim->runJobs().size(), size_t(1)); // the record of the run going on
@@ -1195,7 +1248,7 @@ private slots:
                 QVERIFY2(prepared.result() == kErrMarkCancelled, qPrintable(where));
                 continue;
             }
-            QVERIFY2(sameVectors(prepared.job(), expected[which]), qPrintable(where));
+            QVERIFY2(sameSteps(prepared.job(), expected[which]), qPrintable(where));
             QVERIFY2(prepared.job().vectors.data() != armedStorage, qPrintable(where));
             const size_t from = rec.mark();
             MarkStateData state;
@@ -1234,7 +1287,7 @@ private slots:
         }
         QVERIFY(idle());
         QCOMPARE(sim->sharedJobChanges(), changes);
-        QVERIFY(sameVectors(sim->lastJob(), expected[0])); // the last run's
+        QVERIFY(sameSteps(sim->lastJob(), expected[0])); // the last run's
         client->dropArmedJob();
     }
 

@@ -1,5 +1,6 @@
 // The job builder and its timing model: shapes and pens become jump and mark vectors.
 
+#include "JobSteps.h"
 #include "TestRun.h"
 #include "mark/Job.h"
 #include "shape/Entities.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using quorix::test::stepsOf;
 
 // A pen with round numbers, so that every expected time can be worked out by hand.
 ZurPenArray testPens(float speed = 100.0f, int passes = 1)
@@ -111,12 +114,12 @@ std::shared_ptr<ImageEntity> blackPicture(int w, int h, double dpi, int markDpi 
     return e;
 }
 
-std::vector<const JobVector*> dotsOf(const MarkJob& job)
+std::vector<JobVector> dotsOf(const MarkJob& job)
 {
-    std::vector<const JobVector*> out;
-    for (const JobVector& v : job.vectors)
+    std::vector<JobVector> out;
+    for (const JobVector& v : stepsOf(job))
         if (v.kind == JobKind::Dot)
-            out.push_back(&v);
+            out.push_back(v);
     return out;
 }
 
@@ -269,10 +272,11 @@ std::shared_ptr<ImageEntity> picture(int w, int h, const std::function<int(int x
 // The first vector where the jobs differ ("" when they are the same).
 QString jobDifference(const MarkJob& job, const MarkJob& expected)
 {
-    const size_t n = std::min(job.vectors.size(), expected.vectors.size());
+    const std::vector<JobVector> steps = stepsOf(job), expectedSteps = stepsOf(expected);
+    const size_t n = std::min(steps.size(), expectedSteps.size());
     for (size_t i = 0; i < n; ++i) {
-        const JobVector& a = job.vectors[i];
-        const JobVector& b = expected.vectors[i];
+        const JobVector& a = steps[i];
+        const JobVector& b = expectedSteps[i];
         if (std::memcmp(&a, &b, sizeof a) != 0)
             return QStringLiteral(
                        "vector %1: kind %2 (%3, %4) %5 us value %6, expected kind %7 (%8, %9) %10 us value %11")
@@ -288,8 +292,8 @@ QString jobDifference(const MarkJob& job, const MarkJob& expected)
                 .arg(b.durUs)
                 .arg(b.value);
     }
-    if (job.vectors.size() != expected.vectors.size())
-        return QStringLiteral("%1 vectors, expected %2").arg(job.vectors.size()).arg(expected.vectors.size());
+    if (steps.size() != expectedSteps.size())
+        return QStringLiteral("%1 vectors, expected %2").arg(steps.size()).arg(expectedSteps.size());
     if (job.totalUs != expected.totalUs)
         return QStringLiteral("%1 us in all, expected %2").arg(job.totalUs).arg(expected.totalUs);
     return QString();
@@ -769,7 +773,7 @@ private slots:
         MarkJob job;
         job.totalUs = 77;
         QCOMPARE(JobBuilder::build(shapes, pens, ctx, job), kErrNoShape);
-        QVERIFY(job.vectors.empty());
+        QVERIFY(job.empty());
         QCOMPARE(job.totalUs, uint64_t(0));
     }
 
@@ -978,7 +982,7 @@ private slots:
         pens[0].runSpeed = 0.0f;
         MarkJob job;
         QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, pens, JobContext(), job), kErrIllegalParam);
-        QVERIFY(job.vectors.empty());
+        QVERIFY(job.empty());
     }
 
     void runTimeCountsPartsAndDelays()
@@ -1149,7 +1153,7 @@ private slots:
         QCOMPARE(
             JobBuilder::build(ShapeList {square(0, 0)}, testPens(), divisionContext(0, {5, 5}, 1, false, 0.0f), job),
             kErrIllegalParam);
-        QVERIFY(job.vectors.empty());
+        QVERIFY(job.empty());
         JobContext ctx = divisionContext(0, {5, 5}, 0, false, 50.0f);
         ctx.divisionAxes[0].axset.screwPitch = 0.0f;
         QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, testPens(), ctx, job), kErrIllegalParam);
@@ -1163,7 +1167,7 @@ private slots:
         MarkJob job;
         QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, testPens(), axisContext(0, false, 0.0f), job),
                  kErrIllegalParam);
-        QVERIFY(job.vectors.empty());
+        QVERIFY(job.empty());
         JobContext ctx = axisContext(0, false, 10.0f);
         ctx.sources[0].extAxes.resize(1);
         QCOMPARE(JobBuilder::build(ShapeList {square(0, 0)}, testPens(), ctx, job), kErrIllegalParam);
@@ -1183,17 +1187,17 @@ private slots:
             = {{9.85, 20.05}, {10.05, 20.05}, {10.15, 20.05}, {9.85, 19.95}, {9.95, 19.95}};
         QCOMPARE(dots.size(), expected.size());
         for (size_t i = 0; i < dots.size(); ++i) {
-            QVERIFY2(std::abs(dots[i]->x0 - expected[i].first) < 1e-4
-                         && std::abs(dots[i]->y0 - expected[i].second) < 1e-4,
-                     qPrintable(QStringLiteral("dot %1 at %2, %3").arg(i).arg(dots[i]->x0).arg(dots[i]->y0)));
-            QCOMPARE(dots[i]->value, 0); // the pen's power
+            QVERIFY2(std::abs(dots[i].x0 - expected[i].first) < 1e-4
+                         && std::abs(dots[i].y0 - expected[i].second) < 1e-4,
+                     qPrintable(QStringLiteral("dot %1 at %2, %3").arg(i).arg(dots[i].x0).arg(dots[i].y0)));
+            QCOMPARE(dots[i].value, 0); // the pen's power
         }
         // Jumps: to the first dot, over the gap, to the next row; neighbours step on (0.1 mm at
         // 4000 mm/s: 25 us more on the dot).
         QCOMPARE(job.count(JobKind::Jump), size_t(3));
-        QCOMPARE(dots[0]->durUs, 300u);
-        QCOMPARE(dots[2]->durUs, 325u);
-        QCOMPARE(dots[4]->durUs, 325u);
+        QCOMPARE(dots[0].durUs, 300u);
+        QCOMPARE(dots[2].durUs, 325u);
+        QCOMPARE(dots[4].durUs, 325u);
         QCOMPARE(job.count(JobKind::Mark), size_t(0));
     }
 
@@ -1206,10 +1210,10 @@ private slots:
         const auto dots = dotsOf(job);
         QCOMPARE(dots.size(), size_t(6));
         // Row 1 runs right to left.
-        QVERIFY(dots[0]->x0 < dots[1]->x0);
-        QVERIFY(dots[2]->x0 > dots[3]->x0);
-        QVERIFY(dots[4]->x0 < dots[5]->x0);
-        QVERIFY(std::abs(dots[2]->x0 - dots[1]->x0) < 1e-4);
+        QVERIFY(dots[0].x0 < dots[1].x0);
+        QVERIFY(dots[2].x0 > dots[3].x0);
+        QVERIFY(dots[4].x0 < dots[5].x0);
+        QVERIFY(std::abs(dots[2].x0 - dots[1].x0) < 1e-4);
     }
 
     // Grey mode: every pixel darker than white, with the power of the map's entry for its grey.
@@ -1226,10 +1230,10 @@ private slots:
         QCOMPARE(JobBuilder::build(ShapeList {b}, testPens(), JobContext(), job), kErrSuccess);
         const auto dots = dotsOf(job);
         QCOMPARE(dots.size(), size_t(3));
-        QCOMPARE(dots[0]->value, 90);
-        QCOMPARE(dots[1]->value, 74);
-        QCOMPARE(dots[2]->value, 58);
-        QVERIFY(std::abs(dots[2]->x0 - dots[0]->x0 - 0.2f) < 1e-4);
+        QCOMPARE(dots[0].value, 90);
+        QCOMPARE(dots[1].value, 74);
+        QCOMPARE(dots[2].value, 58);
+        QVERIFY(std::abs(dots[2].x0 - dots[0].x0 - 0.2f) < 1e-4);
     }
 
     // A build tells how far it has come through the thread's progress sink: a share that only
@@ -1373,10 +1377,197 @@ private slots:
             MarkJob job;
             const SdkError e = JobBuilder::build(ShapeList {b}, pens, JobContext(), job);
             const MarkJob expected = plainBitmapJob(*b, pens[0]);
-            QCOMPARE(uint(e), uint(expected.vectors.empty() ? kErrNoShape : kErrSuccess));
+            QCOMPARE(uint(e), uint(expected.empty() ? kErrNoShape : kErrSuccess));
             const QString differs = jobDifference(job, expected);
             QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(differs)));
         }
+    }
+
+    // A picture's job holds the picture, not a vector a dot, and reads its dots out as the plain
+    // way writes them, step for step: over pictures of every shape (one pixel, one row, one
+    // column, odd sizes, blank rows and columns, all white), in each mode, in both directions,
+    // placed far off and with passes. The picture's record tells what it reads out (steps, dots,
+    // time), and writing its dots out as vectors changes none of them.
+    void pictureDotsReadAsThePlainOnes_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("markMode");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("dual");
+        QTest::addColumn<int>("passes");
+        QTest::addColumn<double>("offset");
+        const int grey = int(kImageMarkGrey), binary = int(kImageMarkBinary);
+        QTest::newRow("grey 37 x 23") << 37 << 23 << "levels" << grey << 1 << false << 1 << 0.0;
+        QTest::newRow("grey, both directions, odd rows") << 33 << 9 << "levels" << grey << 1 << true << 1 << 0.0;
+        QTest::newRow("dithered 64 x 31") << 64 << 31 << "levels" << binary << 7 << false << 1 << 0.0;
+        QTest::newRow("dithered, both directions, 3 passes") << 29 << 17 << "levels" << binary << 7 << true << 3 << 0.0;
+        QTest::newRow("1-bit") << 41 << 13 << "levels" << binary << 0 << false << 1 << 0.0;
+        QTest::newRow("blank rows and columns") << 40 << 30 << "blank lines" << grey << 1 << true << 2 << 0.0;
+        QTest::newRow("blank rows and columns, 1-bit") << 40 << 30 << "blank lines" << binary << 0 << false << 1 << 0.0;
+        QTest::newRow("1 x 1") << 1 << 1 << "black" << grey << 1 << false << 1 << 0.0;
+        QTest::newRow("1 x 1, both directions, 2 passes") << 1 << 1 << "black" << binary << 0 << true << 2 << 0.0;
+        QTest::newRow("one row") << 301 << 1 << "levels" << grey << 1 << true << 1 << 0.0;
+        QTest::newRow("one column") << 1 << 57 << "levels" << grey << 1 << true << 2 << 0.0;
+        QTest::newRow("all white") << 20 << 10 << "white" << grey << 1 << false << 1 << 0.0;
+        QTest::newRow("placed far off") << 45 << 19 << "levels" << grey << 1 << true << 1 << 300.0;
+        QTest::newRow("placed far off, dithered") << 45 << 19 << "blank lines" << binary << 7 << false << 2 << -250.0;
+    }
+    void pictureDotsReadAsThePlainOnes()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(QString, pattern);
+        QFETCH(int, markMode);
+        QFETCH(int, method);
+        QFETCH(bool, dual);
+        QFETCH(int, passes);
+        QFETCH(double, offset);
+        const auto b = picture(w, h, [&](int x, int y) {
+            if (pattern == QLatin1String("white"))
+                return 255;
+            if (pattern == QLatin1String("black"))
+                return 0;
+            // Rows 3 and 4 and every seventh column left blank, white holes elsewhere.
+            if (pattern == QLatin1String("blank lines") && (y == 3 || y == 4 || x % 7 == 2))
+                return 255;
+            return (x * 5 + y * 3) % 11 == 0 ? 255 : (x * 13 + y * 29) % 256;
+        });
+        b->changeMarkMode(markMode);
+        SegmentParam segment = b->getSegment();
+        segment.method = uint8_t(method);
+        b->changeSegment(segment);
+        b->changeDualDirection(dual);
+        b->changeMarkPointTime(45);
+        b->translate(offset, -offset * 0.7);
+        const ZurPenArray pens = testPens(100.0f, passes);
+        MarkJob job;
+        const SdkError e = JobBuilder::build(ShapeList {b}, pens, JobContext(), job);
+        const MarkJob expected = plainBitmapJob(*b, pens[0]);
+        QCOMPARE(uint(e), uint(expected.empty() ? kErrNoShape : kErrSuccess));
+        QString differs = jobDifference(job, expected);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        if (expected.empty())
+            return;
+
+        // The picture is held as its raster, with no vector of its own.
+        QCOMPARE(job.vectors.size(), size_t(0));
+        QCOMPARE(job.pictures.size(), size_t(1));
+        const JobPicture& held = job.pictures.front();
+        QCOMPARE(held.raster.width() * held.raster.height(), w * h);
+        size_t steps = 0, dots = 0;
+        uint64_t us = 0;
+        QVERIFY(held.forEachStep([&](const JobVector& v) {
+            ++steps;
+            dots += v.kind == JobKind::Dot ? 1 : 0;
+            us += v.durUs;
+            return true;
+        }));
+        QCOMPARE(steps, held.steps);
+        QCOMPARE(dots, held.dots);
+        QCOMPARE(us, held.totalUs);
+        QCOMPARE(job.steps(), expected.vectors.size());
+        QCOMPARE(job.count(JobKind::Dot), expected.count(JobKind::Dot));
+        QCOMPARE(job.count(JobKind::Jump), expected.count(JobKind::Jump));
+        const std::vector<JobVector> last = stepsOf(expected);
+        QCOMPARE(float(held.end.x()), last.back().x1); // where the galvo was left
+        QCOMPARE(float(held.end.y()), last.back().y1);
+
+        // A reading stopped halfway stops there.
+        size_t read = 0;
+        QVERIFY(!job.forEachStep([&read, half = steps / 2](const JobVector&) { return ++read <= half; }));
+        QCOMPARE(read, steps / 2 + 1);
+
+        // Written out, the dots are the same vectors.
+        MarkJob written = job;
+        written.expandPictures();
+        QCOMPARE(written.pictures.size(), size_t(0));
+        differs = jobDifference(written, expected);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        QVERIFY(
+            std::memcmp(written.vectors.data(), expected.vectors.data(), expected.vectors.size() * sizeof(JobVector))
+            == 0);
+    }
+
+    // Among other shapes, with other pens, a picture's steps come where its shape stands: the pen
+    // change's wait on its first step, the galvo taken on from where the shape before left it,
+    // the shape after jumped to from its last dot; the job reads as the same steps once written
+    // out, and its time is that of its steps.
+    void pictureAmongShapes()
+    {
+        const auto b = picture(23, 11, [](int x, int y) { return (x + y) % 5 == 0 ? 255 : x * 11; });
+        b->changeDualDirection(true);
+        b->changePenNo(2);
+        const auto before = square(-20, 5), after = square(20, -5);
+        before->changePenNo(1);
+        after->changePenNo(1);
+        const ZurPenArray pens = testPens();
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {before, b, after, b}, pens, JobContext(), job), kErrSuccess);
+        QCOMPARE(job.pictures.size(), size_t(2));
+        MarkJob square1;
+        QCOMPARE(JobBuilder::build(ShapeList {before}, pens, JobContext(), square1), kErrSuccess);
+        QCOMPARE(job.pictures[0].at, square1.vectors.size());
+
+        const std::vector<JobVector> steps = stepsOf(job);
+        QCOMPARE(steps.size(), job.steps());
+        uint64_t total = 0;
+        for (const JobVector& v : steps)
+            total += v.durUs;
+        QCOMPARE(total, job.totalUs);
+        // The picture alone, with its pen, from the origin: the same dots, each with its jump.
+        MarkJob alone;
+        QCOMPARE(JobBuilder::build(ShapeList {b}, pens, JobContext(), alone), kErrSuccess);
+        const std::vector<JobVector> own = stepsOf(alone);
+        const size_t first = square1.vectors.size();
+        const JobVector& jump = steps[first];
+        QCOMPARE(int(jump.kind), int(JobKind::Jump));
+        QVERIFY(jump.flags & JobVector::kFlagPenChange);
+        QCOMPARE(int(jump.pen), 2);
+        QCOMPARE(jump.x0, square1.vectors.back().x1);
+        QCOMPARE(jump.y0, square1.vectors.back().y1);
+        QCOMPARE(jump.x1, own.front().x1);
+        QCOMPARE(jump.y1, own.front().y1);
+        const double d = std::hypot(double(jump.x1) - double(jump.x0), double(jump.y1) - double(jump.y0));
+        QVERIFY(std::abs(double(jump.durUs) - (jumpUs(d) + 20000.0)) <= 1.0); // the pen's 20 ms wait
+        for (size_t i = 1; i < own.size(); ++i) {
+            JobVector expected = own[i];
+            expected.shape = 1; // the second shape of the job
+            QVERIFY2(std::memcmp(&steps[first + i], &expected, sizeof(JobVector)) == 0,
+                     qPrintable(QStringLiteral("picture step %1").arg(i)));
+        }
+        // The square after it is jumped to from the picture's last dot, with its own pen.
+        const JobVector& next = steps[first + own.size()];
+        QCOMPARE(int(next.kind), int(JobKind::Jump));
+        QVERIFY(next.flags & JobVector::kFlagPenChange);
+        QCOMPARE(next.x0, own.back().x1);
+        QCOMPARE(next.y0, own.back().y1);
+        QCOMPARE(int(steps[first + own.size() + 1].pen), 1);
+
+        MarkJob written = job;
+        written.expandPictures();
+        QCOMPARE(written.vectors.size(), steps.size());
+        QVERIFY(std::memcmp(written.vectors.data(), steps.data(), steps.size() * sizeof(JobVector)) == 0);
+        QCOMPARE(written.count(JobKind::Dot), job.count(JobKind::Dot));
+        QCOMPARE(written.count(JobKind::Jump), job.count(JobKind::Jump));
+        QCOMPARE(written.count(JobKind::Mark), job.count(JobKind::Mark));
+        QVERIFY(written.markPaths() == job.markPaths());
+    }
+
+    // A large picture's job holds a few bytes a dot (its raster shared with the picture), not a
+    // vector of 32 bytes a dot: 4 million dots are not 128 MB of job.
+    void aPictureJobIsAsSmallAsItsPicture()
+    {
+        const auto b = picture(2000, 2000, [](int x, int y) { return (x * 7 + y * 3) % 250; });
+        b->changeMarkMode(kImageMarkGrey);
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {b}, testPens(), JobContext(), job), kErrSuccess);
+        QCOMPARE(job.count(JobKind::Dot), size_t(2000 * 2000));
+        size_t held = job.vectors.capacity() * sizeof(JobVector);
+        for (const JobPicture& p : job.pictures)
+            held += sizeof p + size_t(p.raster.toQImage().sizeInBytes());
+        QVERIFY2(held <= size_t(2) * 2000 * 2000, qPrintable(QStringLiteral("%1 bytes").arg(held)));
     }
 
     // A build given up from another thread ends with kErrMarkCancelled and an empty job; the same
@@ -1387,7 +1578,7 @@ private slots:
         std::atomic<bool> cancel {true};
         MarkJob job;
         QCOMPARE(uint(JobBuilder::build(shapes, testPens(), JobContext(), job, &cancel)), uint(kErrMarkCancelled));
-        QVERIFY(job.vectors.empty());
+        QVERIFY(job.empty());
         cancel = false;
         QCOMPARE(uint(JobBuilder::build(shapes, testPens(), JobContext(), job, &cancel)), uint(kErrSuccess));
         QCOMPARE(job.count(JobKind::Dot), size_t(5));
@@ -1424,7 +1615,7 @@ private slots:
         const SdkError built = JobBuilder::build({longShape(kind)}, testPens(), JobContext(), whole, &cancel);
         utils::setCancellationProbe(nullptr);
         QCOMPARE(uint(built), uint(kErrSuccess));
-        QVERIFY(!whole.vectors.empty());
+        QVERIFY(!whole.empty());
         QVERIFY2(points >= uint64_t(pointsAtLeast), qPrintable(QString::number(points)));
 
         // The same build of a fresh shape, cancelled from inside its work.
@@ -1440,7 +1631,7 @@ private slots:
         const SdkError e = JobBuilder::build(shapes, testPens(), JobContext(), job, &cancel);
         utils::setCancellationProbe(nullptr);
         QCOMPARE(uint(e), uint(kErrMarkCancelled));
-        QVERIFY(job.vectors.empty());
+        QVERIFY(job.empty());
         QCOMPARE(job.totalUs, uint64_t(0));
         // Nothing of the work went on past the point where the flag was seen.
         QCOMPARE(last, flagAt);
@@ -1475,16 +1666,13 @@ private slots:
             const SdkError e = JobBuilder::build({shape}, testPens(), JobContext(), job, &cancel);
             utils::setCancellationProbe(nullptr);
             QCOMPARE(uint(e), uint(kErrMarkCancelled));
-            QVERIFY(job.vectors.empty());
+            QVERIFY(job.empty());
 
             cancel = false;
             MarkJob again;
             QCOMPARE(uint(JobBuilder::build({shape}, testPens(), JobContext(), again, &cancel)), uint(kErrSuccess));
-            QCOMPARE(again.vectors.size(), expected.vectors.size());
-            QVERIFY(
-                std::memcmp(again.vectors.data(), expected.vectors.data(), expected.vectors.size() * sizeof(JobVector))
-                == 0);
-            QCOMPARE(again.totalUs, expected.totalUs);
+            const QString differs = jobDifference(again, expected);
+            QVERIFY2(differs.isEmpty(), qPrintable(differs));
         }
     }
 
@@ -1527,7 +1715,7 @@ private slots:
         QVERIFY(pointsAtTheEnd > 0);
         QCOMPARE(points, pointsAtTheEnd); // no cancellation point after the hook: only the last check sees it
         QCOMPARE(uint(e), uint(kErrMarkCancelled));
-        QVERIFY(job.vectors.empty());
+        QVERIFY(job.empty());
         QCOMPARE(job.totalUs, uint64_t(0));
 
         // Not cancelled, the same build hands the job out.
@@ -1575,11 +1763,11 @@ private slots:
         MarkJob job;
         QCOMPARE(uint(JobBuilder::build(ShapeList {shape}, testPens(100.0f, passes), JobContext(), job)), code);
         if (code == kErrSuccess) {
-            QVERIFY(!job.vectors.empty());
-            QVERIFY(job.vectors.size() <= JobBuilder::kMaxVectors);
+            QVERIFY(!job.empty());
+            QVERIFY(job.steps() <= JobBuilder::kMaxVectors);
             return;
         }
-        QVERIFY(job.vectors.empty());
+        QVERIFY(job.empty());
         // Nothing near the job's size was allocated (the list may hold spare storage of an earlier job).
         QVERIFY2(job.vectors.capacity() * sizeof(JobVector) < (size_t(256) << 20),
                  qPrintable(QString::number(job.vectors.capacity())));
@@ -1593,8 +1781,8 @@ private slots:
         QCOMPARE(JobBuilder::build(ShapeList {b}, testPens(), JobContext(), job), kErrSuccess);
         const auto dots = dotsOf(job);
         QCOMPARE(dots.size(), size_t(2));
-        QVERIFY(std::abs(dots[0]->x0 - dots[1]->x0) < 1e-4);
-        QVERIFY(std::abs(std::abs(dots[1]->y0 - dots[0]->y0) - 0.1f) < 1e-4);
+        QVERIFY(std::abs(dots[0].x0 - dots[1].x0) < 1e-4);
+        QVERIFY(std::abs(std::abs(dots[1].y0 - dots[0].y0) - 0.1f) < 1e-4);
 
         MarkJob blank;
         QCOMPARE(JobBuilder::build(ShapeList {bitmap({{255, 255}}, 0, 0)}, testPens(), JobContext(), blank),

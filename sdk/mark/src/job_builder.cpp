@@ -210,9 +210,123 @@ bool JobVectorList::leavesStorage() const
     return capacity() >= kSpareMinVectors;
 }
 
+JobPictureReader::JobPictureReader(const JobPicture& picture)
+    : m_pic(picture)
+    , m_img(picture.raster.toQImage())
+    , m_w(m_img.width())
+    , m_h(m_img.height())
+    , m_pos(picture.start)
+    , m_pending(picture.pendingUs)
+    , m_penChanged(picture.penChanged)
+{
+    if (m_h > 0 && m_pic.passes > 0)
+        beginRow();
+    else
+        m_pass = std::max(m_pic.passes, 0);
+}
+
+void JobPictureReader::beginRow()
+{
+    m_line = m_img.constScanLine(m_row);
+    m_back = m_pic.dual && (m_row % 2 == 1);
+    m_rowStart = m_pic.origin + m_pic.down * static_cast<double>(m_row);
+    m_i = 0;
+    m_prev = -2;
+}
+
+void JobPictureReader::give(JobVector& v, JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t us,
+                            int32_t value)
+{
+    v.kind = kind;
+    v.pen = m_pic.pen;
+    v.source = m_pic.source;
+    v.flags = m_penChanged ? JobVector::kFlagPenChange : 0;
+    v.x0 = static_cast<float>(a.x());
+    v.y0 = static_cast<float>(a.y());
+    v.x1 = static_cast<float>(b.x());
+    v.y1 = static_cast<float>(b.y());
+    v.durUs = clampUs(us + m_pending);
+    v.value = value;
+    v.shape = m_pic.shape;
+    m_penChanged = false;
+    m_pending = 0;
+    m_pos = b;
+}
+
+bool JobPictureReader::next(JobVector& v)
+{
+    if (m_dotDue) {
+        m_dotDue = false;
+        give(v, JobKind::Dot, m_due, m_due, m_dueUs, m_dueValue);
+        return true;
+    }
+    while (m_pass < m_pic.passes) {
+        while (m_i < m_w) {
+            const int c = m_back ? m_w - 1 - m_i : m_i;
+            ++m_i;
+            const int32_t power = m_pic.powerOf[m_line[c]];
+            if (power <= 0)
+                continue;
+            const PointF2d p = m_rowStart + m_pic.along * static_cast<double>(c);
+            uint64_t us = m_pic.dotUs;
+            const int32_t value = m_pic.grey ? power : 0;
+            const bool neighbour = std::abs(c - m_prev) == 1 && m_pending == 0;
+            m_prev = c;
+            if (neighbour) {
+                us += m_pic.stepUs;
+            } else {
+                const double d = pointDistance2d(m_pos, p);
+                if (!(d <= 1e-9 && m_pending == 0)) {
+                    give(v, JobKind::Jump, m_pos, p, toUs(jumpUs(m_pic, d)), 0);
+                    m_dotDue = true;
+                    m_due = p;
+                    m_dueUs = us;
+                    m_dueValue = value;
+                    return true;
+                }
+            }
+            give(v, JobKind::Dot, p, p, us, value);
+            return true;
+        }
+        if (++m_row == m_h) {
+            m_row = 0;
+            if (++m_pass == m_pic.passes)
+                break;
+        }
+        beginRow();
+    }
+    return false;
+}
+
+JobStepReader::JobStepReader(const MarkJob& job)
+    : m_job(job)
+{
+}
+
+bool JobStepReader::next(JobVector& v)
+{
+    for (;;) {
+        if (m_dots) {
+            if (m_dots->next(v))
+                return true;
+            m_dots.reset();
+        }
+        const size_t held = m_job.vectors.size();
+        if (m_picture < m_job.pictures.size() && (m_job.pictures[m_picture].at <= m_vector || m_vector == held)) {
+            m_dots.emplace(m_job.pictures[m_picture++]);
+            continue;
+        }
+        if (m_vector == held)
+            return false;
+        v = m_job.vectors[m_vector++];
+        return true;
+    }
+}
+
 void MarkJob::clear()
 {
     vectors.clear();
+    pictures.clear();
     totalUs = 0;
     parts = 1;
     runDelayUs = 0;
@@ -222,10 +336,37 @@ void MarkJob::clear()
     shortfalls.clear();
 }
 
+size_t MarkJob::steps() const
+{
+    size_t n = vectors.size();
+    for (const JobPicture& p : pictures)
+        n += p.steps;
+    return n;
+}
+
 size_t MarkJob::count(JobKind kind) const
 {
-    return static_cast<size_t>(
+    size_t n = static_cast<size_t>(
         std::count_if(vectors.begin(), vectors.end(), [kind](const JobVector& v) { return v.kind == kind; }));
+    for (const JobPicture& p : pictures)
+        n += kind == JobKind::Dot ? p.dots : kind == JobKind::Jump ? p.steps - p.dots : 0;
+    return n;
+}
+
+void MarkJob::expandPictures()
+{
+    if (pictures.empty())
+        return;
+    JobVectorList all;
+    all.reserve(steps());
+    JobStepReader reader(*this);
+    for (JobVector v; reader.next(v);) {
+        if ((all.size() & 65535) == 65535)
+            utils::cancellationPoint();
+        all.push_back(v);
+    }
+    vectors = std::move(all);
+    pictures.clear();
 }
 
 std::vector<std::vector<PointF2d>> MarkJob::markPaths() const
@@ -233,7 +374,8 @@ std::vector<std::vector<PointF2d>> MarkJob::markPaths() const
     std::vector<std::vector<PointF2d>> paths;
     bool open = false;
     size_t seen = 0;
-    for (const JobVector& v : vectors) {
+    JobStepReader reader(*this);
+    for (JobVector v; reader.next(v);) {
         if ((++seen & 65535) == 0)
             utils::cancellationPoint();
         if (v.kind == JobKind::Mark || v.kind == JobKind::LightTrace) {
@@ -539,64 +681,68 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
         }
     }
     const uint64_t need = perPass * static_cast<uint64_t>(passes);
-    if (need > kMaxVectors - std::min<uint64_t>(m_job.vectors.size(), kMaxVectors))
+    if (need > kMaxVectors - std::min<uint64_t>(m_job.steps(), kMaxVectors))
         return kErrTooMuchItems;
-    const size_t total = m_job.vectors.size() + static_cast<size_t>(need);
-    if (total > m_job.vectors.capacity())
-        reserveVectors(m_job.vectors, std::min(std::max(total, m_job.vectors.capacity() * 2), kMaxVectors), m_ctx);
     if (perPass == 0)
         return kErrSuccess;
     // The pen is chosen before the first dot: a change waits on it.
     penSelect(pen.effectWaitTime, penNo, src);
 
-    // The dots are written as addGroup writes its steps: the builder's state in locals (stored
-    // back at the end), each step in place in the list. A picture is millions of dots.
-    std::vector<JobVector>& list = m_job.vectors;
-    const uint64_t stepRounded = static_cast<uint64_t>(stepUs + 0.5);
-    uint64_t totalUs = m_job.totalUs;
-    uint64_t pending = m_pendingUs;
-    bool penChanged = m_penChanged;
-    PointF2d pos = m_pos;
-    const auto push = [&](JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t us, int32_t value) {
-        const uint8_t flags = penChanged ? JobVector::kFlagPenChange : 0;
-        totalUs += appendStep(list, kind, a, b, us + pending, flags, value, penByte, src, shape);
-        penChanged = false;
-        pending = 0;
-        pos = b;
-    };
+    // The job holds the picture, not its dots: they are read out of it when they are marked.
+    JobPicture picture;
+    picture.at = m_job.vectors.size();
+    picture.raster = processed;
+    std::copy(std::begin(powerOf), std::end(powerOf), picture.powerOf.begin());
+    picture.grey = grey;
+    picture.dual = dual;
+    picture.passes = passes;
+    picture.origin = origin;
+    picture.along = along;
+    picture.down = down;
+    picture.dotUs = dotUs;
+    picture.stepUs = static_cast<uint64_t>(stepUs + 0.5);
+    picture.jumpSpeed = pen.jumpSpeed;
+    picture.jumpMaxDist = pen.jumpMaxDist;
+    picture.jumpMinDelay = pen.jumpMinDelay;
+    picture.jumpMaxDelay = pen.jumpMaxDelay;
+    picture.pen = penByte;
+    picture.source = src;
+    picture.shape = shape;
+    picture.start = m_pos;
+    picture.pendingUs = m_pendingUs;
+    picture.penChanged = m_penChanged;
+    // Read once: what it holds, its time, where it leaves the galvo; a cancellation point and the
+    // progress at every row, as its dots are counted.
     const utils::ProgressPart marking(0.5, 1.0);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int r = 0; r < ph; ++r) {
+    const uint64_t rows = static_cast<uint64_t>(ph) * static_cast<uint64_t>(passes);
+    uint64_t totalUs = 0;
+    size_t steps = 0;
+    size_t marked = 0;
+    uint64_t rowsPassed = 0;
+    const auto passRowsTo = [&rowsPassed, rows](uint64_t row) UTILS_MAY_CANCEL {
+        for (; rowsPassed < std::min(row + 1, rows); ++rowsPassed) {
             utils::cancellationPoint();
-            utils::reportProgress(static_cast<uint64_t>(pass) * ph + r, static_cast<uint64_t>(ph) * passes);
-            const uchar* row = img.constScanLine(r);
-            const bool back = dual && (r % 2 == 1);
-            const PointF2d rowStart = origin + down * static_cast<double>(r);
-            int prev = -2; // column of the previous dot of this row
-            for (int i = 0; i < pw; ++i) {
-                const int c = back ? pw - 1 - i : i;
-                const int32_t power = powerOf[row[c]];
-                if (power <= 0)
-                    continue;
-                const PointF2d p = rowStart + along * static_cast<double>(c);
-                uint64_t us = dotUs;
-                if (std::abs(c - prev) == 1 && pending == 0) {
-                    us += stepRounded;
-                } else {
-                    const double d = pointDistance2d(pos, p);
-                    if (!(d <= 1e-9 && pending == 0))
-                        push(JobKind::Jump, pos, p, toUs(jumpUs(pen, d)), 0);
-                }
-                push(JobKind::Dot, p, p, us, grey ? power : 0);
-                prev = c;
-                ++dots;
-            }
+            utils::reportProgress(rowsPassed, rows);
         }
+    };
+    JobPictureReader reader(picture);
+    for (JobVector v; reader.next(v);) {
+        passRowsTo(reader.rowsRead());
+        totalUs += v.durUs;
+        ++steps;
+        marked += v.kind == JobKind::Dot ? 1 : 0;
     }
-    m_job.totalUs = totalUs;
-    m_pendingUs = pending;
-    m_penChanged = penChanged;
-    m_pos = pos;
+    passRowsTo(rows);
+    picture.end = reader.position();
+    picture.steps = steps;
+    picture.dots = marked;
+    picture.totalUs = totalUs;
+    m_job.totalUs += totalUs;
+    m_pendingUs = 0;
+    m_penChanged = false;
+    m_pos = picture.end;
+    dots = static_cast<int64_t>(marked);
+    m_job.pictures.push_back(std::move(picture));
     return kErrSuccess;
 }
 
@@ -1549,13 +1695,15 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
     }
     if (out.redLight)
         builder.addRedLight(st.redPaths, set.r_Red.outlineType == 0);
-    if (!st.anything || out.vectors.empty()) {
+    if (!st.anything || out.empty()) {
         out.clear();
         out.shortfalls = std::move(shortfalls);
         return kErrNoShape;
     }
     out.shortfalls = std::move(shortfalls);
     if (ctx.ctrl.mode == kAxisMarkMode || ctx.ctrl.mode == kDivisionMarkMode) {
+        // The strips cut the pictures' dots as any other steps.
+        out.expandPictures();
         StripPlan plan;
         bool anything = false;
         error = ctx.ctrl.mode == kAxisMarkMode ? axisRunPlan(ctx, out, plan, anything)

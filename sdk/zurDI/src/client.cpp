@@ -466,7 +466,7 @@ SdkError ZurClientProcess::doSimulateMark(const PreparedMark& prepared, MarkStat
     if (prepared.result() != kErrSuccess)
         return prepared.result();
     state.simTime = prepared.job().totalUs;
-    state.vectorCount = prepared.job().vectors.size();
+    state.vectorCount = prepared.job().steps();
     armDocRun(docRun(prepared));
     return kErrSuccess;
 }
@@ -520,7 +520,7 @@ SdkError ZurClientProcess::doSimulateMaterialTestMark(MarkStateData& state, cons
     uint64_t vectors = 0;
     for (const MarkJob& job : test.jobs()) {
         total += job.runUs();
-        vectors += job.vectors.size();
+        vectors += job.steps();
     }
     state.simTime = total;
     state.vectorCount = vectors;

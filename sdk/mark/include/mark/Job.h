@@ -6,12 +6,14 @@
 #include "param/DeviceRecords.h"
 #include "param/Geometry.h"
 #include "utils/Cancel.h"
+#include "utils/Image.h"
 #include "utils/SdkError.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,9 +74,115 @@ struct JobShortfall {
     SdkError error = kErrSuccess;
 };
 
+// The dots of one picture as a job holds them: its processed raster (shared with the picture, a
+// byte a pixel) and what places and times each dot, read out step by step as the very jump and
+// dot vectors they stand for (see JobBuilder::addBitmap). A picture of 25 million dots is 25 MB
+// here, where its vectors were 800 MB of fresh memory.
+// Invariant: reading it gives `steps` steps, `dots` of them dots, whose times add up to `totalUs`,
+// and leaves the galvo at `end`; the builder reads it once to work these out.
+struct JobPicture {
+    size_t at = 0; // its steps come right before vectors[at] (after them all at vectors.size())
+    utils::Image raster; // one channel, rows from the top
+    std::array<int32_t, 256> powerOf {}; // a grey level's power (binary mode: 1); 0 marks nothing
+    bool grey = false; // the dots carry their power, else the pen's (value 0)
+    bool dual = false; // every other row right to left
+    int passes = 1;
+    PointF2d origin; // field mm: the first pixel's centre
+    PointF2d along; // a column's step
+    PointF2d down; // a row's step
+    uint64_t dotUs = 0;
+    uint64_t stepUs = 0; // a neighbour's travel, joined to its dot
+    // The pen's jump.
+    float jumpSpeed = 1.0f;
+    float jumpMaxDist = 0.0f;
+    int32_t jumpMinDelay = 0;
+    int32_t jumpMaxDelay = 0;
+    uint8_t pen = 0;
+    uint8_t source = 0;
+    uint32_t shape = 0;
+    // The builder's state where the picture starts: the galvo's place, a pen change's wait.
+    PointF2d start;
+    uint64_t pendingUs = 0;
+    bool penChanged = false;
+    // What reading it gives.
+    size_t steps = 0;
+    size_t dots = 0;
+    uint64_t totalUs = 0;
+    PointF2d end;
+
+    // Calls visit(const JobVector&) for each step in order while it returns true; false when it
+    // stopped the reading.
+    template <class F> bool forEachStep(F&& visit) const;
+};
+
+// Reads a picture's steps one by one, as the builder once wrote them: each row from the top
+// (every other one backwards when dual), a dot at each marked pixel's centre, a neighbour in the
+// row stepped to (the travel joins the dot), any other dot jumped to. The picture outlives it.
+class JobPictureReader {
+public:
+    explicit JobPictureReader(const JobPicture& picture);
+    // The next step; false after the last.
+    bool next(JobVector& v);
+    // Rows read, all passes counted (the row of the last step given among them).
+    uint64_t rowsRead() const { return static_cast<uint64_t>(m_pass) * static_cast<uint64_t>(m_h) + m_row; }
+    // The galvo's place after the last step given.
+    const PointF2d& position() const { return m_pos; }
+
+private:
+    void beginRow();
+    void give(JobVector& v, JobKind kind, const PointF2d& a, const PointF2d& b, uint64_t us, int32_t value);
+
+    const JobPicture& m_pic;
+    const QImage& m_img;
+    int m_w = 0, m_h = 0;
+    int m_pass = 0, m_row = 0, m_i = 0;
+    int m_prev = -2; // column of the previous dot of the row
+    bool m_back = false;
+    const uchar* m_line = nullptr;
+    PointF2d m_rowStart;
+    PointF2d m_pos;
+    uint64_t m_pending = 0;
+    bool m_penChanged = false;
+    // A dot due after the jump to it.
+    bool m_dotDue = false;
+    PointF2d m_due;
+    uint64_t m_dueUs = 0;
+    int32_t m_dueValue = 0;
+};
+
+template <class F> bool JobPicture::forEachStep(F&& visit) const
+{
+    JobPictureReader reader(*this);
+    JobVector v;
+    while (reader.next(v))
+        if (!visit(static_cast<const JobVector&>(v)))
+            return false;
+    return true;
+}
+
+struct MarkJob;
+
+// Reads a job's steps one by one: its vectors, its pictures' dots read out among them. The job
+// outlives it, unchanged.
+class JobStepReader {
+public:
+    explicit JobStepReader(const MarkJob& job);
+    // The next step; false after the last.
+    bool next(JobVector& v);
+
+private:
+    const MarkJob& m_job;
+    size_t m_vector = 0; // the next vector
+    size_t m_picture = 0; // the next picture
+    std::optional<JobPictureReader> m_dots; // the picture being read
+};
+
 // One part of a run.
 struct MarkJob {
+    // The job's steps, but for its pictures' dots.
     JobVectorList vectors;
+    // The pictures' dots, in job order, each placed among the vectors (JobPicture::at).
+    std::vector<JobPicture> pictures;
     uint64_t totalUs = 0; // simulated time of one part
     int parts = 1; // parts the run makes (the control record's count)
     uint64_t runDelayUs = 0; // start and end delays of the laser set, once per run
@@ -87,7 +195,23 @@ struct MarkJob {
     std::vector<JobShortfall> shortfalls;
 
     void clear();
+    // Every step of the job: the vectors and the pictures' dots.
+    size_t steps() const;
+    bool empty() const { return vectors.empty() && pictures.empty(); }
     size_t count(JobKind kind) const;
+    // Calls visit(const JobVector&) for every step of the job in order while it returns true;
+    // false when it stopped the reading.
+    template <class F> bool forEachStep(F&& visit) const
+    {
+        JobStepReader reader(*this);
+        JobVector v;
+        while (reader.next(v))
+            if (!visit(static_cast<const JobVector&>(v)))
+                return false;
+        return true;
+    }
+    // Every step as a vector, the pictures' dots written out (for the steps that rewrite a job).
+    UTILS_MAY_CANCEL void expandPictures();
     // Simulated time of the whole run: every part plus the delays.
     uint64_t runUs() const { return totalUs * static_cast<uint64_t>(parts > 0 ? parts : 1) + runDelayUs; }
     // The mark and dot vectors as paths (for previews and the simulated-run result).
@@ -159,9 +283,10 @@ public:
     // below 128 is a dot at the pen's power. `placement` maps the bitmap's local millimetres
     // (its matrix included) to the document. Within a run of neighbouring dots the galvo steps
     // straight on: the step's travel time joins the dot. `dots` gets the number of dots.
+    // The job holds them as one JobPicture (the processed picture shared), not a vector a dot.
     // kErrIllegalParam for a pen with a speed that is not positive; kErrTooMuchItems, before
     // anything is allocated, for a raster past the picture bounds or dots that would take the job
-    // past kMaxVectors.
+    // past kMaxVectors steps.
     UTILS_MAY_CANCEL SdkError addBitmap(const ImageEntity& bitmap, const Matrix2d& placement, const ZurPenParam& pen,
                                         int penNo, int source, uint32_t shape, int64_t& dots);
     void addDwell(uint32_t ms, uint32_t shape);
@@ -191,7 +316,7 @@ public:
     // Set it while no build runs.
     static void setBuiltHookForTests(std::function<void()> hook);
 
-    // The most vectors a job holds: 1 GiB of them.
+    // The most steps a job holds: 1 GiB of them as vectors.
     static constexpr size_t kMaxVectors = (size_t(1) << 30) / sizeof(JobVector);
 
     // Field position of a document point on a light source's lens.

@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint32_t kFlashFirst = 0x100000;
 
-// The vectors of the log's entries older than the newest, each job counted once where entries
+// The steps of the log's entries older than the newest, each job counted once where entries
 // that follow each other share it (the parts of a run without sources).
 template <class Entry, class JobOf> size_t olderVectors(const std::deque<Entry>& log, JobOf jobOf)
 {
@@ -34,7 +34,7 @@ template <class Entry, class JobOf> size_t olderVectors(const std::deque<Entry>&
     for (size_t i = 0; i + 1 < log.size(); ++i) {
         const MarkJob* job = jobOf(log[i]).get();
         if (job && job != previous)
-            total += job->vectors.size();
+            total += job->steps();
         previous = job;
     }
     return total;

@@ -60,14 +60,38 @@ uint64_t jobSum(const MarkJob& job)
         h = (h ^ w) * 1099511628211ull;
         h ^= h >> 29;
     };
-    const auto* bytes = reinterpret_cast<const unsigned char*>(job.vectors.data());
-    const size_t words = job.vectors.size() * (sizeof(JobVector) / sizeof(uint64_t));
-    for (size_t i = 0; i < words; ++i) {
-        uint64_t w = 0;
-        std::memcpy(&w, bytes + i * sizeof w, sizeof w);
-        mix(w);
-    }
+    const auto mixBytes = [&mix](const void* data, size_t n) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
+            uint64_t w = 0;
+            std::memcpy(&w, bytes + i, sizeof w);
+            mix(w);
+        }
+        if (n % sizeof(uint64_t) != 0) {
+            uint64_t tail = 0;
+            std::memcpy(&tail, bytes + n / sizeof(uint64_t) * sizeof(uint64_t), n % sizeof(uint64_t));
+            mix(tail);
+        }
+    };
+    mixBytes(job.vectors.data(), job.vectors.size() * sizeof(JobVector));
     mix(job.vectors.size());
+    // A picture's dots by what they are read from: its pixels and what places and times them.
+    for (const JobPicture& p : job.pictures) {
+        const QImage& img = p.raster.toQImage();
+        for (int r = 0; r < img.height(); ++r)
+            mixBytes(img.constScanLine(r), static_cast<size_t>(img.width()));
+        mixBytes(p.powerOf.data(), sizeof p.powerOf);
+        for (const PointF2d& q : {p.origin, p.along, p.down, p.start, p.end})
+            mixBytes(&q, sizeof q);
+        for (const uint64_t w : {uint64_t(p.at), p.dotUs, p.stepUs, p.pendingUs, uint64_t(p.steps), uint64_t(p.dots),
+                                 p.totalUs, uint64_t(p.passes), uint64_t(p.shape)})
+            mix(w);
+        mixBytes(&p.jumpSpeed, sizeof p.jumpSpeed);
+        mixBytes(&p.jumpMaxDist, sizeof p.jumpMaxDist);
+        mix((uint64_t(uint32_t(p.jumpMinDelay)) << 32) | uint32_t(p.jumpMaxDelay));
+        mix(uint64_t(p.grey) | uint64_t(p.dual) << 1 | uint64_t(p.penChanged) << 2 | uint64_t(p.pen) << 8
+            | uint64_t(p.source) << 16);
+    }
     mix(job.totalUs);
     mix(static_cast<uint64_t>(static_cast<int64_t>(job.parts)));
     mix(job.runDelayUs);
@@ -280,15 +304,14 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
         }
         released.clear();
         uint64_t done = 0;
-        for (const JobVector& v : job->vectors) {
-            if (!waitSim(v.durUs)) {
-                stopped = true;
-                break;
-            }
+        stopped = !job->forEachStep([&](const JobVector& v) {
+            if (!waitSim(v.durUs))
+                return false;
             applyVector(*job, v);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_executed = ++done;
-        }
+            return true;
+        });
         if (stopped)
             break;
         // The sources advance before the program hears of the part, so that what it shows
@@ -305,7 +328,7 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
             broadcast([&](ZurMsg& m) { m.devMarkDataChanged(d, MarkDataCountTime); });
             saveStateThrottled();
         }
-        if (job->vectors.empty() && job->totalUs == 0)
+        if (job->empty() && job->totalUs == 0)
             break; // nothing would ever take time
     }
     if (data) {
