@@ -4,8 +4,15 @@
 //    processed again and the canvas's display copy (at most 1280 pixels) rebuilt.
 // 2. A pencil stroke of 5,000 points drawn with the mouse, then baked into a bitmap shape by the
 //    switch to the pick tool.
+// 3. The Mark of a grey picture of 5000 x 5000 pixels (120 mm, marked pixel by pixel) up to its
+//    Processing window, the first in the process and the next: the document copied, the job built
+//    and its estimate made (PreparedMark, doSimulateMark), with the process's processor time, its
+//    page faults and the peak of its resident memory on the way, and the job's checksum.
 //
-// Run by hand: bench/bench_picture [edits] [stroke points]
+// Run by hand: bench/bench_picture [edits] [stroke points] [picture side] (side 0: no part 3)
+#include "BenchGreyPicture.h"
+#include "BenchJobChecksum.h"
+#include "BenchMemory.h"
 #include "canvas/items/PictureObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
@@ -13,12 +20,15 @@
 #include "canvas/tools/PencilTool.h"
 #include "shape/ImageEntity.h"
 #include "shell/CApp.h"
+#include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +56,15 @@ QImage photo(int w, int h)
     return image;
 }
 
+// The process's processor time (ms) and minor page faults so far.
+void processUsage(double& cpuMs, long& faults)
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    cpuMs = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    faults = u.ru_minflt;
+}
+
 void mouse(DocView& view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button, Qt::MouseButtons held)
 {
     const QPoint pos = view.mapFromScene(scenePoint);
@@ -62,6 +81,7 @@ int main(int argc, char** argv)
     initApplication();
     const int edits = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int points = argc > 2 ? std::max(2, std::atoi(argv[2])) : 5000;
+    const int side = argc > 3 ? std::max(0, std::atoi(argv[3])) : 5000;
 
     auto doc = std::make_shared<ZurDoc>();
     DocView view(nullptr, false);
@@ -171,6 +191,40 @@ int main(int argc, char** argv)
         std::printf(" (bitmap %d x %d)\n", bitmap->getOriginalImage().width(), bitmap->getOriginalImage().height());
     else
         std::printf(" (no bitmap)\n");
+
+    // ---- 3. A large picture's Mark up to its Processing window --------------------------------
+    if (side > 0) {
+        const ZurDocPtr pictureDoc = greyPictureDoc(side);
+        const std::shared_ptr<ZurClientProcess> client = CApp::instance()->client();
+        const ZurMarkCtrlData ctrl;
+        for (int mark = 1; mark <= 2; ++mark) {
+            double cpu0 = 0, cpu1 = 0;
+            long faults0 = 0, faults1 = 0;
+            const long resident = statusKb("VmRSS:");
+            const bool peakKnown = resetPeakMemory();
+            processUsage(cpu0, faults0);
+            t.restart();
+            auto prepared = std::make_unique<PreparedMark>(ctrl, pictureDoc);
+            prepared->build();
+            MarkStateData state;
+            const SdkError e = client ? client->doSimulateMark(*prepared, state) : kErrDeviceNotFound;
+            const double wall = elapsedMs(t);
+            processUsage(cpu1, faults1);
+            const long peak = statusKb("VmHWM:");
+            if (e != kErrSuccess) {
+                std::printf("the picture's Mark failed (0x%x)\n", unsigned(e));
+                return 1;
+            }
+            std::printf("picture %d x %d, mark %d: %.0f ms to the Processing window, processor %.0f ms, %ld page "
+                        "faults, peak resident +%.0f MiB%s; %llu job steps, %zu dots, %.1f s marking, checksum "
+                        "%016llx\n",
+                        side, side, mark, wall, cpu1 - cpu0, faults1 - faults0, double(peak - resident) / 1024.0,
+                        peakKnown ? "" : " (peak not reset)", static_cast<unsigned long long>(state.vectorCount),
+                        prepared->job().count(JobKind::Dot), double(state.simTime) / 1e6,
+                        static_cast<unsigned long long>(jobChecksum(prepared->job())));
+            std::fflush(stdout);
+        }
+    }
 
     DrawToolInteractive::setCurrentSceneSource({});
     view.setScene(nullptr);

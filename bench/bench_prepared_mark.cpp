@@ -10,6 +10,7 @@
 // (BenchPanelMark.h: the copy, the build and the estimate on a worker, the run started and marked to its end), with
 // the processor time of both threads beside the wall clock.
 
+#include "BenchGreyPicture.h"
 #include "BenchJobChecksum.h"
 #include "BenchPanelMark.h"
 #include "BenchScaleDoc.h"
@@ -42,29 +43,6 @@ ZurDocPtr hatchedDoc(int count)
 {
     auto doc = std::make_shared<ZurDoc>();
     doc->addShape(scaleRects(count, true));
-    ZurPenArray pens;
-    for (ZurPenParam& p : pens)
-        p.runSpeed = 1000.0f;
-    doc->setZurPenArray(pens);
-    return doc;
-}
-
-// One grey picture of side x side pixels, 120 mm wide, marked pixel by pixel in grey.
-ZurDocPtr pictureDoc(int side)
-{
-    QImage grey(side, side, QImage::Format_Grayscale8);
-    for (int y = 0; y < side; ++y) {
-        uchar* row = grey.scanLine(y);
-        for (int x = 0; x < side; ++x)
-            row[x] = uchar((x / 7 + y / 11 + (x ^ y) % 17) % 250);
-    }
-    auto picture = std::make_shared<ImageEntity>("picture");
-    const double dpi = side * 25.4 / 120.0;
-    picture->changeOriginalImage(utils::Image::fromQImage(grey, dpi, dpi));
-    picture->changeMarkMode(kImageMarkGrey);
-    picture->changeFixDPI(false);
-    auto doc = std::make_shared<ZurDoc>();
-    doc->addShape(ShapeList {picture});
     ZurPenArray pens;
     for (ZurPenParam& p : pens)
         p.runSpeed = 1000.0f;
@@ -126,8 +104,7 @@ int main(int argc, char** argv)
             const double total = ms(t);
             std::printf("%d hatched rectangles, job on this thread, mark %d: %.0f ms to the first vector "
                         "(%zu vectors, result %d, checksum %016llx)\n",
-                        count, m + 1, total, job.vectors.size(), int(e),
-                        static_cast<unsigned long long>(jobChecksum(job)));
+                        count, m + 1, total, job.steps(), int(e), static_cast<unsigned long long>(jobChecksum(job)));
         }
     }
 
@@ -148,7 +125,7 @@ int main(int argc, char** argv)
             worker.join();
             total = ms(t);
             e = prepared.result();
-            vectors = prepared.job().vectors.size();
+            vectors = prepared.job().steps();
             sum = jobChecksum(prepared.job());
             t.restart();
         }
@@ -187,7 +164,7 @@ int main(int argc, char** argv)
             for (int m = 0; m < marks; ++m)
                 vectorMs = behindTheBox(*client, dev, states, ctrl, hatched, "hatched", m);
         }
-        const ZurDocPtr pictures = pictureDoc(side);
+        const ZurDocPtr pictures = greyPictureDoc(side);
         for (int m = 0; m < marks; ++m) {
             const double dotMs = behindTheBox(*client, dev, states, ctrl, pictures, "picture", m);
             if (vectorMs > 0.0 && dotMs > 0.0)
