@@ -318,6 +318,9 @@ void TestAxisTurn::pulseTable_data()
     QTest::newRow("plane mode has no diameter")
         << 3200 << 16.0f << true << 0 << "50" << 10.0f << false << false << 0 << noDiameter;
     QTest::newRow("beyond int") << 3200 << 0.0001f << false << 0 << "" << 1.0e6f << false << false << 0 << outOfRange;
+    QTest::newRow("2^31") << 65536 << 0.5f << false << 0 << "" << 16384.0f << true << false << 0 << outOfRange;
+    QTest::newRow("2^31 - 128, reverse") << 65536 << 0.5f << false << 0 << "" << 16383.999f << true << false
+                                         << -2147483520 << "";
     QTest::newRow("infinite distance") << 3200 << 16.0f << false << 0 << "" << inf << false << false << 0 << outOfRange;
     QTest::newRow("no number") << 3200 << 16.0f << true << 3 << "50" << nan << false << false << 0 << outOfRange;
     QTest::newRow("focus, no number") << 3200 << 16.0f << false << 0 << "" << nan << false << true << 0 << outOfRange;

@@ -12,6 +12,7 @@
 #include "core/settings/UiParam.h"
 #include "core/translations/Translate.h"
 #include "panels/device/DeviceParamCopy.h"
+#include "panels/marking/AxisTurnDialog.h"
 #include "panels/marking/MarkRequest.h"
 #include "panels/marking/MarkSet.h"
 #include "panels/settings/AxisSettingDialog.h"
@@ -39,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace marktest;
 
@@ -324,27 +326,110 @@ private slots:
     {
         QTest::addColumn<int>("pitchPulse");
         QTest::addColumn<float>("pitch");
-        QTest::addColumn<float>("distance");
+        QTest::addColumn<double>("distance");
         QTest::addColumn<int>("unit");
         QTest::addColumn<bool>("reverse");
+        QTest::addColumn<bool>("sent");
         QTest::addColumn<int>("pulses");
-        QTest::newRow("mm") << 12800 << 10.0f << 5.0f << 0 << false << 6400;
-        QTest::newRow("mm reverse") << 12800 << 10.0f << 5.0f << 0 << true << -6400;
-        QTest::newRow("angle") << 3200 << 10.0f << 90.0f << 2 << false << 800;
-        QTest::newRow("pulse") << 3200 << 10.0f << 7.9f << 1 << false << 7;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("mm") << 12800 << 10.0f << 5.0 << 0 << false << true << 6400;
+        QTest::newRow("mm reverse") << 12800 << 10.0f << 5.0 << 0 << true << true << -6400;
+        QTest::newRow("angle") << 3200 << 10.0f << 90.0 << 2 << false << true << 800;
+        QTest::newRow("pulse") << 3200 << 10.0f << 7.9 << 1 << false << true << 7;
+        QTest::newRow("mm, 2^31 - 1, reverse")
+            << 100000000 << 0.5f << 10.7374182355 << 0 << true << true << -2147483647;
+        QTest::newRow("mm, 2^31") << 131072 << 5.0f << 81920.0 << 0 << false << false << 0;
+        QTest::newRow("mm, 2^31, reverse") << 131072 << 5.0f << 81920.0 << 0 << true << false << 0;
+        QTest::newRow("no pitch") << 3200 << 0.0f << 5.0 << 0 << false << false << 0;
+        QTest::newRow("no number") << 3200 << 10.0f << nan << 2 << false << false << 0;
     }
     void testPulses()
     {
         QFETCH(int, pitchPulse);
         QFETCH(float, pitch);
-        QFETCH(float, distance);
+        QFETCH(double, distance);
         QFETCH(int, unit);
         QFETCH(bool, reverse);
+        QFETCH(bool, sent);
         QFETCH(int, pulses);
         ExtAxisPar axis;
         axis.axset.pitchPulse = pitchPulse;
         axis.axset.screwPitch = pitch;
-        QCOMPARE(AxisSettingWidget::testPulses(axis, distance, unit, reverse), pulses);
+        int out = 12345;
+        QCOMPARE(AxisSettingWidget::testPulses(axis, distance, unit, reverse, out), sent);
+        QCOMPARE(out, sent ? pulses : 12345);
+    }
+
+    // A test distance or angle whose pulses are past what the controller takes is refused with the
+    // axis dialog's message and sends nothing; one within is sent exactly, the way asked. Typed on
+    // the page, each within its editor's range.
+    void testRunAtTheRangeOfAPulseCount_data()
+    {
+        QTest::addColumn<int>("pitchPulse");
+        QTest::addColumn<QString>("pitch");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("distance");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<int>("pulses"); // 0: refused
+        QTest::newRow("mm, 99,999 mm") << 131072 << "5" << 0 << "99999" << false << 0;
+        QTest::newRow("mm, 99,999 mm, reverse") << 131072 << "5" << 0 << "99999" << true << 0;
+        QTest::newRow("mm, 2^31") << 131072 << "5" << 0 << "81920" << false << 0;
+        QTest::newRow("mm, last within") << 131072 << "5" << 0 << "81919.99" << false << 2147483385;
+        QTest::newRow("mm, last within, reverse") << 131072 << "5" << 0 << "81919.99" << true << -2147483385;
+        QTest::newRow("degree, 99,999") << 100000000 << "5" << 2 << "99999" << false << 0;
+        QTest::newRow("degree, 99,999, reverse") << 100000000 << "5" << 2 << "99999" << true << 0;
+        QTest::newRow("degree, past") << 90000000 << "5" << 2 << "8589.94" << false << 0;
+        QTest::newRow("degree, last within") << 90000000 << "5" << 2 << "8589.93" << false << 2147482500;
+        QTest::newRow("degree, last within, reverse") << 90000000 << "5" << 2 << "8589.93" << true << -2147482500;
+        QTest::newRow("pulse, the editor's most, reverse") << 3200 << "5" << 1 << "99999" << true << -99999;
+    }
+    void testRunAtTheRangeOfAPulseCount()
+    {
+        QFETCH(int, pitchPulse);
+        QFETCH(QString, pitch);
+        QFETCH(int, unit);
+        QFETCH(QString, distance);
+        QFETCH(bool, reverse);
+        QFETCH(int, pulses);
+        ZurSim::instance()->setTimeScale(1e-9); // a turn of two billion pulses is over at once
+        ExtAxisPar sentinel;
+        sentinel.axset.axisId = -7;
+        QCOMPARE(client->doMoveAxisPulse(dev, sentinel, 0, true), kErrSuccess);
+
+        AxisSettingWidget page;
+        ExtAxisPar axis;
+        axis.axset.axisId = 1;
+        page.setParam(axis, 4);
+        child<QGroupBox>(&page, "gbox_test")->setChecked(true);
+        typeInto(child<QLineEdit>(&page, "edit_pulse"), QString::number(pitchPulse));
+        typeInto(child<QLineEdit>(&page, "edit_distance"), pitch);
+        auto* units = child<QComboBox>(&page, "cmb_dis_unit");
+        units->setCurrentIndex(units->findData(unit));
+        typeInto(child<QLineEdit>(&page, "edit_test_distance"), distance);
+        child<QCheckBox>(&page, "check_test_reverse")->setChecked(reverse);
+        page.readUi();
+        QCOMPARE(page.getParam().axset.pitchPulse, pitchPulse); // each within its editor's range
+        QCOMPARE(page.getTestPar().distance, distance.toDouble());
+        child<QPushButton>(&page, "btn_test_run")->click();
+        auto* state = child<QLabel>(&page, "label_test_state");
+        if (pulses != 0)
+            QVERIFY(waitFor(
+                [state] { return !state->text().isEmpty() && state->text() != AxisSettingWidget::tr("运行中…"); }));
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+
+        ExtAxisPar sent;
+        int sentPulses = 0;
+        QVERIFY(sim->lastAxisMove(sent, sentPulses));
+        if (pulses == 0) {
+            QCOMPARE(m_boxes, QStringList {AxisTurnDialog::pulseCountRefusal()});
+            QCOMPARE(sent.id(), -7); // nothing reached the controller
+            QVERIFY(state->text().isEmpty());
+        } else {
+            QCOMPARE(m_boxes, QStringList());
+            QCOMPARE(sent.id(), 1);
+            QCOMPARE(sentPulses, pulses);
+            QCOMPARE(state->text(), AxisSettingWidget::tr("运行完成"));
+        }
     }
 
     // Run on the page: the controller moves the axis by the test distance (move mode 0), the

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace marktest;
@@ -353,11 +354,30 @@ private slots:
         QCOMPARE(VisionMarkStatusDlg::moveDistance(workSize, length), distance);
     }
 
+    void movePulses_data()
+    {
+        QTest::addColumn<int>("pitchPulse");
+        QTest::addColumn<float>("pitch");
+        QTest::addColumn<float>("distance");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<int>("pulses");
+        QTest::newRow("75 mm") << 1000 << 4.0f << 75.0f << true << 18750;
+        QTest::newRow("truncated") << 3 << 4.0f << 3.0f << true << 2;
+        QTest::newRow("no pitch, no move") << 1000 << 0.0f << 75.0f << true << 0;
+        QTest::newRow("2^31 - 128") << 65536 << 0.5f << 16383.999f << true << 2147483520;
+        QTest::newRow("2^31") << 65536 << 0.5f << 16384.0f << false << 0;
+        QTest::newRow("no number") << 1000 << 4.0f << std::numeric_limits<float>::quiet_NaN() << false << 0;
+    }
     void movePulses()
     {
-        QCOMPARE(VisionMarkStatusDlg::movePulses(1000, 4.0f, 75.0f), 18750);
-        QCOMPARE(VisionMarkStatusDlg::movePulses(3, 4.0f, 3.0f), 2); // truncated
-        QCOMPARE(VisionMarkStatusDlg::movePulses(1000, 0.0f, 75.0f), 0);
+        QFETCH(int, pitchPulse);
+        QFETCH(float, pitch);
+        QFETCH(float, distance);
+        QFETCH(bool, sent);
+        QFETCH(int, pulses);
+        int out = 12345;
+        QCOMPARE(VisionMarkStatusDlg::movePulses(pitchPulse, pitch, distance, out), sent);
+        QCOMPARE(out, sent ? pulses : 12345);
     }
 
     // Five passes that find nothing: four moves of 18750 pulses, then the loop stops by itself.

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -976,6 +977,54 @@ private slots:
         QCOMPARE(job.vectors.back().durUs, 250000u);
     }
 
+    // An axis step is one move of its pulses, rounded, the way asked; a step whose pulses are past
+    // what the controller takes, or no number, is refused and nothing is built.
+    void axisStepPulses_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<float>("distance");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("pulses");
+        const int refused = int(kErrOutOfRange);
+        QTest::newRow("mm") << 0 << 10.0f << int(kErrSuccess) << 1310720;
+        QTest::newRow("mm, back") << 0 << -10.0f << int(kErrSuccess) << -1310720;
+        QTest::newRow("mm, 2^31 - 128") << 0 << 16383.999f << int(kErrSuccess) << 2147483520;
+        QTest::newRow("mm, 2^31") << 0 << 16384.0f << refused << 0;
+        QTest::newRow("mm, -2^31") << 0 << -16384.0f << refused << 0;
+        QTest::newRow("degrees") << 2 << 90.0f << int(kErrSuccess) << 16384;
+        QTest::newRow("degrees, past") << 2 << 2.0e7f << refused << 0;
+        QTest::newRow("pulses, rounded") << 1 << 2.6f << int(kErrSuccess) << 3;
+        QTest::newRow("pulses, past") << 1 << 3.0e9f << refused << 0;
+        QTest::newRow("no number") << 1 << std::numeric_limits<float>::quiet_NaN() << refused << 0;
+    }
+    void axisStepPulses()
+    {
+        QFETCH(int, unit);
+        QFETCH(float, distance);
+        QFETCH(int, result);
+        QFETCH(int, pulses);
+        JobContext ctx;
+        ExtAxisPar& axis = ctx.sources[0].extAxes.at(1);
+        axis.axset.axisId = 1;
+        axis.axset.pitchPulse = 65536;
+        axis.axset.screwPitch = 0.5f;
+        auto step = std::make_shared<AxisEntity>("Axis");
+        AxisEntityParam p;
+        p.axisIndex = 1;
+        p.unit = uint8_t(unit);
+        p.distance = distance;
+        step->changeAxisParam(p);
+        MarkJob job;
+        QCOMPARE(int(JobBuilder::build(ShapeList {square(0, 0), step}, testPens(), ctx, job)), result);
+        if (result != int(kErrSuccess)) {
+            QVERIFY(job.vectors.empty());
+            return;
+        }
+        QCOMPARE(job.count(JobKind::AxisMove), size_t(1));
+        QCOMPARE(int(job.vectors.back().kind), int(JobKind::AxisMove));
+        QCOMPARE(job.vectors.back().value, pulses);
+    }
+
     void invalidPenSpeedIsRefused()
     {
         ZurPenArray pens = testPens();
@@ -1065,6 +1114,17 @@ private slots:
         } else {
             QVERIFY(last.kind != JobKind::AxisMove || last.value > 0);
         }
+    }
+
+    // A run whose travel over the job comes to more pulses than the controller takes is refused:
+    // no turn of it wraps round to the other way.
+    void axisModePastThePulseRangeIsRefused()
+    {
+        JobContext ctx = axisContext(1, false, 0.001f);
+        ctx.sources[0].extAxes.at(1).axset.pitchPulse = 100000000;
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {polyline({{-50, 3}, {50, 3}})}, testPens(), ctx, job), kErrOutOfRange);
+        QVERIFY(job.vectors.empty());
     }
 
     // The expansion carriage carries the whole field: a job narrower than the field is one strip,

@@ -9,6 +9,7 @@
 #include "core/translations/Translate.h"
 #include "core/utils/IniFiles.h"
 #include "mark/MarkControl.h"
+#include "param/AxisPulses.h"
 #include "widgets/controls/CMessageBox.h"
 #include "widgets/controls/DialogAnswerHook.h"
 #include "zurDI/ZurClientProcess.h"
@@ -30,15 +31,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr int kFocusPulseMs = 50; // the focus output's pulse
-
-// The count as an int when it is a finite number an int holds, truncated toward zero.
-bool toPulseCount(float count, int& pulses)
-{
-    if (!std::isfinite(count) || std::fabs(double(count)) >= 2147483648.0)
-        return false;
-    pulses = int(count);
-    return true;
-}
 
 } // namespace
 
@@ -81,6 +73,11 @@ std::shared_ptr<ZurDev> AxisTurnDialog::currentDeviceOrTip()
     return nullptr;
 }
 
+QString AxisTurnDialog::pulseCountRefusal()
+{
+    return tr("移动距离换算出的脉冲数超出范围，未移动。");
+}
+
 bool AxisTurnDialog::movePulses(const ExtAxisPar& axis, float distance, bool reverse, bool rotary, float diameter,
                                 bool focusMode, int& pulses, QString* refusal)
 {
@@ -89,9 +86,9 @@ bool AxisTurnDialog::movePulses(const ExtAxisPar& axis, float distance, bool rev
             *refusal = why;
         return false;
     };
-    float count = 0.0f;
+    double count = 0.0;
     if (focusMode) {
-        count = distance * 10.0f;
+        count = double(distance) * 10.0;
     } else {
         const ExtAxisSet& s = axis.axset;
         if (!(s.pitchPulse > 0))
@@ -99,17 +96,16 @@ bool AxisTurnDialog::movePulses(const ExtAxisPar& axis, float distance, bool rev
         if (rotary) {
             if (!(diameter > 0.0f))
                 return refuse(tr("工件直径必须大于0，未移动。"));
-            const float step = float(double(diameter) * kPi / s.pitchPulse);
-            count = distance / step;
+            count = double(distance) * s.pitchPulse / (double(diameter) * kPi);
         } else {
             if (!(s.screwPitch > 0.0f))
                 return refuse(tr("轴的每圈距离必须大于0，未移动。"));
-            count = float(s.pitchPulse) * distance / s.screwPitch;
+            count = double(s.pitchPulse) * double(distance) / double(s.screwPitch);
         }
     }
-    int n = 0;
-    if (!toPulseCount(count, n))
-        return refuse(tr("移动距离换算出的脉冲数超出范围，未移动。"));
+    int32_t n = 0;
+    if (!toAxisPulses(count, n))
+        return refuse(pulseCountRefusal());
     // A focus move goes one way whatever was asked.
     pulses = reverse && !focusMode ? -n : n;
     return true;

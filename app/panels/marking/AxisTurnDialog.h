@@ -43,6 +43,8 @@ public:
     // count is no finite int: such a move must not reach a motor.
     static bool movePulses(const ExtAxisPar& axis, float distance, bool reverse, bool rotary, float diameter,
                            bool focusMode, int& pulses, QString* refusal = nullptr);
+    // What every move refused for its pulse count (toAxisPulses) tells the user.
+    static QString pulseCountRefusal();
 
     void setAxisPar(const ExtAxisPar& axis) { axisPar = axis; }
     void setFocusMode(bool on) { focusMode = on; }

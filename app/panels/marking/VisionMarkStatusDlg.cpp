@@ -1,5 +1,6 @@
 #include "VisionMarkStatusDlg.h"
 
+#include "AxisTurnDialog.h"
 #include "MarkMgrDlgKEV.h"
 #include "core/context/AppContext.h"
 #include "core/context/MesSignals.h"
@@ -9,6 +10,7 @@
 #include "panels/vision/CameraMgr.h"
 #include "panels/vision/Vision.h"
 #include "panels/vision/VisionClone.h"
+#include "param/AxisPulses.h"
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDev.h"
@@ -105,12 +107,18 @@ float VisionMarkStatusDlg::moveDistance(float workSize, float matchLength)
     return rest >= quarter ? rest : quarter;
 }
 
-int VisionMarkStatusDlg::movePulses(int pitchPulse, float screwPitch, float distance)
+bool VisionMarkStatusDlg::movePulses(int pitchPulse, float screwPitch, float distance, int& pulses)
 {
     // An axis without a pitch cannot be moved by a length.
-    if (!(screwPitch > 0.0f))
-        return 0;
-    return static_cast<int>(static_cast<float>(pitchPulse) * distance / screwPitch);
+    if (!(screwPitch > 0.0f)) {
+        pulses = 0;
+        return true;
+    }
+    int32_t n = 0;
+    if (!toAxisPulses(double(pitchPulse) * double(distance) / double(screwPitch), n))
+        return false;
+    pulses = n;
+    return true;
 }
 
 float VisionMarkStatusDlg::moveDistance() const
@@ -164,13 +172,19 @@ void VisionMarkStatusDlg::startAxisMove()
         endLoop(tr("停止"), noDeviceText());
         return;
     }
-    m_moving = true;
     const float distance = moveDistance();
     qDebug() << "MoveDist:" << distance;
+    const ExtAxisSet axis = ZurParamMgr::instance()->copyZurParam(0).extMarkerPar.rotMoveParExt.axset;
+    int pulses = 0;
+    if (!movePulses(axis.pitchPulse, axis.screwPitch, distance, pulses)) {
+        endLoop(tr("停止"), AxisTurnDialog::pulseCountRefusal());
+        return;
+    }
+    m_moving = true;
     QPointer<VisionMarkStatusDlg> self(this);
     // On the global pool: the dialog does not wait for the move.
-    QThreadPool::globalInstance()->start([self, distance] {
-        const int result = moveAxis(distance);
+    QThreadPool::globalInstance()->start([self, pulses] {
+        const int result = moveAxis(pulses);
         if (result != 0)
             QMetaObject::invokeMethod(qApp, [self, result] {
                 if (self)
@@ -179,7 +193,7 @@ void VisionMarkStatusDlg::startAxisMove()
     });
 }
 
-int VisionMarkStatusDlg::moveAxis(float distance)
+int VisionMarkStatusDlg::moveAxis(int pulses)
 {
     const ZurParam set = ZurParamMgr::instance()->copyZurParam(0);
     const ExtAxisPar& axis = set.extMarkerPar.rotMoveParExt;
@@ -192,7 +206,6 @@ int VisionMarkStatusDlg::moveAxis(float distance)
         if (auto* executor = dynamic_cast<Executor7*>(control->getExecutor()))
             executor->setAxisDriver(axis.id(), driver.fVoltateCycle, driver.fValtateStartPulse, driver.fValtateRunPulse,
                                     driver.fValtateStandbyPulse);
-    const int pulses = movePulses(axis.axset.pitchPulse, axis.axset.screwPitch, distance);
     const SdkError result = client->doMoveAxisPulse(dev, axis, pulses, false);
     qDebug() << "=========== 持续信号";
     return static_cast<int>(result);

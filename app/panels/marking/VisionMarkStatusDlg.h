@@ -33,8 +33,9 @@ public:
     // How far the axis moves between passes: the work size less the match length and 5 mm, at
     // least a quarter of the work size.
     static float moveDistance(float workSize, float matchLength);
-    // The pulses of a move of `distance` mm on an axis of `pitchPulse` pulses per `screwPitch` mm.
-    static int movePulses(int pitchPulse, float screwPitch, float distance);
+    // The pulses of a move of `distance` mm on an axis of `pitchPulse` pulses per `screwPitch` mm
+    // (none without a pitch); false when they are past what the controller takes.
+    static bool movePulses(int pitchPulse, float screwPitch, float distance, int& pulses);
 
     // Consecutive passes that find nothing end the loop.
     static constexpr int kMaxMisses = 5;
@@ -52,7 +53,7 @@ private:
     void startAxisMove();
     float moveDistance() const;
     // Runs on a pool thread; the result of the move request.
-    static int moveAxis(float distance);
+    static int moveAxis(int pulses);
     void onMoveRefused(int error);
     // Ends the loop with `label` (and a box with `message` when given).
     void endLoop(const QString& label, const QString& message = QString());

@@ -6,6 +6,8 @@
 #include "core/utils/Theme.h"
 #include "mark/Executor.h"
 #include "mark/MarkControl.h"
+#include "panels/marking/AxisTurnDialog.h"
+#include "param/AxisPulses.h"
 #include "widgets/controls/CInputDialog.h"
 #include "widgets/controls/CMessageBox.h"
 #include "zurDI/ZurClientProcess.h"
@@ -212,15 +214,18 @@ void AxisSettingWidget::sendDriverTiming() const
                             m_driver.fValtateRunPulse, m_driver.fValtateStandbyPulse);
 }
 
-int AxisSettingWidget::testPulses(const ExtAxisPar& axis, float distance, int unit, bool reverse)
+bool AxisSettingWidget::testPulses(const ExtAxisPar& axis, double distance, int unit, bool reverse, int& pulses)
 {
-    float pulses = distance;
+    double count = distance;
     if (unit == 0)
-        pulses = float(axis.axset.pitchPulse) * distance / axis.axset.screwPitch;
+        count = double(axis.axset.pitchPulse) * distance / double(axis.axset.screwPitch);
     else if (unit != 1)
-        pulses = float(axis.axset.pitchPulse) * distance / 360.0f;
-    const int n = int(pulses);
-    return reverse ? -n : n;
+        count = double(axis.axset.pitchPulse) * distance / 360.0;
+    int32_t n = 0;
+    if (!toAxisPulses(count, n))
+        return false;
+    pulses = reverse ? -n : n;
+    return true;
 }
 
 void AxisSettingWidget::on_btn_test_run_clicked()
@@ -230,19 +235,22 @@ void AxisSettingWidget::on_btn_test_run_clicked()
         showDeviceNotFound();
         return;
     }
+    int pulses = 0;
+    if (!testPulses(m_param, m_test.distance, int(m_test.unit), m_test.reverse, pulses)) {
+        CMessageBox::show(nullptr, AxisTurnDialog::pulseCountRefusal(), CMessageBox::titleTip(), CMessageBox::Ok);
+        return;
+    }
     sendDriverTiming();
     // One test run at a time: the Run button stays disabled until the last one reported its end.
     waitForTestRun();
     ExtAxisPar axis = m_param;
     axis.mvMode = 0;
-    m_testThread = std::thread(&AxisSettingWidget::testRunThread, this, axis, float(m_test.distance), int(m_test.unit),
-                               m_test.reverse);
+    m_testThread = std::thread(&AxisSettingWidget::testRunThread, this, axis, pulses);
 }
 
-void AxisSettingWidget::testRunThread(ExtAxisPar axis, float distance, int unit, bool reverse)
+void AxisSettingWidget::testRunThread(ExtAxisPar axis, int pulses)
 {
     emit signal_updateUI(kBusy);
-    const int pulses = testPulses(axis, distance, unit, reverse);
     const std::shared_ptr<ZurDev> dev = ZurDevMgr::instance()->getCurrentDev();
     const std::shared_ptr<ZurClientProcess> client = AppContext::deviceClient();
     m_testResult = kErrDeviceInvalid;

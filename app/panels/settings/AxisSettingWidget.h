@@ -37,8 +37,8 @@ public:
     ExtAxisDriverPar getDriverPar() const { return m_driver; }
 
     // Pulses of a test move of `distance` in `unit` (0 mm, 1 pulse, 2 angle), truncated, negated
-    // for a reverse move.
-    static int testPulses(const ExtAxisPar& axis, float distance, int unit, bool reverse);
+    // for a reverse move. False when the count is past what the controller takes (toAxisPulses).
+    static bool testPulses(const ExtAxisPar& axis, double distance, int unit, bool reverse, int& pulses);
 
 signals:
     void signal_updateUI(int state);
@@ -52,7 +52,7 @@ private slots:
 private:
     // Sends the driver timing to the current controller when the user changed it.
     void sendDriverTiming() const;
-    void testRunThread(ExtAxisPar axis, float distance, int unit, bool reverse);
+    void testRunThread(ExtAxisPar axis, int pulses);
     void waitForTestRun();
 
     std::unique_ptr<Ui::AxisSettingWidget> ui;

@@ -8,6 +8,7 @@
 #include "core/translations/Translate.h"
 #include "core/utils/AppPaths.h"
 #include "panels/peripherals/AdjustHeightThreadDlg.h"
+#include "param/AxisPulses.h"
 #include "param/DeviceRecords.h"
 #include "utils/Logger.h"
 #include "utils/SdkError.h"
@@ -18,6 +19,7 @@
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -45,6 +47,13 @@ bool hasUsableDevice()
 ExtAxisSet zAxis()
 {
     return ZurParamMgr::instance()->getZurParam(0).extMarkerPar.axisZParExt.axset;
+}
+
+// The axis move dialog's refusal of a pulse count past the controller's range, in its words (the
+// marking panels, which hold it, include this folder).
+QString pulseCountRefusal()
+{
+    return QCoreApplication::translate("AxisTurnDialog", "移动距离换算出的脉冲数超出范围，未移动。");
 }
 
 // Moves the Z axis by `pulses` behind the focus move window.
@@ -109,15 +118,20 @@ void ConfigHCalibDialog::on_pushButton_calib_start_clicked()
         box(tr("请前往[设备信息->Z轴]设置最小和最大坐标。"));
         return;
     }
-    ui->pushButton_calib_start->setEnabled(false);
     QString question;
     if (ui->cbAutoToZero->isChecked()) {
-        const int pulses = int(-(double(float(z.pitchPulse) * range) * kHomingReach) / double(z.screwPitch));
+        int32_t pulses = 0;
+        if (!toAxisPulses(-(double(z.pitchPulse) * double(range) * kHomingReach) / double(z.screwPitch), pulses)) {
+            box(pulseCountRefusal());
+            return;
+        }
+        ui->pushButton_calib_start->setEnabled(false);
         if (pulses == 0)
             return;
         moveZ(pulses);
         question = tr("已经回到零点，点确认开始校正。");
     } else {
+        ui->pushButton_calib_start->setEnabled(false);
         question = tr("请手动回零，回零完毕后，点确认开始校正。");
     }
     if (CMessageBox::show(this, question, CMessageBox::titleAsk(), CMessageBox::Yes | CMessageBox::No)
@@ -226,13 +240,19 @@ void ConfigHCalibDialog::on_pushButton_calib_continue_clicked()
         box(Translate::sdkErrorText(int(kErrDeviceNotFound)));
         return;
     }
+    int32_t pulses = 0;
+    if (m_position + 1 < m_positions) {
+        const ExtAxisSet z = zAxis();
+        if (!toAxisPulses(double(z.pitchPulse) * double(m_step) / double(z.screwPitch), pulses)) {
+            box(pulseCountRefusal());
+            return;
+        }
+    }
     ui->pushButton_calib_continue->setEnabled(false);
     ui->pushButton_calib_retry->setEnabled(false);
     ++m_position;
     if (m_position < m_positions) {
         ui->stackedWidget->setCurrentIndex(0);
-        const ExtAxisSet z = zAxis();
-        const int pulses = int(float(z.pitchPulse) * m_step / z.screwPitch);
         if (m_position > 0 && pulses != 0)
             moveZ(pulses);
         m_autoRetry = true;

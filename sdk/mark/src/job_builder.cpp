@@ -1,6 +1,7 @@
 #include "mark/Job.h"
 
 #include "mark/Section3DMarkCreatorMgr.h"
+#include "param/AxisPulses.h"
 #include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shape/ShapeEntity.h"
@@ -1044,17 +1045,23 @@ struct BuildState {
     bool anything = false;
 };
 
-int axisPulses(const AxisEntityParam& p, const ExtAxisPar& axis)
+// The pulses of an axis step, rounded; false when they are past what the controller takes.
+bool axisPulses(const AxisEntityParam& p, const ExtAxisPar& axis, int32_t& pulses)
 {
     const double pitch = axis.axset.screwPitch > 0.0f ? axis.axset.screwPitch : 1.0;
+    double count = 0.0;
     switch (p.unit) {
     case 1:
-        return static_cast<int>(std::lround(p.distance));
+        count = p.distance;
+        break;
     case 2:
-        return static_cast<int>(std::lround(p.distance / 360.0 * axis.axset.pitchPulse));
+        count = p.distance / 360.0 * axis.axset.pitchPulse;
+        break;
     default:
-        return static_cast<int>(std::lround(p.distance / pitch * axis.axset.pitchPulse));
+        count = p.distance / pitch * axis.axset.pitchPulse;
+        break;
     }
+    return toAxisPulses(std::round(count), pulses);
 }
 
 // The process steps (timer, output, axis; none of them a real shape): one vector each, none in a
@@ -1227,7 +1234,10 @@ UTILS_MAY_CANCEL SdkError addShape(BuildState& st, const ShapeEntity& shape, con
             const std::vector<ExtAxisPar>& axes = st.ctx.sources[0].extAxes;
             if (p.axisIndex >= 0 && static_cast<size_t>(p.axisIndex) < axes.size()) {
                 const ExtAxisPar& a = axes[static_cast<size_t>(p.axisIndex)];
-                st.builder.addAxisMove(a, axisPulses(p, a), index);
+                int32_t pulses = 0;
+                if (!axisPulses(p, a, pulses))
+                    return kErrOutOfRange;
+                st.builder.addAxisMove(a, pulses, index);
                 st.anything = true;
             }
         }
@@ -1708,6 +1718,12 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
         bool anything = false;
         error = ctx.ctrl.mode == kAxisMarkMode ? axisRunPlan(ctx, out, plan, anything)
                                                : divisionRunPlan(ctx, out, plan, anything);
+        // Every turn is a part of the travel over the whole extent: when that fits the controller,
+        // each turn does.
+        int32_t whole = 0;
+        if (error == kErrSuccess && anything
+            && !toAxisPulses(std::round((plan.borders.back() - plan.borders.front()) * plan.pulsesPerMm), whole))
+            error = kErrOutOfRange;
         if (error != kErrSuccess)
             out.clear();
         else if (anything)

@@ -1,8 +1,10 @@
 #include "param/DeviceRecords.h"
 
+#include "param/AxisPulses.h"
 #include "param/ParamJson.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -43,6 +45,15 @@ void factoryGroup(ZurRotMoveCtrlData& m, ExtAxisPar& a, int projectType, float s
 }
 
 } // namespace
+
+bool toAxisPulses(double count, int32_t& pulses)
+{
+    // -2^31 is left out, so that a count and its reverse both fit.
+    if (!std::isfinite(count) || std::fabs(count) >= 2147483648.0)
+        return false;
+    pulses = static_cast<int32_t>(count);
+    return true;
+}
 
 void ExtAxisSet::resetFactory(bool revRot, int pitchPulse_, float screwPitch_)
 {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace sdk::detail {
 
@@ -62,16 +63,19 @@ void SimController::executeAxisMove(const ExtAxisPar& axis, int pulses, bool rep
     const int a = axisIndexOf(axis.id());
     const ExtAxisSet& s = axis.axset;
     const double mmPerPulse = s.pitchPulse > 0 ? static_cast<double>(s.screwPitch) / s.pitchPulse : 0.0;
-    int from = 0;
+    int64_t from = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         from = a >= 0 ? m_axisPos[a] : 0;
     }
-    int target = from + pulses;
+    // A position counter of 32 bits: the axis stops at its ends rather than wrapping.
+    constexpr int64_t kEnd = std::numeric_limits<int32_t>::max();
+    int64_t target = std::clamp(from + pulses, -kEnd, kEnd);
     if (s.lEnable && mmPerPulse > 0.0) {
-        const int low = static_cast<int>(std::ceil(std::min(s.lLeftP, s.lRightP) / mmPerPulse));
-        const int high = static_cast<int>(std::floor(std::max(s.lLeftP, s.lRightP) / mmPerPulse));
-        target = std::clamp(target, low, high);
+        const double low = std::max(std::ceil(std::min(s.lLeftP, s.lRightP) / mmPerPulse), double(-kEnd));
+        const double high = std::min(std::floor(std::max(s.lLeftP, s.lRightP) / mmPerPulse), double(kEnd));
+        if (low <= high)
+            target = static_cast<int64_t>(std::clamp(static_cast<double>(target), low, high));
     }
     const double pulsesPerSecond = mmPerPulse > 0.0 ? std::max(static_cast<double>(axis.runS), 1e-6) / mmPerPulse : 0.0;
     const uint64_t us = pulsesPerSecond > 0.0
@@ -89,9 +93,9 @@ void SimController::executeAxisMove(const ExtAxisPar& axis, int pulses, bool rep
             const double ranUs = std::chrono::duration<double, std::micro>(Clock::now() - m_activityStart).count();
             fraction = scale > 0.0 ? std::clamp(ranUs / (static_cast<double>(us) * scale), 0.0, 1.0) : 1.0;
         }
-        const int reached = from + static_cast<int>(std::lround((target - from) * fraction));
+        const int64_t reached = from + std::llround(static_cast<double>(target - from) * fraction);
         if (a >= 0)
-            m_axisPos[a] = reached;
+            m_axisPos[a] = static_cast<int>(reached);
         if (axis.id() == zAxisId) {
             // Relative: the height module moves the same axis by steps of its own.
             m_zPosition += (reached - from) * mmPerPulse;
