@@ -924,6 +924,39 @@ private slots:
         QVERIFY(visibleNotices().isEmpty());
     }
 
+    // A failed focus while the shared box already shows another message: the failure takes the
+    // box, and the buzzer sounds until that box is read, not only for the moment it was asked.
+    void focusFailureUnderASharedBoxSoundsUntilRead()
+    {
+        int dialogResult = -1;
+        bool soundingAfterTheDialog = false;
+        QString textWhenRead;
+        answerBoxes(CMessageBox::Ok, [&](const BoxRequest& r) {
+            if (boxes.size() != 1)
+                return;
+            sim->setFocusFail(true);
+            FcousStatusDlg dlg;
+            if (client->doLaserTemp(dev, ZurLaserSet(), ZurPenParam()) != kErrSuccess)
+                return;
+            dlg.open();
+            if (!QTest::qWaitFor([&dlg] { return !dlg.isVisible(); }, kWaitMs))
+                return;
+            dialogResult = dlg.result();
+            // Every output the failure asked for has reached the controller.
+            dev->waitCommandsDone(kWaitMs);
+            ZurSim::instance()->waitIdle(kWaitMs);
+            soundingAfterTheDialog = outputOn(kBuzzerPort);
+            textWhenRead = qobject_cast<CMessageBox*>(r.box)->content();
+        });
+        CMessageBox::showShared(QStringLiteral("温度过高"));
+
+        QCOMPARE(boxes.size(), 1); // the failure went into the box already showing
+        QCOMPARE(dialogResult, int(QDialog::Rejected));
+        QCOMPARE(textWhenRead, focusTr("对焦失败，请手动对焦"));
+        QVERIFY(soundingAfterTheDialog);
+        QVERIFY(waitOutput(kBuzzerPort, false));
+    }
+
     // Reports that do not end the run leave the window open; an all-clear silences the buzzer.
     void focusReportsThatKeepTheWindow()
     {

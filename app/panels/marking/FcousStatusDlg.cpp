@@ -9,11 +9,13 @@
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -34,6 +36,27 @@ void setBuzzer(bool on)
     if (!client)
         return;
     client->setOutPortBuzzer(ZurDevMgr::instance()->getCurrentDev(), workingLaserSet().buzzerGpo.index, on);
+}
+
+// Shows `text` in the shared box with the buzzer on until it is read. A box that already shows
+// takes the text and the call returns at once: the buzzer then stops when that box closes.
+void soundUntilRead(const QString& text)
+{
+    setBuzzer(true);
+    CMessageBox::showShared(text);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* box = qobject_cast<CMessageBox*>(w);
+        if (!box || !box->isVisible() || box->content() != text)
+            continue;
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(box, &QDialog::finished, box, [once] {
+            QObject::disconnect(*once);
+            setBuzzer(false);
+        });
+        return;
+    }
+    setBuzzer(false);
 }
 
 } // namespace
@@ -113,10 +136,7 @@ void FcousStatusDlg::slot_devFcousFailStatus(DevPar devPar, bool status)
     // The focus has failed.
     m_ended = true;
     ZurDevMgr::instance()->setGpoValue(focusOutput(), false);
-    setBuzzer(true);
-    CMessageBox::showShared(tr("对焦失败，请手动对焦"));
-    // The user has read the message: the alarm has done its job.
-    setBuzzer(false);
+    soundUntilRead(tr("对焦失败，请手动对焦"));
     reject();
 }
 
