@@ -117,6 +117,36 @@ QString savedDocument(const QString& name, double x, bool serial = false)
     return doc->saveAs(path.toStdWString()) == kErrSuccess ? path : QString();
 }
 
+// The lines logged while it lives, kept to be waited for; every line still goes on to the test's
+// own handler.
+class LoggedLines {
+public:
+    LoggedLines()
+    {
+        s_lines.clear();
+        s_next = qInstallMessageHandler(&LoggedLines::take);
+    }
+    ~LoggedLines() { qInstallMessageHandler(s_next); }
+    static bool has(const QString& line)
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines.contains(line);
+    }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        {
+            QMutexLocker lock(&s_mutex);
+            s_lines << text;
+        }
+        s_next(type, context, text);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_next = nullptr;
+};
+
 // The current value of the document's first serial number (-1 without one).
 int64_t serialValue(const ZurDocPtr& doc)
 {
@@ -469,12 +499,17 @@ private slots:
             panel->slot_devMsg(current(), 1, QStringLiteral("markSigTripOneKey"), QString());
             QTest::ignoreMessage(QtInfoMsg, "redSigTripOneKey CMessageBox::m_isShowing");
             panel->slot_devMsg(current(), 16, QStringLiteral("redSigTripOneKey"), QString());
+            for (const int id : {1, 16}) {
+                QTest::ignoreMessage(QtInfoMsg, "stopRedStartMarkSigTrip CMessageBox::m_isShowing");
+                panel->slot_devMsg(current(), id, QStringLiteral("stopRedStartMarkSigTrip"), QString());
+            }
             dialogDuringBox = MarkStatusDlg::s_isOpen;
         };
         CMessageBox::show(nullptr, QStringLiteral("busy"), CMessageBox::titleTip(), CMessageBox::Ok);
         quorix::test::waitPast(150);
         QVERIFY(!dialogDuringBox);
         QCOMPARE(states->count(), 0);
+        QCOMPARE(boxes.seen, QStringList {tip(QStringLiteral("busy"))});
     }
 
     // The shared box counts as open at every showing: a controller's mark trigger while it shows
@@ -492,6 +527,51 @@ private slots:
         QVERIFY(!dialogDuringBox);
         QCOMPARE(states->count(), 0);
         QCOMPARE(boxes.seen, (QStringList {tip(QStringLiteral("first")), tip(QStringLiteral("again"))}));
+    }
+
+    // A trigger that asks for a Mark later comes with no box showing, and a box opens before the
+    // Mark would start: the Mark is dropped as the trigger would have been, with its console line.
+    // Without a box it starts (the control).
+    void deferredMarkWaitsForABoxOpenedMeanwhile_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("box");
+        const QString showing = QStringLiteral("CMessageBox::m_isShowing");
+        QTest::newRow("red to mark, 500 ms") << QByteArray("redToMarkSigTrip") << "redToMarkSigTrip " + showing << true;
+        QTest::newRow("stop red start mark, 100 ms")
+            << QByteArray("stopRedStartMarkSigTrip") << "stopRedStartMarkSigTrip " + showing << true;
+        QTest::newRow("input port, 100 ms") << QByteArray("portTrig") << showing << true;
+        QTest::newRow("red to mark, no box") << QByteArray("redToMarkSigTrip") << QString() << false;
+        QTest::newRow("stop red start mark, no box") << QByteArray("stopRedStartMarkSigTrip") << QString() << false;
+    }
+    void deferredMarkWaitsForABoxOpenedMeanwhile()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, line);
+        QFETCH(bool, box);
+        LoggedLines log;
+        OnModal<MarkStatusDlg> status([](MarkStatusDlg*) {});
+        bool markedInTheBox = false;
+        bool droppedInTheBox = false;
+        boxes.onBox = [&](const BoxRequest&) {
+            if (!QTest::qWaitFor([&] { return status.seen() || LoggedLines::has(line); }, kWaitMs))
+                return;
+            markedInTheBox = status.seen();
+            droppedInTheBox = LoggedLines::has(line);
+        };
+        panel->slot_devMsg(current(), 1, QString::fromLatin1(text), QString());
+        if (!box) {
+            QVERIFY(waitFor([&] { return status.seen(); }, 3000));
+            QVERIFY(waitFor([this] { return !MarkStatusDlg::s_isOpen; }));
+            QCOMPARE(sim->lastJob().count(JobKind::Mark), size_t(4));
+            return;
+        }
+        CMessageBox::show(nullptr, QStringLiteral("busy"), CMessageBox::titleTip(), CMessageBox::Ok);
+        QVERIFY(droppedInTheBox);
+        QVERIFY(!markedInTheBox);
+        QVERIFY(!status.seen());
+        QCOMPARE(states->count(), 0);
     }
 
     void redToMark_data()

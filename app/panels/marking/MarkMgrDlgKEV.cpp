@@ -375,9 +375,15 @@ void MarkMgrDlgKEV::slot_signal_Com_Key(DevPar devPar, int key, int event)
     slot_key_changed(devPar, key, event);
 }
 
-void MarkMgrDlgKEV::requestMarkLater(int ms)
+void MarkMgrDlgKEV::requestMarkLater(int ms, const QString& ignoredLine)
 {
-    QTimer::singleShot(ms, this, &MarkMgrDlgKEV::slot_btnMarkMainclick);
+    // Asked again as it would start: a box that opened meanwhile drops it, as it drops a trigger.
+    QTimer::singleShot(ms, this, [this, ignoredLine] {
+        if (CMessageBox::isShowing())
+            consoleLine(ignoredLine);
+        else
+            slot_btnMarkMainclick();
+    });
 }
 
 void MarkMgrDlgKEV::requestPreviewLater(int ms)
@@ -433,7 +439,7 @@ void MarkMgrDlgKEV::slot_devMsg(DevPar devPar, int32_t msgId, QString msg, QStri
             } else {
                 if (client)
                     client->stopMark(nullptr);
-                requestMarkLater(500);
+                requestMarkLater(500, QStringLiteral("redToMarkSigTrip CMessageBox::m_isShowing"));
             }
             break;
         case Trigger::StopRed:
@@ -441,12 +447,14 @@ void MarkMgrDlgKEV::slot_devMsg(DevPar devPar, int32_t msgId, QString msg, QStri
                 client->stopMark(nullptr);
             break;
         case Trigger::StopRedStartMark:
-            if (msgId == 16) {
+            if (boxShowing) {
+                consoleLine(QStringLiteral("stopRedStartMarkSigTrip CMessageBox::m_isShowing"));
+            } else if (msgId == 16) {
                 CMessageBox::showShared(tr("轴运动中，无法标刻！"));
             } else {
                 if (client)
                     client->stopMark(nullptr);
-                requestMarkLater(100);
+                requestMarkLater(100, QStringLiteral("stopRedStartMarkSigTrip CMessageBox::m_isShowing"));
             }
             break;
         case Trigger::Pause:
@@ -468,7 +476,7 @@ void MarkMgrDlgKEV::slot_devMsg(DevPar devPar, int32_t msgId, QString msg, QStri
                 consoleLine(QStringLiteral("CMessageBox::m_isShowing"));
             } else {
                 logInputTrigger();
-                requestMarkLater(100);
+                requestMarkLater(100, QStringLiteral("CMessageBox::m_isShowing"));
             }
             break;
         }

@@ -151,8 +151,9 @@ private:
     bool confirmShortfalls(const PreparedMark& job);
     // Messages and keys count only when they come from the current device.
     bool isCurrentDevice(const DevPar& devPar) const;
-    // A marking request started by the controller (input port or key), 100 ms later by default.
-    void requestMarkLater(int ms);
+    // A marking request started by the controller (input port or key) `ms` later. The Mark is
+    // dropped if a box shows by then, with `ignoredLine` on the console, as a trigger is.
+    void requestMarkLater(int ms, const QString& ignoredLine);
     void requestPreviewLater(int ms);
 
     std::unique_ptr<Ui::MarkMgrDlgKEV> ui;
