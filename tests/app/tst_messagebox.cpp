@@ -268,6 +268,29 @@ private slots:
         QVERIFY(!CMessageBox::isShowing());
     }
 
+    // A box the window system hides (minimised) still shows: it counts until it is closed, and
+    // only once when it comes back.
+    void minimisedBoxStaysCounted()
+    {
+        QVERIFY(!CMessageBox::isShowing());
+        bool minimised = false;
+        bool countedMinimised = false;
+        bool countedRestored = false;
+        ScriptedAnswers hook([&](const BoxRequest& r) {
+            r.box->showMinimized();
+            minimised = r.box->isMinimized();
+            countedMinimised = CMessageBox::isShowing();
+            r.box->showNormal();
+            countedRestored = CMessageBox::isShowing();
+            return CMessageBox::Ok;
+        });
+        QCOMPARE(CMessageBox::show(nullptr, QStringLiteral("A"), QString(), CMessageBox::Ok), int(CMessageBox::Ok));
+        QVERIFY(minimised);
+        QVERIFY(countedMinimised);
+        QVERIFY(countedRestored);
+        QVERIFY(!CMessageBox::isShowing()); // closed: counted once, released once
+    }
+
     // The shared box's first showing asked from two threads at once: one box shows, and it counts
     // as open until it closes, though a caller returns while it shows. It must come before
     // anything else of this program shows the shared box.

@@ -275,8 +275,9 @@ private:
     Clock::time_point nextTimer() const;
 
     // Waits the real time of `us` simulated microseconds of the current activity, serving tasks,
-    // pause and resume meanwhile. False when the activity was stopped. A run that fires the laser
-    // reads the door at every turn and is stopped (applyDoor) while it keeps the laser off.
+    // pause and resume meanwhile. False when the activity was stopped. The door stops a run only
+    // through applyDoor, a task served here like any other: every change of the door's inputs and
+    // settings queues one, so a run is stopped before its next step.
     bool waitSim(uint64_t us);
     void beginActivity(Activity a);
 

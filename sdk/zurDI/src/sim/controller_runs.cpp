@@ -113,18 +113,9 @@ void SimController::beginActivity(Activity a)
 
 bool SimController::waitSim(uint64_t us)
 {
-    const ZurParamMgr& params = *ZurParamMgr::instance();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_simClock += us;
     for (;;) {
-        // A laser run reads the door as it stands before each step and after each task it serves,
-        // whatever was last announced: a door that keeps the laser off stops it here.
-        if (m_activity == Activity::Run && m_runFires && !m_abort && !m_quit && doorBlocksLocked(params)) {
-            lock.unlock();
-            applyDoor();
-            lock.lock();
-            continue;
-        }
         if (m_abort || m_quit) {
             m_abortAck = true;
             m_doneCv.notify_all();
