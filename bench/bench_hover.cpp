@@ -27,6 +27,7 @@
 #include "BenchDrawings.h"
 #include "BenchMemory.h"
 #include "BenchShown.h"
+#include "GroupCounts.h"
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/GroupObject.h"
 #include "canvas/items/InteractiveObject.h"
@@ -214,7 +215,8 @@ void sendMouse(DocView& view, QEvent::Type type, const QPoint& pixel, Qt::MouseB
 void runGestures(DocView& view, InteractiveObject* object, const char* label, double wholeMs)
 {
     const auto* group = dynamic_cast<const GroupObject*>(object);
-    const auto visits = [group] { return group ? group->memberVisitsForTests() : size_t(0); };
+    const kit::GroupCounts counts(group);
+    const auto visits = [group, &counts] { return group ? counts.visits : size_t(0); };
     const QRect onScreen = view.mapFromScene(object->sceneBoundingRect()).boundingRect() & view.viewport()->rect();
     const QPoint from = onScreen.topLeft() - QPoint(8, 8), to = onScreen.bottomRight() + QPoint(8, 8);
     constexpr int kCrossings = 40;

@@ -3,6 +3,7 @@
 // operation at the release) driven by mouse events; the handle drag table; and the rectangle
 // object's record.
 #include "CanvasTestKit.h"
+#include "GroupCounts.h"
 #include "Near.h"
 #include "Shapes.h"
 #include "TestEnvironment.h"
@@ -1846,7 +1847,7 @@ void TestDrawnObjects::groupLookVisitsNearMembers()
         DrawToolInteractive::instance()->setTool(ToolType::Edit);
     const double pixel = viewSceneLength(&canvas.view, 1);
     std::mt19937 random(11);
-    const size_t before = object->memberVisitsForTests();
+    kit::GroupCounts counts(object.data());
     size_t allowed = 0;
     constexpr int kLooks = 12;
     for (int i = 0; i < kLooks; ++i) {
@@ -1879,7 +1880,7 @@ void TestDrawnObjects::groupLookVisitsNearMembers()
         }
         allowed += 2 * (membersMeeting(*group, asked) + 4);
     }
-    const size_t visits = object->memberVisitsForTests() - before;
+    const size_t visits = counts.visits;
     DrawToolInteractive::instance()->setTool(kit::kTestTool);
     QVERIFY2(visits > 0 && visits <= allowed, qPrintable(QStringLiteral("%1 members visited, %2 near the looks, of %3")
                                                              .arg(visits)
@@ -1926,7 +1927,8 @@ void TestDrawnObjects::gestureRepaintsNoMemberOfAGroup()
     // The frame a gesture asks for is painted once the event loop has run twice (the scene's
     // notice, then the view's repaint).
     // Members whose pieces were made, and members of a few pixels drawn as their frames.
-    const auto touched = [&] { return object->memberVisitsForTests() + object->shownCountsForTests().dots; };
+    kit::GroupCounts counts(object.data());
+    const auto touched = [&] { return counts.visits + counts.dots; };
     const auto visitsOf = [&](const std::function<void()>& steps) {
         const size_t before = touched();
         steps();

@@ -4,6 +4,7 @@
 // (curves flattened for the scale they are shown at, members of a few pixels drawn as their frame), the
 // marked geometry untouched.
 #include "CanvasTestKit.h"
+#include "GroupCounts.h"
 #include "TestRun.h"
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/GroupObject.h"
@@ -216,10 +217,15 @@ void TestGroupPainting::groupDrawsItsMembersAsAlone()
         object->translate(QPointF(0, 0), QPointF(5, 4));
         QCoreApplication::processEvents();
     }
-    QCOMPARE(object->memberPictureCount(), size_t(1));
     QCOMPARE(object->checkMemberPictures(), QString());
+    {
+        // The group draws the picture itself, once a paint.
+        kit::GroupCounts counts(object.data());
+        QImage image(canvas.view.viewport()->size(), QImage::Format_RGB32);
+        paintWhole(*object, object->deviceTransform(canvas.view.viewportTransform()), image);
+        QCOMPARE(counts.pictures, size_t(1));
+    }
     const QImage asGroup = shown(canvas);
-    QVERIFY(object->picturesDrawnForTests() > 0);
 
     // The members alone: the group broken up.
     canvas.doc->selectShape(ShapeList {group});
@@ -296,12 +302,11 @@ void TestGroupPainting::wholePaintFlattensForItsScale()
         return out;
     };
     const std::vector<bool> builtBefore = built();
-    const GroupObject::ShownCounts before = object->shownCountsForTests();
+    kit::GroupCounts counts(object.data());
     paintWhole(*object, device, shown);
-    const GroupObject::ShownCounts counts = object->shownCountsForTests();
-    const size_t members = counts.members - before.members, points = counts.points - before.points;
+    const size_t points = counts.points;
     QVERIFY(built() == builtBefore); // the paint keeps nothing in the members
-    QCOMPARE(members + (counts.dots - before.dots), group->members().size());
+    QCOMPARE(counts.members + counts.dots, group->members().size());
 
     // A circle of r pixels within t pixels of its chords takes pi / acos(1 - t / r) of them;
     // halving a curve's four quarters until each is within t may take up to twice that.
@@ -344,13 +349,11 @@ void TestGroupPainting::membersOfAFewPixelsAreTheirFrames()
     canvas.view.centerOn(object->sceneBoundingRect().center());
     const QTransform device = object->deviceTransform(canvas.view.viewportTransform());
     QImage shown(canvas.view.viewport()->size(), QImage::Format_RGB32);
-    const size_t visits = object->memberVisitsForTests();
-    const GroupObject::ShownCounts before = object->shownCountsForTests();
+    kit::GroupCounts counts(object.data());
     paintWhole(*object, device, shown);
-    const GroupObject::ShownCounts counts = object->shownCountsForTests();
-    QCOMPARE(counts.dots - before.dots, group->members().size());
-    QCOMPARE(counts.members - before.members, size_t(0));
-    QCOMPARE(object->memberVisitsForTests(), visits);
+    QCOMPARE(counts.dots, group->members().size());
+    QCOMPARE(counts.members, size_t(0));
+    QCOMPARE(counts.visits, size_t(0));
     // Each dot where the member is.
     QImage plain(shown.size(), QImage::Format_RGB32);
     paintMarked(*group, device, plain);
@@ -374,7 +377,7 @@ void TestGroupPainting::membersOfAFewPixelsAreTheirFrames()
     canvas.view.setTransform(QTransform::fromScale(20, -20));
     const QTransform closer = object->deviceTransform(canvas.view.viewportTransform());
     paintWhole(*object, closer, shown);
-    QVERIFY(object->shownCountsForTests().members > counts.members);
+    QVERIFY(counts.members > 0);
 }
 
 int main(int argc, char** argv)

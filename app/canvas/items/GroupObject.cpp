@@ -24,6 +24,8 @@
 
 namespace {
 
+GroupObject::Observer* g_observer = nullptr;
+
 const char* const kFileNameKey = "FileName";
 const char* const kDynLoadKey = "DynLoad";
 
@@ -356,6 +358,11 @@ GroupObject::GroupObject(QGraphicsItem* parent)
 
 GroupObject::~GroupObject() = default;
 
+void GroupObject::setObserverForTests(Observer* observer)
+{
+    g_observer = observer;
+}
+
 void GroupObject::sdk_setShape(std::shared_ptr<ShapeEntity> shape)
 {
     auto group = std::dynamic_pointer_cast<GroupEntity>(shape);
@@ -546,13 +553,15 @@ void GroupObject::drawPictures(QPainter* painter, const uint32_t* at)
 {
     // Placed as the latest rebuild read the group, shown where the object shows it now.
     const QPointF shift = builtTranslation() - m_picturesAt;
+    Observer* const seen = g_observer;
     for (const MemberPicture& picture : m_pictures) {
         if (at && picture.member != *at)
             continue;
         // Over what is drawn below it, as the picture alone shows over the canvas.
         PictureObject::drawPicture(painter, picture.image, picture.rect.translated(shift), picture.transparent,
                                    colorRecord(), !isAntialiasOff(), QPainter::CompositionMode_SourceOver);
-        ++m_picturesDrawn;
+        if (seen)
+            seen->pictureDrawn(*this);
     }
 }
 
@@ -642,7 +651,6 @@ void GroupObject::forEachMemberPieces(const std::vector<uint32_t>* which, const 
     const auto each = [&](const ShapeEntity::LogicView& member) {
         const auto at = static_cast<uint32_t>(which ? (*which)[n] : n);
         ++n;
-        ++m_memberVisits;
         buildObjectPaths(pieces, member, pathLight());
         dotsAsDiscs(pieces);
         for (ObjectPathEntry& piece : pieces)
@@ -655,6 +663,8 @@ void GroupObject::forEachMemberPieces(const std::vector<uint32_t>* which, const 
         m_entity->forEachMemberPath(*which, each);
     else
         m_entity->forEachMemberPath(each);
+    if (Observer* const seen = g_observer)
+        seen->membersMade(*this, n);
 }
 
 namespace {
@@ -824,6 +834,7 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
     const double pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(toDevice);
     const bool scaled = std::isfinite(pixels) && pixels > 0;
     const double tolerance = scaled ? kShownTolerancePixels / pixels : 0.0;
+    Observer* const seen = g_observer;
     std::vector<QRectF> small;
     const double huge = std::numeric_limits<double>::max() / 4;
     const std::vector<uint32_t> which
@@ -842,7 +853,8 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
                          QPointF(std::max(box.right(), c.x() + pixel / 2), std::max(box.bottom(), c.y() + pixel / 2)));
         }
         drawDots(painter, small.data(), static_cast<int>(small.size()), pathLight() == 0 ? 0 : 1);
-        m_shownCounts.dots += small.size();
+        if (seen)
+            seen->dotsDrawn(*this, small.size());
     }
     forEachMemberPieces(
         &which,
@@ -857,9 +869,8 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
             // A picture draws its pixels, not its frame, as it does alone.
             if (!pictures || !picture->whole) {
                 drawPieces(painter, pieces);
-                ++m_shownCounts.members;
-                for (const ObjectPathEntry& piece : pieces)
-                    m_shownCounts.points += static_cast<size_t>(piece.painterPath.elementCount());
+                if (seen)
+                    seen->memberDrawn(*this, pieces);
             }
             if (pictures)
                 drawPictures(painter, &at);

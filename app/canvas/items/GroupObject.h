@@ -75,27 +75,32 @@ public:
     // shows them now (every member's pieces made to see); an empty string when it is, else the
     // first disagreement. Empty for a group not drawn a member at a time, which keeps none.
     QString checkMemberIndex() const;
-    // How many times a member's pieces were made, by any reader: a look's cost told by count.
-    size_t memberVisitsForTests() const { return m_memberVisits; }
     // The pictures of the members (at any depth the job marks them at) as they are shown: each
     // drawn over its place as the picture alone draws itself, after the pieces of the members
     // before it. Whether the kept display copies and places are those the members give now; an
     // empty string when they are, else the first disagreement.
     QString checkMemberPictures() const;
-    size_t memberPictureCount() const { return m_pictures.size(); }
     // The flattening tolerance of a paint, in device pixels: curves are drawn this close to what
     // is marked, or as marked where that is finer.
     static constexpr double kShownTolerancePixels = 0.25;
-    // What the paints so far drew a member at a time: members drawn as their pieces, the points
-    // of those pieces, and members of no more than kDotPixels drawn as their frame.
-    struct ShownCounts {
-        size_t members = 0;
-        size_t points = 0;
-        size_t dots = 0;
+
+    // Told what the groups' looks and paints cost as they happen, so that a test tells a cost by
+    // count, not by a clock. The program sets none: a look or a paint reads the pointer once.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        // The pieces of `members` members were made, by any reader (a paint, a hit test, an
+        // outline, a check).
+        virtual void membersMade(const GroupObject&, size_t /*members*/) { }
+        // A paint drew a member as these pieces.
+        virtual void memberDrawn(const GroupObject&, const std::vector<ObjectPathEntry>& /*pieces*/) { }
+        // A paint drew `count` members of no more than kDotPixels as their frames.
+        virtual void dotsDrawn(const GroupObject&, size_t /*count*/) { }
+        // A paint drew a member's picture.
+        virtual void pictureDrawn(const GroupObject&) { }
     };
-    ShownCounts shownCountsForTests() const { return m_shownCounts; }
-    // How many pictures the paints so far drew.
-    size_t picturesDrawnForTests() const { return m_picturesDrawn; }
+    // The observer of every group from now on; null (as in the program) for none.
+    static void setObserverForTests(Observer* observer);
 
 protected:
     void rebuildPathCache() override;
@@ -137,8 +142,6 @@ private:
     std::shared_ptr<GroupEntity> m_entity;
     std::vector<MemberPicture> m_pictures; // in member order
     QPointF m_picturesAt; // the placement translation they were placed at
-    size_t m_picturesDrawn = 0;
-    ShownCounts m_shownCounts;
     bool m_memberwise = false;
     // The members' rectangles as the latest rebuild measured them, at the placement translation
     // m_indexedAt; a move since shifts them all alike (builtTranslation() - m_indexedAt).
@@ -148,5 +151,4 @@ private:
     // with them, a part of the outline has the whole outline's control-point rectangle, which
     // Qt's tests start from.
     uint32_t m_extremeMembers[4] = {0, 0, 0, 0};
-    mutable size_t m_memberVisits = 0;
 };
