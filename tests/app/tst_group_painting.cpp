@@ -10,6 +10,8 @@
 #include "canvas/items/GroupObject.h"
 #include "canvas/scene/DocScene.h"
 #include "canvas/scene/DocView.h"
+#include "mark/Job.h"
+#include "param/DeviceRecords.h"
 #include "shape/Canvas2d.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
@@ -74,6 +76,29 @@ int differingPixels(const QImage& a, const QImage& b, const QRect& within)
         for (int x = within.left(); x <= within.right(); ++x)
             if (a.pixel(x, y) != b.pixel(x, y))
                 ++n;
+    return n;
+}
+
+// The cells of the pictures the job marks whose centre `view` (the document view's picture)
+// shows in a grey other than the cell is marked in, by more than a tenth of the range; `cells`
+// counts those the view shows.
+int cellsShownOtherwise(const MarkJob& job, const QImage& view, const DocView& on, int* cells)
+{
+    int n = 0;
+    for (const JobPicture& p : job.pictures) {
+        const QImage raster = p.raster.toQImage();
+        for (int r = 0; r < raster.height(); ++r)
+            for (int c = 0; c < raster.width(); ++c) {
+                const QPointF at(p.origin.x() + c * p.along.x() + r * p.down.x(),
+                                 p.origin.y() + c * p.along.y() + r * p.down.y());
+                const QPoint pixel = on.mapFromScene(at);
+                if (!view.rect().contains(pixel))
+                    continue;
+                ++*cells;
+                if (std::abs(qGray(view.pixel(pixel)) - qGray(raster.pixel(c, r))) > 25)
+                    ++n;
+            }
+    }
     return n;
 }
 
@@ -180,11 +205,19 @@ void TestGroupPainting::groupDrawsItsMembersAsAlone_data()
     QTest::addColumn<double>("turn"); // of the group, degrees
     QTest::addColumn<bool>("nested"); // the picture in a group within the group
     QTest::addColumn<bool>("moved"); // the group moved on the canvas after it is shown
-    QTest::newRow("opaque picture") << false << 0.0 << false << false;
-    QTest::newRow("transparent picture over a line") << true << 0.0 << false << false;
-    QTest::newRow("turned group") << true << 90.0 << false << false;
-    QTest::newRow("picture in a group within") << true << 0.0 << true << false;
-    QTest::newRow("moved group") << false << 0.0 << false << true;
+    QTest::addColumn<double>("innerTurn"); // of the group within, degrees, before the group's own
+    QTest::addColumn<QPointF>("innerMove"); // of the group within, mm, before the group's own turn
+    const QPointF still;
+    QTest::newRow("opaque picture") << false << 0.0 << false << false << 0.0 << still;
+    QTest::newRow("transparent picture over a line") << true << 0.0 << false << false << 0.0 << still;
+    QTest::newRow("turned group") << true << 90.0 << false << false << 0.0 << still;
+    QTest::newRow("picture in a group within") << true << 0.0 << true << false << 0.0 << still;
+    QTest::newRow("moved group") << false << 0.0 << false << true << 0.0 << still;
+    // The group within placed by its own matrix, which the picture's place and turn take too.
+    QTest::newRow("group within turned over, in a turned group") << false << 90.0 << true << false << 180.0 << still;
+    QTest::newRow("group within turned 30 degrees") << true << 0.0 << true << false << 30.0 << still;
+    QTest::newRow("group within moved and turned, the group moved")
+        << false << 90.0 << true << true << 30.0 << QPointF(7, -3);
 }
 
 void TestGroupPainting::groupDrawsItsMembersAsAlone()
@@ -196,14 +229,21 @@ void TestGroupPainting::groupDrawsItsMembersAsAlone()
     QFETCH(double, turn);
     QFETCH(bool, nested);
     QFETCH(bool, moved);
+    QFETCH(double, innerTurn);
+    QFETCH(QPointF, innerMove);
     kit::CanvasFixture canvas(4, QSize(400, 400));
     canvas.scene->setOriginVisible(false);
     const auto picture = colouredPicture("picture", transparent);
     ShapeList members {line("under", PointF2d(-30, -2), PointF2d(30, 3)), picture,
                        line("over", PointF2d(-30, 6), PointF2d(30, -5))};
     if (nested) {
+        // A line of its own over the picture, before the group's own line over it.
         auto inner = std::make_shared<GroupEntity>("inner");
-        inner->changeSubShapeList(ShapeList {picture});
+        inner->changeSubShapeList(ShapeList {picture, line("within", PointF2d(-25, -12), PointF2d(20, 12))});
+        if (innerTurn != 0)
+            QCOMPARE(inner->rotate(innerTurn, PointF2d(0, 0)), kErrSuccess);
+        if (!innerMove.isNull())
+            QCOMPARE(inner->translate(innerMove.x(), innerMove.y()), kErrSuccess);
         members[1] = inner;
     }
     auto group = std::make_shared<GroupEntity>("page");
@@ -226,11 +266,31 @@ void TestGroupPainting::groupDrawsItsMembersAsAlone()
         QCOMPARE(counts.pictures, size_t(1));
     }
     const QImage asGroup = shown(canvas);
+    // The picture where the job marks it, in the greys it marks.
+    MarkJob job;
+    QCOMPARE(JobBuilder::build(ShapeList {group}, ZurPenArray(), JobContext(), job), kErrSuccess);
+    QCOMPARE(job.pictures.size(), size_t(1));
+    int cells = 0;
+    const int otherwise = cellsShownOtherwise(job, asGroup, canvas.view, &cells);
+    QVERIFY2(cells > 1000 && otherwise <= cells / 20,
+             qPrintable(QStringLiteral("%1 of %2 marked cells shown otherwise").arg(otherwise).arg(cells)));
 
-    // The members alone: the group broken up.
+    // The members alone: the group broken up, and the group within too.
+    const int undos = nested ? 2 : 1;
     canvas.doc->selectShape(ShapeList {group});
     canvas.scene->breakUpShapes();
+    if (nested) {
+        ShapeList within;
+        for (const ShapePtr& shape : canvas.doc->getShapeList())
+            if (shape->type() == kShapeGroup)
+                within.push_back(shape);
+        QCOMPARE(within.size(), size_t(1));
+        canvas.doc->selectShape(within);
+        canvas.scene->breakUpShapes();
+    }
     QVERIFY(canvas.doc->getShapeList().size() > 1);
+    for (const ShapePtr& shape : canvas.doc->getShapeList())
+        QVERIFY(shape->type() != kShapeGroup);
     const QImage alone = shown(canvas);
     const QRect whole(QPoint(0, 0), alone.size() - QSize(1, 1));
     // The picture is there to be seen, in the greys it is marked in: a good share of its area.
@@ -245,7 +305,8 @@ void TestGroupPainting::groupDrawsItsMembersAsAlone()
     QCOMPARE(differingPixels(asGroup, alone, whole), 0);
 
     // Undo brings the group back, drawn as before.
-    canvas.scene->undo();
+    for (int i = 0; i < undos; ++i)
+        canvas.scene->undo();
     canvas.scene->setSelection(ObjectList(), true);
     const auto back = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
     QVERIFY(back);

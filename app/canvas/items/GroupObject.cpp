@@ -549,14 +549,13 @@ std::vector<GroupObject::MemberPicture> GroupObject::memberPictures(const std::v
     return out;
 }
 
-void GroupObject::drawPictures(QPainter* painter, const uint32_t* at)
+void GroupObject::drawPictures(QPainter* painter, Pictures first, Pictures last)
 {
     // Placed as the latest rebuild read the group, shown where the object shows it now.
     const QPointF shift = builtTranslation() - m_picturesAt;
     Observer* const seen = g_observer;
-    for (const MemberPicture& picture : m_pictures) {
-        if (at && picture.member != *at)
-            continue;
+    for (; first != last; ++first) {
+        const MemberPicture& picture = *first;
         // Over what is drawn below it, as the picture alone shows over the canvas.
         PictureObject::drawPicture(painter, picture.image, picture.rect.translated(shift), picture.transparent,
                                    colorRecord(), !isAntialiasOff(), QPainter::CompositionMode_SourceOver);
@@ -735,6 +734,54 @@ QRectF adjustedAsQt(QRectF r)
     return r;
 }
 
+// How many pieces buildObjectPaths makes of the groups: one for each kind of path with points
+// in each group.
+size_t piecesOf(const std::vector<PathsConcept>& groups)
+{
+    size_t n = 0;
+    std::vector<uint8_t> kinds;
+    for (const PathsConcept& g : groups) {
+        kinds.clear();
+        for (const PathF2d& p : g.paths)
+            if (!p.points.empty() && std::find(kinds.begin(), kinds.end(), p.kind) == kinds.end())
+                kinds.push_back(p.kind);
+        n += kinds.size();
+    }
+    return n;
+}
+
+// Appends the positions, among the pieces made of the logic path of `shape` from position `at`
+// on, of the frames of the pictures forEachMarkedPicture finds in it: a group without a fill is
+// its members' groups in order, a picture's logic path its frame. False where the pieces are not
+// so (a group's array).
+bool pictureFramesOf(const ShapeEntity& shape, size_t& at, std::vector<size_t>& frames)
+{
+    if (shape.type() == kShapeGroup && !shape.getFillParam().isFillEnabled()) {
+        const size_t first = at;
+        for (const ShapePtr& member : shape.getSubShapeList())
+            if (member && !pictureFramesOf(*member, at, frames))
+                return false;
+        return at - first == piecesOf(shape.getLogicPath().groups);
+    }
+    const auto* picture = shape.type() == kShapeImage ? dynamic_cast<const ImageEntity*>(&shape) : nullptr;
+    if (picture && !picture->getOriginalImage().isNull())
+        frames.push_back(at);
+    at += piecesOf(shape.getLogicPath().groups);
+    return true;
+}
+
+// The positions, ascending, of the frames of the `count` pictures of `member` among its pieces;
+// false where they are not known.
+bool pictureFrames(const ShapeEntity& member, const std::vector<ObjectPathEntry>& pieces, size_t count,
+                   std::vector<size_t>& frames)
+{
+    size_t at = 0;
+    frames.clear();
+    if (!pictureFramesOf(member, at, frames) || at != pieces.size() || frames.size() != count)
+        return false;
+    return std::all_of(frames.begin(), frames.end(), [&](size_t i) { return pieces[i].pathKind == kPathFrame; });
+}
+
 } // namespace
 
 std::vector<uint32_t> GroupObject::membersNear(const QRectF& rect, double least, std::vector<QRectF>* small) const
@@ -817,7 +864,7 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
 {
     if (!m_memberwise) {
         DrawObject::paintPaths(painter, option);
-        drawPictures(painter, nullptr);
+        drawPictures(painter, m_pictures.cbegin(), m_pictures.cend());
         return;
     }
     // A member away from the exposed rectangle draws nothing in it: left out. The rectangle is
@@ -863,17 +910,36 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
                     return !piece.painterPath.isEmpty() && meets(piece.painterPath.controlPointRect(), exposed);
                 }))
                 return true;
-            const auto picture = std::lower_bound(m_pictures.begin(), m_pictures.end(), at,
-                                                  [](const MemberPicture& p, uint32_t m) { return p.member < m; });
-            const bool pictures = picture != m_pictures.end() && picture->member == at;
-            // A picture draws its pixels, not its frame, as it does alone.
-            if (!pictures || !picture->whole) {
+            const auto first = std::lower_bound(m_pictures.cbegin(), m_pictures.cend(), at,
+                                                [](const MemberPicture& p, uint32_t m) { return p.member < m; });
+            const auto last
+                = std::find_if(first, m_pictures.cend(), [at](const MemberPicture& p) { return p.member != at; });
+            // A picture draws its pixels, not its frame, as it does alone. Within a sub-group, it
+            // is drawn over the pieces of the sub-group's members before it and under those after.
+            std::vector<size_t> frames;
+            if (first != last && !first->whole
+                && pictureFrames(*m_entity->members()[at], pieces, size_t(last - first), frames)) {
+                std::vector<ObjectPathEntry> drawn, part;
+                size_t from = 0;
+                for (size_t k = 0; k <= frames.size(); ++k) {
+                    const size_t to = k < frames.size() ? frames[k] : pieces.size();
+                    part.assign(pieces.begin() + std::ptrdiff_t(from), pieces.begin() + std::ptrdiff_t(to));
+                    drawPieces(painter, part);
+                    drawn.insert(drawn.end(), part.begin(), part.end());
+                    if (k < frames.size())
+                        drawPictures(painter, first + std::ptrdiff_t(k), first + std::ptrdiff_t(k + 1));
+                    from = to + 1;
+                }
+                if (seen)
+                    seen->memberDrawn(*this, drawn);
+                return true;
+            }
+            if (first == last || !first->whole) {
                 drawPieces(painter, pieces);
                 if (seen)
                     seen->memberDrawn(*this, pieces);
             }
-            if (pictures)
-                drawPictures(painter, &at);
+            drawPictures(painter, first, last);
             return true;
         },
         tolerance);

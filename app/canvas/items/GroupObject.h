@@ -136,8 +136,9 @@ private:
     };
     // The pictures the members give now, reusing the display copies of `kept` that still hold.
     std::vector<MemberPicture> memberPictures(const std::vector<MemberPicture>* kept) const;
-    // Draws the pictures of the member at `at` (all of them when `at` is null).
-    void drawPictures(QPainter* painter, const uint32_t* at);
+    // Draws the pictures from `first` to `last` (of m_pictures).
+    using Pictures = std::vector<MemberPicture>::const_iterator;
+    void drawPictures(QPainter* painter, Pictures first, Pictures last);
 
     std::shared_ptr<GroupEntity> m_entity;
     std::vector<MemberPicture> m_pictures; // in member order
