@@ -690,6 +690,163 @@ private slots:
                  qPrintable(QStringLiteral("reaches %1 from the chord").arg(reach)));
     }
 
+    // Arcs, circles and ellipses lie on their true curves on every road that reads them, at 1, 100
+    // and 500 mm, drawn so or scaled so: every flattened point within the finest drawing tolerance
+    // (0.005 mm) of the curve worked out by hand, within the arc's sweep and in its order; the
+    // ends exact. The curve is c + R(rotation) (a cos t, b sin t) for t from `start` over `sweep`,
+    // in the source's millimetres (y down in an SVG) from its origin, which a marker shows: a DXF
+    // POINT there, or the top left corner of an SVG square.
+    void arcsOnTheirCurve_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("yDown");
+        QTest::addColumn<QPointF>("centre");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<double>("rotation"); // degrees
+        QTest::addColumn<double>("start"); // degrees of the parameter t
+        QTest::addColumn<double>("sweep"); // degrees; 360 for a closed curve
+        const auto n = [](double v) { return QByteArray::number(v, 'g', 17); };
+        const QByteArray point = "0\nPOINT\n8\n0\n10\n0\n20\n0\n";
+        const QByteArray svgOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200mm\" height=\"1200mm\" "
+                                   "viewBox=\"0 0 1200 1200\"><path d=\"M0 0 h1 v1 h-1 Z\"/>";
+        for (const double r : {1.0, 100.0, 500.0}) {
+            const QByteArray radius = n(r);
+            const QPointF c(600 + r / 10, 600 - r / 7);
+            const QByteArray cx = n(c.x()), cy = n(c.y());
+            const char* size = r == 1.0 ? "1 mm" : r == 100.0 ? "100 mm" : "500 mm";
+            // An ARC runs counter-clockwise from its start angle to its end angle.
+            QTest::addRow("DXF ARC, %s", size)
+                << "dxf"
+                << dxf(point + "0\nARC\n8\n0\n10\n" + cx + "\n20\n" + cy + "\n40\n" + radius + "\n50\n-30\n51\n250\n")
+                << false << c << r << r << 0.0 << -30.0 << 280.0;
+            QTest::addRow("DXF CIRCLE, %s", size)
+                << "dxf" << dxf(point + "0\nCIRCLE\n8\n0\n10\n" + cx + "\n20\n" + cy + "\n40\n" + radius + "\n")
+                << false << c << r << r << 0.0 << 0.0 << 360.0;
+            // Its major axis along (cos 30, sin 30) degrees, its minor half as long, from the
+            // parameter 0.5 to 4 (radians).
+            const double turn = 30.0 * kPi / 180.0;
+            QTest::addRow("DXF ELLIPSE, %s", size)
+                << "dxf"
+                << dxf(point + "0\nELLIPSE\n8\n0\n10\n" + cx + "\n20\n" + cy + "\n11\n" + n(r * std::cos(turn))
+                       + "\n21\n" + n(r * std::sin(turn)) + "\n40\n0.5\n41\n0.5\n42\n4\n")
+                << false << c << r << r / 2 << 30.0 << 0.5 * 180 / kPi << 3.5 * 180 / kPi;
+            QTest::addRow("DXF closed ELLIPSE, %s", size)
+                << "dxf"
+                << dxf(point + "0\nELLIPSE\n8\n0\n10\n" + cx + "\n20\n" + cy + "\n11\n" + n(r * std::cos(turn))
+                       + "\n21\n" + n(r * std::sin(turn)) + "\n40\n0.5\n41\n0\n42\n6.283185307179586\n")
+                << false << c << r << r / 2 << 30.0 << 0.0 << 360.0;
+            // A path's arc, the ellipse turned 20 degrees, from t = 200 to t = 20 degrees the
+            // other way round (a half turn: its centre from its ends alone), and the large one
+            // from t = 10 degrees to t = 300.
+            const double phi = 20.0 * kPi / 180.0;
+            const auto on = [&](double degrees) {
+                const double t = degrees * kPi / 180.0, x = r * std::cos(t), y = r / 3 * std::sin(t);
+                return n(c.x() + x * std::cos(phi) - y * std::sin(phi)) + " "
+                       + n(c.y() + x * std::sin(phi) + y * std::cos(phi));
+            };
+            QTest::addRow("SVG arc, %s", size)
+                << "svg"
+                << svgOpen + "<path fill=\"none\" stroke=\"black\" d=\"M" + on(200) + " A" + radius + " " + n(r / 3)
+                       + " 20 0 0 " + on(20) + "\"/></svg>"
+                << true << c << r << r / 3 << 20.0 << 200.0 << -180.0;
+            QTest::addRow("SVG large arc, %s", size)
+                << "svg"
+                << svgOpen + "<path fill=\"none\" stroke=\"black\" d=\"M" + on(10) + " A" + radius + " " + n(r / 3)
+                       + " 20 1 1 " + on(300) + "\"/></svg>"
+                << true << c << r << r / 3 << 20.0 << 10.0 << 290.0;
+            QTest::addRow("SVG circle, %s", size)
+                << "svg" << svgOpen + "<circle cx=\"" + cx + "\" cy=\"" + cy + "\" r=\"" + radius + "\"/></svg>" << true
+                << c << r << r << 0.0 << 0.0 << 360.0;
+            QTest::addRow("SVG ellipse, %s", size)
+                << "svg"
+                << svgOpen + "<ellipse cx=\"" + cx + "\" cy=\"" + cy + "\" rx=\"" + radius + "\" ry=\"" + n(r / 2)
+                       + "\" transform=\"rotate(-40 " + cx + " " + cy + ")\"/></svg>"
+                << true << c << r << r / 2 << -40.0 << 0.0 << 360.0;
+        }
+        // Drawn small and scaled to 500 mm: the scale counts.
+        QTest::newRow("DXF CIRCLE in a block inserted 100 times as large")
+            << "dxf"
+            << dxf(point + "0\nINSERT\n2\nC\n10\n600\n20\n600\n41\n100\n42\n100\n",
+                   "0\nBLOCK\n2\nC\n10\n0\n20\n0\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n5\n0\nENDBLK\n")
+            << false << QPointF(600, 600) << 500.0 << 500.0 << 0.0 << 0.0 << 360.0;
+        QTest::newRow("SVG circle in a group 100 times as large")
+            << "svg" << svgOpen + "<g transform=\"scale(100)\"><circle cx=\"6\" cy=\"6\" r=\"5\"/></g></svg>" << true
+            << QPointF(600, 600) << 500.0 << 500.0 << 0.0 << 0.0 << 360.0;
+    }
+    void arcsOnTheirCurve()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, yDown);
+        QFETCH(QPointF, centre);
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(double, rotation);
+        QFETCH(double, start);
+        QFETCH(double, sweep);
+        const auto group = importChecked(suffix, content, 2);
+        if (!group)
+            return;
+        const ShapeList& members = group->getSubShapeList();
+        // The source's origin where the import put it.
+        const Rect2dConcept marker = members.front()->getRange();
+        const PointF2d origin(marker.left(), yDown ? marker.top() : marker.bottom());
+        std::vector<PathF2d> paths;
+        for (const PathsConcept& g : ZurDoc::getShapeLogicPath(members.back()).groups)
+            if (g.tag == kTagOutline)
+                paths.insert(paths.end(), g.paths.begin(), g.paths.end());
+        QCOMPARE(paths.size(), size_t(1));
+        const std::vector<PointF2d>& points = paths.front().points;
+        QVERIFY(points.size() >= 8);
+        const double cr = std::cos(rotation * kPi / 180), sr = std::sin(rotation * kPi / 180);
+        const auto curve = [&](double degrees) {
+            const double t = degrees * kPi / 180, x = a * std::cos(t), y = b * std::sin(t);
+            return QPointF(centre.x() + x * cr - y * sr, centre.y() + x * sr + y * cr);
+        };
+        const bool closed = std::abs(sweep) == 360.0;
+        double along = 0; // the parameter reached so far, from the start in the sweep's direction
+        for (size_t i = 0; i < points.size(); ++i) {
+            // Back to the source's frame, and into the ellipse's own.
+            const double sx = points[i].x() - origin.x(), sy = (points[i].y() - origin.y()) * (yDown ? -1 : 1);
+            const double dx = sx - centre.x(), dy = sy - centre.y();
+            const double u = dx * cr + dy * sr, v = -dx * sr + dy * cr;
+            // How far off the curve: exact on a circle, to the first order on an ellipse (where
+            // the second order is some d^2 / b, far below a nanometre here).
+            const double f = (u / a) * (u / a) + (v / b) * (v / b) - 1;
+            const double off
+                = a == b ? std::abs(std::hypot(u, v) - a) : std::abs(f) / (2 * std::hypot(u / (a * a), v / (b * b)));
+            const QString where = QStringLiteral("point %1 of %2 (%3, %4)")
+                                      .arg(i)
+                                      .arg(points.size())
+                                      .arg(sx, 0, 'g', 12)
+                                      .arg(sy, 0, 'g', 12);
+            QVERIFY2(off <= Canvas2d::kFinestTolerance,
+                     qPrintable(where + QStringLiteral(" is %1 mm off the curve").arg(off)));
+            // Within the sweep, never going back.
+            double t = std::atan2(v / b, u / a) * 180 / kPi - start;
+            t = std::fmod(sweep > 0 ? t : -t, 360.0);
+            if (t < 0)
+                t += 360;
+            if (t > 360 - 1e-6)
+                t -= 360;
+            if (closed && i + 1 == points.size() && t < 1e-6)
+                t = 360;
+            QVERIFY2(t <= std::abs(sweep) + 1e-6 && t >= along - 1e-6,
+                     qPrintable(where + QStringLiteral(" is at %1 degrees of the sweep, after %2").arg(t).arg(along)));
+            along = std::max(along, t);
+        }
+        const auto near = [&](const PointF2d& p, const QPointF& want) {
+            const double x = p.x() - origin.x(), y = (p.y() - origin.y()) * (yDown ? -1 : 1);
+            return std::abs(x - want.x()) <= 1e-9 * std::max(1.0, a)
+                   && std::abs(y - want.y()) <= 1e-9 * std::max(1.0, a);
+        };
+        QVERIFY2(near(points.front(), curve(start)), "the curve does not start at its start");
+        QVERIFY2(near(points.back(), curve(start + sweep)), "the curve does not end at its end");
+        QVERIFY2(along >= std::abs(sweep) - 1e-6, qPrintable(QStringLiteral("reaches %1 degrees").arg(along)));
+    }
+
     // Every transform kind, list form and number form: a 10 x 5 rectangle at the origin under the
     // transform lands where worked out by hand. A 1 x 1 square at the origin, untransformed, marks
     // the origin of the source frame (the import centres the whole drawing).

@@ -3,7 +3,6 @@
 // units follow $INSUNITS (millimetres when unset).
 
 #include "import/vector_builder.h"
-#include "shape/Canvas2d.h"
 #include "shape/ShapeMgr.h"
 #include "text/font_face.h"
 #include "text/text_layout.h"
@@ -93,10 +92,6 @@ private:
         return z < 0 ? Matrix::fromScale(-1, 1) * m : m;
     }
 
-    // The arc of `bulge` from a (the current point) to b.
-    void bulgeTo(PointF2d a, PointF2d b, double bulge);
-    // That arc in 2^depth cubic pieces of equal sweep.
-    void arcPieces(PointF2d a, PointF2d b, double bulge, int depth);
     SdkError polyline(const std::vector<PointF2d>& pts, const std::vector<double>& bulges, bool closed);
     SdkError spline(const Record& r);
     // The B-spline of control points (xs, ys) or, without them, the polyline through the fit
@@ -163,63 +158,15 @@ SdkError Reader::segmentsOfCopy(const Block& block, int depth, size_t& segments)
     return err;
 }
 
-void Reader::bulgeTo(PointF2d a, PointF2d b, double bulge)
-{
-    if (std::abs(bulge) < 1e-12 || a == b) {
-        m_b.lineTo(b);
-        return;
-    }
-    // The bulge is tan(sweep / 4), positive counter-clockwise: the arc passes right of the chord
-    // a->b, its middle bulge * |ab| / 2 from it, whatever its sweep. The arc is worked out from the
-    // chord and the bulge alone (no centre, no angles): its ends are a and b exactly, and a tiny
-    // or a huge bulge loses nothing to a centre far away. It is drawn in cubic pieces of at most
-    // a quarter turn, halved until each lies within the finest drawing tolerance of the arc in
-    // the drawing's millimetres: a cubic of sweep s strays some r s^6 / 55296 from its arc.
-    const Matrix& m = m_b.matrix;
-    const double stretch = std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2] + m.m[3] * m.m[3]);
-    const double quarter = std::tan(kGeomPi / 8.0); // the bulge of a quarter turn
-    double piece = bulge, chord = pointDistance2d(a, b);
-    int depth = 0;
-    const auto strays = [&] {
-        const double t = std::abs(piece);
-        return stretch * chord * t * t * t * t * t / (54.0 * (1.0 + t * t)) > Canvas2d::kFinestTolerance;
-    };
-    // 2^12 pieces hold an arc of the largest radius a drawing may reach far within the tolerance.
-    while (depth < 12 && (std::abs(piece) > quarter || strays())) {
-        chord = chord / 2.0 * std::hypot(1.0, piece);
-        piece = piece / (1.0 + std::hypot(1.0, piece));
-        ++depth;
-    }
-    arcPieces(a, b, bulge, depth);
-}
-
-void Reader::arcPieces(PointF2d a, PointF2d b, double bulge, int depth)
-{
-    if (m_b.failed())
-        return;
-    const PointF2d d = b - a;
-    const PointF2d left(-d.y(), d.x()); // d turned a quarter counter-clockwise
-    if (depth > 0) {
-        const PointF2d middle = (a + b) * 0.5 - left * (bulge / 2.0);
-        const double half = bulge / (1.0 + std::hypot(1.0, bulge));
-        arcPieces(a, middle, half, depth - 1);
-        arcPieces(middle, b, half, depth - 1);
-        return;
-    }
-    // The handles 4/3 tan(sweep / 4) r long along the arc's directions at its ends.
-    const double along = (1.0 - bulge * bulge) / 3.0, across = 2.0 * bulge / 3.0;
-    m_b.cubicTo(a + d * along - left * across, b - d * along - left * across, b);
-}
-
 SdkError Reader::polyline(const std::vector<PointF2d>& pts, const std::vector<double>& bulges, bool closed)
 {
     if (pts.empty())
         return kErrSuccess;
     m_b.moveTo(pts[0]);
     for (size_t i = 1; i < pts.size(); ++i)
-        bulgeTo(pts[i - 1], pts[i], bulges[i - 1]);
+        m_b.bulgeTo(pts[i], bulges[i - 1]);
     if (closed && pts.size() > 1) {
-        bulgeTo(pts.back(), pts.front(), bulges.back());
+        m_b.bulgeTo(pts.front(), bulges.back());
         m_b.close();
     }
     return kErrSuccess;

@@ -320,23 +320,19 @@ void Builder::cubicTo(PointF2d c1, PointF2d c2, PointF2d p)
 
 void Builder::arc(PointF2d centre, double rx, double ry, double rotation, double start, double sweep)
 {
-    const double cr = std::cos(rotation), sr = std::sin(rotation);
-    auto at = [&](double a) {
-        const double x = rx * std::cos(a), y = ry * std::sin(a);
-        return PointF2d(centre.x() + x * cr - y * sr, centre.y() + x * sr + y * cr);
-    };
-    auto dir = [&](double a) {
-        const double x = -rx * std::sin(a), y = ry * std::cos(a);
-        return PointF2d(x * cr - y * sr, x * sr + y * cr);
-    };
     if (failed())
         return;
-    const PointF2d first = at(start);
+    // The ellipse is the unit circle under this frame: its arc is the image of the circle's, whose
+    // cubic pieces are worked out as a polyline's arc is, the frame's stretch counted.
+    const double cr = std::cos(rotation), sr = std::sin(rotation);
+    const Matrix frame(rx * cr, rx * sr, -ry * sr, ry * cr, centre.x(), centre.y());
+    const auto onCircle = [](double angle) { return PointF2d(std::cos(angle), std::sin(angle)); };
+    PointF2d a = onCircle(start);
+    const PointF2d first = frame.map(a), onStart = a;
     if (!m_hasCurrent || pointDistance2d(m_current, first) > 1e-9)
         moveTo(first);
     if (sweep == 0.0 || rx == 0.0 || ry == 0.0)
         return;
-    // Pieces of at most a quarter turn keep the cubic within a few parts per million of the arc.
     const double quarters = std::ceil(std::abs(sweep) / (kGeomPi / 2.0) - 1e-9);
     if (!(quarters <= double(ShapeMgr::kVectorMaxSegments))) {
         fail(std::isfinite(quarters) ? kErrTooMuchItems : kErrOutOfRange);
@@ -344,16 +340,66 @@ void Builder::arc(PointF2d centre, double rx, double ry, double rotation, double
     }
     const int pieces = std::max(1, int(quarters));
     const double step = sweep / pieces;
-    const double k = 4.0 / 3.0 * std::tan(step / 4.0);
-    double a = start;
-    for (int i = 0; i < pieces; ++i) {
-        const double b = a + step;
-        const PointF2d p0 = at(a), p3 = at(b);
-        cubicTo(p0 + dir(a) * k, p3 - dir(b) * k, p3);
-        if (failed())
-            return;
+    const double bulge = std::tan(step / 4.0);
+    // A whole turn ends where it starts, not a rounding away (which would leave a sliver to close).
+    const bool whole = std::abs(std::remainder(sweep, 2.0 * kGeomPi)) < 1e-12;
+    for (int i = 1; i <= pieces && !failed(); ++i) {
+        const PointF2d b = i < pieces ? onCircle(start + step * i) : whole ? onStart : onCircle(start + sweep);
+        arcInFrame(a, b, bulge, frame);
         a = b;
     }
+}
+
+void Builder::bulgeTo(PointF2d to, double bulge)
+{
+    if (std::abs(bulge) < 1e-12 || m_current == to || !m_hasCurrent)
+        lineTo(to);
+    else
+        arcInFrame(m_current, to, bulge, Matrix());
+}
+
+void Builder::arcInFrame(PointF2d a, PointF2d b, double bulge, const Matrix& frame)
+{
+    // The bulge is tan(sweep / 4), positive counter-clockwise: the arc passes right of the chord
+    // a->b, its middle bulge * |ab| / 2 from it, whatever its sweep. The arc is worked out from the
+    // chord and the bulge alone (no centre, no angles): its ends are a and b exactly, and a tiny
+    // or a huge bulge loses nothing to a centre far away. It is drawn in cubic pieces of at most
+    // a quarter turn, halved until each lies within the finest drawing tolerance of the arc in
+    // the drawing's millimetres: a cubic of sweep s strays some r s^6 / 55296 from its arc.
+    const Matrix m = frame * matrix;
+    const double stretch = std::sqrt(m.m[0] * m.m[0] + m.m[1] * m.m[1] + m.m[2] * m.m[2] + m.m[3] * m.m[3]);
+    const double quarter = std::tan(kGeomPi / 8.0); // the bulge of a quarter turn
+    double piece = bulge, chord = pointDistance2d(a, b);
+    int depth = 0;
+    const auto strays = [&] {
+        const double t = std::abs(piece);
+        return stretch * chord * t * t * t * t * t / (54.0 * (1.0 + t * t)) > Canvas2d::kFinestTolerance;
+    };
+    // 2^12 pieces hold an arc of the largest radius a drawing may reach far within the tolerance.
+    while (depth < 12 && (std::abs(piece) > quarter || strays())) {
+        chord = chord / 2.0 * std::hypot(1.0, piece);
+        piece = piece / (1.0 + std::hypot(1.0, piece));
+        ++depth;
+    }
+    arcPieces(a, b, bulge, depth, frame);
+}
+
+void Builder::arcPieces(PointF2d a, PointF2d b, double bulge, int depth, const Matrix& frame)
+{
+    if (failed())
+        return;
+    const PointF2d d = b - a;
+    const PointF2d left(-d.y(), d.x()); // d turned a quarter counter-clockwise
+    if (depth > 0) {
+        const PointF2d middle = (a + b) * 0.5 - left * (bulge / 2.0);
+        const double half = bulge / (1.0 + std::hypot(1.0, bulge));
+        arcPieces(a, middle, half, depth - 1, frame);
+        arcPieces(middle, b, half, depth - 1, frame);
+        return;
+    }
+    // The handles 4/3 tan(sweep / 4) r long along the arc's directions at its ends.
+    const double along = (1.0 - bulge * bulge) / 3.0, across = 2.0 * bulge / 3.0;
+    cubicTo(frame.map(a + d * along - left * across), frame.map(b - d * along - left * across), frame.map(b));
 }
 
 void Builder::point(PointF2d p)

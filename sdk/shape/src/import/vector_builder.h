@@ -40,8 +40,13 @@ public:
     void cubicTo(PointF2d c1, PointF2d c2, PointF2d p);
     // Elliptic arc about `centre` with radii rx, ry, the ellipse turned by `rotation` (radians);
     // from angle `start` over `sweep` (radians, positive counter-clockwise in the source frame).
-    // Starts a new path at the arc's start unless the current point is already there.
+    // Starts a new path at the arc's start unless the current point is already there. Drawn in
+    // cubic pieces as bulgeTo draws a circle's, on the circle the ellipse is an image of.
     void arc(PointF2d centre, double rx, double ry, double rotation, double start, double sweep);
+    // The circular arc from the current point to `to` of `bulge`, tan(sweep / 4), positive
+    // counter-clockwise (a straight segment for a bulge of nothing). Its ends are exact, and its
+    // cubic pieces lie within Canvas2d::kFinestTolerance of the arc once mapped by the matrix.
+    void bulgeTo(PointF2d to, double bulge);
     // Closes the current path (a straight closing edge when its ends differ).
     void close();
     // A point of its own (a path of one place, drawn as a point shape); its element holds nothing else.
@@ -266,6 +271,13 @@ private:
     // Appends a segment from the current point (mapped) to the given source points; the last one
     // becomes the current point.
     void addSegment(int degree, const PointF2d* points);
+    // The circular arc of `bulge` from a (the current point once mapped by `frame`) to b, both in
+    // `frame`'s coordinates, which `frame` maps into the source's: cubic pieces of at most a
+    // quarter turn, halved until each lies within the finest drawing tolerance of the arc after
+    // `frame` and the matrix (at most 2^12 pieces).
+    void arcInFrame(PointF2d a, PointF2d b, double bulge, const Matrix& frame);
+    // That arc in 2^depth cubic pieces of equal sweep.
+    void arcPieces(PointF2d a, PointF2d b, double bulge, int depth, const Matrix& frame);
     void fail(SdkError err);
     // Forgets the paths of the element being built.
     void truncateElement();
