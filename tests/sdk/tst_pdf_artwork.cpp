@@ -657,7 +657,7 @@ private slots:
     // in as MuPDF renders them, each mask by its own kind: an Alpha mask by the alpha of its
     // group, a Luminosity mask by its luminance, colour weighed as the PDF weighs it (marked so on
     // the converted page's mask, which stays well-formed); what the page paints at part of its
-    // alpha comes in so. Every import ends (bounded), nested masks too.
+    // alpha comes in so, a fill at part strength too. Every import ends (bounded), nested masks too.
     // Each picture's pixel has MuPDF's alpha at its middle within a few levels, MuPDF paints
     // nothing outside the pictures, and what the page shows as transparent is not marked. A
     // Luminosity mask over a backdrop, which the SVG page cannot hold, is named and not applied. (A
@@ -678,9 +678,11 @@ private slots:
         QTest::newRow("black through an 8-bit mask") << "alpha-disc" << none << true;
         QTest::newRow("fill through a mask in a masked group") << "nested" << none << true;
         QTest::newRow("masked picture in a masked group") << "masked-picture" << clipped << true;
+        QTest::newRow("fill at half its alpha through a mask") << "fill-at-half" << none << true;
         QTest::newRow("Ghostscript: alpha mask of black paint") << "gs_alpha-black.pdf" << none << true;
         QTest::newRow("Ghostscript: fill through a mask in a masked group") << "gs_nested.pdf" << none << true;
         QTest::newRow("Ghostscript: masked picture in a masked group") << "gs_masked-picture.pdf" << clipped << true;
+        QTest::newRow("Ghostscript: fill at half its alpha through a mask") << "gs_fill-at-half.pdf" << none << true;
         QTest::newRow("luminosity mask over a white backdrop")
             << "luminosity-backdrop" << QStringList {"mask (type not read) 1"} << false;
     }

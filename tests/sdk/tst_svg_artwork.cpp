@@ -1120,6 +1120,20 @@ private slots:
                      "href=\"data:image/png;base64,"
                    + png(4, 2).toBase64() + "\"/>" + square + " opacity=\"1\"/>"
             << QStringList {"opacity 2"};
+        // Nor a fill or a stroke at part strength: each element that gives a painted fill or
+        // stroke part strength is named once, as for opacity (1 is full strength, past 1 is
+        // clamped to it, not a number is ignored, below 0 is clamped to nothing).
+        QTest::newRow("fill-opacity and stroke-opacity on shapes")
+            << "<g fill-opacity=\".5\">" + square + "/>" + square + "/>" + square + " fill-opacity=\"1\"/></g>" + square
+                   + " style=\"fill-opacity:25%\"/>" + square
+                   + " fill=\"none\" stroke=\"black\" stroke-opacity=\".5\"/>" + square
+                   + " fill=\"none\" fill-opacity=\".5\"/>" + square + " stroke-opacity=\".5\"/>" + square
+                   + " fill-opacity=\"2\" stroke=\"black\" stroke-opacity=\"x\"/>"
+            << QStringList {"fill-opacity 2", "stroke-opacity 1"};
+        QTest::newRow("fill-opacity below 0") << square + " fill-opacity=\"-0.5\"/>" << QStringList {"fill-opacity 1"};
+        QTest::newRow("fill-opacity on a text and its span") << QByteArray(
+            "<text font-size=\"5\" x=\"10\" y=\"50\" fill-opacity=\".5\">A<tspan fill-opacity=\".5\">B</tspan>C</text>")
+                                                             << QStringList {"fill-opacity 2"};
         QTest::newRow("opacity on a text and its span") << QByteArray(
             "<text font-size=\"5\" x=\"10\" y=\"50\" opacity=\".5\">A<tspan opacity=\".5\">B</tspan></text>")
                                                         << QStringList {"opacity 2"};
@@ -1375,6 +1389,27 @@ private slots:
                    + "<rect width=\"4\" height=\"2\" mask=\"url(#m)\" opacity=\"0.5\" "
                      "transform=\"matrix(10,0,0,10,20,30)\"/>"
             << QVector<int> {128, 128, 0, 0, 128, 128, 0, 0} << QStringList();
+        // The strength its fill is painted at is in the alpha too (fill-opacity, inherited, read
+        // as opacity is: a number or a percentage, clamped to 0 to 1, anything else ignored).
+        const auto rectangle = [&](const QByteArray& attributes) {
+            return mask({}, maskPicture(4, 2, leftHalf)) + "<rect width=\"4\" height=\"2\" mask=\"url(#m)\" "
+                   + attributes + " transform=\"matrix(10,0,0,10,20,30)\"/>";
+        };
+        const QVector<int> half {128, 128, 0, 0, 128, 128, 0, 0}, quarter {64, 64, 0, 0, 64, 64, 0, 0};
+        QTest::newRow("rectangle through its mask, its fill at 0.5")
+            << rectangle("fill-opacity=\"0.5\"") << half << QStringList();
+        QTest::newRow("rectangle through its mask, its fill at 50 % in its style, at opacity 0.5")
+            << rectangle("style=\"fill-opacity: 50%\" opacity=\"0.5\"") << quarter << QStringList();
+        QTest::newRow("rectangle through its mask in a group whose fill is at 0.25")
+            << "<g fill-opacity=\".25\">" + rectangle({}) + "</g>" << quarter << QStringList();
+        QTest::newRow("rectangle through its mask, its fill past 1")
+            << rectangle("fill-opacity=\"2\"") << leftHalf << QStringList();
+        QTest::newRow("rectangle through its mask, its fill not a number, in a group at 0.5")
+            << "<g fill-opacity=\"0.5\">" + rectangle("fill-opacity=\"half\"") + "</g>" << half << QStringList();
+        QTest::newRow("rectangle through its mask, its fill below 0")
+            << rectangle("fill-opacity=\"-1\"") << QVector<int>(8, 0) << QStringList();
+        QTest::newRow("rectangle through its mask, its stroke's strength not its fill's")
+            << rectangle("stroke-opacity=\"0.5\"") << leftHalf << QStringList();
         QTest::newRow("mask's picture at 0.5")
             << mask({}, "<g opacity=\"0.5\">" + leftMask + "</g>") + "<g mask=\"url(#m)\">" + placed + "</g>"
             << QVector<int> {128, 128, 0, 0, 128, 128, 0, 0} << QStringList();

@@ -65,7 +65,7 @@ bool SvgHandler::startElement(Bytes name, AttributeSource& at)
     }
     if (own.filter)
         m_out->leaveOut("filter");
-    fade(f, own.opacity);
+    fade(f, own);
     Matrix local;
     const Bytes t = at.transform();
     if (!t.empty() && !parseTransform(t, local))
@@ -235,16 +235,26 @@ void SvgHandler::endDrawing(const Frame& f)
     if (m_out->elementCount() > before && !m_inClip) {
         tellMasks(f.mask);
         tellOpacity(f.faded);
+        tellPartStrength(f);
     }
 }
 
-void SvgHandler::fade(Frame& f, double opacity)
+void SvgHandler::fade(Frame& f, const SvgOwn& own)
 {
-    if (opacity >= 1.0)
+    const int index = int(m_stack.size());
+    if (own.setsFillOpacity) {
+        f.fillFaded = f.style.fillOpacity < 1.0 ? index : -1;
+        f.fillTold = false;
+    }
+    if (own.setsStrokeOpacity) {
+        f.strokeFaded = f.style.strokeOpacity < 1.0 ? index : -1;
+        f.strokeTold = false;
+    }
+    if (own.opacity >= 1.0)
         return;
-    f.opacity *= opacity;
+    f.opacity *= own.opacity;
     f.fadedOuter = f.faded;
-    f.faded = int(m_stack.size());
+    f.faded = index;
     f.fadeTold = false;
 }
 
@@ -257,6 +267,23 @@ void SvgHandler::tellOpacity(int index)
             m_out->leaveOut("opacity");
         }
     }
+}
+
+void SvgHandler::tellPartStrength(const Frame& f)
+{
+    const auto tell = [this](int index, bool Frame::*told, const char* kind) {
+        if (index >= 0) {
+            Q_ASSERT(index < int(m_stack.size()));
+            if (m_stack[size_t(index)].*told)
+                return;
+            m_stack[size_t(index)].*told = true;
+        }
+        m_out->leaveOut(kind);
+    };
+    if (f.style.fill && f.style.fillOpacity < 1.0)
+        tell(f.fillFaded, &Frame::fillTold, "fill-opacity");
+    if (f.style.stroke && f.style.strokeOpacity < 1.0)
+        tell(f.strokeFaded, &Frame::strokeTold, "stroke-opacity");
 }
 
 bool SvgHandler::root(Bytes name, AttributeSource& at)
@@ -296,7 +323,7 @@ bool SvgHandler::root(Bytes name, AttributeSource& at)
     f.m = f.m * Matrix::fromScale(kMmPerPx, -kMmPerPx);
     SvgOwn own;
     computeStyle(name, at, SvgStyle(), f.style, own);
-    fade(f, own.opacity);
+    fade(f, own);
     m_stack.push_back(f);
     return true;
 }

@@ -74,6 +74,11 @@ private:
         int faded = -1; // the innermost open element of an opacity of its own (in m_stack), -1 for none
         int fadedOuter = -1; // for such an element: the next one outwards
         bool fadeTold = false; // for such an element: its opacity was named
+        // The open element (in m_stack) whose fill-opacity or stroke-opacity of its own is in
+        // force at part strength, -1 for none (or one not known); for such an element, whether
+        // that part strength was named on a shape.
+        int fillFaded = -1, strokeFaded = -1;
+        bool fillTold = false, strokeTold = false;
     };
     // A flowed text: the rectangle its words flow into (in the flowRoot's coordinates) and its
     // paragraphs, each the runs of characters as they came with their style.
@@ -190,13 +195,17 @@ private:
     // The masks in force from `index` outwards were not applied: each is named once.
     void tellMasks(int index);
 
-    // Frame f (a copy of its parent's, pushed on m_stack next) of an element of opacity
-    // `opacity` of its own.
-    void fade(Frame& f, double opacity);
+    // Frame f (a copy of its parent's, pushed on m_stack next) of an element of the opacity,
+    // fill-opacity and stroke-opacity given by `own` and f's style.
+    void fade(Frame& f, const SvgOwn& own);
 
     // The opacities of the open elements from m_stack[index] outwards (Frame::faded) were not
     // applied: each element's is named once.
     void tellOpacity(int index);
+
+    // A shape of frame f was drawn: a fill or a stroke it paints at part strength, which a shape
+    // cannot carry, is named once for the element that gave it (each time where none is known).
+    void tellPartStrength(const Frame& f);
 
     // The mask in force around mask k's element (-1 for none). A mask's outer one was in force
     // before it and so lies below it: a chain of masks only goes down, and ends.
@@ -260,10 +269,10 @@ private:
     bool placePicture(const utils::Image& image, const Matrix& pixels, const Frame& f);
 
     // A filled shape under a mask of pictures, as a converted PDF page writes a stencil picture (an
-    // image mask) or a soft mask's group in its colour: the picture the masks make of its paint,
-    // on the grid of the first picture of the mask in force, cut to the clip in force. False, with
-    // nothing done, where that picture cannot be read or gives no grid, or the shape has no area:
-    // the shape is then drawn as a shape.
+    // image mask) or a soft mask's group in its colour: the picture the masks make of its paint
+    // (at the fill's strength and the opacity in force), on the grid of the first picture of the
+    // mask in force, cut to the clip in force. False, with nothing done, where that picture cannot
+    // be read or gives no grid, or the shape has no area: the shape is then drawn as a shape.
     bool maskedShape(Bytes name, AttributeSource& at, const Frame& f, bool& drawn);
 
     // A mask on an element: the pictures it draws become the alpha of the pictures drawn under it.

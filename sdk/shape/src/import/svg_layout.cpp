@@ -172,8 +172,11 @@ void SvgHandler::addCharacter(TextFont& font, char32_t c, const Frame& f)
         m_text.pen = m_text.pen + PointF2d(dx, dy);
     ++m_text.count;
     const bool shown = f.style.visible && (m_inClip || f.style.fill || f.style.stroke);
-    if (shown && !m_inClip)
-        tellOpacity(f.faded); // a span's own too: the glyphs are shapes
+    if (shown && !m_inClip) {
+        // A span's own too: the glyphs are shapes.
+        tellOpacity(f.faded);
+        tellPartStrength(f);
+    }
     place(font, c, f.style.fontSize, f.m, shown);
     m_text.started = true;
 }

@@ -244,6 +244,7 @@ bool SvgHandler::maskedShape(Bytes name, AttributeSource& at, const Frame& f, bo
     drawn = true;
     Frame cut = f;
     cut.clip = -1; // the clip is in the paint
+    cut.opacity *= f.style.fillOpacity; // the fill's own strength, in the alpha as the opacity is
     return placePicture(held, pixels, cut);
 }
 

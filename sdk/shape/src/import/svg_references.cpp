@@ -176,7 +176,7 @@ bool SvgHandler::instance(const Node& symbol, AttributeSource& at)
     Frame f = parent;
     SvgOwn own;
     computeStyle(bytesOf(symbol.name), const_cast<Node&>(symbol), parent.style, f.style, own);
-    fade(f, own.opacity);
+    fade(f, own);
     bool ok = true;
     if (!own.displayNone) {
         double w = m_viewWidth, h = m_viewHeight;

@@ -97,6 +97,16 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
         url = on ? strings.add(urlId(value)) : 0;
     };
     const auto marker = [&](uint32_t& id) { id = value.is("none") ? 0 : strings.add(urlId(value)); };
+    // An opacity of any kind: a number or a percentage, clamped to 0 to 1; anything else leaves
+    // it as it was (and is no value of the element's own).
+    const auto opacity = [&](double& out) {
+        const bool percent = value.endsWith('%');
+        double v = 0;
+        if (!parseNumber(value.p, value.e - (percent ? 1 : 0), v))
+            return false;
+        out = std::min(1.0, std::max(0.0, percent ? v / 100.0 : v));
+        return true;
+    };
     if (name.is("display")) {
         own.displayNone = value.is("none");
     } else if (name.is("visibility")) {
@@ -164,11 +174,11 @@ void applyProperty(Bytes name, Bytes value, const SvgStyle& parent, SvgStyle& st
                        : value.is("luminance") ? SvgOwn::Luminance
                                                : SvgOwn::UnreadMaskType;
     } else if (name.is("opacity")) {
-        // A number or a percentage, clamped to 0 to 1; anything else leaves it as it was.
-        const bool percent = value.endsWith('%');
-        double v = 0;
-        if (parseNumber(value.p, value.e - (percent ? 1 : 0), v))
-            own.opacity = std::min(1.0, std::max(0.0, percent ? v / 100.0 : v));
+        opacity(own.opacity);
+    } else if (name.is("fill-opacity")) {
+        own.setsFillOpacity = opacity(style.fillOpacity) || own.setsFillOpacity;
+    } else if (name.is("stroke-opacity")) {
+        own.setsStrokeOpacity = opacity(style.strokeOpacity) || own.setsStrokeOpacity;
     } else if (name.is("filter")) {
         own.filter = !value.is("none");
     } else if (name.is("clip-path")) {

@@ -45,6 +45,8 @@ struct SvgStyle {
     bool italic = false;
     int weight = 400;
     double strokeWidth = 1.0; // user units
+    // The strength the fill and the stroke are painted at, 0 to 1 (fill-opacity, stroke-opacity).
+    double fillOpacity = 1.0, strokeOpacity = 1.0;
     double fontSize = 16.0; // user units
     double lineHeight = 0.0; // times the font size; 0 for normal
     uint32_t family = 0; // the font-family list as written
@@ -63,6 +65,8 @@ struct SvgOwn {
     MaskType maskType = Luminance;
     // The element's own opacity, 0 to 1 (its ancestors' multiply it).
     double opacity = 1.0;
+    // The element gives fill-opacity or stroke-opacity a value of its own.
+    bool setsFillOpacity = false, setsStrokeOpacity = false;
     bool filter = false;
     // A text laid out in a box (SVG 2): the shape it flows into (an id), or another form of it
     // that is not read; the width of its lines (inline-size); the room kept inside the shape.
@@ -155,9 +159,9 @@ bool parseSvgLength(Bytes text, double& out, double percentBase = 0.0);
 
 // The presentation attributes the reader takes, in the order they are applied.
 inline constexpr const char* kPresentationAttributes[]
-    = {"display",     "visibility", "fill",        "stroke",    "stroke-width", "font-family", "font-size",
-       "font-weight", "font-style", "text-anchor", "clip-path", "marker-start", "marker-mid",  "marker-end",
-       "white-space", "mask",       "filter",      "mask-type", "opacity"};
+    = {"display",     "visibility", "fill",        "stroke",    "stroke-width", "font-family",  "font-size",
+       "font-weight", "font-style", "text-anchor", "clip-path", "marker-start", "marker-mid",   "marker-end",
+       "white-space", "mask",       "filter",      "mask-type", "opacity",      "fill-opacity", "stroke-opacity"};
 inline constexpr size_t kPresentationAttributeCount = sizeof kPresentationAttributes / sizeof *kPresentationAttributes;
 
 } // namespace sdk::vecimport
