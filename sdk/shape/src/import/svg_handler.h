@@ -133,7 +133,9 @@ private:
         double x = 0, y = 0, w = 0, h = 0;
     };
     // A mask in force: what it draws, the coordinates of the element it is on, the mask in
-    // force around that element, and whether a shape under it was told.
+    // force around that element, and whether a shape under it was told. The mask around was in
+    // force before it, so its index is lower (every frame holds a mask still in m_masks, which
+    // keeps the masks of the open elements): a chain of outer masks only goes down, and ends.
     struct MaskUse {
         const MaskContent* content;
         Matrix m;
@@ -206,10 +208,6 @@ private:
     // A shape of frame f was drawn: a fill or a stroke it paints at part strength, which a shape
     // cannot carry, is named once for the element that gave it (each time where none is known).
     void tellPartStrength(const Frame& f);
-
-    // The mask in force around mask k's element (-1 for none). A mask's outer one was in force
-    // before it and so lies below it: a chain of masks only goes down, and ends.
-    int outerMask(int k) const;
 
     // Draws a kept element and its subtree as if it stood here.
     bool replay(const Node& n);

@@ -17,16 +17,9 @@
 
 namespace sdk::vecimport {
 
-int SvgHandler::outerMask(int k) const
-{
-    const int outer = m_masks[size_t(k)].outer;
-    Q_ASSERT(outer < k);
-    return outer < k ? outer : -1;
-}
-
 void SvgHandler::tellMasks(int index)
 {
-    for (int k = index; k >= 0; k = outerMask(k))
+    for (int k = index; k >= 0; k = m_masks[size_t(k)].outer)
         if (!m_masks[size_t(k)].told) {
             m_masks[size_t(k)].told = true;
             m_out->leaveOut("mask");
@@ -547,7 +540,7 @@ bool SvgHandler::maskPicture(int index, const Matrix& pixels, utils::Image& mask
     // Each mask's pictures and where they land on the picture's pixels.
     std::vector<PaintedMask> layers;
     size_t painted = 0;
-    for (int k = index; k >= 0; k = outerMask(k)) {
+    for (int k = index; k >= 0; k = m_masks[size_t(k)].outer) {
         const MaskUse& use = m_masks[size_t(k)];
         painted += use.content->painted;
         if (layers.size() >= kMostMaskLayers || painted > kMostMaskLayers) {
