@@ -1833,6 +1833,80 @@ private slots:
                  qPrintable(QString::number(job.vectors.capacity())));
     }
 
+    // A picture held by groups marks at its own resolution over the size it is placed at, as it
+    // does once the groups are broken up: the same dots at the same pitch, the same time, vector
+    // for vector. Groups scaled evenly and unevenly, turned, nested, the picture scaled in them.
+    void pictureInScaledGroupsMarksAtItsResolution_data()
+    {
+        QTest::addColumn<std::vector<double>>("groups"); // sx, sy, degrees per group, innermost first
+        QTest::addColumn<double>("ownScale");
+        QTest::newRow("group scaled 2.63") << std::vector<double> {2.63, 2.63, 0} << 1.0;
+        QTest::newRow("group scaled 0.4 x 1.7") << std::vector<double> {0.4, 1.7, 0} << 1.0;
+        QTest::newRow("picture scaled 1.5 in a group scaled 0.6") << std::vector<double> {0.6, 0.6, 0} << 1.5;
+        QTest::newRow("nested: 0.5 in 3.1 turned 30 degrees") << std::vector<double> {0.5, 0.5, 0, 3.1, 3.1, 30} << 1.0;
+        QTest::newRow("three deep, each scaled and turned")
+            << std::vector<double> {1.3, 1.1, 10, 0.8, 0.8, -45, 1.9, 1.9, 90} << 0.9;
+    }
+    void pictureInScaledGroupsMarksAtItsResolution()
+    {
+        QFETCH(std::vector<double>, groups);
+        QFETCH(double, ownScale);
+        // 120 x 90 pixels at 200 dpi, marked at a fixed 200 dpi: no pixel white, every one a dot.
+        QImage grey(120, 90, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = uchar((x * 7 + y * 3) % 200);
+        const auto pic = std::make_shared<ImageEntity>("grey");
+        pic->changeOriginalImage(utils::Image::fromQImage(grey, 200, 200));
+        pic->changeMarkMode(kImageMarkGrey);
+        pic->changeFixDPI(true);
+        pic->changeFixedDPIX(200);
+        pic->changeFixedDPIY(200);
+        PointPowerMap map;
+        for (int g = 0; g < 256; ++g)
+            map[g] = 90.0f - g * 0.3f;
+        pic->changePowerMap(map);
+        pic->scaleEx(ownScale, ownScale, PointF2d(0, 0));
+        pic->translate(3, -2);
+        ShapePtr held = pic;
+        for (size_t i = 0; i + 2 < groups.size(); i += 3) {
+            auto group = std::make_shared<GroupEntity>("group");
+            QCOMPARE(group->changeSubShapeList(ShapeList {held}), kErrSuccess);
+            QCOMPARE(group->scaleEx(groups[i], groups[i + 1], PointF2d(1, 1)), kErrSuccess);
+            group->rotate(groups[i + 2], PointF2d(-2, 5));
+            held = group;
+        }
+        // Broken up: the picture alone, placed by its own matrix and those of the groups.
+        Matrix2d placed = pic->getMatrix();
+        std::vector<const ShapeEntity*> chain;
+        for (const ShapeEntity* g = held.get(); g != pic.get(); g = g->getSubShapeList().front().get())
+            chain.push_back(g);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            placed = placed * (*it)->getMatrix();
+        const auto alone = std::dynamic_pointer_cast<ImageEntity>(pic->clone(false));
+        QCOMPARE(alone->changeMatrix(placed), kErrSuccess);
+
+        const ZurPenArray pens = testPens();
+        MarkJob grouped, ungrouped;
+        QCOMPARE(JobBuilder::build(ShapeList {held}, pens, JobContext(), grouped), kErrSuccess);
+        QCOMPARE(JobBuilder::build(ShapeList {alone}, pens, JobContext(), ungrouped), kErrSuccess);
+        // Its resolution over its placed size: 200 dpi on both axes.
+        const double placedW = alone->widthMM() * std::hypot(placed.m[0], placed.m[1]);
+        const double placedH = alone->heightMM() * std::hypot(placed.m[2], placed.m[3]);
+        const size_t columns = size_t(std::lround(placedW / 25.4 * 200)),
+                     rows = size_t(std::lround(placedH / 25.4 * 200));
+        QCOMPARE(grouped.pictures.size(), size_t(1));
+        QCOMPARE(grouped.pictures.front().dots, columns * rows);
+        const double pitch = std::hypot(grouped.pictures.front().along.x(), grouped.pictures.front().along.y());
+        QVERIFY2(std::abs(pitch - placedW / double(columns)) < 1e-9, qPrintable(QString::number(pitch)));
+        // Within the half pixel that whole columns round off.
+        QVERIFY2(std::abs(pitch - 25.4 / 200) <= 0.5 / double(columns) * 25.4 / 200 + 1e-12,
+                 qPrintable(QString::number(pitch)));
+        QCOMPARE(grouped.totalUs, ungrouped.totalUs);
+        const QString differs = jobDifference(grouped, ungrouped);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    }
+
     void bitmapTurnedAndBlank()
     {
         auto b = bitmap({{0, 0}}, 0, 0);

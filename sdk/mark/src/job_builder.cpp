@@ -638,9 +638,10 @@ SdkError JobBuilder::addBitmap(const ImageEntity& bitmap, const Matrix2d& placem
     dots = 0;
     if (!validPen(pen))
         return kErrIllegalParam;
-    if (!bitmap.rasterFitsBounds())
+    // Resampled over the size the groups holding it place it at: its dots keep its resolution.
+    if (!bitmap.rasterFitsBounds(placement))
         return bitmap.getOriginalImage().isNull() ? kErrSuccess : kErrTooMuchItems;
-    const utils::Image processed = bitmap.getImage();
+    const utils::Image processed = bitmap.getImage(placement);
     if (processed.isNull())
         return kErrSuccess;
     utils::reportProgress(1, 2); // the picture processed: about half its work

@@ -277,7 +277,8 @@ public:
     // Moves the galvo through document points without marking (positioning moves).
     void addMove(const std::vector<PointF2d>& points, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
     // The dots of a bitmap: the rows of its processed picture (at the marking resolution) from
-    // the top, each from left to right, or alternately right to left with DualDirection. A dot
+    // the top, each from left to right, or alternately right to left with DualDirection; the
+    // picture is processed for the size `placement` gives it, groups included. A dot
     // lasts MarkPointTime. In grey mode every pixel darker than white is a dot whose power is the
     // power map's entry for its grey level (entries below 0.5 % mark nothing); otherwise a pixel
     // below 128 is a dot at the pen's power. `placement` maps the bitmap's local millimetres

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class QImage;
 class QImageReader;
 
 class ImageEntity : public RealEntity {
@@ -98,19 +99,37 @@ public:
     SdkError changeOriginalImage(const utils::Image& image);
 
     // The original processed, in this order: grey, brightness/contrast/gamma, adaptive stretch,
-    // resampling to the fixed resolution over the shape's size (matrix scale included), segment
+    // resampling to the fixed resolution over the shape's size as `placed` places it, segment
     // method (0 original grey, 1 grey, 7 error-diffusion dither with the record's kernel and
     // threshold), reverse. One channel (grey); a null image without an original, and without a
     // raster within the picture bounds (see rasterFitsBounds): such a raster is never allocated.
-    utils::Image getImage() const;
+    // `placed` is the matrix that places the picture in the drawing: its own, then those of the
+    // groups that hold it (a group's scale changes the size the resolution is laid over).
+    utils::Image getImage(const Matrix2d& placed) const;
+    // The picture placed by its own matrix alone (not held by a group).
+    utils::Image getImage() const { return getImage(getMatrix()); }
     // The size of getImage()'s raster: the original's pixels, or with FixDPI the shape's size in
     // the drawing at the fixed resolution; false when that is past the picture bounds.
-    bool rasterSize(int& width, int& height) const;
-    bool rasterFitsBounds() const
+    bool rasterSize(int& width, int& height, const Matrix2d& placed) const;
+    bool rasterSize(int& width, int& height) const { return rasterSize(width, height, getMatrix()); }
+    bool rasterFitsBounds(const Matrix2d& placed) const
     {
         int w = 0, h = 0;
-        return rasterSize(w, h);
+        return rasterSize(w, h, placed);
     }
+    bool rasterFitsBounds() const { return rasterFitsBounds(getMatrix()); }
+
+    // The picture as drawings show it (the canvas, the thumbnails of a document): getImage(placed)
+    // cut to at most `longestSide` pixels on its longer side, a copy of its own. Null without a
+    // picture.
+    QImage shownPixels(const Matrix2d& placed, int longestSide) const;
+    // Those pixels turned by the angle `placed` turns the picture and mirrored for a drawing whose
+    // y axis points up: stretched over shownBounds(placed), they show upright.
+    QImage shownImage(const Matrix2d& placed, int longestSide) const;
+    // `image` turned by `degrees` and mirrored as shownImage turns and mirrors its picture.
+    static QImage turnedForShowing(const QImage& image, double degrees);
+    // The bounds of the frame as `placed` places it: where shownImage is drawn.
+    Rect2dConcept shownBounds(const Matrix2d& placed) const;
 
     const SegmentParam& getSegment() const { return m_d.segment; }
     void changeSegment(const SegmentParam& segment);

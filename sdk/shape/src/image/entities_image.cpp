@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -164,7 +165,7 @@ double ImageEntity::getDPIY() const
     return m_d.fixDpi || m_original.isNull() ? double(m_d.fixedDpiY) : m_original.dpiY();
 }
 
-bool ImageEntity::rasterSize(int& width, int& height) const
+bool ImageEntity::rasterSize(int& width, int& height, const Matrix2d& placed) const
 {
     if (m_original.isNull())
         return false;
@@ -175,8 +176,7 @@ bool ImageEntity::rasterSize(int& width, int& height) const
     }
     // A slip of the resolution or a huge scale must not allocate gigabytes: the raster keeps to
     // the bounds of a picture.
-    const Matrix2d& m = getMatrix();
-    const double sx = std::hypot(m.m[0], m.m[1]), sy = std::hypot(m.m[2], m.m[3]);
+    const double sx = std::hypot(placed.m[0], placed.m[1]), sy = std::hypot(placed.m[2], placed.m[3]);
     const double w = std::max(std::round(widthMM() * sx / 25.4 * getDPIX()), 1.0);
     const double h = std::max(std::round(heightMM() * sy / 25.4 * getDPIY()), 1.0);
     if (!(w <= kMaxPictureSide && h <= kMaxPictureSide)) // NaN too
@@ -188,10 +188,10 @@ bool ImageEntity::rasterSize(int& width, int& height) const
     return true;
 }
 
-utils::Image ImageEntity::getImage() const
+utils::Image ImageEntity::getImage(const Matrix2d& placed) const
 {
     int rasterW = 0, rasterH = 0;
-    if (!rasterSize(rasterW, rasterH))
+    if (!rasterSize(rasterW, rasterH, placed))
         return utils::Image();
     ImageProcessing p;
     p.segment = m_d.segment;
@@ -214,6 +214,57 @@ utils::Image ImageEntity::getImage() const
     fresh->image = utils::Image::fromQImage(processImage(m_original.toQImage(), p), getDPIX(), getDPIY());
     m_processed = fresh;
     return fresh->image;
+}
+
+QImage ImageEntity::shownPixels(const Matrix2d& placed, int longestSide) const
+{
+    utils::Image image = getImage(placed);
+    if (image.isNull())
+        return QImage();
+    int w = image.width(), h = image.height();
+    // The longer side is limited; the other follows in single precision, cut to whole pixels.
+    if (w > h && w > longestSide) {
+        const float f = float(w) / float(longestSide);
+        w = longestSide;
+        h = int(float(h) / f);
+    } else if (h > longestSide) {
+        const float f = float(h) / float(longestSide);
+        h = longestSide;
+        w = int(float(w) / f);
+    }
+    if (w != image.width() || h != image.height())
+        image.resizeTo(std::max(w, 1), std::max(h, 1));
+    // A copy of its own: the cached picture is not shared with whoever shows it.
+    return image.toQImage().copy();
+}
+
+QImage ImageEntity::shownImage(const Matrix2d& placed, int longestSide) const
+{
+    return turnedForShowing(shownPixels(placed, longestSide), std::atan2(placed.m[1], placed.m[0]) * 180.0 / kGeomPi);
+}
+
+QImage ImageEntity::turnedForShowing(const QImage& image, double degrees)
+{
+    if (image.isNull())
+        return image;
+    QTransform orient;
+    orient.rotate(degrees);
+    orient.scale(1, -1);
+    return image.transformed(orient, Qt::FastTransformation);
+}
+
+Rect2dConcept ImageEntity::shownBounds(const Matrix2d& placed) const
+{
+    const double w = widthMM() / 2.0, h = heightMM() / 2.0;
+    const PointF2d corners[4] = {placed.map({-w, -h}), placed.map({w, -h}), placed.map({w, h}), placed.map({-w, h})};
+    double left = corners[0].x(), right = left, bottom = corners[0].y(), top = bottom;
+    for (const PointF2d& c : corners) {
+        left = std::min(left, c.x());
+        right = std::max(right, c.x());
+        bottom = std::min(bottom, c.y());
+        top = std::max(top, c.y());
+    }
+    return Rect2dConcept(left, bottom, right - left, top - bottom);
 }
 
 void ImageEntity::changeSegment(const SegmentParam& segment)
