@@ -9,8 +9,11 @@
 #include "doc/DocEntity.h"
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/VirtualEntities.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTest>
 #include <QVector>
 
@@ -73,6 +76,8 @@ QString describe(const Rect2dConcept& r)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<double>)
 
 class TestDoc : public QObject {
     Q_OBJECT
@@ -740,6 +745,68 @@ private slots:
         QCOMPARE(err, kErrIllegalParam);
         QVERIFY(!bad.isNull());
         QVERIFY(!bad.writeToMemory(".png").empty());
+    }
+
+    // A bitmap shows its pixels, as the canvas shows it, not its frame: the black half of a
+    // picture whose other half is transparent (shown white, as on the canvas), alone, in a group
+    // turned and scaled, and in a group within a group. Before, the picture was its frame alone.
+    void toImageDrawsPictures_data()
+    {
+        QTest::addColumn<std::vector<double>>("groups"); // sx, sy, degrees per group, innermost first
+        QTest::newRow("alone") << std::vector<double> {};
+        QTest::newRow("group turned and scaled") << std::vector<double> {2, 2, 90};
+        QTest::newRow("group within a group") << std::vector<double> {0.5, 1.5, 0, 3, 3, -30};
+    }
+    void toImageDrawsPictures()
+    {
+        QFETCH(std::vector<double>, groups);
+        // 40 x 20 pixels at 50.8 dpi: 20 x 10 mm, the left half black, the right half clear.
+        QImage pixels(40, 20, QImage::Format_ARGB32);
+        pixels.fill(Qt::transparent);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                pixels.setPixel(x, y, qRgba(0, 0, 0, 255));
+        auto picture = std::make_shared<ImageEntity>("picture");
+        QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(pixels, 50.8, 50.8)), kErrSuccess);
+        picture->changePenNo(2); // red: a frame would show
+        ShapePtr held = picture;
+        Matrix2d placed = picture->getMatrix();
+        for (size_t i = 0; i + 2 < groups.size(); i += 3) {
+            auto group = std::make_shared<GroupEntity>("group");
+            QCOMPARE(group->changeSubShapeList(ShapeList {held}), kErrSuccess);
+            QCOMPARE(group->scaleEx(groups[i], groups[i + 1], PointF2d(0, 0)), kErrSuccess);
+            group->rotate(groups[i + 2], PointF2d(0, 0));
+            placed = placed * group->getMatrix();
+            held = group;
+        }
+        auto doc = std::make_shared<DocEntity>();
+        SdkError err = kErrFailed;
+        const QImage q = doc->toImage({held}, 200, 200, Rect2dConcept(), Point2dConcept<int>(5, 5), err).toQImage();
+        QCOMPARE(err, kErrSuccess);
+        // Where a point of the picture (its local millimetres) lands in the thumbnail.
+        const Rect2dConcept r = held->getRange();
+        const double scale = std::min(190 / r.width(), 190 / r.height());
+        const auto at = [&](double x, double y) {
+            const PointF2d p = placed.map(PointF2d(x, y));
+            return QPoint(int(5 + (190 - r.width() * scale) / 2 + (p.x() - r.left()) * scale),
+                          int(5 + (190 - r.height() * scale) / 2 + (r.top() - p.y()) * scale));
+        };
+        int black = 0, white = 0, red = 0;
+        for (double x = -9.5; x <= 9.5; x += 1.0)
+            for (double y = -4.5; y <= 4.5; y += 1.0) {
+                const QColor c = q.pixelColor(at(x, y));
+                const bool want = x < 0;
+                black += want && c.value() < 30 ? 1 : 0;
+                white += !want && c == QColor(Qt::white) ? 1 : 0;
+            }
+        for (int y = 0; y < q.height(); ++y)
+            for (int x = 0; x < q.width(); ++x) {
+                const QColor c = q.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 100 ? 1 : 0;
+            }
+        QCOMPARE(black, 100);
+        QCOMPARE(white, 100);
+        QCOMPARE(red, 0);
     }
 
     // ---- colours

@@ -1,17 +1,35 @@
-// Pictures of shapes for thumbnails: the marking geometry drawn with cosmetic pens on white.
+// Pictures of shapes for thumbnails: the marking geometry drawn with cosmetic pens on white, the
+// bitmaps as the canvas shows them.
 
 #include "doc_impl.h"
+#include "shape/ImageEntity.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr int kMaxSide = 16384; // a larger picture is surely a mistake, and too much memory
+
+// Whether the job marks a bitmap of `shape`: the shape itself, or a member of a group without a
+// fill at any depth (a filled group is hatched as a whole).
+bool holdsMarkedPicture(const ShapeEntity& shape)
+{
+    if (shape.type() == kShapeImage)
+        return dynamic_cast<const ImageEntity*>(&shape) != nullptr;
+    if (shape.type() != kShapeGroup || shape.getFillParam().isFillEnabled())
+        return false;
+    for (const ShapePtr& member : shape.getSubShapeList())
+        if (member && holdsMarkedPicture(*member))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -52,37 +70,67 @@ utils::Image DocEntity::toImage(const ShapeList& shapes, int width, int height, 
     painter.setRenderHint(QPainter::Antialiasing);
     // Shapes outside an explicit region are cut off; one pixel more keeps a border outline whole.
     painter.setClipRect(QRectF(margin.x() - 1.0, margin.y() - 1.0, innerW + 2.0, innerH + 2.0));
-    for (const ShapePtr& s : shapes) {
-        if (!s)
-            continue;
-        const int pen = s->getPenNo() < ColorMgr::kCount ? s->getPenNo() : 0;
-        QPen line(colors.getColor(pen).toQColor());
-        line.setCosmetic(true);
-        line.setWidthF(1.0);
-        painter.setPen(line);
-        painter.setBrush(Qt::NoBrush);
-        // Read through the view: a hatch kept apart is placed as it is drawn, not copied.
-        const ShapeEntity::LogicView logic = s->logicView();
-        for (size_t g = 0; g < logic.size(); ++g) {
-            const auto map = [&logic, &toImage, g](const PointF2d& p) { return toImage(logic.point(g, p)); };
-            for (const PathF2d& path : logic.group(g).paths) {
-                if (path.kind == kPathMove || path.kind == kPathConstruction || path.points.empty())
-                    continue;
-                if (path.kind == kPathDots) {
-                    for (const PointF2d& p : path.points)
-                        painter.drawPoint(map(p));
-                    continue;
-                }
-                QPainterPath qp(map(path.points.front()));
-                for (size_t i = 1; i < path.points.size(); ++i)
-                    qp.lineTo(map(path.points[i]));
-                if (path.points.size() == 1)
-                    painter.drawPoint(map(path.points.front()));
-                else
-                    painter.drawPath(qp);
-            }
-        }
-    }
+    // The drawing's own coordinates (y up) on the picture, as the canvas draws its bitmaps.
+    const QTransform drawing(scale, 0, 0, -scale, offX - region.left() * scale, offY + region.top() * scale);
+    const int pictureSide = std::max(width, height);
+    // `shape` placed by `placement` (the groups holding it; null for none).
+    const std::function<void(const ShapeEntity&, const Matrix2d*)> draw
+        = [&](const ShapeEntity& shape, const Matrix2d* placement) {
+              if (holdsMarkedPicture(shape)) {
+                  Matrix2d m = shape.getMatrix();
+                  if (placement)
+                      m = m * *placement;
+                  if (const auto* picture
+                      = shape.type() == kShapeImage ? dynamic_cast<const ImageEntity*>(&shape) : nullptr) {
+                      // Its pixels, not its frame, as the canvas shows it.
+                      const QImage shown = picture->shownImage(m, pictureSide);
+                      const Rect2dConcept at = picture->shownBounds(m);
+                      if (shown.isNull() || !at.isValid())
+                          return;
+                      painter.save();
+                      painter.setWorldTransform(drawing);
+                      painter.drawImage(QRectF(at.left(), at.bottom(), at.width(), at.height()), shown);
+                      painter.restore();
+                      return;
+                  }
+                  for (const ShapePtr& member : shape.getSubShapeList())
+                      if (member)
+                          draw(*member, &m);
+                  return;
+              }
+              const int pen = shape.getPenNo() < ColorMgr::kCount ? shape.getPenNo() : 0;
+              QPen line(colors.getColor(pen).toQColor());
+              line.setCosmetic(true);
+              line.setWidthF(1.0);
+              painter.setPen(line);
+              painter.setBrush(Qt::NoBrush);
+              // Read through the view: a hatch kept apart is placed as it is drawn, not copied.
+              const ShapeEntity::LogicView logic = shape.logicView();
+              for (size_t g = 0; g < logic.size(); ++g) {
+                  const auto map = [&logic, &toImage, placement, g](const PointF2d& p) {
+                      return toImage(placement ? placement->map(logic.point(g, p)) : logic.point(g, p));
+                  };
+                  for (const PathF2d& path : logic.group(g).paths) {
+                      if (path.kind == kPathMove || path.kind == kPathConstruction || path.points.empty())
+                          continue;
+                      if (path.kind == kPathDots) {
+                          for (const PointF2d& p : path.points)
+                              painter.drawPoint(map(p));
+                          continue;
+                      }
+                      QPainterPath qp(map(path.points.front()));
+                      for (size_t i = 1; i < path.points.size(); ++i)
+                          qp.lineTo(map(path.points[i]));
+                      if (path.points.size() == 1)
+                          painter.drawPoint(map(path.points.front()));
+                      else
+                          painter.drawPath(qp);
+                  }
+              }
+          };
+    for (const ShapePtr& s : shapes)
+        if (s)
+            draw(*s, nullptr);
     painter.end();
     return utils::Image::fromQImage(image);
 }

@@ -229,8 +229,9 @@ public:
     const ColorMgr& getColorMgr() const;
 
     // A picture of the shapes (any shapes, in a document or not) on white: each drawn in the
-    // colour of its pen, the region (invalid: the shapes' range) fitted with its aspect inside
-    // the margin. Always returns a picture of at least 1 x 1 pixels; `err` says whether the
+    // colour of its pen, bitmaps (in groups too) as the canvas shows them (their processed
+    // pixels over their place, turned with it), the region (invalid: the shapes' range) fitted
+    // with its aspect inside the margin. Always returns a picture of at least 1 x 1 pixels; `err` says whether the
     // arguments were usable.
     utils::Image toImage(const ShapeList& shapes, int width, int height, Rect2dConcept region,
                          Point2dConcept<int> margin, SdkError& err) const;
