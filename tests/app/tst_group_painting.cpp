@@ -188,6 +188,8 @@ private slots:
     void initTestCase();
     void groupDrawsItsMembersAsAlone_data();
     void groupDrawsItsMembersAsAlone();
+    void scaledGroupShowsItsPictureAsMarked_data();
+    void scaledGroupShowsItsPictureAsMarked();
     void wholePaintFlattensForItsScale_data();
     void wholePaintFlattensForItsScale();
     void membersOfAFewPixelsAreTheirFrames();
@@ -319,6 +321,61 @@ void TestGroupPainting::groupDrawsItsMembersAsAlone()
     const QRect inside = canvas.view.mapFromScene(QRectF(-2, -1, 4, 2)).boundingRect();
     QVERIFY(inside.width() > 4);
     QCOMPARE(differingPixels(selected, alone, inside), 0);
+}
+
+void TestGroupPainting::scaledGroupShowsItsPictureAsMarked_data()
+{
+    QTest::addColumn<double>("scale"); // of the outer group
+    QTest::newRow("group scaled 3") << 3.0;
+    QTest::newRow("group scaled 0.6") << 0.6;
+}
+
+void TestGroupPainting::scaledGroupShowsItsPictureAsMarked()
+{
+    // A dithered picture is processed at its resolution over the size it is placed at, groups
+    // included: the canvas shows the very dots that are marked, as it does once the groups are
+    // broken up. Before, a group's scale stretched the picture processed for its own size.
+    QFETCH(double, scale);
+    kit::CanvasFixture canvas(4, QSize(400, 400));
+    canvas.scene->setOriginVisible(false);
+    QImage ramp(40, 30, QImage::Format_Grayscale8);
+    for (int y = 0; y < ramp.height(); ++y)
+        for (int x = 0; x < ramp.width(); ++x)
+            ramp.scanLine(y)[x] = uchar(40 + x * 4 + y);
+    auto picture = std::make_shared<ImageEntity>("ramp");
+    QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(ramp, 100, 100)), kErrSuccess);
+    SegmentParam dither = picture->getSegment();
+    dither.method = 7;
+    picture->changeSegment(dither);
+    auto group = std::make_shared<GroupEntity>("page");
+    group->changeSubShapeList(ShapeList {picture});
+    QCOMPARE(group->scaleEx(scale, scale, PointF2d(0, 0)), kErrSuccess);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object);
+    QImage asGroup;
+    {
+        kit::GroupCounts counts(object.data());
+        asGroup = shown(canvas);
+        // The group itself draws its member's picture.
+        QVERIFY(counts.pictures > 0);
+    }
+
+    canvas.doc->selectShape(ShapeList {group});
+    canvas.scene->breakUpShapes();
+    QCOMPARE(canvas.doc->getShapeList().size(), size_t(1));
+    QCOMPARE(canvas.doc->getShapeList().front()->type(), kShapeImage);
+    canvas.scene->setSelection(ObjectList(), true);
+    const QImage alone = shown(canvas);
+    const QRect whole(QPoint(0, 0), alone.size() - QSize(1, 1));
+    // The dots are there to be seen: black and white, a good share of each.
+    int black = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            black += qGray(alone.pixel(x, y)) < 60 ? 1 : 0;
+    const double placedPixels = 40 * 30 * 0.254 * 0.254 * scale * scale * 16;
+    QVERIFY2(black > placedPixels * 0.2, qPrintable(QStringLiteral("%1 of %2").arg(black).arg(placedPixels)));
+    QCOMPARE(differingPixels(asGroup, alone, whole), 0);
 }
 
 void TestGroupPainting::wholePaintFlattensForItsScale_data()

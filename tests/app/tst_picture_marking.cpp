@@ -25,6 +25,7 @@
 #include "panels/marking/MarkMgrDlgKEV.h"
 #include "panels/properties/ImageWidget.h"
 #include "panels/properties/ObjPropertyWidget.h"
+#include "shape/GroupEntity.h"
 #include "shape/ImageEntity.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
@@ -157,6 +158,66 @@ private slots:
         // The strokes themselves: black pixels, marked with the low end of the power range.
         QVERIFY(dark > 100);
         QCOMPARE(int(std::lround(map[0])), 1);
+    }
+
+    // A picture in a scaled group (a placed page) marks at its own resolution over its placed
+    // size: the same dots, pitch and time grouped, after Ungroup and after Undo. Before, the
+    // group's picture was processed for its size within the group and stretched: half the dots.
+    void groupedPictureMarksAsUngrouped()
+    {
+        DocSceneHandle scene;
+        DocView* view = nullptr;
+        QVERIFY(newDocumentTab(window, scene, view));
+        // 150 x 150 pixels at 200 dpi (19.05 mm), marked in grey at a fixed 200 dpi; a group
+        // scales it to 50 mm.
+        QImage grey(150, 150, QImage::Format_Grayscale8);
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                grey.scanLine(y)[x] = uchar((x + y) % 200);
+        auto picture = std::make_shared<ImageEntity>("grey");
+        QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(grey, 200, 200)), kErrSuccess);
+        QCOMPARE(picture->changeMarkMode(kImageMarkGrey), kErrSuccess);
+        PointPowerMap map;
+        for (int g = 0; g < 256; ++g)
+            map[g] = 60.0f;
+        picture->changePowerMap(map);
+        auto group = std::make_shared<GroupEntity>("page");
+        QCOMPARE(group->changeSubShapeList(ShapeList {picture}), kErrSuccess);
+        QCOMPARE(group->scaleEx(50 / picture->widthMM(), 50 / picture->widthMM(), PointF2d(0, 0)), kErrSuccess);
+        QCOMPARE(scene->doc()->addShape(ShapeList {group}), kErrSuccess);
+        const size_t side = size_t(std::lround(50 / 25.4 * 200)); // 394
+        struct Marked {
+            size_t dots;
+            double pitch;
+            uint64_t us;
+        };
+        const auto mark = [&]() -> Marked {
+            if (!markByF2(window, sim))
+                return {0, 0, 0};
+            const MarkJob job = sim->lastJob();
+            if (job.pictures.size() != 1)
+                return {0, 0, 0};
+            const JobPicture& p = job.pictures.front();
+            return {p.dots, std::hypot(p.along.x(), p.along.y()), job.totalUs};
+        };
+        const Marked grouped = mark();
+        QCOMPARE(grouped.dots, side * side);
+        QVERIFY2(std::abs(grouped.pitch - 50.0 / double(side)) < 1e-6, qPrintable(QString::number(grouped.pitch)));
+
+        scene->doc()->selectShape(ShapeList {group});
+        scene->breakUpShapes();
+        QCOMPARE(scene->doc()->getShapeList().size(), size_t(1));
+        QCOMPARE(scene->doc()->getShapeList().front()->type(), kShapeImage);
+        const Marked alone = mark();
+        QCOMPARE(alone.dots, grouped.dots);
+        QCOMPARE(alone.pitch, grouped.pitch);
+        QCOMPARE(alone.us, grouped.us);
+
+        scene->undo();
+        QCOMPARE(scene->doc()->getShapeList().front()->type(), kShapeGroup);
+        const Marked back = mark();
+        QCOMPARE(back.dots, grouped.dots);
+        QCOMPARE(back.us, grouped.us);
     }
 
     void tracedDiscToTheMachine()

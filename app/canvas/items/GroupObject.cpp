@@ -537,12 +537,12 @@ std::vector<GroupObject::MemberPicture> GroupObject::memberPictures(const std::v
                 shown.transparent = picture->getOriginalImage().channels() == 4;
                 const auto same = kept ? std::find_if(kept->begin(), kept->end(),
                                                       [&](const MemberPicture& k) {
-                                                          return k.entity == picture && k.degrees == shown.degrees;
+                                                          return k.entity == picture && k.degrees == shown.degrees
+                                                                 && k.rect.size() == shown.rect.size();
                                                       })
                                        : std::vector<MemberPicture>::const_iterator();
-                shown.image = kept && same != kept->end()
-                                  ? same->image
-                                  : PictureObject::orientedDisplayImage(*picture, shown.degrees);
+                shown.image
+                    = kept && same != kept->end() ? same->image : PictureObject::orientedDisplayImage(*picture, m);
                 out.push_back(std::move(shown));
             });
     }

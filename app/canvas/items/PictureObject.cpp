@@ -71,44 +71,12 @@ std::shared_ptr<ShapeEntity> PictureObject::sdk_shape() const
 
 QImage PictureObject::loadDisplayImage(const ImageEntity& entity)
 {
-    utils::Image image = entity.getImage();
-    if (image.isNull())
-        return QImage();
-    int w = image.width(), h = image.height();
-    // The longer side is limited; the other follows in single precision, cut to whole pixels.
-    if (w > h && w > kDisplayLimit) {
-        const float f = float(w) / float(kDisplayLimit);
-        w = kDisplayLimit;
-        h = int(float(h) / f);
-    } else if (h > kDisplayLimit) {
-        const float f = float(h) / float(kDisplayLimit);
-        h = kDisplayLimit;
-        w = int(float(w) / f);
-    }
-    if (w != image.width() || h != image.height())
-        image.resizeTo(qMax(w, 1), qMax(h, 1));
-    // A copy of its own: the entity's cached picture must not be shared with the canvas.
-    return image.toQImage().copy();
+    return entity.shownPixels(entity.getMatrix(), kDisplayLimit);
 }
 
-namespace {
-
-QImage oriented(const QImage& image, double degrees)
+QImage PictureObject::orientedDisplayImage(const ImageEntity& entity, const Matrix2d& placed)
 {
-    if (image.isNull())
-        return image;
-    // The canvas's y axis points up: the picture is mirrored so that it shows upright.
-    QTransform orient;
-    orient.rotate(degrees);
-    orient.scale(1, -1);
-    return image.transformed(orient, Qt::FastTransformation);
-}
-
-} // namespace
-
-QImage PictureObject::orientedDisplayImage(const ImageEntity& entity, double degrees)
-{
-    return oriented(loadDisplayImage(entity), degrees);
+    return entity.shownImage(placed, kDisplayLimit);
 }
 
 void PictureObject::rebuildPathCache()
@@ -117,9 +85,9 @@ void PictureObject::rebuildPathCache()
     if (!m_entity)
         return;
     m_entity->generateLogicPath();
-    const double degrees = m_entity->getRotatedAngle();
-    m_displayImage
-        = !m_overrideImage.isNull() ? oriented(m_overrideImage, degrees) : orientedDisplayImage(*m_entity, degrees);
+    m_displayImage = !m_overrideImage.isNull()
+                         ? ImageEntity::turnedForShowing(m_overrideImage, m_entity->getRotatedAngle())
+                         : orientedDisplayImage(*m_entity, m_entity->getMatrix());
     const Rect2dConcept r = m_entity->getRange();
     QPainterPath outline;
     if (r.isValid())

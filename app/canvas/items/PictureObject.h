@@ -74,11 +74,13 @@ public:
     QImage halfSizeImage() const;
     QImage halfSizeGreyImage() const;
 
-    // The picture of a bitmap as the canvas shows it, at most kDisplayLimit pixels on its longer
-    // side (null without a picture).
+    // The picture of a bitmap alone as the canvas shows it, at most kDisplayLimit pixels on its
+    // longer side (null without a picture).
     static QImage loadDisplayImage(const ImageEntity& entity);
-    // The display copy as paint draws it: turned by `degrees` and mirrored for the upward y axis.
-    static QImage orientedDisplayImage(const ImageEntity& entity, double degrees);
+    // The picture of a bitmap as paint draws it, placed by `placed` (its matrix, then those of
+    // the groups holding it): processed for that size, at most kDisplayLimit pixels on its
+    // longer side, turned and mirrored for the upward y axis (null without a picture).
+    static QImage orientedDisplayImage(const ImageEntity& entity, const Matrix2d& placed);
     // Draws a picture as a bitmap object draws itself: `image` stretched over `rect`, and, for a
     // picture with transparency, an outline in the object's pen, its own edge may not show.
     // `mode` is the composition of the picture's pixels with what is drawn below them.
