@@ -8,6 +8,7 @@
 #include "MainWindowTestKit.h"
 #include "TestEnvironment.h"
 #include "TestRun.h"
+#include "canvas/scene/PdfToSvg.h"
 #include "canvas/tools/ComponentTool.h"
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
@@ -612,6 +613,40 @@ private slots:
                                                                                .arg(needed)
                                                                                .arg(list->visualRect(index).width())));
         }
+        dock->setPdfDlgVisible(false);
+    }
+
+    // A page whose picture is under a soft mask (black through a disc whose alpha falls from the
+    // middle to nothing at its rim) shows in its thumbnail as it shows placed: a disc fading
+    // from black to white, not the black square a picture reader draws of it without its mask.
+    void pdfPageThumbnailShowsTheMaskedPicture()
+    {
+        PdfDlg* panel = dock->pdfDlg();
+        const QString pages = freshFolder(QStringLiteral("masked"));
+        const QByteArray pdf
+            = QFile::encodeName(quorix::test::sourceFixture(QStringLiteral("soft_masks/gs_alpha-black.pdf")));
+        QCOMPARE(convertPdfToSvg(pdf.constData(), QFile::encodeName(pages + QStringLiteral("/pdf.svg")).constData()),
+                 1);
+        dock->onPdfOpen(1, pages);
+        ImageListView* list = panel->imageList();
+        QCOMPARE(paths(list), QStringList {pages + QStringLiteral("/pdf1.svg")});
+        const QImage thumbnail
+            = list->model()->index(0, 0).data(Qt::UserRole).value<ImageListView::Image>().pixmap.toImage();
+        QVERIFY(!thumbnail.isNull());
+        int inked = 0, black = 0, middle = 0;
+        for (int y = 0; y < thumbnail.height(); ++y)
+            for (int x = 0; x < thumbnail.width(); ++x) {
+                const int grey = qGray(thumbnail.pixel(x, y));
+                inked += grey < 250 ? 1 : 0;
+                black += grey < 32 ? 1 : 0;
+                middle += grey >= 64 && grey <= 192 ? 1 : 0;
+            }
+        // Of a linear fade over the disc, a twelfth of its radius is below grey 32 (1/64 of its
+        // area), half of it between 64 and 192 (a third of its area).
+        const QString counts = QStringLiteral("%1 inked, %2 black, %3 mid grey").arg(inked).arg(black).arg(middle);
+        QVERIFY2(inked > 1000, qPrintable(counts));
+        QVERIFY2(black < inked / 10, qPrintable(counts));
+        QVERIFY2(middle > inked / 4, qPrintable(counts));
         dock->setPdfDlgVisible(false);
     }
 

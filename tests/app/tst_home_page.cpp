@@ -13,6 +13,7 @@
 #include "panels/home/IUiHomePage.h"
 #include "panels/marking/MarkSet.h"
 #include "shape/Entities.h"
+#include "shape/ImageEntity.h"
 #include "shell/CApp.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -239,6 +241,42 @@ private slots:
             }
         }
         QVERIFY(dark > 100);
+    }
+
+    // A document's pictures show their pixels as the canvas shows them, their transparent part
+    // white: a picture 40 x 20 mm whose left half is grey 80 and right half clear fills the
+    // thumbnail's width (490 pixels inside the margin), its left half grey, its right half
+    // white. Before, the thumbnail drew the picture's frame alone: a white square.
+    void thumbnailsShowPictures()
+    {
+        QImage pixels(80, 40, QImage::Format_ARGB32);
+        pixels.fill(Qt::transparent);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                pixels.setPixel(x, y, qRgba(80, 80, 80, 255));
+        auto doc = std::make_shared<ZurDoc>();
+        auto picture = std::make_shared<ImageEntity>("picture");
+        QCOMPARE(picture->changeOriginalImage(utils::Image::fromQImage(pixels, 50.8, 50.8)), kErrSuccess);
+        picture->changeFixDPI(false); // shown pixel for pixel: the grey stays 80
+        QCOMPARE(doc->addShape(ShapeList {picture}), kErrSuccess);
+        const QString path = folder + QStringLiteral("/picture.orzr");
+        QCOMPARE(doc->saveAs(path.toStdWString()), kErrSuccess);
+        showList({path});
+        QCOMPARE(list->model()->rowCount(), 1);
+        const QImage image = imageAt(list, 0).pixmap.toImage();
+        QCOMPARE(image.size(), QSize(500, 500));
+        // The picture lies over x 5 to 495 and y 127.5 to 372.5; a pixel in from its edges.
+        int grey = 0, white = 0;
+        for (int y = 129; y < 371; ++y)
+            for (int x = 6; x < 494; ++x) {
+                if (x >= 249 && x <= 251)
+                    continue; // the edge between the halves
+                const QColor c = image.pixelColor(x, y);
+                grey += x < 250 && std::abs(c.red() - 80) <= 2 && c.red() == c.blue() ? 1 : 0;
+                white += x >= 250 && c == QColor(Qt::white) ? 1 : 0;
+            }
+        QCOMPARE(grey, 243 * 242);
+        QCOMPARE(white, 242 * 242);
     }
 
     // The thumbnail documents are closed again: ten rebuilds leave the manager's list as it was.

@@ -2,7 +2,11 @@
 
 #include "canvas/tools/DrawToolInteractive.h"
 #include "canvas/tools/ImportTools.h"
+#include "shape/GroupEntity.h"
+#include "shape/ShapeMgr.h"
+#include "utils/Image.h"
 #include "widgets/controls/FilePreviewDialog.h"
+#include "zurDI/ZurDoc.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +18,36 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
+
+namespace {
+
+constexpr int kThumbnailSide = 256; // the longer side of a page's thumbnail, in pixels
+
+// A converted page as it shows once placed: read as the PDF tool places it (pictures under soft
+// masks with their alpha) and drawn as the canvas draws it, in a new document's pen colours.
+// Null when the page cannot be read or holds nothing.
+QPixmap pageAsPlaced(const QString& path)
+{
+    SdkError err = kErrSuccess;
+    const std::shared_ptr<GroupEntity> page = ShapeMgr::importVectorFile(QFile::encodeName(path).toStdString(), err);
+    if (!page || err != kErrSuccess)
+        return QPixmap();
+    const Rect2dConcept range = page->getRange();
+    if (!range.isValid())
+        return QPixmap();
+    // The drawing's own aspect, the longer side kThumbnailSide.
+    const double longer = std::max({range.width(), range.height(), 1e-9});
+    const int w = std::max(1, int(std::lround(kThumbnailSide * range.width() / longer)));
+    const int h = std::max(1, int(std::lround(kThumbnailSide * range.height() / longer)));
+    const ZurDoc colours;
+    const utils::Image image = colours.toImage(ShapeList {page}, w, h, range, Point2dConcept<int>(0, 0), err);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image.toQImage());
+}
+
+} // namespace
 
 PdfDlg::PdfDlg(QWidget* parent)
     : AssetPanel(parent, QStringLiteral("PdfDlg"), 200)
@@ -65,8 +97,15 @@ void PdfDlg::loadPages(int count, const QString& folder)
     m_folder = folder;
     // The pages of this PDF alone: those of an earlier one are gone from the folder.
     imageList()->clear();
-    for (const QString& page : pagesInOrder(folder))
-        imageList()->addImageFile(page, QString());
+    for (const QString& page : pagesInOrder(folder)) {
+        // A page the converter wrote is shown as it is placed: a picture reader draws it
+        // otherwise (a picture under a soft mask as a black square).
+        const QPixmap placed = isVectorSuffix(QFileInfo(page).suffix()) ? pageAsPlaced(page) : QPixmap();
+        if (placed.isNull())
+            imageList()->addImageFile(page, QString());
+        else
+            imageList()->addImage(placed, page, QFileInfo(page).fileName());
+    }
     showCount();
 }
 
