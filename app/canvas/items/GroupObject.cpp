@@ -515,36 +515,29 @@ std::vector<GroupObject::MemberPicture> GroupObject::memberPictures(const std::v
         return out;
     const ShapeList& members = m_entity->members();
     for (size_t i = 0; i < members.size(); ++i) {
-        forEachMarkedPicture(
-            members[i], m_entity->getMatrix(),
-            [&](const std::shared_ptr<const ImageEntity>& picture, const Matrix2d& m) {
-                MemberPicture shown;
-                shown.member = static_cast<uint32_t>(i);
-                shown.whole = picture == members[i];
-                shown.entity = picture;
-                // The picture's frame, as its marking geometry places it.
-                const double w = picture->widthMM() / 2.0, h = picture->heightMM() / 2.0;
-                const PointF2d corners[4] = {m.map({-w, -h}), m.map({w, -h}), m.map({w, h}), m.map({-w, h})};
-                double left = corners[0].x(), right = left, bottom = corners[0].y(), top = bottom;
-                for (const PointF2d& c : corners) {
-                    left = std::min(left, c.x());
-                    right = std::max(right, c.x());
-                    bottom = std::min(bottom, c.y());
-                    top = std::max(top, c.y());
-                }
-                shown.rect = QRectF(left, bottom, right - left, top - bottom);
-                shown.degrees = std::atan2(m.m[1], m.m[0]) * 180.0 / kGeomPi;
-                shown.transparent = picture->getOriginalImage().channels() == 4;
-                const auto same = kept ? std::find_if(kept->begin(), kept->end(),
-                                                      [&](const MemberPicture& k) {
-                                                          return k.entity == picture && k.degrees == shown.degrees
-                                                                 && k.rect.size() == shown.rect.size();
-                                                      })
-                                       : std::vector<MemberPicture>::const_iterator();
-                shown.image
-                    = kept && same != kept->end() ? same->image : PictureObject::orientedDisplayImage(*picture, m);
-                out.push_back(std::move(shown));
-            });
+        forEachMarkedPicture(members[i], m_entity->getMatrix(),
+                             [&](const std::shared_ptr<const ImageEntity>& picture, const Matrix2d& m) {
+                                 MemberPicture shown;
+                                 shown.member = static_cast<uint32_t>(i);
+                                 shown.whole = picture == members[i];
+                                 shown.entity = picture;
+                                 // The picture's frame, as its marking geometry places it.
+                                 const Rect2dConcept frame = picture->shownBounds(m);
+                                 shown.rect = QRectF(frame.left(), frame.bottom(), frame.width(), frame.height());
+                                 shown.degrees = std::atan2(m.m[1], m.m[0]) * 180.0 / kGeomPi;
+                                 shown.transparent = picture->getOriginalImage().channels() == 4;
+                                 const auto same = kept ? std::find_if(kept->begin(), kept->end(),
+                                                                       [&](const MemberPicture& k) {
+                                                                           return k.entity == picture
+                                                                                  && k.degrees == shown.degrees
+                                                                                  && k.rect.size() == shown.rect.size();
+                                                                       })
+                                                        : std::vector<MemberPicture>::const_iterator();
+                                 shown.image = kept && same != kept->end()
+                                                   ? same->image
+                                                   : PictureObject::orientedDisplayImage(*picture, m);
+                                 out.push_back(std::move(shown));
+                             });
     }
     return out;
 }
