@@ -4365,6 +4365,16 @@ In pause state, short press: continue marking
         <translation>its array holds too many copies to be built</translation>
     </message>
     <message>
+        <source>its axis cannot return to zero: enable the axis&apos;s zero point and give it a zero run speed. Nothing was moved.</source>
+        <translation>its axis cannot return to zero: enable the axis&apos;s zero point and give it a zero run speed. Nothing was moved.</translation>
+    </message>
+    <message>
+        <source>This job cannot run:
+%1</source>
+        <translation>This job cannot run:
+%1</translation>
+    </message>
+    <message>
         <source>its lines could not be made: %1</source>
         <translation>its lines could not be made: %1</translation>
     </message>

@@ -278,8 +278,9 @@ private slots:
         QVERIFY(!focusDialogActive);
     }
 
-    // A step that comes to no pulse moves nothing, and leaves the focus move flag free.
-    void stepOfNoPulse()
+    // A Z axis without a pulse count per turn cannot be stepped (the heights captured would not be
+    // where they claim): the step says so and moves nothing, and leaves the focus move flag free.
+    void stepWithoutPulsesPerTurn()
     {
         ZurParam set = ZurParamMgr::instance()->getZurParam(0);
         set.extMarkerPar.axisZParExt.axset.pitchPulse = 0;
@@ -291,8 +292,11 @@ private slots:
         QTest::mouseClick(w.start, Qt::LeftButton);
         QVERIFY(waitFor([&] { return w.next->isEnabled(); }));
         QTest::mouseClick(w.next, Qt::LeftButton);
-        QVERIFY(waitFor([&] { return boxShown(text("校正完毕，可以关闭窗口。")); }));
-        QCOMPARE(capturedHeights(), (QList<float> {0.0f, 2.0f, 4.0f}));
+        QVERIFY(waitFor([&] {
+            return boxShown(QCoreApplication::translate("AxisTurnDialog", "轴的每圈脉冲数必须大于0，未移动。"));
+        }));
+        QCOMPARE(capturedHeights(), (QList<float> {0.0f}));
+        QVERIFY(!boxShown(text("校正完毕，可以关闭窗口。")));
         QVERIFY(moves.pulses.isEmpty());
         QVERIFY(!focusDialogActive);
     }

@@ -16,6 +16,7 @@
 #include "shape/CodeEntities.h"
 #include "shape/Entities.h"
 #include "shape/ImageEntity.h"
+#include "shape/VirtualEntities.h"
 #include "utils/Crc.h"
 #include "zurDI/PreparedMark.h"
 #include "zurDI/ZurClientProcess.h"
@@ -47,6 +48,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -86,6 +88,37 @@ ZurDocPtr squareDoc(float speed)
     doc->addShape(ShapeList {r});
     doc->setZurPenArray(pensAt(speed));
     return doc;
+}
+
+// A document of one axis step on axis 1: `distance` mm, relative or to the position, with or
+// without a return to zero first.
+ZurDocPtr axisStepDoc(float distance, bool relative, bool home, int axisIndex = 1)
+{
+    auto doc = std::make_shared<ZurDoc>();
+    auto step = std::make_shared<AxisEntity>("Axis");
+    AxisEntityParam p;
+    p.axisIndex = axisIndex;
+    p.relative = relative;
+    p.returnToZero = home;
+    p.unit = 0;
+    p.distance = distance;
+    step->changeAxisParam(p);
+    doc->addShape(ShapeList {step});
+    doc->setZurPenArray(pensAt(100.0f));
+    return doc;
+}
+
+// Axis 1 of the working set: 3200 pulses a turn of 5 mm (640 a mm), 100 mm/s, homing at 50 mm/s.
+void setStepAxis(ZurLaserSet& s)
+{
+    ExtAxisPar& a = s.extAxes.at(1);
+    a.axset.axisId = 1;
+    a.axset.pitchPulse = 3200;
+    a.axset.screwPitch = 5.0f;
+    a.axset.lEnable = false;
+    a.axset.zEnable = true;
+    a.axset.zRunS = 50.0f;
+    a.runS = 100.0f;
 }
 
 // Changes the working set of parameter set 0 for one test.
@@ -2419,6 +2452,144 @@ private slots:
         axis.axset.lRightP = 2.0f;
         QCOMPARE(client->doMoveAxisPulse(nullptr, axis, 10000, true), kErrSuccess);
         QCOMPARE(sim->axisPosition(1), 200);
+    }
+
+    // Axis steps through every road that runs a job, from a start that is not zero: a relative
+    // step moves by its distance each part, one to a position puts the axis there (and then
+    // stays), a return to zero first homes the axis, then moves. The estimate times the first
+    // part from where the axis stands.
+    void axisStepsPlaceTheAxis_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("road"); // 0 Mark, 1 a prepared job, 2 the start input
+        QTest::addColumn<int>("position"); // after the run, from a start at 7000 pulses
+        QTest::addColumn<qulonglong>("firstPartUs");
+        const char* roads[] = {"Mark", "prepared", "start input"};
+        for (int road = 0; road < 3; ++road) {
+            for (int parts : {1, 3}) {
+                const QByteArray tail = QByteArray(", ") + QByteArray::number(parts) + " parts, " + roads[road];
+                // 6400 pulses at 64000 a second; homing from 7000 at 32000 a second.
+                QTest::newRow("relative" + tail)
+                    << true << false << parts << road << 7000 + parts * 6400 << qulonglong(100000);
+                QTest::newRow("to the position" + tail) << false << false << parts << road << 6400 << qulonglong(9375);
+                QTest::newRow("relative after zero" + tail)
+                    << true << true << parts << road << 6400 << qulonglong(218750 + 100000);
+                QTest::newRow("to the position after zero" + tail)
+                    << false << true << parts << road << 6400 << qulonglong(218750 + 100000);
+            }
+        }
+    }
+    void axisStepsPlaceTheAxis()
+    {
+        QFETCH(bool, relative);
+        QFETCH(bool, home);
+        QFETCH(int, parts);
+        QFETCH(int, road);
+        QFETCH(int, position);
+        QFETCH(qulonglong, firstPartUs);
+        QVERIFY(idle());
+        SetGuard guard([](ZurLaserSet& s) {
+            setStepAxis(s);
+            s.startMarkGpi = {true, 3, true, 0};
+        });
+        const ExtAxisPar axis = ZurParamMgr::instance()->copyZurParam(0).getParam("default").extAxes.at(1);
+        QCOMPARE(client->doMoveAxisPulse(nullptr, axis, 7000 - sim->axisPosition(1), true), kErrSuccess);
+        QCOMPARE(sim->axisPosition(1), 7000);
+        const ZurDocPtr doc = axisStepDoc(10.0f, relative, home);
+        ZurMarkCtrlData ctrl;
+        ctrl.count = parts;
+
+        MarkStateData state;
+        QCOMPARE(estimate(*client, ctrl, doc, state), kErrSuccess);
+        QCOMPARE(qulonglong(state.simTime), firstPartUs);
+        const size_t from = rec.mark();
+        if (road == 0) {
+            QCOMPARE(client->doMark(nullptr, ctrl, doc), kErrSuccess);
+        } else if (road == 1) {
+            PreparedMark prepared(ctrl, doc);
+            QCOMPARE(prepared.build(), kErrSuccess);
+            QCOMPARE(client->doMark(nullptr, prepared), kErrSuccess);
+        } else {
+            sim->setInput(3, true);
+        }
+        QVERIFY(rec.waitState(from, MarkStateReady));
+        sim->setInput(3, false);
+        QVERIFY(idle());
+
+        QCOMPARE(sim->axisPosition(1), position);
+        int partsMarked = 0;
+        for (const DeviceEvent& e : rec.since(from))
+            partsMarked += e.kind == DeviceEvent::Data ? 1 : 0;
+        QCOMPARE(partsMarked, parts);
+        // Each part's step took its own travel: only the first one of a step to the position moves.
+        const uint64_t laterUs = !home ? (relative ? 100000 : 0) : 200000 + 100000; // homing from 6400
+        QCOMPARE(qulonglong(sim->lastRunSimUs()), firstPartUs + qulonglong(parts - 1) * laterUs);
+    }
+
+    // A step the controller cannot make as asked is refused before anything moves: an axis without
+    // a positive distance or pulse count per turn, a return to zero of an axis without its zero
+    // point, a step to a position on an axis whose position the controller does not count.
+    void axisStepsThatCannotRunMoveNothing_data()
+    {
+        QTest::addColumn<int>("pitchPulse");
+        QTest::addColumn<float>("pitch");
+        QTest::addColumn<bool>("zeroPoint");
+        QTest::addColumn<int>("axisId");
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<int>("result");
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("no distance per turn") << 3200 << 0.0f << true << 1 << true << false << int(kErrIllegalParam);
+        QTest::newRow("negative distance per turn")
+            << 3200 << -5.0f << true << 1 << true << false << int(kErrIllegalParam);
+        QTest::newRow("distance per turn no number")
+            << 3200 << nan << true << 1 << false << false << int(kErrIllegalParam);
+        QTest::newRow("no pulses per turn") << 0 << 5.0f << true << 1 << true << false << int(kErrIllegalParam);
+        QTest::newRow("negative pulses per turn")
+            << -3200 << 5.0f << true << 1 << true << false << int(kErrIllegalParam);
+        QTest::newRow("zero without a zero point") << 3200 << 5.0f << false << 1 << true << true << int(kErrNotEnabled);
+        QTest::newRow("position not counted") << 3200 << 5.0f << true << 9 << false << false << int(kErrNotSupported);
+        QTest::newRow("zero not counted") << 3200 << 5.0f << true << 9 << true << true << int(kErrNotSupported);
+    }
+    void axisStepsThatCannotRunMoveNothing()
+    {
+        QFETCH(int, pitchPulse);
+        QFETCH(float, pitch);
+        QFETCH(bool, zeroPoint);
+        QFETCH(int, axisId);
+        QFETCH(bool, relative);
+        QFETCH(bool, home);
+        QFETCH(int, result);
+        QVERIFY(idle());
+        SetGuard guard([&](ZurLaserSet& s) {
+            setStepAxis(s);
+            ExtAxisSet& a = s.extAxes.at(1).axset;
+            a.pitchPulse = pitchPulse;
+            a.screwPitch = pitch;
+            a.zEnable = zeroPoint;
+            a.axisId = axisId;
+        });
+        const int start = sim->axisPosition(1);
+        const ZurDocPtr doc = axisStepDoc(10.0f, relative, home);
+        sim->clearRunJobs();
+        const size_t from = rec.mark();
+        QCOMPARE(int(client->doMark(nullptr, ZurMarkCtrlData(), doc)), result);
+        PreparedMark prepared(ZurMarkCtrlData(), doc);
+        // The builder cannot know which axes a controller counts: the controller refuses those.
+        QCOMPARE(int(prepared.build()), result == int(kErrNotSupported) ? int(kErrSuccess) : result);
+        QCOMPARE(int(client->doMark(nullptr, prepared)), result);
+        if (result != int(kErrNotSupported)) {
+            // The refused build names the step and why.
+            QCOMPARE(prepared.job().shortfalls.size(), size_t(1));
+            QCOMPARE(int(prepared.job().shortfalls.front().part), int(JobShortfall::Part::AxisStep));
+            QCOMPARE(prepared.job().shortfalls.front().name, std::string("Axis"));
+        }
+        QVERIFY(idle());
+        QCOMPARE(sim->axisPosition(1), start);
+        QVERIFY(rec.states(from).empty());
+        QVERIFY(sim->runJobs().empty());
     }
 
     void focusRun_data()

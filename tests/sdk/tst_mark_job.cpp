@@ -25,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1023,6 +1024,126 @@ private slots:
         QCOMPARE(job.count(JobKind::AxisMove), size_t(1));
         QCOMPARE(int(job.vectors.back().kind), int(JobKind::AxisMove));
         QCOMPARE(job.vectors.back().value, pulses);
+    }
+
+    // Steps to a position and back to zero carry where they take the axis, timed from where the
+    // job's earlier steps leave it, starting from where the context says the axis stands.
+    void axisStepsToAPosition()
+    {
+        JobContext ctx;
+        ExtAxisPar& axis = ctx.sources[0].extAxes.at(1);
+        axis.axset.axisId = 1;
+        axis.axset.pitchPulse = 3200;
+        axis.axset.screwPitch = 5.0f; // 640 pulses a mm
+        axis.axset.zEnable = true;
+        axis.axset.zRunS = 50.0f; // 32000 pulses a second
+        axis.runS = 100.0f; // 64000 pulses a second
+        ctx.axisPositions[1] = 7000;
+        const auto step = [](float mm, bool relative, bool home) {
+            auto e = std::make_shared<AxisEntity>("Axis");
+            AxisEntityParam p;
+            p.axisIndex = 1;
+            p.relative = relative;
+            p.returnToZero = home;
+            p.distance = mm;
+            e->changeAxisParam(p);
+            return e;
+        };
+        MarkJob job;
+        QCOMPARE(JobBuilder::build(ShapeList {step(10, false, false), step(5, true, false), step(2, false, true),
+                                              step(-1, true, true)},
+                                   testPens(), ctx, job),
+                 kErrSuccess);
+        QCOMPARE(job.vectors.size(), size_t(4));
+        const uint8_t to = JobVector::kFlagAxisTo, home = JobVector::kFlagAxisHome;
+        const std::vector<std::tuple<uint8_t, int32_t, uint32_t>> expected {
+            {to, 6400, 9375}, // 7000 -> 6400
+            {0, 3200, 50000}, // -> 9600
+            {uint8_t(to | home), 1280, 300000 + 20000}, // 9600 -> 0 -> 1280
+            {home, -640, 40000 + 10000}, // 1280 -> 0 -> -640
+        };
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const JobVector& v = job.vectors[i];
+            QCOMPARE(int(v.kind), int(JobKind::AxisMove));
+            QCOMPARE(int(v.pen), 1);
+            QCOMPARE(int(v.flags & (to | home)), int(std::get<0>(expected[i])));
+            QCOMPARE(v.value, std::get<1>(expected[i]));
+            QCOMPARE(v.durUs, std::get<2>(expected[i]));
+        }
+        QCOMPARE(job.totalUs, uint64_t(9375 + 50000 + 320000 + 50000));
+        // The controller works the travel out again from where the axis stands.
+        QCOMPARE(job.axisTravel(job.vectors[0], 0).to, int64_t(6400));
+        QCOMPARE(job.axisTravel(job.vectors[0], 0).us, uint64_t(100000));
+        QCOMPARE(job.axisTravel(job.vectors[1], 0).to, int64_t(3200));
+        QCOMPARE(job.axisTravel(job.vectors[3], 6400).to, int64_t(-640));
+        QCOMPARE(job.axisTravel(job.vectors[3], 6400).us, uint64_t(200000 + 10000));
+    }
+
+    // A step whose axis cannot be moved by it refuses the job, which names the step and why.
+    void axisStepsThatCannotBeMadeAreRefused_data()
+    {
+        QTest::addColumn<int>("pitchPulse");
+        QTest::addColumn<float>("pitch");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<bool>("zeroPoint");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("fault");
+        const int illegal = int(kErrIllegalParam);
+        const int perTurn = int(AxisPulseFault::DistancePerTurn);
+        const int pulses = int(AxisPulseFault::PulsesPerTurn);
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("distance per turn 0") << 3200 << 0.0f << 0 << false << true << illegal << perTurn;
+        QTest::newRow("distance per turn -5") << 3200 << -5.0f << 0 << false << true << illegal << perTurn;
+        QTest::newRow("distance per turn no number") << 3200 << nan << 0 << false << true << illegal << perTurn;
+        QTest::newRow("distance per turn 0, degrees") << 3200 << 0.0f << 2 << false << true << illegal << perTurn;
+        QTest::newRow("distance per turn 0, pulses") << 3200 << 0.0f << 1 << false << true << illegal << perTurn;
+        QTest::newRow("pulses per turn 0") << 0 << 5.0f << 0 << false << true << illegal << pulses;
+        QTest::newRow("pulses per turn -3200") << -3200 << 5.0f << 0 << false << true << illegal << pulses;
+        QTest::newRow("pulses per turn -3200, degrees") << -3200 << 5.0f << 2 << false << true << illegal << pulses;
+        QTest::newRow("back to zero without a zero point")
+            << 3200 << 5.0f << 0 << true << false << int(kErrNotEnabled) << int(AxisPulseFault::None);
+        QTest::newRow("back to zero, zero point")
+            << 3200 << 5.0f << 0 << true << true << int(kErrSuccess) << int(AxisPulseFault::None);
+    }
+    void axisStepsThatCannotBeMadeAreRefused()
+    {
+        QFETCH(int, pitchPulse);
+        QFETCH(float, pitch);
+        QFETCH(int, unit);
+        QFETCH(bool, home);
+        QFETCH(bool, zeroPoint);
+        QFETCH(int, result);
+        QFETCH(int, fault);
+        JobContext ctx;
+        ExtAxisPar& axis = ctx.sources[0].extAxes.at(1);
+        axis.axset.axisId = 1;
+        axis.axset.pitchPulse = pitchPulse;
+        axis.axset.screwPitch = pitch;
+        axis.axset.zEnable = zeroPoint;
+        axis.axset.zRunS = 10.0f;
+        auto step = std::make_shared<AxisEntity>("Turn");
+        AxisEntityParam p;
+        p.axisIndex = 1;
+        p.unit = uint8_t(unit);
+        p.distance = 10.0f;
+        p.returnToZero = home;
+        step->changeAxisParam(p);
+        MarkJob job;
+        QCOMPARE(int(JobBuilder::build(ShapeList {square(0, 0), step}, testPens(), ctx, job)), result);
+        if (result == int(kErrSuccess)) {
+            QVERIFY(job.shortfalls.empty());
+            QCOMPARE(job.count(JobKind::AxisMove), size_t(1));
+            return;
+        }
+        QVERIFY(job.vectors.empty());
+        QCOMPARE(job.shortfalls.size(), size_t(1));
+        const JobShortfall& note = job.shortfalls.front();
+        QCOMPARE(int(note.part), int(JobShortfall::Part::AxisStep));
+        QCOMPARE(note.shape, 1u);
+        QCOMPARE(note.name, std::string("Turn"));
+        QCOMPARE(int(note.error), result);
+        QCOMPARE(int(note.axisFault), fault);
     }
 
     void invalidPenSpeedIsRefused()

@@ -751,6 +751,21 @@ QString Translate::outputPortName(int port)
     return port < 0 ? textClose() : QStringLiteral("OUT%1").arg(port);
 }
 
+QString Translate::axisPulseFaultText(AxisPulseFault fault)
+{
+    switch (fault) {
+    case AxisPulseFault::None:
+        break;
+    case AxisPulseFault::PulsesPerTurn:
+        return QCoreApplication::translate("AxisTurnDialog", "轴的每圈脉冲数必须大于0，未移动。");
+    case AxisPulseFault::DistancePerTurn:
+        return QCoreApplication::translate("AxisTurnDialog", "轴的每圈距离必须大于0，未移动。");
+    case AxisPulseFault::Range:
+        return QCoreApplication::translate("AxisTurnDialog", "移动距离换算出的脉冲数超出范围，未移动。");
+    }
+    return QString();
+}
+
 QString Translate::sdkErrorText(int code)
 {
     QString text;

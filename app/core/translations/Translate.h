@@ -1,5 +1,7 @@
 #pragma once
 
+#include "param/AxisPulses.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
@@ -51,6 +53,9 @@ public:
     // The message of a result code followed directly by "[Error 0x<code in lower-case hex>]";
     // a code without a message gives the suffix alone.
     static QString sdkErrorText(int code);
+    // Why a move was refused for its pulses (toAxisPulses), saying that nothing moved; empty for
+    // AxisPulseFault::None. The texts of the axis move window, where the user first meets them.
+    static QString axisPulseFaultText(AxisPulseFault fault);
 
     // Lookup tables; each key outside its table gives the fallback noted.
     static QString actionName(int commandId); // "Act%1"

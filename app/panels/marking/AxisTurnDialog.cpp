@@ -75,7 +75,7 @@ std::shared_ptr<ZurDev> AxisTurnDialog::currentDeviceOrTip()
 
 QString AxisTurnDialog::pulseCountRefusal()
 {
-    return tr("移动距离换算出的脉冲数超出范围，未移动。");
+    return Translate::axisPulseFaultText(AxisPulseFault::Range);
 }
 
 bool AxisTurnDialog::movePulses(const ExtAxisPar& axis, float distance, bool reverse, bool rotary, float diameter,
@@ -86,26 +86,20 @@ bool AxisTurnDialog::movePulses(const ExtAxisPar& axis, float distance, bool rev
             *refusal = why;
         return false;
     };
-    double count = 0.0;
-    if (focusMode) {
-        count = double(distance) * 10.0;
-    } else {
-        const ExtAxisSet& s = axis.axset;
-        if (!(s.pitchPulse > 0))
-            return refuse(tr("轴的每圈脉冲数必须大于0，未移动。"));
-        if (rotary) {
-            if (!(diameter > 0.0f))
-                return refuse(tr("工件直径必须大于0，未移动。"));
-            count = double(distance) * s.pitchPulse / (double(diameter) * kPi);
-        } else {
-            if (!(s.screwPitch > 0.0f))
-                return refuse(tr("轴的每圈距离必须大于0，未移动。"));
-            count = double(s.pitchPulse) * double(distance) / double(s.screwPitch);
-        }
-    }
     int32_t n = 0;
-    if (!toAxisPulses(count, n))
-        return refuse(pulseCountRefusal());
+    if (focusMode) {
+        if (!toAxisPulses(double(distance) * 10.0, n))
+            return refuse(pulseCountRefusal());
+    } else {
+        // A rotary axis turns the work: a turn moves its surface by the circumference.
+        const ExtAxisSet& s = axis.axset;
+        const double perTurn = rotary ? double(diameter) * kPi : double(s.screwPitch);
+        const AxisPulseFault fault = toAxisPulses(s.pitchPulse, perTurn, distance, 0, n);
+        if (fault == AxisPulseFault::DistancePerTurn && rotary)
+            return refuse(tr("工件直径必须大于0，未移动。"));
+        if (fault != AxisPulseFault::None)
+            return refuse(Translate::axisPulseFaultText(fault));
+    }
     // A focus move goes one way whatever was asked.
     pulses = reverse && !focusMode ? -n : n;
     return true;

@@ -99,6 +99,11 @@ QString shortfallText(const std::vector<JobShortfall>& notes)
             why = MarkMgrDlgKEV::tr("its fill could not be made: %1").arg(Translate::sdkErrorText(int(n.error)));
         else if (n.part == JobShortfall::Part::Array && n.error == kErrOutOfRange)
             why = MarkMgrDlgKEV::tr("its array holds too many copies to be built");
+        else if (n.part == JobShortfall::Part::AxisStep && n.axisFault != AxisPulseFault::None)
+            why = Translate::axisPulseFaultText(n.axisFault);
+        else if (n.part == JobShortfall::Part::AxisStep)
+            why = MarkMgrDlgKEV::tr("its axis cannot return to zero: enable the axis's zero point and give it a zero "
+                                    "run speed. Nothing was moved.");
         else
             why = MarkMgrDlgKEV::tr("its lines could not be made: %1").arg(Translate::sdkErrorText(int(n.error)));
         lines << QStringLiteral("%1: %2").arg(name, why);
@@ -106,6 +111,18 @@ QString shortfallText(const std::vector<JobShortfall>& notes)
     if (notes.size() > kListed)
         lines << MarkMgrDlgKEV::tr("and %n more", nullptr, static_cast<int>(notes.size() - kListed));
     return lines.join(QLatin1Char('\n'));
+}
+
+// Says why a job was refused for one of its axis steps (it holds no other note then); false when
+// it was not.
+bool sayRefusedAxisStep(const PreparedMark& job)
+{
+    const std::vector<JobShortfall>& notes = job.job().shortfalls;
+    if (job.result() == kErrSuccess || notes.size() != 1 || notes.front().part != JobShortfall::Part::AxisStep)
+        return false;
+    CMessageBox::show(nullptr, MarkMgrDlgKEV::tr("This job cannot run:\n%1").arg(shortfallText(notes)),
+                      CMessageBox::titleTip(), CMessageBox::Ok);
+    return true;
 }
 
 // The part count and the last part's time of the current device; zeros without one.
@@ -852,6 +869,8 @@ bool MarkMgrDlgKEV::confirmShortfalls(const PreparedMark& job)
     const std::vector<JobShortfall>& notes = job.job().shortfalls;
     if (notes.empty())
         return true;
+    if (sayRefusedAxisStep(job))
+        return false;
     if (job.result() == kErrNoShape) {
         showTip(
             tr("Nothing can be marked: these objects cannot be marked as they are set.\n%1").arg(shortfallText(notes)));
@@ -1028,5 +1047,8 @@ bool MarkMgrDlgKEV::markDirect(int mode, bool redLight)
     PreparedMark job(m_ctrlData, currentDocument());
     m_ctrlData.selectionOnly = selectionOnly;
     takeRunBaseline();
-    return PreparedRun::buildAndStart(job, this, client, dev) == kErrSuccess;
+    if (PreparedRun::buildAndStart(job, this, client, dev) == kErrSuccess)
+        return true;
+    sayRefusedAxisStep(job);
+    return false;
 }

@@ -19,7 +19,6 @@
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -47,13 +46,6 @@ bool hasUsableDevice()
 ExtAxisSet zAxis()
 {
     return ZurParamMgr::instance()->getZurParam(0).extMarkerPar.axisZParExt.axset;
-}
-
-// The axis move dialog's refusal of a pulse count past the controller's range, in its words (the
-// marking panels, which hold it, include this folder).
-QString pulseCountRefusal()
-{
-    return QCoreApplication::translate("AxisTurnDialog", "移动距离换算出的脉冲数超出范围，未移动。");
 }
 
 // Moves the Z axis by `pulses` behind the focus move window.
@@ -121,8 +113,10 @@ void ConfigHCalibDialog::on_pushButton_calib_start_clicked()
     QString question;
     if (ui->cbAutoToZero->isChecked()) {
         int32_t pulses = 0;
-        if (!toAxisPulses(-(double(z.pitchPulse) * double(range) * kHomingReach) / double(z.screwPitch), pulses)) {
-            box(pulseCountRefusal());
+        const AxisPulseFault fault
+            = toAxisPulses(z.pitchPulse, z.screwPitch, -(double(range) * kHomingReach), 0, pulses);
+        if (fault != AxisPulseFault::None) {
+            box(Translate::axisPulseFaultText(fault));
             return;
         }
         ui->pushButton_calib_start->setEnabled(false);
@@ -243,8 +237,9 @@ void ConfigHCalibDialog::on_pushButton_calib_continue_clicked()
     int32_t pulses = 0;
     if (m_position + 1 < m_positions) {
         const ExtAxisSet z = zAxis();
-        if (!toAxisPulses(double(z.pitchPulse) * double(m_step) / double(z.screwPitch), pulses)) {
-            box(pulseCountRefusal());
+        const AxisPulseFault fault = toAxisPulses(z.pitchPulse, z.screwPitch, m_step, 0, pulses);
+        if (fault != AxisPulseFault::None) {
+            box(Translate::axisPulseFaultText(fault));
             return;
         }
     }

@@ -19,6 +19,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -117,12 +118,30 @@ template <typename Pen> double jumpUs(const Pen& pen, double d)
     return d / pen.jumpSpeed * kMicro + std::max(delay, 0.0);
 }
 
+// Pulses per second of an axis at `mmPerSecond` (its run speed: at least 1e-6 mm/s).
+double axisPulsesPerSecond(const ExtAxisPar& axis, double mmPerSecond)
+{
+    const double pitch = axis.axset.screwPitch > 0.0f ? axis.axset.screwPitch : 1.0;
+    return mmPerSecond * axis.axset.pitchPulse / pitch;
+}
+
+// Time of `pulses` at `pulsesPerSecond` (none without a speed).
+double pulsesUs(int64_t pulses, double pulsesPerSecond)
+{
+    return pulsesPerSecond > 0.0 ? std::abs(static_cast<double>(pulses)) / pulsesPerSecond * kMicro : 0.0;
+}
+
 // Time of an axis move: pulses / (run speed in pulses per second).
 double axisMoveUs(const ExtAxisPar& axis, int pulses)
 {
-    const double pitch = axis.axset.screwPitch > 0.0f ? axis.axset.screwPitch : 1.0;
-    const double pulsesPerSecond = std::max(static_cast<double>(axis.runS), 1e-6) * axis.axset.pitchPulse / pitch;
-    return pulsesPerSecond > 0.0 ? std::abs(pulses) / pulsesPerSecond * kMicro : 0.0;
+    return pulsesUs(pulses, axisPulsesPerSecond(axis, std::max(static_cast<double>(axis.runS), 1e-6)));
+}
+
+// Where a 32-bit position counter stops: at its ends rather than wrapping.
+int64_t axisCounter(int64_t position)
+{
+    constexpr int64_t kEnd = std::numeric_limits<int32_t>::max();
+    return std::clamp(position, -kEnd, kEnd);
 }
 
 bool validPen(const ZurPenParam& pen)
@@ -334,7 +353,33 @@ void MarkJob::clear()
     redLight = false;
     zAxisId = -1;
     zMmPerPulse = 0.0;
+    axes.clear();
     shortfalls.clear();
+}
+
+JobAxisTravel MarkJob::axisTravel(const JobVector& step, int64_t from) const
+{
+    JobAxisTravel t;
+    const bool to = (step.flags & JobVector::kFlagAxisTo) != 0;
+    const bool home = (step.flags & JobVector::kFlagAxisHome) != 0;
+    if (!to && !home) {
+        t.to = axisCounter(from + step.value);
+        t.us = step.durUs;
+        return t;
+    }
+    const auto axis = std::find_if(axes.begin(), axes.end(),
+                                   [&step](const JobAxis& a) { return static_cast<uint8_t>(a.id) == step.pen; });
+    const JobAxis speeds = axis != axes.end() ? *axis : JobAxis();
+    double us = 0.0;
+    int64_t at = from;
+    if (home) {
+        us += pulsesUs(at, speeds.homePulsesPerSecond);
+        at = 0;
+    }
+    t.to = to ? static_cast<int64_t>(step.value) : axisCounter(at + step.value);
+    us += pulsesUs(t.to - at, speeds.pulsesPerSecond);
+    t.us = toUs(us);
+    return t;
 }
 
 size_t MarkJob::steps() const
@@ -773,6 +818,50 @@ void JobBuilder::addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape)
     // The step names its axis in the pen byte.
     pushStep(JobKind::AxisMove, m_pos, m_pos, toUs(axisMoveUs(axis, pulses)), 0, pulses,
              static_cast<uint8_t>(axis.id()), 0, shape);
+    int64_t& at = axisAt(axis.id());
+    at = axisCounter(at + pulses);
+}
+
+void JobBuilder::addAxisStep(const ExtAxisPar& axis, int32_t value, bool absolute, bool home, uint32_t shape)
+{
+    if (!absolute && !home) {
+        addAxisMove(axis, value, shape);
+        return;
+    }
+    const int32_t id = axis.id();
+    if (std::none_of(m_job.axes.begin(), m_job.axes.end(), [id](const JobAxis& a) { return a.id == id; })) {
+        JobAxis a;
+        a.id = id;
+        a.pulsesPerSecond = axisPulsesPerSecond(axis, std::max(static_cast<double>(axis.runS), 1e-6));
+        a.homePulsesPerSecond = axis.axset.zEnable && axis.axset.zRunS > 0.0f
+                                    ? axisPulsesPerSecond(axis, static_cast<double>(axis.axset.zRunS))
+                                    : 0.0;
+        m_job.axes.push_back(a);
+    }
+    JobVector step;
+    step.kind = JobKind::AxisMove;
+    step.pen = static_cast<uint8_t>(id);
+    step.flags = static_cast<uint8_t>((absolute ? JobVector::kFlagAxisTo : 0) | (home ? JobVector::kFlagAxisHome : 0));
+    step.value = value;
+    int64_t& at = axisAt(id);
+    const JobAxisTravel travel = m_job.axisTravel(step, at);
+    at = travel.to;
+    // The step holds its travel alone (the controller times it again from where the axis stands):
+    // a pen change's wait stays for the marking after it.
+    const uint64_t pending = std::exchange(m_pendingUs, 0);
+    const bool penChanged = std::exchange(m_penChanged, false);
+    pushStep(JobKind::AxisMove, m_pos, m_pos, travel.us, step.flags, value, step.pen, 0, shape);
+    m_pendingUs = pending;
+    m_penChanged = penChanged;
+}
+
+int64_t& JobBuilder::axisAt(int32_t id)
+{
+    for (auto& [axis, at] : m_axisAt)
+        if (axis == id)
+            return at;
+    const int64_t start = id >= 0 && id < kExtAxisCount ? m_ctx.axisPositions[static_cast<size_t>(id)] : 0;
+    return m_axisAt.emplace_back(id, start).second;
 }
 
 void JobBuilder::addRedLight(const std::vector<const MultiPathsConcept*>& paths, bool boundingBox)
@@ -1044,26 +1133,8 @@ struct BuildState {
     std::deque<MultiPathsConcept> placedRed; // ... the placed copies of group members among it
     bool redLight = false;
     bool anything = false;
+    std::optional<JobShortfall> refusedStep; // the axis step that refused the job
 };
-
-// The pulses of an axis step, rounded; false when they are past what the controller takes.
-bool axisPulses(const AxisEntityParam& p, const ExtAxisPar& axis, int32_t& pulses)
-{
-    const double pitch = axis.axset.screwPitch > 0.0f ? axis.axset.screwPitch : 1.0;
-    double count = 0.0;
-    switch (p.unit) {
-    case 1:
-        count = p.distance;
-        break;
-    case 2:
-        count = p.distance / 360.0 * axis.axset.pitchPulse;
-        break;
-    default:
-        count = p.distance / pitch * axis.axset.pitchPulse;
-        break;
-    }
-    return toAxisPulses(std::round(count), pulses);
-}
 
 // The process steps (timer, output, axis; none of them a real shape): one vector each, none in a
 // red-light job.
@@ -1211,6 +1282,38 @@ SdkError addSection3D(BuildState& st, const ShapeEntity& shape, const MarkValues
     return Section3DMarkCreatorMgr::create(shape, step);
 }
 
+// An axis step as its record asks: by its distance, or to it from the axis's zero, after a return
+// to zero when asked. A step whose pulses cannot be worked out (its axis has no positive pulse
+// count or distance per turn, the count is past the range) or that asks a return to zero of an
+// axis without its zero point enabled and a zero speed refuses the job: nothing of it would move
+// the axis as asked.
+SdkError addAxisEntity(BuildState& st, const AxisEntity& step, uint32_t index)
+{
+    const AxisEntityParam& p = step.getAxisParam();
+    const std::vector<ExtAxisPar>& axes = st.ctx.sources[0].extAxes;
+    if (p.axisIndex < 0 || static_cast<size_t>(p.axisIndex) >= axes.size())
+        return kErrSuccess;
+    const ExtAxisPar& a = axes[static_cast<size_t>(p.axisIndex)];
+    JobShortfall refusal;
+    refusal.shape = index;
+    refusal.name = step.getName();
+    refusal.kind = step.type();
+    refusal.part = JobShortfall::Part::AxisStep;
+    int32_t pulses = 0;
+    refusal.axisFault = toAxisPulses(a.axset.pitchPulse, a.axset.screwPitch, p.distance, p.unit, pulses, true);
+    if (refusal.axisFault != AxisPulseFault::None)
+        refusal.error = refusal.axisFault == AxisPulseFault::Range ? kErrOutOfRange : kErrIllegalParam;
+    else if (p.returnToZero && !(a.axset.zEnable && a.axset.zRunS > 0.0f))
+        refusal.error = kErrNotEnabled;
+    if (refusal.error != kErrSuccess) {
+        st.refusedStep = refusal;
+        return refusal.error;
+    }
+    st.builder.addAxisStep(a, pulses, !p.relative, p.returnToZero, index);
+    st.anything = true;
+    return kErrSuccess;
+}
+
 // A shape with geometry of its own (a kind addShape does not mark otherwise): its logic path,
 // placed by the groups it sits in, marked or traced.
 UTILS_MAY_CANCEL SdkError addPlain(BuildState& st, const ShapeEntity& shape, int penNo, const MarkValues& user,
@@ -1231,16 +1334,7 @@ UTILS_MAY_CANCEL SdkError addShape(BuildState& st, const ShapeEntity& shape, con
             st.builder.addOutput(p.outputIndex, p.pulse ? p.timeMs : 0, index);
             st.anything = true;
         } else if (const auto* axis = dynamic_cast<const AxisEntity*>(&shape)) {
-            const AxisEntityParam& p = axis->getAxisParam();
-            const std::vector<ExtAxisPar>& axes = st.ctx.sources[0].extAxes;
-            if (p.axisIndex >= 0 && static_cast<size_t>(p.axisIndex) < axes.size()) {
-                const ExtAxisPar& a = axes[static_cast<size_t>(p.axisIndex)];
-                int32_t pulses = 0;
-                if (!axisPulses(p, a, pulses))
-                    return kErrOutOfRange;
-                st.builder.addAxisMove(a, pulses, index);
-                st.anything = true;
-            }
+            return addAxisEntity(st, *axis, index);
         }
         return kErrSuccess;
     }
@@ -1644,7 +1738,7 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
         out.zMmPerPulse = static_cast<double>(ctx.zAxis.axset.screwPitch) / ctx.zAxis.axset.pitchPulse;
     }
     JobBuilder builder(ctx, out);
-    BuildState st {pens, PenTable(pens), ctx, builder, out, {}, {}, out.redLight, false};
+    BuildState st {pens, PenTable(pens), ctx, builder, out, {}, {}, out.redLight, false, {}};
     // The shapes marked, each with its marking values, found by the walk that sizes the list.
     MarkedShapes marked;
     std::vector<JobShortfall> shortfalls;
@@ -1702,6 +1796,8 @@ SdkError JobBuilder::buildJob(const ShapeList& shapes, const ZurPenArray& pens, 
     }
     if (error != kErrSuccess) {
         out.clear();
+        if (st.refusedStep)
+            out.shortfalls.push_back(*st.refusedStep);
         return error;
     }
     if (out.redLight)

@@ -55,6 +55,23 @@ bool toAxisPulses(double count, int32_t& pulses)
     return true;
 }
 
+AxisPulseFault toAxisPulses(int32_t pitchPulse, double screwPitch, double distance, int unit, int32_t& pulses,
+                            bool rounded)
+{
+    if (pitchPulse <= 0)
+        return AxisPulseFault::PulsesPerTurn;
+    if (!(screwPitch > 0.0) || !std::isfinite(screwPitch))
+        return AxisPulseFault::DistancePerTurn;
+    double count = distance;
+    if (unit == 2)
+        count = double(pitchPulse) * distance / 360.0;
+    else if (unit != 1)
+        count = double(pitchPulse) * distance / screwPitch;
+    if (rounded)
+        count = std::round(count);
+    return toAxisPulses(count, pulses) ? AxisPulseFault::None : AxisPulseFault::Range;
+}
+
 void ExtAxisSet::resetFactory(bool revRot, int pitchPulse_, float screwPitch_)
 {
     axisId = 0;

@@ -90,6 +90,10 @@ std::shared_ptr<SimController> currentController()
 JobContext makeContext(const ZurMarkCtrlData& ctrl, const std::shared_ptr<SimController>& c)
 {
     JobContext ctx = currentJobContext(ctrl);
+    // The time of a step to a position or back to zero is worked out from where the axes stand.
+    if (c)
+        for (int id = 0; id < kExtAxisCount; ++id)
+            ctx.axisPositions[static_cast<size_t>(id)] = c->axisPosition(id);
     if (c)
         ctx.releaseRecords = [weak = std::weak_ptr<SimController>(c)] {
             if (const std::shared_ptr<SimController> records = weak.lock())

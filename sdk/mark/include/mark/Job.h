@@ -3,6 +3,7 @@
 // The job builder and timing model: shapes, fills and pens become one list of jump and mark
 // vectors in field millimetres, each with the time it takes.
 
+#include "param/AxisPulses.h"
 #include "param/DeviceRecords.h"
 #include "param/Geometry.h"
 #include "utils/Cancel.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ShapeList;
@@ -28,7 +30,7 @@ enum class JobKind : uint8_t {
     Dwell = 3, // wait (value: ms)
     Output = 4, // set an output (value: port)
     WaitInput = 5, // wait for an input (value: port)
-    AxisMove = 6, // turn or move an extension axis (value: pulses, pen: the axis id)
+    AxisMove = 6, // turn or move an extension axis (value: pulses, or the target with kFlagAxisTo; pen: the axis id)
     LightTrace = 7, // red aiming light segment
 };
 
@@ -46,6 +48,11 @@ struct JobVector {
     static constexpr uint8_t kFlagPathStart = 0x01; // first mark of a path (laser on)
     static constexpr uint8_t kFlagPathEnd = 0x02; // last mark of a path (laser off)
     static constexpr uint8_t kFlagPenChange = 0x04; // the pen changed before this step
+    // An axis move to a position: its value is where the axis stands afterwards, in pulses from its
+    // zero (without it, a move by its value from where the axis stands).
+    static constexpr uint8_t kFlagAxisTo = 0x08;
+    // An axis move that first returns the axis to its zero, at its zero speed.
+    static constexpr uint8_t kFlagAxisHome = 0x10;
 };
 static_assert(sizeof(JobVector) == 32, "a job vector is 32 bytes");
 
@@ -64,14 +71,19 @@ struct JobVectorList : std::vector<JobVector> {
 };
 
 // A shape of the job that is not marked as its record asks: its fill, array or outline could not
-// be made (a fill too dense, an array too large), so the job holds less of it or nothing.
+// be made (a fill too dense, an array too large), so the job holds less of it or nothing. An axis
+// step that cannot be made as asked (Part::AxisStep) refuses the whole job: the build's error, and
+// this note, the job's only one, says which step and why.
 struct JobShortfall {
-    enum class Part : uint8_t { Outline, Fill, Array };
+    enum class Part : uint8_t { Outline, Fill, Array, AxisStep };
     uint32_t shape = 0; // index of the shape in the job's input
     std::string name; // the shape's name (empty when it has none)
     int kind = 0; // its ShapeType
     Part part = Part::Outline;
     SdkError error = kErrSuccess;
+    // Part::AxisStep: why its pulses cannot be worked out (None: its axis has no zero to return
+    // to, error kErrNotEnabled).
+    AxisPulseFault axisFault = AxisPulseFault::None;
 };
 
 // The dots of one picture as a job holds them: its processed raster (shared with the picture, a
@@ -177,6 +189,20 @@ private:
     std::optional<JobPictureReader> m_dots; // the picture being read
 };
 
+// An axis the steps of a job place (JobVector::kFlagAxisTo, kFlagAxisHome): how long such a step
+// takes depends on where the axis stands when it runs, worked out with these speeds.
+struct JobAxis {
+    int32_t id = 0;
+    double pulsesPerSecond = 0.0; // its run speed
+    double homePulsesPerSecond = 0.0; // its zero run speed (0: it has no zero to return to)
+};
+
+// Where an axis step leaves its axis, and the time it takes (µs).
+struct JobAxisTravel {
+    int64_t to = 0;
+    uint64_t us = 0;
+};
+
 // One part of a run.
 struct MarkJob {
     // The job's steps, but for its pictures' dots.
@@ -190,6 +216,8 @@ struct MarkJob {
     // The Z axis of the parameter set: its AxisMove steps move the focus height too.
     int32_t zAxisId = -1;
     double zMmPerPulse = 0.0;
+    // The axes its steps place (their time is worked out as they run), one entry an axis.
+    std::vector<JobAxis> axes;
     // The shapes marked otherwise than asked, in job order; also kept when the build found
     // nothing to mark at all (kErrNoShape), so that the caller can say why.
     std::vector<JobShortfall> shortfalls;
@@ -212,6 +240,11 @@ struct MarkJob {
     }
     // Every step as a vector, the pictures' dots written out (for the steps that rewrite a job).
     UTILS_MAY_CANCEL void expandPictures();
+    // Where an axis move step takes its axis from `from` (pulses), and how long that takes: a
+    // move by pulses takes the time it was built with; one to a position or back to zero the
+    // time of its travel from `from`, at the speeds of its axis in `axes`. The position is
+    // kept within what a 32-bit counter holds.
+    JobAxisTravel axisTravel(const JobVector& step, int64_t from) const;
     // Simulated time of the whole run: every part plus the delays.
     uint64_t runUs() const { return totalUs * static_cast<uint64_t>(parts > 0 ? parts : 1) + runDelayUs; }
     // The mark and dot vectors as paths (for previews and the simulated-run result).
@@ -228,6 +261,10 @@ struct JobContext {
     // The roller's and the clamp's axis of parameter set 0, by the division record's axis index
     // (rotary split runs turn the work with one of them).
     std::array<ExtAxisPar, 2> divisionAxes;
+    // Where the extension axes stand as the job starts, by axis id (pulses): the time of a step
+    // to a position or back to zero is worked out from it (the controller works it out again
+    // from where the axis stands when the step runs).
+    std::array<int32_t, kExtAxisCount> axisPositions {};
     // Lets the large jobs go that the caller keeps only as records of runs that ended (the
     // controller's last job and logs): a large build that finds no storage left asks it once, and
     // then fills theirs instead of fresh memory, whose first writes cost more than the build.
@@ -293,6 +330,11 @@ public:
     void addDwell(uint32_t ms, uint32_t shape);
     void addOutput(int port, uint32_t ms, uint32_t shape);
     void addAxisMove(const ExtAxisPar& axis, int pulses, uint32_t shape);
+    // An axis step: to `value` pulses from the axis's zero with `absolute`, else by `value` pulses;
+    // with `home` the axis first returns to its zero at its zero run speed (zRunS). Its time is
+    // the travel from where the job's earlier steps leave the axis, from
+    // JobContext::axisPositions.
+    void addAxisStep(const ExtAxisPar& axis, int32_t value, bool absolute, bool home, uint32_t shape);
     // The red-light trace of the paths: their contour, or with `boundingBox` their common
     // bounding rectangle, at the red-light speed of source 0 with its offset and scale.
     void addRedLight(const std::vector<const MultiPathsConcept*>& paths, bool boundingBox);
@@ -333,6 +375,8 @@ private:
                   uint8_t pen, uint8_t source, uint32_t shape);
     void jumpTo(const PointF2d& target, const ZurPenParam& pen, int penNo, int source, uint32_t shape);
     void penSelect(int32_t effectWaitTime, int penNo, int source);
+    // Where the job's steps so far leave an axis (pulses).
+    int64_t& axisAt(int32_t id);
 
     const JobContext& m_ctx;
     MarkJob& m_job;
@@ -342,4 +386,5 @@ private:
     int m_penSource = -1;
     uint64_t m_pendingUs = 0; // time to add to the next step (pen change wait)
     bool m_penChanged = false;
+    std::vector<std::pair<int32_t, int64_t>> m_axisAt; // axis id, position after the steps so far
 };

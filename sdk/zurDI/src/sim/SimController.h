@@ -121,7 +121,8 @@ public:
 
     // ---- Runs (called from any thread)
     // kErrMarkAgain while a run or move is active, kErrDeviceInvalid when not open,
-    // kErrIllegalParam without a job, kErrDoorOpen (and devMsg 0x10000041) for a run that fires
+    // kErrIllegalParam without a job, kErrNotSupported for a job with a step to a position or back
+    // to zero on an axis whose position it does not count, kErrDoorOpen (and devMsg 0x10000041) for a run that fires
     // the laser while doorBlocksLaser(): every run starts here, whichever call asked for it. The
     // door is read under the lock that starts the run; the run reads it again at every step.
     SdkError startRun(RunRequest request, uint64_t* runId = nullptr);
@@ -291,6 +292,8 @@ private:
     void executeAxisMove(const ExtAxisPar& axis, int pulses, bool report, int zAxisId);
     void executeFocus();
     void applyVector(const MarkJob& job, const JobVector& v);
+    // The time a step of `job` takes as it runs now.
+    uint64_t stepUs(const MarkJob& job, const JobVector& v) const;
 
     void report(int state);
     void broadcast(const std::function<void(ZurMsg&)>& call);

@@ -157,6 +157,11 @@ SdkError SimController::startRun(RunRequest request, uint64_t* runId)
 {
     if (!request.job)
         return kErrIllegalParam;
+    // A step to a position or back to zero needs to know where its axis stands: this controller
+    // counts the positions of its extension axes only.
+    for (const JobAxis& axis : request.job->axes)
+        if (axisIndexOf(axis.id) < 0)
+            return kErrNotSupported;
     const bool fires = !request.job->redLight; // only a trace of the guide light fires nothing
     if (SimHub::instance().checkJobs() && !request.summed) {
         request.sum = jobSum(*request.job);
@@ -296,7 +301,7 @@ void SimController::executeRun(RunRequest& r, uint64_t id)
         released.clear();
         uint64_t done = 0;
         stopped = !job->forEachStep([&](const JobVector& v) {
-            if (!waitSim(v.durUs))
+            if (!waitSim(stepUs(*job, v)))
                 return false;
             applyVector(*job, v);
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -380,11 +385,13 @@ void SimController::applyVector(const MarkJob& job, const JobVector& v)
     case JobKind::AxisMove: {
         std::lock_guard<std::mutex> lock(m_mutex);
         const int a = axisIndexOf(v.pen);
+        const int64_t from = a >= 0 ? m_axisPos[a] : 0;
+        const int64_t to = job.axisTravel(v, from).to;
         if (a >= 0)
-            m_axisPos[a] += v.value;
+            m_axisPos[a] = static_cast<int>(to);
         if (v.pen == job.zAxisId && job.zMmPerPulse > 0.0) {
             // The focus height follows the Z axis, as it does for a move of its own.
-            m_zPosition += v.value * job.zMmPerPulse;
+            m_zPosition += static_cast<double>(to - from) * job.zMmPerPulse;
             m_focusDone = false;
         }
         break;
@@ -392,6 +399,16 @@ void SimController::applyVector(const MarkJob& job, const JobVector& v)
     default:
         break;
     }
+}
+
+uint64_t SimController::stepUs(const MarkJob& job, const JobVector& v) const
+{
+    // A move to a position or back to zero lasts its travel from where the axis stands now.
+    if (v.kind != JobKind::AxisMove || !(v.flags & (JobVector::kFlagAxisTo | JobVector::kFlagAxisHome)))
+        return v.durUs;
+    const int a = axisIndexOf(v.pen);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return job.axisTravel(v, a >= 0 ? m_axisPos[a] : 0).us;
 }
 
 SdkError SimController::stopRun()
