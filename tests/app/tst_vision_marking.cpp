@@ -20,6 +20,7 @@
 #include <QLineF>
 #include <QPushButton>
 #include <QRectF>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -363,7 +364,11 @@ private slots:
         QTest::addColumn<int>("pulses");
         QTest::newRow("75 mm") << 1000 << 4.0f << 75.0f << true << 18750;
         QTest::newRow("truncated") << 3 << 4.0f << 3.0f << true << 2;
-        QTest::newRow("no pitch, no move") << 1000 << 0.0f << 75.0f << true << 0;
+        QTest::newRow("no pitch, refused") << 1000 << 0.0f << 75.0f << false << 0;
+        QTest::newRow("negative pitch") << 1000 << -4.0f << 75.0f << false << 0;
+        QTest::newRow("pitch no number") << 1000 << std::numeric_limits<float>::quiet_NaN() << 75.0f << false << 0;
+        QTest::newRow("no pulses per turn") << 0 << 4.0f << 75.0f << false << 0;
+        QTest::newRow("negative pulses per turn") << -1000 << 4.0f << 75.0f << false << 0;
         QTest::newRow("2^31 - 128") << 65536 << 0.5f << 16383.999f << true << 2147483520;
         QTest::newRow("2^31") << 65536 << 0.5f << 16384.0f << false << 0;
         QTest::newRow("no number") << 1000 << 4.0f << std::numeric_limits<float>::quiet_NaN() << false << 0;
@@ -450,6 +455,101 @@ private slots:
         QCOMPARE(label->text(), loopText("停止"));
         QCOMPARE(vision.locates(), 1);
         QCOMPARE(boxes.seen, QStringList());
+    }
+
+    // Stop, the window's close button and Escape end the loop alike, whenever they come: in the
+    // pause after a marking no move starts (the window gone or not), and a move going on stops.
+    void closingEndsTheLoop_data()
+    {
+        QTest::addColumn<bool>("inThePause"); // else while the axis moves
+        QTest::addColumn<int>("how"); // 0 Stop, 1 the close button, 2 Escape
+        QTest::newRow("pause, Stop") << true << 0;
+        QTest::newRow("pause, close button") << true << 1;
+        QTest::newRow("pause, Escape") << true << 2;
+        QTest::newRow("move, Stop") << false << 0;
+        QTest::newRow("move, close button") << false << 1;
+        QTest::newRow("move, Escape") << false << 2;
+    }
+    void closingEndsTheLoop()
+    {
+        QFETCH(bool, inThePause);
+        QFETCH(int, how);
+        setAxis(20.0f); // 75 mm take about 4 s
+        canvas->addRect(kDesign.left(), kDesign.top(), kDesign.width(), kDesign.height());
+        if (inThePause) {
+            vision.script({{match(30, 0, 0)}, {}, {}});
+        } else {
+            vision.script({{}, {}, {}});
+            expectMisses(0, 1);
+        }
+        VisionMarkStatusDlg dialog(nullptr, panel.get(), canvas->doc);
+        dialog.setEscapeEnabled(true); // as under exec()
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("lb_status"));
+        const auto end = [&] {
+            if (how == 0)
+                dialog.findChild<QPushButton*>(QStringLiteral("btn_Stop"))->click();
+            else if (how == 1)
+                dialog.close();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+        };
+        bool ended = false;
+        QTimer watch; // runs in whatever event loop the dialog is in
+        const QString ready = Translate::markStateText(MarkStateReady);
+        if (inThePause) {
+            // Once the marking's end shows: the pause has begun.
+            QObject::connect(&watch, &QTimer::timeout, &dialog, [&] {
+                if (!ended && !sim->runJobs().empty() && label->text() == ready) {
+                    ended = true;
+                    end();
+                }
+            });
+            watch.start(5);
+        } else {
+            QVERIFY(waitFor([&] { return label->text() == loopText("轴移动中"); }));
+            end();
+            ended = true;
+        }
+
+        QVERIFY(waitFor([&] { return dialog.isLoopEnded(); }));
+        QVERIFY(ended);
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        quorix::test::waitPast(100);
+        QCOMPARE(label->text(), loopText("停止"));
+        QCOMPARE(vision.locates(), 1);
+        QCOMPARE(sim->runJobs().size(), size_t(inThePause ? 1 : 0));
+        if (inThePause)
+            QCOMPARE(axisMoved(), 0);
+        else
+            QVERIFY2(axisMoved() > 0 && axisMoved() < 18750, qPrintable(QString::number(axisMoved())));
+        QCOMPARE(dialog.isVisible(), how == 0);
+        QCOMPARE(boxes.seen, QStringList());
+    }
+
+    // An axis that cannot move by a length (no distance per turn): the loop ends before a second
+    // marking, with why; the axis stays where it is.
+    void axisWithoutPitchEndsTheLoop()
+    {
+        ZurParam set = ZurParamMgr::instance()->getZurParam(0);
+        set.extMarkerPar.rotMoveParExt.axset.screwPitch = 0.0f;
+        ZurParamMgr::instance()->setZurParam(set, 0);
+        canvas->addRect(kDesign.left(), kDesign.top(), kDesign.width(), kDesign.height());
+        vision.script({{match(30, 0, 0)}, {match(30, 0, 0)}, {match(30, 0, 0)}});
+        VisionMarkStatusDlg dialog(nullptr, panel.get(), canvas->doc);
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("lb_status"));
+
+        QVERIFY(waitFor([&] { return dialog.isLoopEnded(); }));
+        QVERIFY(ZurSim::instance()->waitIdle(kWaitMs));
+        quorix::test::waitPast(100);
+
+        QCOMPARE(label->text(), loopText("停止"));
+        QCOMPARE(boxes.seen, QStringList {tipBox(
+                                 QCoreApplication::translate("AxisTurnDialog", "轴的每圈距离必须大于0，未移动。"))});
+        QCOMPARE(sim->runJobs().size(), size_t(1));
+        QCOMPARE(vision.locates(), 1);
+        QCOMPARE(axisMoved(), 0);
     }
 
     // A refused marking ends the loop with the panel's message: nothing would end it otherwise.

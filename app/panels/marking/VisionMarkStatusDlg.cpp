@@ -1,6 +1,5 @@
 #include "VisionMarkStatusDlg.h"
 
-#include "AxisTurnDialog.h"
 #include "MarkMgrDlgKEV.h"
 #include "core/context/AppContext.h"
 #include "core/context/MesSignals.h"
@@ -18,9 +17,9 @@
 #include "zurDI/ZurDoc.h"
 #include "zurDI/ZurParamMgr.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -107,16 +106,15 @@ float VisionMarkStatusDlg::moveDistance(float workSize, float matchLength)
     return rest >= quarter ? rest : quarter;
 }
 
-bool VisionMarkStatusDlg::movePulses(int pitchPulse, float screwPitch, float distance, int& pulses)
+bool VisionMarkStatusDlg::movePulses(int pitchPulse, float screwPitch, float distance, int& pulses, QString* refusal)
 {
-    // An axis without a pitch cannot be moved by a length.
-    if (!(screwPitch > 0.0f)) {
-        pulses = 0;
-        return true;
-    }
     int32_t n = 0;
-    if (!toAxisPulses(double(pitchPulse) * double(distance) / double(screwPitch), n))
+    const AxisPulseFault fault = toAxisPulses(pitchPulse, screwPitch, distance, 0, n);
+    if (fault != AxisPulseFault::None) {
+        if (refusal)
+            *refusal = Translate::axisPulseFaultText(fault);
         return false;
+    }
     pulses = n;
     return true;
 }
@@ -176,8 +174,9 @@ void VisionMarkStatusDlg::startAxisMove()
     qDebug() << "MoveDist:" << distance;
     const ExtAxisSet axis = ZurParamMgr::instance()->copyZurParam(0).extMarkerPar.rotMoveParExt.axset;
     int pulses = 0;
-    if (!movePulses(axis.pitchPulse, axis.screwPitch, distance, pulses)) {
-        endLoop(tr("停止"), AxisTurnDialog::pulseCountRefusal());
+    QString refusal;
+    if (!movePulses(axis.pitchPulse, axis.screwPitch, distance, pulses, &refusal)) {
+        endLoop(tr("停止"), refusal);
         return;
     }
     m_moving = true;
@@ -256,10 +255,23 @@ void VisionMarkStatusDlg::slot_signal_devMarkState(DevPar devPar, MarkState curS
         markCycle();
         return;
     }
-    // A marking pass ended: let the parts settle, look again, then move on.
-    QEventLoop pause;
-    QTimer::singleShot(kSettleMs, &pause, &QEventLoop::quit);
-    pause.exec();
+    if (m_settling)
+        return;
+    // A marking pass ended: let the parts settle, look again, then move on. The pause is the
+    // dialog's timer, not a loop inside this slot: a Stop or a close meanwhile is seen after it.
+    m_settling = true;
+    QTimer::singleShot(kSettleMs, this, &VisionMarkStatusDlg::afterSettling);
+}
+
+void VisionMarkStatusDlg::afterSettling()
+{
+    m_settling = false;
+    if (m_ended)
+        return;
+    if (m_stopRequested) {
+        endLoop(tr("停止"));
+        return;
+    }
     QImage still;
     if (CameraMgr::getInstance().captureSync(still, false))
         Vision::getInstance()->updateLocate(still);
@@ -267,16 +279,33 @@ void VisionMarkStatusDlg::slot_signal_devMarkState(DevPar devPar, MarkState curS
     startAxisMove();
 }
 
-void VisionMarkStatusDlg::on_btn_Stop_clicked()
+bool VisionMarkStatusDlg::requestStop()
 {
     m_stopRequested = true;
     const std::shared_ptr<ZurDev> dev = usableDevice();
-    if (!dev) {
-        showTip(noDeviceText());
-        return;
-    }
+    if (!dev)
+        return false;
     if (const std::shared_ptr<MarkControl> control = ZurDev::getMarkCtrl(dev))
         control->stopMotion();
+    return true;
+}
+
+void VisionMarkStatusDlg::on_btn_Stop_clicked()
+{
+    if (!requestStop())
+        showTip(noDeviceText());
+}
+
+void VisionMarkStatusDlg::reject()
+{
+    requestStop();
+    CDialog::reject();
+}
+
+void VisionMarkStatusDlg::closeEvent(QCloseEvent* event)
+{
+    requestStop();
+    CDialog::closeEvent(event);
 }
 
 bool VisionMark2(std::shared_ptr<ZurDoc> doc, MarkMgrDlgKEV* panel)
