@@ -925,13 +925,27 @@ private slots:
     }
 
     // A failed focus while the shared box already shows another message: the failure takes the
-    // box, and the buzzer sounds until that box is read, not only for the moment it was asked.
+    // box, and the buzzer sounds until that box is read, not only for the moment it was asked:
+    // however it closes, and whatever text the box shows by then.
+    void focusFailureUnderASharedBoxSoundsUntilRead_data()
+    {
+        QTest::addColumn<int>("closing"); // 0 its button, 1 Escape, 2 its close button
+        QTest::addColumn<QString>("later"); // a message the box takes after the failure
+        QTest::newRow("read") << 0 << QString();
+        QTest::newRow("Escape") << 1 << QString();
+        QTest::newRow("close button") << 2 << QString();
+        QTest::newRow("text changed, read") << 0 << QStringLiteral("温度过高");
+        QTest::newRow("text changed, close button") << 2 << QStringLiteral("温度过高");
+    }
     void focusFailureUnderASharedBoxSoundsUntilRead()
     {
+        QFETCH(int, closing);
+        QFETCH(QString, later);
         int dialogResult = -1;
         bool soundingAfterTheDialog = false;
+        bool soundingAfterTheText = false;
         QString textWhenRead;
-        answerBoxes(CMessageBox::Ok, [&](const BoxRequest& r) {
+        answerBoxes(closing == 1 ? 0 : CMessageBox::Ok, [&](const BoxRequest& r) {
             if (boxes.size() != 1)
                 return;
             sim->setFocusFail(true);
@@ -947,6 +961,14 @@ private slots:
             ZurSim::instance()->waitIdle(kWaitMs);
             soundingAfterTheDialog = outputOn(kBuzzerPort);
             textWhenRead = qobject_cast<CMessageBox*>(r.box)->content();
+            if (!later.isEmpty()) {
+                CMessageBox::showShared(later);
+                dev->waitCommandsDone(kWaitMs);
+                ZurSim::instance()->waitIdle(kWaitMs);
+                soundingAfterTheText = outputOn(kBuzzerPort) && qobject_cast<CMessageBox*>(r.box)->content() == later;
+            }
+            if (closing == 2)
+                r.box->close();
         });
         CMessageBox::showShared(QStringLiteral("温度过高"));
 
@@ -954,6 +976,7 @@ private slots:
         QCOMPARE(dialogResult, int(QDialog::Rejected));
         QCOMPARE(textWhenRead, focusTr("对焦失败，请手动对焦"));
         QVERIFY(soundingAfterTheDialog);
+        QCOMPARE(soundingAfterTheText, !later.isEmpty());
         QVERIFY(waitOutput(kBuzzerPort, false));
     }
 

@@ -380,6 +380,56 @@ private slots:
         QVERIFY(!CMessageBox::isShowing());
     }
 
+    // Who gives the shared box a text hears when the showing that took it has closed: however it
+    // closed, whatever text it showed by then, whether the call showed the box or refilled it (also
+    // from another thread); once, on the GUI thread, never while the box shows.
+    void sharedBoxTellsWhenItsShowingCloses_data()
+    {
+        QTest::addColumn<int>("closing"); // 0 Confirm, 1 Escape, 2 the close button
+        QTest::addColumn<int>("asker"); // 0 the call that shows it, 1 a refill, 2 a refill from another thread
+        const char* closings[] = {"Confirm", "Escape", "close button"};
+        const char* askers[] = {"shows it", "refills it", "refills it from a thread"};
+        for (int closing = 0; closing < 3; ++closing)
+            for (int asker = 0; asker < 3; ++asker)
+                QTest::addRow("%s, %s", closings[closing], askers[asker]) << closing << asker;
+    }
+    void sharedBoxTellsWhenItsShowingCloses()
+    {
+        QFETCH(int, closing);
+        QFETCH(int, asker);
+        int calls = 0;
+        bool whileShowing = false;
+        bool onGuiThread = true;
+        const std::function<void()> told = [&] {
+            ++calls;
+            whileShowing = whileShowing || CMessageBox::isShowing();
+            onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+        };
+        int callsBeforeClosing = -1;
+        ScriptedAnswers hook([&](const BoxRequest& r) {
+            if (asker == 1)
+                CMessageBox::showShared(QStringLiteral("refill"), told);
+            else if (asker == 2)
+                std::thread([&told] { CMessageBox::showShared(QStringLiteral("from a thread"), told); }).join();
+            // Another text takes the box before it is read.
+            CMessageBox::showShared(QStringLiteral("later"));
+            QCoreApplication::processEvents(); // what the thread asked reaches the box
+            callsBeforeClosing = calls;
+            if (closing == 2)
+                r.box->close();
+            return closing == 1 ? 0 : int(CMessageBox::Ok);
+        });
+
+        CMessageBox::showShared(QStringLiteral("one"), asker == 0 ? told : std::function<void()>());
+
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(callsBeforeClosing, 0);
+        QVERIFY(!whileShowing);
+        QVERIFY(onGuiThread);
+        QCOMPARE(hook.requests.size(), size_t(1));
+        QVERIFY(!CMessageBox::isShowing());
+    }
+
     // ---- input dialog ---------------------------------------------------------------------------
 
     void input_data()

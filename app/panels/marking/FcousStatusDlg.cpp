@@ -9,7 +9,6 @@
 #include "zurDI/ZurDevMgr.h"
 #include "zurDI/ZurParamMgr.h"
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -43,20 +42,7 @@ void setBuzzer(bool on)
 void soundUntilRead(const QString& text)
 {
     setBuzzer(true);
-    CMessageBox::showShared(text);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* w : windows) {
-        auto* box = qobject_cast<CMessageBox*>(w);
-        if (!box || !box->isVisible() || box->content() != text)
-            continue;
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = QObject::connect(box, &QDialog::finished, box, [once] {
-            QObject::disconnect(*once);
-            setBuzzer(false);
-        });
-        return;
-    }
-    setBuzzer(false);
+    CMessageBox::showShared(text, [] { setBuzzer(false); });
 }
 
 } // namespace

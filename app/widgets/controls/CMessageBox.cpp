@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QThread>
 #include <QTimer>
 
 #include <utility>
@@ -58,6 +59,7 @@ CMessageBox::CMessageBox(const QString& text, const QString& title, int buttons,
 CMessageBox::~CMessageBox()
 {
     releaseOpenCount();
+    callClosers();
 }
 
 // A box counts while it shows, not while it lives: the shared box lives on between its showings.
@@ -73,9 +75,27 @@ void CMessageBox::showEvent(QShowEvent* event)
 
 void CMessageBox::hideEvent(QHideEvent* event)
 {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         releaseOpenCount();
+        callClosers();
+    }
     CDialog::hideEvent(event);
+}
+
+void CMessageBox::callWhenClosed(std::function<void()> f)
+{
+    if (m_counted)
+        m_onClosed.push_back(std::move(f));
+    else
+        f();
+}
+
+void CMessageBox::callClosers()
+{
+    // Taken first: a closer may show the box again and ask for a call at that showing's end.
+    const std::vector<std::function<void()>> closers = std::exchange(m_onClosed, {});
+    for (const std::function<void()>& f : closers)
+        f();
 }
 
 void CMessageBox::releaseOpenCount()
@@ -161,7 +181,7 @@ int CMessageBox::show(QWidget* parent, const QString& text, const QString& title
     return clicked;
 }
 
-int CMessageBox::showShared(const QString& text)
+int CMessageBox::showShared(const QString& text, std::function<void()> onClosed)
 {
     static UIMesLauncher<CMessageBox, QString, QString, int, QWidget*, int*> launcher(
         text, titleTip(), Ok, ostrivane::App_MainWindowWidget(), nullptr);
@@ -170,18 +190,36 @@ int CMessageBox::showShared(const QString& text)
         emit box->signal_contentChanged(text); // queued to the box when called off the GUI thread
         emit box->signal_titelChanged(titleTip());
     };
+    // The caller hears of the end of the showing its text went into: asked on the box's thread,
+    // after the text (a showing that has ended by then calls at once).
+    const auto tellWhenClosed = [&onClosed](CMessageBox* box) {
+        if (!onClosed)
+            return;
+        if (!box) {
+            onClosed();
+        } else if (QThread::currentThread() == box->thread()) {
+            box->callWhenClosed(std::move(onClosed));
+        } else {
+            QMetaObject::invokeMethod(
+                box, [box, f = std::move(onClosed)]() mutable { box->callWhenClosed(std::move(f)); },
+                Qt::QueuedConnection);
+        }
+    };
     CMessageBox* box = launcher.dialog();
     if (launcher.isDone()) {
         // Closed after an earlier showing: show the same box again with the new text.
         if (box)
             refill(box);
         launcher.exec();
+        tellWhenClosed(launcher.dialog());
     } else if (box) {
         // Showing right now: it takes the new text.
         refill(box);
+        tellWhenClosed(box);
     } else {
         // The first call builds the box with this text.
         launcher.exec();
+        tellWhenClosed(launcher.dialog());
     }
     return 0;
 }

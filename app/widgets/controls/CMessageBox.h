@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class CMessageBox;
@@ -41,7 +42,10 @@ public:
     static int show(QWidget* parent, const QString& text, const QString& title, int buttons);
     // The one shared informational box (title "Tip", one Confirm button): a call while it shows
     // replaces its text and returns at once; otherwise it shows it again. Any thread; returns 0.
-    static int showShared(const QString& text);
+    // `onClosed`, when given, is called once the showing that took the text has closed, however it
+    // closed (a button, Escape, the close button), whatever text it showed by then; on the GUI
+    // thread, at once when the box has closed already.
+    static int showShared(const QString& text, std::function<void()> onClosed = {});
     // True while any message box shows (the shared box at each of its showings). Marking triggers
     // are ignored while it is true.
     static bool isShowing();
@@ -78,10 +82,14 @@ private:
     bool press(int code);
     BoxRequest request();
     void releaseOpenCount();
+    // Calls `f` when this showing closes, or now when the box does not show (GUI thread).
+    void callWhenClosed(std::function<void()> f);
+    void callClosers();
 
     std::unique_ptr<Ui::CMessageBox> ui;
     int m_clickedCode = 0;
     int* m_clickedOut = nullptr;
     bool m_counted = false; // in s_openBoxes: from its showing until it hides (GUI thread)
+    std::vector<std::function<void()>> m_onClosed; // called when this showing closes (GUI thread)
     static std::atomic<int> s_openBoxes;
 };
