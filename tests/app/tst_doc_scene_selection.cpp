@@ -16,6 +16,8 @@
 #include "canvas/scene/DocView.h"
 #include "canvas/scene/ObjectListOps.h"
 #include "shape/Entities.h"
+#include "shape/GroupEntity.h"
+#include "shape/ImageEntity.h"
 #include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 #include "shell/CApp.h"
@@ -23,6 +25,8 @@
 #include "zurDI/ZurDoc.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +74,8 @@ private slots:
     void movedSelectionKeepsItsExtent_data();
     void movedSelectionKeepsItsExtent();
     void clickSelectsInTheDocument();
+    void selectionIsTheDocumentsAlone_data();
+    void selectionIsTheDocumentsAlone();
     void moveResizeRotate();
     void resizeOfZeroWidthScalesVertically();
     void removeObjects();
@@ -635,6 +641,53 @@ void TestDocSceneSelection::clickSelectsInTheDocument()
     // The rulers shade the selection.
     QVERIFY(sameRect(canvas.view.ruler()->horizontalBar()->selectionRange(), QRectF(-5, -5, 30, 10)));
     canvas.click(QPointF(50, 50));
+    QVERIFY(canvas.selected().empty());
+}
+
+void TestDocSceneSelection::selectionIsTheDocumentsAlone_data()
+{
+    QTest::addColumn<ShapePtr>("shape");
+    QTest::newRow("rectangle") << ShapePtr(centredRect(0, 0, 10, 10));
+    auto group = std::make_shared<GroupEntity>("group");
+    group->changeSubShapeList(ShapeList {centredRect(0, 0, 10, 10), centredRect(3, 3, 4, 4)});
+    QTest::newRow("group") << ShapePtr(group);
+    QImage grey(40, 20, QImage::Format_RGB32);
+    grey.fill(Qt::darkGray);
+    auto picture = std::make_shared<ImageEntity>("picture");
+    picture->changeOriginalImage(utils::Image::fromQImage(grey, 25.4, 25.4)); // 40 x 20 mm
+    QTest::newRow("picture") << ShapePtr(picture);
+    QTest::newRow("delay") << ShapePtr(std::make_shared<TimerEntity>("delay"));
+}
+
+void TestDocSceneSelection::selectionIsTheDocumentsAlone()
+{
+    // Of every kind of canvas object, and of the handles its selection shows: clicks (Ctrl
+    // toggling in Qt's own selection) and a selection area over the whole scene leave Qt's
+    // selection empty. The clicks select in the document; the area changes nothing.
+    QFETCH(ShapePtr, shape);
+    kit::CanvasFixture canvas;
+    const ShapePtr other = centredRect(60, 0, 4, 4);
+    canvas.doc->addShape(ShapeList {shape, other});
+    const QSharedPointer<InteractiveObject> object = canvas.object(shape);
+    QVERIFY(object);
+    const QPointF inside = object->sceneRect().center();
+    canvas.click(inside);
+    QCOMPARE(canvas.selected(), ShapeList {shape});
+    QCOMPARE(canvas.scene->selectedItems(), QList<QGraphicsItem*>());
+    canvas.click(inside, Qt::ControlModifier);
+    QCOMPARE(canvas.selected(), ShapeList {shape});
+    QCOMPARE(canvas.scene->selectedItems(), QList<QGraphicsItem*>());
+    QVERIFY(!object->handleItems().empty());
+
+    QPainterPath everything;
+    everything.addRect(canvas.scene->itemsBoundingRect().adjusted(-1, -1, 1, 1));
+    canvas.scene->setSelectionArea(everything, Qt::IntersectsItemBoundingRect);
+    QCOMPARE(canvas.scene->selectedItems(), QList<QGraphicsItem*>());
+    QCOMPARE(canvas.selected(), ShapeList {shape});
+    canvas.click(QPointF(60, 0), Qt::ShiftModifier);
+    QCOMPARE(canvas.selected(), (ShapeList {shape, other}));
+    QCOMPARE(canvas.scene->selectedItems(), QList<QGraphicsItem*>());
+    canvas.click(QPointF(30, 40));
     QVERIFY(canvas.selected().empty());
 }
 

@@ -101,7 +101,8 @@ void TestObjectFactory::factoryTable()
     QCOMPARE(object->type(), itemType);
     QVERIFY(!object->parentItem());
     QVERIFY(!object->scene());
-    QVERIFY(object->flags() & QGraphicsItem::ItemIsSelectable);
+    // The document holds the selection: no object is selectable in Qt's sense.
+    QVERIFY(!(object->flags() & QGraphicsItem::ItemIsSelectable));
 
     // The caller binds the document's entity; the object then shows it.
     auto polyline = std::make_shared<PolylineEntity>("p");

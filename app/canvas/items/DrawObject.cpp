@@ -23,7 +23,6 @@
 DrawObject::DrawObject(QGraphicsItem* parent)
     : InteractiveObject(parent)
 {
-    setFlag(QGraphicsItem::ItemIsSelectable, true);
     setZValue(1);
 }
 

@@ -16,8 +16,6 @@
 ImageAbstractObject::ImageAbstractObject(QGraphicsItem* parent, int iconWidth, int iconHeight)
     : InteractiveObject(parent)
 {
-    // Selectable like every canvas object; the entity's flag is the selection that counts.
-    setFlag(QGraphicsItem::ItemIsSelectable, true);
     setHandleMask(0);
     m_iconItem = new PictureCollisionItem(this, -1, iconWidth, iconHeight);
     m_iconItem->show();

@@ -1,7 +1,6 @@
 #include "InteractiveObject.h"
 
 #include "BoundrayCollisionItem.h"
-#include "ControlPointCollisionItem.h"
 #include "PaintedPlaces.h"
 #include "PictureCollisionItem.h"
 #include "VertexCollisionItem.h"
@@ -83,9 +82,9 @@ InteractiveObject::InteractiveObject(QGraphicsItem* parent)
         return p;
     }();
     setPen(hairline);
-    // One change of the flags, not three: each change is a notice through itemChange.
-    setFlags((flags() & ~(QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable))
-             | QGraphicsItem::ItemSendsGeometryChanges);
+    // Neither movable nor selectable in Qt's sense: the tools move objects, and the selection is
+    // the document's (ShapeEntity::isSelected), shown by the object's handles.
+    setFlags(QGraphicsItem::ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
     QGraphicsItem::prepareGeometryChange();
 }
@@ -370,8 +369,6 @@ QVariant InteractiveObject::itemChange(GraphicsItemChange change, const QVariant
         if (ItemHost* host = itemHostOf(this))
             host->objectRestacked(this);
         break;
-    case ItemSelectedChange:
-        return false;
     default:
         break;
     }
@@ -685,22 +682,6 @@ QPointF InteractiveObject::controlPoint(int key, bool* found)
     if (found)
         *found = it != m_handles.end();
     return it != m_handles.end() ? it->second.anchor : QPointF(0, 0);
-}
-
-void InteractiveObject::selectControlPoint(int id, bool exclusive)
-{
-    for (const auto& entry : m_handles) {
-        auto* point = dynamic_cast<ControlPointCollisionItem*>(entry.second.item);
-        if (!point)
-            continue;
-        if (point->id() == id) {
-            point->QGraphicsItem::setSelected(true);
-            if (!exclusive)
-                return;
-        } else if (exclusive) {
-            point->QGraphicsItem::setSelected(false);
-        }
-    }
 }
 
 void InteractiveObject::setHandleEnabled(int bit, bool on)

@@ -77,7 +77,6 @@ public:
     virtual QPointF handlePosition(int id, bool* found);
     // The anchor stored for a handle key: for frame handles the fixed point of their drag.
     virtual QPointF controlPoint(int key, bool* found);
-    virtual void selectControlPoint(int id, bool exclusive);
     // One step of a handle drag (100: the body) from the press point to the current point.
     virtual void dragHandle(int id, const QPointF& from, const QPointF& to, const QPointF* pivot);
     virtual void dragNode(int id, const QPointF& from, const QPointF& to, int flag);

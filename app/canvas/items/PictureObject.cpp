@@ -37,7 +37,6 @@ PictureObject::PictureObject(QGraphicsItem* parent)
     : InteractiveObject(parent)
     , m_entity(newPictureEntity())
 {
-    setFlag(QGraphicsItem::ItemIsSelectable, true);
     setObjectName(QString::fromStdString(m_entity->getName()));
     // Scale and rotate handles only: a picture is not skewed.
     for (int bit = 12; bit <= 15; ++bit)

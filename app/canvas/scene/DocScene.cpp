@@ -1047,8 +1047,6 @@ void DocScene::arrayShapes(ShapeList shapes, const ArrayParam& param, bool inner
         DocSceneActionGroup group(this, sel);
         const ShapeList before = shapes;
         picturesRefused = m_doc->arrayShape(shapes, param, inner) == kErrMemoryNotEnough;
-        for (const QSharedPointer<InteractiveObject>& object : sel)
-            object->QGraphicsItem::setSelected(false);
         // The copies get names of their own; the user's names of the originals stay.
         ObjectNamer names(m_doc.get());
         for (const ShapePtr& shape : shapes) {

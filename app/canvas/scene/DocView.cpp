@@ -1005,13 +1005,12 @@ bool DocView::paintSmallRegion(const QRegion& region)
     QStyleOptionGraphicsItem option;
     for (const ItemDrawing& drawing : drawings) {
         QGraphicsItem* item = drawing.item;
-        // The style state as Qt sets it, but for the hover state, which no canvas item draws.
+        // The style state as Qt sets it, but for the hover and selected states, which no canvas
+        // item draws (the selection is the document's; no item is selectable in Qt's sense).
         const QRectF brect = item->boundingRect();
         option.state = QStyle::State_None;
         option.rect = brect.toRect();
         option.exposedRect = brect;
-        if (item->isSelected())
-            option.state |= QStyle::State_Selected;
         if (item->isEnabled())
             option.state |= QStyle::State_Enabled;
         if (item->hasFocus())

@@ -196,7 +196,6 @@ void PickTool::updateHover(Scene* scene)
     int id = -1;
     if (m_target) {
         id = m_target->handleAt(currentPoint());
-        m_target->selectControlPoint(id, true);
         // One view pixel of slack around the frame, so that a thin object can still be grabbed.
         const double pixel = viewSceneLength(scene->view(), 1);
         const QRectF r = m_target->sceneRect().normalized().adjusted(-pixel, -pixel, pixel, pixel);
