@@ -2262,10 +2262,10 @@ void TestDrawnObjects::pathArrows()
 void TestDrawnObjects::objectNames()
 {
     // Types of their own: the counters live as long as the process.
-    QCOMPARE(makeObjectName(QStringLiteral("Shape"), 201), QStringLiteral("Shape1"));
-    QCOMPARE(makeObjectName(QStringLiteral("Shape"), 201), QStringLiteral("Shape2"));
-    QCOMPARE(makeObjectName(QStringLiteral("Other"), 202), QStringLiteral("Other1"));
-    QCOMPARE(makeObjectName(QStringLiteral("Shape"), 201), QStringLiteral("Shape3"));
+    QCOMPARE(nextObjectNumber(201), 1);
+    QCOMPARE(nextObjectNumber(201), 2);
+    QCOMPARE(nextObjectNumber(202), 1);
+    QCOMPARE(nextObjectNumber(201), 3);
     QCOMPARE(nextObjectNumber(202), 2);
     QVERIFY(near(degToRad(180), 3.14159, 1e-4));
     QVERIFY(isDragPreviewEnabled());

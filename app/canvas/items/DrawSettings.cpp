@@ -56,11 +56,6 @@ int nextObjectNumber(int type)
     return ++objectNumbers()[type];
 }
 
-QString makeObjectName(const QString& prefix, int type)
-{
-    return prefix + QString::number(nextObjectNumber(type));
-}
-
 namespace {
 
 // Adds to `numbers` the number each name under `shapes` (group members too) ends `prefix` with:

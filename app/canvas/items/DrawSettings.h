@@ -26,8 +26,6 @@ bool isDragPreviewEnabled();
 // The next running number of a shape type: 1 on the first call for the type, then one more on
 // every call. One sequence per type for the life of the process.
 int nextObjectNumber(int type);
-// The prefix followed by the type's next running number ("Rectangle" -> "Rectangle3").
-QString makeObjectName(const QString& prefix, int type);
 
 // Names the shapes one change adds to a document: a new shape and every copy (arrays, Apply copy,
 // paste, ...) take a prefix followed by the type's next running number whose name no shape of the
