@@ -1646,27 +1646,42 @@ void TstObjList::transformCopiesShowAtOnce()
 // session's running numbers give next, as a document saved in another session does: each new row
 // of the list shows a name of its own, the type's name and a number, that no shape of the
 // document held, a group's members included; the originals keep their names.
-enum class CopyWay { ApplyCopy, Array, RectangularArray, CircularArray, Paste, PasteTwice, VisionFill, NewShape };
+enum class CopyWay {
+    ApplyCopy,
+    Array,
+    RectangularArray,
+    CircularArray,
+    Paste,
+    PasteTwice,
+    VisionFill,
+    NewShape,
+    ContourOutside,
+    ContourBothSides
+};
 Q_DECLARE_METATYPE(CopyWay)
 
 void TstObjList::copiesTakeNamesNoShapeHolds_data()
 {
     QTest::addColumn<CopyWay>("way");
     QTest::addColumn<int>("added");
-    QTest::newRow("transform Apply copy") << CopyWay::ApplyCopy << 1;
-    QTest::newRow("array 2 x 2") << CopyWay::Array << 3;
-    QTest::newRow("rectangular array 2 x 2") << CopyWay::RectangularArray << 3;
-    QTest::newRow("circular array of 3") << CopyWay::CircularArray << 2;
-    QTest::newRow("copy and paste") << CopyWay::Paste << 1;
-    QTest::newRow("paste twice") << CopyWay::PasteTwice << 2;
-    QTest::newRow("vision fill copy") << CopyWay::VisionFill << 1;
-    QTest::newRow("new shape") << CopyWay::NewShape << 1;
+    QTest::addColumn<int>("kind"); // the shape type of what is added
+    QTest::newRow("transform Apply copy") << CopyWay::ApplyCopy << 1 << int(kShapeEllipse);
+    QTest::newRow("array 2 x 2") << CopyWay::Array << 3 << int(kShapeEllipse);
+    QTest::newRow("rectangular array 2 x 2") << CopyWay::RectangularArray << 3 << int(kShapeEllipse);
+    QTest::newRow("circular array of 3") << CopyWay::CircularArray << 2 << int(kShapeEllipse);
+    QTest::newRow("copy and paste") << CopyWay::Paste << 1 << int(kShapeEllipse);
+    QTest::newRow("paste twice") << CopyWay::PasteTwice << 2 << int(kShapeEllipse);
+    QTest::newRow("vision fill copy") << CopyWay::VisionFill << 1 << int(kShapeEllipse);
+    QTest::newRow("new shape") << CopyWay::NewShape << 1 << int(kShapeEllipse);
+    QTest::newRow("contour outside") << CopyWay::ContourOutside << 1 << int(kShapePolyline);
+    QTest::newRow("contour on both sides") << CopyWay::ContourBothSides << 2 << int(kShapePolyline);
 }
 
 void TstObjList::copiesTakeNamesNoShapeHolds()
 {
     QFETCH(CopyWay, way);
     QFETCH(int, added);
+    QFETCH(int, kind);
     newDocument();
     const QString prefix = Translate::shapeTypeName(kShapeEllipse);
     const int next = nextObjectNumber(kShapeEllipse) + 1;
@@ -1690,10 +1705,14 @@ void TstObjList::copiesTakeNamesNoShapeHolds()
     QCOMPARE(m_list->itemCount(), 3);
 
     // The dialogs as a user fills them: a few real copies; "Save changes?" is answered No.
-    DialogAnswerHook::setForTests([](const BoxRequest& r) {
+    DialogAnswerHook::setForTests([way](const BoxRequest& r) {
         if (r.kind != BoxRequest::Dialog)
             return int((r.buttons & CMessageBox::No) ? CMessageBox::No : CMessageBox::Ok);
-        if (auto* dialog = qobject_cast<ArrayDialog*>(r.box)) {
+        if (auto* outside = r.box->findChild<QCheckBox*>(QStringLiteral("checkBox_Outside"))) {
+            outside->setChecked(true);
+            r.box->findChild<QCheckBox*>(QStringLiteral("checkBox_Inside"))
+                ->setChecked(way == CopyWay::ContourBothSides);
+        } else if (auto* dialog = qobject_cast<ArrayDialog*>(r.box)) {
             dialog->findChild<QRadioButton*>(QStringLiteral("radio_rect"))->click();
             for (const char* count : {"edit_rect_horCount", "edit_rect_verCount"})
                 dialog->findChild<CNumberDoubleEdit*>(QLatin1String(count))->setValue(2);
@@ -1740,6 +1759,10 @@ void TstObjList::copiesTakeNamesNoShapeHolds()
     case CopyWay::NewShape:
         m_scene->addObject(QSharedPointer<CircleObject>::create(nullptr), true);
         break;
+    case CopyWay::ContourOutside:
+    case CopyWay::ContourBothSides:
+        m_window->docViewDock()->on_slot_othersAct(idOf(MainActionId::Offset));
+        break;
     }
     QCOMPARE(m_list->itemCount(), 3 + added);
     QCOMPARE(rowsDiffer(*m_list, *m_scene), QString());
@@ -1751,7 +1774,8 @@ void TstObjList::copiesTakeNamesNoShapeHolds()
         shown << fullName(m_list->rowWidget(i));
     }
     QCOMPARE(shown.mid(0, 3), (QStringList {held[0], held[1], held[3]}));
-    const QRegularExpression defaultName(QRegularExpression::escape(prefix) + QStringLiteral("[1-9][0-9]*"));
+    const QRegularExpression defaultName(QRegularExpression::escape(Translate::shapeTypeName(quint8(kind)))
+                                         + QStringLiteral("[1-9][0-9]*"));
     QStringList taken = held;
     for (const QString& name : shown.mid(3)) {
         QVERIFY2(defaultName.match(name).capturedLength() == name.size(), qPrintable(name));

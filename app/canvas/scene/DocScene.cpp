@@ -1198,6 +1198,11 @@ void DocScene::contourSelected(float distance, bool, int, int joint, int sides)
         for (size_t i = 0; i < results.size() && i < sources.size(); ++i)
             if (results[i] && sources[i])
                 copyMarkValues(*sources[i], *results[i], true);
+        // A contour is a new shape: it takes a name no shape holds, not its source's.
+        ObjectNamer names(m_doc.get());
+        for (const ShapePtr& shape : results)
+            if (shape)
+                names.nameCopy(*shape);
         if (!results.empty())
             m_doc->notifyShapeChanged(results);
     }
