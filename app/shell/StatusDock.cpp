@@ -45,6 +45,9 @@ StatusDock::StatusDock(QWidget* parent)
     ui->label_user->setText(Translate::userDisplayName(UserPermission::currentUser()));
     setScaledMinimumWidth(ui->widget_msg, 200);
     setScaledMinimumWidth(ui->label_position, 100);
+    // The longest marking time (the controller counts up to 2^32 - 1 microseconds, "1:11:34:967")
+    // needs the time field's whole 80 px: the field keeps them at every width of the window.
+    ui->edit_Time->setMinimumWidth(ui->edit_Time->maximumWidth());
     if (CApp* app = CApp::instance()) {
         if (MesObject* mes = app->mesObject()) {
             connect(mes, &MesObject::signal_devMarkDataChanged, this, &StatusDock::slot_devMarkDataChanged);

@@ -1306,15 +1306,15 @@
     </message>
     <message>
         <source>光源</source>
-        <translation>Light source</translation>
+        <translation>Light</translation>
     </message>
     <message>
         <source>蓝光</source>
-        <translation>Blue light</translation>
+        <translation>Blue</translation>
     </message>
     <message>
         <source>红光</source>
-        <translation>Red light</translation>
+        <translation>Red</translation>
     </message>
     <message>
         <source>材质名称</source>

@@ -31,6 +31,7 @@
 #include "shell/CPenMgrDock.h"
 #include "shell/DocViewDock.h"
 #include "shell/MainWindowKEV.h"
+#include "shell/StatusDock.h"
 #include "widgets/controls/BoxRequest.h"
 #include "widgets/controls/CAction.h"
 #include "widgets/controls/CMenuToolButton.h"
@@ -49,6 +50,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -62,6 +64,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -78,6 +81,9 @@ void languageRows()
     QTest::newRow("Chinese") << "tr_chs";
     QTest::newRow("English") << "tr_en";
 }
+
+// The pen table's column of the light source.
+constexpr int kLightColumn = 4;
 
 PickTool* pickTool()
 {
@@ -101,8 +107,9 @@ int shownWidth(QLineEdit* edit)
 }
 
 // What of the texts and values under `root` does not show whole: a text needing more width than
-// its control gives it (labels, buttons, group titles, a list's current row, a number), or a
-// control reaching out at the side of `frame`, the part of the window that shows it.
+// its control gives it (labels, buttons, group titles, a list's current row, a number, a table's
+// column titles), or a control reaching out at the side of `frame`, the part of the window that
+// shows it.
 QStringList cutUnder(QWidget* root, const QRect& frame)
 {
     QStringList cut;
@@ -168,6 +175,26 @@ QStringList cutUnder(QWidget* root, const QRect& frame)
             const int needs = fm.horizontalAdvance(combo->currentText());
             if (needs > has)
                 report(combo, combo->currentText(), needs, has);
+        } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+            if (header->orientation() != Qt::Horizontal || !header->model())
+                continue;
+            for (int i = 0; i < header->count(); ++i) {
+                const QString text = header->model()->headerData(i, Qt::Horizontal).toString();
+                if (text.isEmpty() || header->isSectionHidden(i))
+                    continue;
+                // The label's room inside the section, as the header paints it.
+                QStyleOptionHeader option;
+                option.initFrom(header);
+                option.rect = QRect(header->sectionViewportPosition(i), 0, header->sectionSize(i), header->height());
+                option.section = i;
+                option.text = text;
+                option.orientation = Qt::Horizontal;
+                option.textAlignment = header->defaultAlignment();
+                const int has = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+                const int needs = fm.horizontalAdvance(text);
+                if (needs > has)
+                    report(header, text, needs, has);
+            }
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             if (group->title().isEmpty())
                 continue;
@@ -687,6 +714,99 @@ private slots:
         if (!cut.isEmpty())
             qWarning().noquote() << cut.join(QLatin1Char('\n'));
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("at %1 x %2:\n").arg(least.width()).arg(least.height())
+                                           + cut.join(QLatin1Char('\n'))));
+    }
+
+    // The status strip's marking time and the pen table's column titles, at the window's least
+    // width and at 1280 px, in the program's theme and in both languages: each shows whole.
+    void timeAndPenTitlesShowWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width"); // 0: the window's least
+        for (const char* language : {"tr_chs", "tr_en"})
+            for (int width : {0, 1280})
+                QTest::addRow("%s at %d", language, width) << QString::fromLatin1(language) << width;
+    }
+
+    void timeAndPenTitlesShowWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        qApp->setStyleSheet(ostrivane::Style_LoadQss(ostrivane::Theme_QssPath(QStringLiteral("main.qss"))));
+        setLanguage(language);
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        window->resize(width > 0 ? QSize(width, 800) : QSize(1, 1));
+        const auto restored = qScopeGuard([this] { window->resize(1400, 900); });
+        QTRY_VERIFY(settled());
+        QCoreApplication::processEvents();
+        if (width == 0)
+            QCOMPARE(window->size(), window->minimumSize());
+        StatusDock* strip = window->statusDock();
+        QVERIFY(strip && strip->isVisible());
+        auto* time = strip->findChild<QLineEdit*>(QStringLiteral("edit_Time"));
+        QVERIFY(time && time->isVisible());
+        QStringList cut;
+        // A run of 46 minutes, and the longest the controller counts (2^32 - 1 microseconds).
+        for (quint64 ms : {46 * 60000ull + 42431, 4294967ull}) {
+            time->setText(StatusDock::formatMarkTime(ms));
+            QCoreApplication::processEvents();
+            cut << cutUnder(time->parentWidget(), window->rect());
+        }
+        time->setText(StatusDock::formatMarkTime(0));
+
+        // The pen window as the main menu's entry opens it.
+        CAction command(window);
+        command.setValue(idOf(MainActionId::MaterialParameters));
+        connect(&command, SIGNAL(triggered(bool)), window, SLOT(slot_othersAct()));
+        command.trigger();
+        CPenMgrDock* pens = window->penMgrDock();
+        const auto closed = qScopeGuard([pens] { pens->close(); });
+        QVERIFY(pens->isVisible());
+        QCoreApplication::processEvents();
+        auto* table = pens->findChild<QTableWidget*>(QStringLiteral("tabWgt_penTable"));
+        QVERIFY(table && table->isVisible());
+        cut << cutUnder(table, QRect(table->mapTo(table->window(), QPoint(0, 0)), table->size()));
+        // The light column's cells, red and blue (the first pen turned blue for a moment, then
+        // back): the text each needs inside the margins the view paints it with.
+        const auto lightCells = [&] {
+            const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+            for (int row = 0; row < table->rowCount(); ++row) {
+                QTableWidgetItem* item = table->item(row, kLightColumn);
+                if (!item || item->text().isEmpty())
+                    continue;
+                QStyleOptionViewItem option;
+                option.initFrom(table->viewport());
+                option.rect = table->visualItemRect(item);
+                option.text = item->text();
+                option.features = QStyleOptionViewItem::HasDisplay;
+                const int has
+                    = table->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, table).width() - 2 * margin;
+                const int needs = table->fontMetrics().horizontalAdvance(item->text());
+                if (needs > has)
+                    cut << QStringLiteral("pen %1 \"%2\": needs %3 px, has %4")
+                               .arg(row)
+                               .arg(item->text())
+                               .arg(needs)
+                               .arg(has);
+            }
+        };
+        table->selectRow(0);
+        auto* blue = pens->findChild<QRadioButton*>(QStringLiteral("rb_blue"));
+        auto* red = pens->findChild<QRadioButton*>(QStringLiteral("rb_red"));
+        QVERIFY(blue && red);
+        QAbstractButton* was = red->isChecked() ? static_cast<QAbstractButton*>(red) : blue;
+        blue->click();
+        lightCells();
+        const QString blueText = table->item(0, kLightColumn)->text();
+        red->click();
+        lightCells();
+        QVERIFY(table->item(0, kLightColumn)->text() != blueText);
+        was->click();
+        if (!cut.isEmpty())
+            qWarning().noquote() << cut.join(QLatin1Char('\n'));
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("at %1 x %2:\n").arg(window->width()).arg(window->height())
                                            + cut.join(QLatin1Char('\n'))));
     }
 
