@@ -25,6 +25,7 @@
 //              bench/bench_hover folder grid|rings|roller N  (one drawing, in this process)
 #include "BenchCpuTimer.h"
 #include "BenchDrawings.h"
+#include "BenchLargeDrawing.h"
 #include "BenchMemory.h"
 #include "BenchShown.h"
 #include "GroupCounts.h"
@@ -64,22 +65,6 @@ namespace {
 constexpr int kMoves = 20;
 constexpr int kPaints = 5;
 
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 // Concentric circles about one centre, radii 0.2 mm and 1 µm more each.
 QByteArray ringsDxf(int count)
 {
@@ -92,72 +77,13 @@ QByteArray ringsDxf(int count)
 
 // ---- Whole paints beside the painter's floor ----------------------------------------------------
 
-// The points of `in` that a polyline within `tolerance` of it keeps (Douglas-Peucker).
-void simplified(const std::vector<QPointF>& in, double tolerance, QPolygonF& out)
-{
-    out.clear();
-    if (in.size() < 3) {
-        out = QPolygonF(QVector<QPointF>(in.begin(), in.end()));
-        return;
-    }
-    std::vector<char> keep(in.size(), 0);
-    keep.front() = keep.back() = 1;
-    std::vector<std::pair<size_t, size_t>> spans {{0, in.size() - 1}};
-    while (!spans.empty()) {
-        const auto [a, b] = spans.back();
-        spans.pop_back();
-        const QPointF d = in[b] - in[a];
-        const double length = std::hypot(d.x(), d.y());
-        double far = -1;
-        size_t at = a;
-        for (size_t i = a + 1; i < b; ++i) {
-            const QPointF e = in[i] - in[a];
-            const double off
-                = length > 0 ? std::fabs(d.x() * e.y() - d.y() * e.x()) / length : std::hypot(e.x(), e.y());
-            if (off > far) {
-                far = off;
-                at = i;
-            }
-        }
-        if (far > tolerance) {
-            keep[at] = 1;
-            spans.push_back({a, at});
-            spans.push_back({at, b});
-        }
-    }
-    for (size_t i = 0; i < in.size(); ++i)
-        if (keep[i])
-            out << in[i];
-}
-
 // Whole paints of the drawing (a zoom step, a pan, a first showing) beside the floor: a plain
 // QPainter drawing of the same outlines flattened beforehand to a quarter pixel at the view's
 // scale, in the same pen, in this run. Then the process's peak against the import's.
 void wholePaintsBesideFloor(InteractiveObject* object, const QTransform& device, const QSize& size, double importPeakMb)
 {
-    const double pixels = QStyleOptionGraphicsItem::levelOfDetailFromTransform(device);
-    std::vector<QPolygonF> floor;
     size_t floorPoints = 0;
-    {
-        std::vector<QPointF> points;
-        QPolygonF kept;
-        object->sdk_shape()->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
-            for (size_t g = 0; g < member.size(); ++g)
-                for (const PathConcept<PointF2d>& path : member.group(g).paths) {
-                    if (path.kind != kPathLine || path.points.empty())
-                        continue;
-                    points.clear();
-                    for (const PointF2d& p : path.points) {
-                        const PointF2d q = member.point(g, p);
-                        points.emplace_back(q.x(), q.y());
-                    }
-                    simplified(points, 0.25 / pixels, kept);
-                    floorPoints += size_t(kept.size());
-                    floor.push_back(kept);
-                }
-            return true;
-        });
-    }
+    const std::vector<QPolygonF> floor = floorOutlines(object, device, QRectF(), &floorPoints);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     const QPen pen(QColor(255, 0, 0), 0);
     const bool antialiased = !isAntialiasOff();
@@ -274,39 +200,14 @@ void runGestures(DocView& view, InteractiveObject* object, const char* label, do
 
 int runOne(const QString& folder, bool rings, int count, bool roller)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("bench_hover_%1.dxf").arg(count));
-    {
-        const QByteArray data = rings ? ringsDxf(count) : cadGridDxf(count);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) {
-            std::printf("cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
-    VectorParse parsed = parseVectorFile(path);
-    QFile::remove(path);
-    const double importPeakMb = double(statusKb("VmHWM:")) / 1024.0;
-    if (!parsed.group) {
-        std::printf("import failed, error 0x%x\n", unsigned(parsed.error));
+    ImportedDrawing drawing(folder, QStringLiteral("bench_hover_%1.dxf").arg(count),
+                            rings ? ringsDxf(count) : cadGridDxf(count));
+    if (!drawing.object)
         return 1;
-    }
-    const size_t members = parsed.group->members().size();
-    auto doc = std::make_shared<ZurDoc>();
-    Shown shown(doc);
-    DocView& view = shown.view;
-    DocScene& scene = shown.scene;
-    DrawToolInteractive::setCurrentSceneSource([&scene] { return &scene; });
-    if (!addVectorDrawing(doc, parsed.group, PointF2d())) {
-        std::printf("not placed: error 0x%x\n", unsigned(ZurDoc::lastImportError()));
-        return 1;
-    }
-    parsed = VectorParse();
-    scene.syncFromDoc({});
-    if (scene.objects().size() != 1) {
-        std::printf("%zu objects shown, one wanted\n", scene.objects().size());
-        return 1;
-    }
-    InteractiveObject* object = scene.objects().front().data();
+    InteractiveObject* object = drawing.object;
+    const size_t members = drawing.members;
+    const double importPeakMb = drawing.importPeakMb;
+    DocView& view = drawing.shown.view;
     const QRectF bounds = object->sceneBoundingRect();
     if (roller) {
         // Roller marking's page, at 259 % about the drawing's centre, as the window showed it.
@@ -321,7 +222,6 @@ int runOne(const QString& folder, bool rings, int count, bool roller)
                     double(view.zoomPercent()), double(statusKb("VmHWM:")) / 1024.0);
         runGestures(view, object, "roller", 0);
         std::printf("       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
-        DrawToolInteractive::setCurrentSceneSource({});
         return 0;
     }
     view.fitRect(bounds, 20);
@@ -386,7 +286,6 @@ int runOne(const QString& folder, bool rings, int count, bool roller)
     wholePaintsBesideFloor(object, device, image.size(), importPeakMb);
     runGestures(view, object, rings ? "rings" : "grid", wholeMs);
     std::printf("       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
-    DrawToolInteractive::setCurrentSceneSource({});
     return 0;
 }
 
