@@ -2,9 +2,12 @@
 // their pixels with their transparency, not their frames), before and after an ungroup and its
 // Undo, selected or not; and a large drawing's paint computes what the view can show and no more
 // (curves flattened for the scale they are shown at, members of a few pixels drawn as their frame), the
-// marked geometry untouched.
+// marked geometry untouched; zoomed in, a paint visits the members near the view alone, and a drag,
+// handle scale or rotation of a large drawing makes no outline of every member.
 #include "CanvasTestKit.h"
 #include "GroupCounts.h"
+#include "Near.h"
+#include "Shapes.h"
 #include "TestRun.h"
 #include "canvas/items/DrawSettings.h"
 #include "canvas/items/GroupObject.h"
@@ -21,6 +24,7 @@
 #include "zurDI/ZurClientProcess.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QGraphicsPathItem>
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -28,6 +32,9 @@
 
 #include <cmath>
 #include <memory>
+
+using quorix::test::rangeOf;
+using quorix::test::sameRect;
 
 namespace {
 
@@ -193,6 +200,8 @@ private slots:
     void wholePaintFlattensForItsScale_data();
     void wholePaintFlattensForItsScale();
     void membersOfAFewPixelsAreTheirFrames();
+    void dragOfALargeDrawingOutlinesNoMember_data();
+    void dragOfALargeDrawingOutlinesNoMember();
 };
 
 void TestGroupPainting::initTestCase()
@@ -411,8 +420,11 @@ void TestGroupPainting::wholePaintFlattensForItsScale()
     canvas.view.centerOn(object->sceneBoundingRect().center());
     const size_t marked = markedPoints(*group->clone(false));
 
-    const QTransform device = object->deviceTransform(canvas.view.viewportTransform());
-    QImage shown(canvas.view.viewport()->size(), QImage::Format_RGB32);
+    // A picture that holds the whole drawing: every member shows in it.
+    const QTransform onView = object->deviceTransform(canvas.view.viewportTransform());
+    const QRect whole = onView.mapRect(object->boundingRect()).toAlignedRect().adjusted(-4, -4, 4, 4);
+    const QTransform device = onView * QTransform::fromTranslate(-whole.left(), -whole.top());
+    QImage shown(whole.size(), QImage::Format_RGB32);
     const auto built = [&group] {
         std::vector<bool> out;
         for (const ShapePtr& member : group->members())
@@ -496,6 +508,94 @@ void TestGroupPainting::membersOfAFewPixelsAreTheirFrames()
     const QTransform closer = object->deviceTransform(canvas.view.viewportTransform());
     paintWhole(*object, closer, shown);
     QVERIFY(counts.members > 0);
+}
+
+void TestGroupPainting::dragOfALargeDrawingOutlinesNoMember_data()
+{
+    QTest::addColumn<QString>("by"); // what the press takes: the body, a corner handle, a rotate handle
+    QTest::newRow("body") << QStringLiteral("body");
+    QTest::newRow("corner scale") << QStringLiteral("corner");
+    QTest::newRow("rotation") << QStringLiteral("rotate");
+}
+
+void TestGroupPainting::dragOfALargeDrawingOutlinesNoMember()
+{
+    // The ghost of a drawing of many members shows where they lie, made once for the drag: no
+    // step makes every member's outline (at 269,577 members each step cost seconds and the
+    // outline gigabytes). The drop lands the drawing where it was dropped.
+    QFETCH(QString, by);
+    kit::CanvasFixture canvas(1.5, QSize(600, 600));
+    canvas.scene->setOriginVisible(false);
+    const std::shared_ptr<GroupEntity> group = importedGrid(500, 1.0, 8.0); // 1,500 members, 160 x 200 mm
+    QVERIFY(group);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object && object->drawsMemberByMember());
+    const size_t members = group->members().size();
+    const QRectF first = rangeOf(group->members().front()); // a circle
+    const QPointF onFirst(first.right(), first.center().y());
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
+    canvas.click(onFirst);
+    QVERIFY(group->isSelected());
+    QPoint start = canvas.px(onFirst);
+    if (by == QLatin1String("corner")) {
+        start = canvas.handlePixel(object, 4);
+    } else if (by == QLatin1String("rotate")) {
+        object->setAltHandles(true);
+        start = canvas.handlePixel(object, 9);
+    }
+    QVERIFY(start.x() >= 0);
+    const QRectF bounds = object->sceneBoundingRect();
+    std::vector<PointF2d> before;
+    for (const PathsConcept& g : group->getLogicPath().groups)
+        for (const PathF2d& p : g.paths)
+            before.insert(before.end(), p.points.begin(), p.points.end());
+    const int steps = canvas.undoSteps();
+
+    canvas.pressPx(start);
+    {
+        const kit::GroupCounts counts(object.data());
+        const QPoint end = start + QPoint(24, 18);
+        for (int i = 1; i <= 3; ++i)
+            canvas.moveHeldPx(start + (end - start) * i / 3);
+        QVERIFY2(counts.visits < members,
+                 qPrintable(QStringLiteral("%1 members visited by three steps of %2").arg(counts.visits).arg(members)));
+    }
+    const QPoint end = start + QPoint(24, 18);
+    const QGraphicsPathItem* ghost = object->ghost();
+    QVERIFY(ghost);
+    QVERIFY2(size_t(ghost->path().elementCount()) < members,
+             qPrintable(QStringLiteral("a ghost of %1 elements").arg(ghost->path().elementCount())));
+    const QRectF ghostRect = ghost->path().boundingRect();
+    canvas.releasePx(end);
+    QCOMPARE(canvas.undoSteps(), steps + 1);
+    QVERIFY(!object->ghost());
+    const QRectF after = object->sceneBoundingRect();
+    if (by == QLatin1String("body")) {
+        // Moved by what the pointer moved, every point of the job alike.
+        const QPointF d = canvas.sceneAt(end) - canvas.sceneAt(start);
+        QVERIFY(sameRect(ghostRect, bounds.translated(d), 0.01));
+        QVERIFY(sameRect(after, bounds.translated(d), 0.01));
+        size_t i = 0;
+        for (const PathsConcept& g : group->getLogicPath().groups)
+            for (const PathF2d& p : g.paths)
+                for (const PointF2d& q : p.points) {
+                    QVERIFY(i < before.size());
+                    // The document moves by the float distance the tool hands it.
+                    QVERIFY(std::fabs(q.x() - before[i].x() - d.x()) < 1e-4
+                            && std::fabs(q.y() - before[i].y() - d.y()) < 1e-4);
+                    ++i;
+                }
+        QCOMPARE(i, before.size());
+    } else if (by == QLatin1String("corner")) {
+        // The ghost showed the rectangle the drawing was scaled to.
+        QVERIFY(sameRect(ghostRect, after, 0.01));
+        QVERIFY(!sameRect(after, bounds, 1.0));
+    } else {
+        QVERIFY(!sameRect(after, bounds, 1.0));
+        QVERIFY(ghostRect.contains(after.center()));
+    }
+    QCOMPARE(markedPoints(*group), before.size());
 }
 
 int main(int argc, char** argv)

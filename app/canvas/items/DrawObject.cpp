@@ -284,6 +284,8 @@ void DrawObject::removeGhost()
         m_ghost->scene()->removeItem(m_ghost);
     delete m_ghost;
     m_ghost = nullptr;
+    m_ghostOutline = QPainterPath();
+    m_ghostOutlined = false;
 }
 
 int DrawObject::beginPreview()
@@ -308,19 +310,28 @@ int DrawObject::endPreview()
     return 1;
 }
 
+QPainterPath DrawObject::ghostOutline() const
+{
+    return shape();
+}
+
 QGraphicsPathItem* DrawObject::ghost() const
 {
     if (m_ghost && !m_ghostOutlined) {
-        m_ghost->setPath(shape());
+        m_ghostOutline = ghostOutline();
         m_ghostOutlined = true;
+        m_ghost->setPath(m_ghostOutline);
     }
     return m_ghost;
 }
 
 int DrawObject::reshapeGhost(const QTransform& t)
 {
-    m_ghost->setPath(t.map(shape()));
-    m_ghostOutlined = true;
+    if (!m_ghostOutlined) {
+        m_ghostOutline = ghostOutline();
+        m_ghostOutlined = true;
+    }
+    m_ghost->setPath(t.map(m_ghostOutline));
     return 0;
 }
 

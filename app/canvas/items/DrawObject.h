@@ -59,11 +59,13 @@ public:
 
     const std::vector<CollisionItem*>& pathArrows() const { return m_pathArrows; }
     // The ghost of the running drag, null between drags. Its item comes at the start of the drag,
-    // its outline (the object's shape, which is all of a large drawing) at the first drag step or
-    // here: a click that drags nothing makes none.
+    // its outline (ghostOutline) at the first drag step or here, once for the drag: a click that
+    // drags nothing makes none, and each step maps the same outline.
     QGraphicsPathItem* ghost() const;
 
 protected:
+    // What the ghost draws, untransformed: the object's outline.
+    virtual QPainterPath ghostOutline() const;
     // Draws the paths at full detail, the pen, brush and anti-aliasing set and kept by paint.
     virtual void paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* option);
 
@@ -75,6 +77,7 @@ private:
 
     std::vector<CollisionItem*> m_pathArrows;
     QGraphicsPathItem* m_ghost = nullptr;
-    // Whether the ghost's item holds its outline yet.
+    // The running drag's ghostOutline(), made at its first read; whether it is made.
+    mutable QPainterPath m_ghostOutline;
     mutable bool m_ghostOutlined = false;
 };

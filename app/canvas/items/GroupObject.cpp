@@ -977,6 +977,21 @@ QPainterPath GroupObject::shape() const
     return all;
 }
 
+QPainterPath GroupObject::ghostOutline() const
+{
+    // Placing a drawing of many members needs where they lie, not each one's outline (which
+    // would cost every step of the drag a whole paint and more, and hold the drawing twice).
+    if (!m_memberwise || m_index.drawnCount() <= kGhostBoxes)
+        return DrawObject::ghostOutline();
+    std::vector<QRectF> boxes;
+    m_index.coarseBoxes(kGhostBoxes, boxes);
+    const QPointF offset = builtTranslation() - m_indexedAt;
+    QPainterPath outline;
+    for (const QRectF& box : boxes)
+        outline.addRect(box.translated(offset));
+    return outline;
+}
+
 bool GroupObject::contains(const QPointF& point) const
 {
     // QGraphicsItem's: the whole outline's fill holds the point.

@@ -102,7 +102,12 @@ public:
     // The observer of every group from now on; null (as in the program) for none.
     static void setObserverForTests(Observer* observer);
 
+    // A drag's ghost of a drawing of more members than this draws where they lie (the
+    // rectangles of the index's coarsest level of no more than this many), not their outlines.
+    static constexpr size_t kGhostBoxes = 1024;
+
 protected:
+    QPainterPath ghostOutline() const override;
     void rebuildPathCache() override;
     void paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* option) override;
 

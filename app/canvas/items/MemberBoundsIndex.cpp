@@ -112,6 +112,26 @@ void MemberBoundsIndex::finish()
     }
 }
 
+void MemberBoundsIndex::coarseBoxes(size_t most, std::vector<QRectF>& out) const
+{
+    const auto rect = [](const Box& b) {
+        return QRectF(QPointF(double(b.left), double(b.top)), QPointF(double(b.right), double(b.bottom)));
+    };
+    if (m_leaves.empty())
+        return;
+    if (m_leaves.size() <= most) {
+        for (const Leaf& leaf : m_leaves)
+            out.push_back(rect(leaf.box));
+        return;
+    }
+    for (const std::vector<Box>& level : m_levels)
+        if (level.size() <= most) {
+            for (const Box& box : level)
+                out.push_back(rect(box));
+            return;
+        }
+}
+
 template <class F> void MemberBoundsIndex::forLeavesMeeting(const QRectF& rect, const F& f) const
 {
     if (m_levels.empty())

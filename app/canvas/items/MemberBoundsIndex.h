@@ -41,6 +41,10 @@ public:
     // The same, but the members whose box is narrower and lower than `least` go to `small` as
     // their boxes (in no set order) instead of to `out`.
     void membersMeeting(const QRectF& rect, double least, std::vector<uint32_t>& out, std::vector<QRectF>& small) const;
+    // The boxes of the finest level of the tree (the members' own boxes first) that has no more
+    // than `most` of them: where the members lie, in at most `most` rectangles that hold them
+    // all. Nothing when even the root's level has more (`most` 0) or no member draws.
+    void coarseBoxes(size_t most, std::vector<QRectF>& out) const;
     // Whether the index is the one the rectangles `exact` (every member's, in order; `drawn` says
     // which draw) give, once moved by `offset` within `slack`: each drawn member in one leaf whose
     // box holds its rectangle and is that rectangle rounded outwards, no other member, and every
