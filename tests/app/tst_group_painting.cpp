@@ -200,6 +200,8 @@ private slots:
     void wholePaintFlattensForItsScale_data();
     void wholePaintFlattensForItsScale();
     void membersOfAFewPixelsAreTheirFrames();
+    void zoomedInPaintVisitsTheMembersInView_data();
+    void zoomedInPaintVisitsTheMembersInView();
     void dragOfALargeDrawingOutlinesNoMember_data();
     void dragOfALargeDrawingOutlinesNoMember();
 };
@@ -508,6 +510,53 @@ void TestGroupPainting::membersOfAFewPixelsAreTheirFrames()
     const QTransform closer = object->deviceTransform(canvas.view.viewportTransform());
     paintWhole(*object, closer, shown);
     QVERIFY(counts.members > 0);
+}
+
+void TestGroupPainting::zoomedInPaintVisitsTheMembersInView_data()
+{
+    QTest::addColumn<double>("zoom"); // times the scale that shows the drawing whole
+    QTest::newRow("4 times") << 4.0;
+    QTest::newRow("16 times") << 16.0;
+}
+
+void TestGroupPainting::zoomedInPaintVisitsTheMembersInView()
+{
+    // A zoom drops the view's cached picture of the drawing and Qt asks for all of it again;
+    // the paint draws what the view shows. Before, it made the pieces of every member.
+    QFETCH(double, zoom);
+    constexpr double kWhole = 1.5; // pixels a mm: the drawing in the view
+    kit::CanvasFixture canvas(kWhole, QSize(400, 400));
+    canvas.scene->setOriginVisible(false);
+    const std::shared_ptr<GroupEntity> group = importedGrid(600, 1.0, 8.0); // 160 x 240 mm
+    QVERIFY(group);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object && object->drawsMemberByMember());
+    const QPointF centre = object->sceneBoundingRect().center();
+    canvas.view.centerOn(centre);
+    (void)shown(canvas);
+    QCoreApplication::processEvents();
+
+    const size_t visits = object->memberVisitsForTests();
+    canvas.view.setTransform(QTransform::fromScale(kWhole * zoom, -kWhole * zoom));
+    canvas.view.centerOn(centre);
+    const QImage image = canvas.view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const size_t visited = object->memberVisitsForTests() - visits;
+    // The members whose range, placed by the group, meets the view with a few pixels about it.
+    const QRectF view = object->mapFromScene(canvas.view.mapToScene(canvas.view.viewport()->rect().adjusted(-4, -4, 4, 4)))
+                            .boundingRect();
+    const QPointF placed(group->getMatrix().m[4], group->getMatrix().m[5]); // the import places by a move
+    size_t near = 0;
+    for (const ShapePtr& member : group->members())
+        near += rangeOf(member).translated(placed).intersects(view) ? 1 : 0;
+    QVERIFY(near > 0 && near < group->members().size() / 4);
+    QVERIFY2(visited > 0 && visited <= near,
+             qPrintable(QStringLiteral("%1 visited, %2 near the view of %3").arg(visited).arg(near).arg(
+                 group->members().size())));
+    // All of what is marked there shows.
+    QImage plain(image.size(), QImage::Format_RGB32);
+    paintMarked(*group, object->deviceTransform(canvas.view.viewportTransform()), plain);
+    QCOMPARE(inkedAlone(plain, image, 1), 0);
 }
 
 void TestGroupPainting::dragOfALargeDrawingOutlinesNoMember_data()

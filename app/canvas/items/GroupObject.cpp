@@ -853,6 +853,42 @@ QPainterPath GroupObject::outlineNear(const QRectF& rect) const
     return near;
 }
 
+namespace {
+
+// The part of the painter's world (its logical coordinates) that its device and clip can show,
+// widened by two device pixels, in `reach`; false when that is not known (a device of no fixed
+// size: a picture, a printer's page). An empty `reach`: nothing shows.
+bool paintedReach(const QPainter* painter, QRectF* reach)
+{
+    bool known = false;
+    const QPaintDevice* device = painter->device();
+    const int kind = device ? device->devType() : 0;
+    if (kind == QInternal::Widget || kind == QInternal::Pixmap || kind == QInternal::Image) {
+        // Device pixels, however a pixel ratio is applied: the larger rectangle is taken.
+        const double ratio = std::max(1.0, device->devicePixelRatioF());
+        bool invertible = false;
+        const QTransform back = painter->deviceTransform().inverted(&invertible);
+        if (invertible) {
+            *reach = back.mapRect(QRectF(-2, -2, device->width() * ratio + 4, device->height() * ratio + 4));
+            known = true;
+        }
+    }
+    if (painter->hasClipping()) {
+        bool invertible = false;
+        const QTransform& world = painter->worldTransform();
+        const QTransform back = world.inverted(&invertible);
+        if (invertible) {
+            const QRectF clip = painter->clipBoundingRect();
+            const QRectF wide = clip.isEmpty() ? QRectF() : back.mapRect(world.mapRect(clip).adjusted(-2, -2, 2, 2));
+            *reach = known ? (*reach & wide) : wide;
+            known = true;
+        }
+    }
+    return known;
+}
+
+} // namespace
+
 void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* option)
 {
     if (!m_memberwise) {
@@ -868,6 +904,14 @@ void GroupObject::paintPaths(QPainter* painter, const QStyleOptionGraphicsItem* 
     const QTransform fromDevice = toDevice.inverted(&invertible);
     if (option && !option->exposedRect.isEmpty() && invertible)
         exposed = fromDevice.mapRect(toDevice.mapRect(option->exposedRect).adjusted(-2, -2, 2, 2));
+    // Qt asks for all of the object once a zoom dropped the view's cached picture of it; only what
+    // the device and the clip reach can show.
+    QRectF reach;
+    if (paintedReach(painter, &reach)) {
+        exposed = exposed.isNull() ? reach : (exposed & reach);
+        if (exposed.isEmpty())
+            return;
+    }
     // Shown at `pixels` device pixels a unit: curves are flattened to a fraction of a pixel, no
     // finer than they are marked, and a member of no more than kDotPixels either way is drawn
     // as its frame, as a whole object of that size is (its paths would cover the same pixels).
