@@ -204,6 +204,8 @@ private slots:
     void zoomedInPaintVisitsTheMembersInView();
     void dragOfALargeDrawingOutlinesNoMember_data();
     void dragOfALargeDrawingOutlinesNoMember();
+    void moveOfASelectedLargeDrawingMeasuresNoMember_data();
+    void moveOfASelectedLargeDrawingMeasuresNoMember();
 };
 
 void TestGroupPainting::initTestCase()
@@ -537,11 +539,11 @@ void TestGroupPainting::zoomedInPaintVisitsTheMembersInView()
     (void)shown(canvas);
     QCoreApplication::processEvents();
 
-    const size_t visits = object->memberVisitsForTests();
+    const kit::GroupCounts counts(object.data());
     canvas.view.setTransform(QTransform::fromScale(kWhole * zoom, -kWhole * zoom));
     canvas.view.centerOn(centre);
     const QImage image = canvas.view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const size_t visited = object->memberVisitsForTests() - visits;
+    const size_t visited = counts.visits;
     // The members whose range, placed by the group, meets the view with a few pixels about it.
     const QRectF view = object->mapFromScene(canvas.view.mapToScene(canvas.view.viewport()->rect().adjusted(-4, -4, 4, 4)))
                             .boundingRect();
@@ -645,6 +647,72 @@ void TestGroupPainting::dragOfALargeDrawingOutlinesNoMember()
         QVERIFY(ghostRect.contains(after.center()));
     }
     QCOMPARE(markedPoints(*group), before.size());
+}
+
+void TestGroupPainting::moveOfASelectedLargeDrawingMeasuresNoMember_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("nudge") << QStringLiteral("nudge");
+    QTest::newRow("drop of a drag") << QStringLiteral("drop");
+    QTest::newRow("undo of a nudge") << QStringLiteral("undo");
+    QTest::newRow("redo of a nudge") << QStringLiteral("redo");
+}
+
+void TestGroupPainting::moveOfASelectedLargeDrawingMeasuresNoMember()
+{
+    // A move of the selected drawing (a nudge, a drag's drop, their Undo and Redo) shifts what
+    // the object measured and lays its handles out again: no member is measured anew. Before,
+    // shown handles sent the object to a rebuild of every member (a second at 269,577).
+    QFETCH(QString, edit);
+    kit::CanvasFixture canvas(1.5, QSize(600, 600));
+    canvas.scene->setOriginVisible(false);
+    const std::shared_ptr<GroupEntity> group = importedGrid(500, 1.0, 8.0); // members of a few pixels
+    QVERIFY(group);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object && object->drawsMemberByMember());
+    const QRectF first = rangeOf(group->members().front()); // a circle
+    const QPointF onFirst(first.right(), first.center().y());
+    DrawToolInteractive::instance()->setTool(ToolType::Pick);
+    canvas.click(onFirst);
+    QVERIFY(group->isSelected());
+    QCoreApplication::processEvents();
+    const QRectF range = rangeOf(group);
+    const QRectF bounds = object->sceneBoundingRect();
+    QVERIFY(object->handleItem(4));
+    const QPointF handle = object->handleItem(4)->graphicsItem()->scenePos();
+    if (edit == QLatin1String("undo") || edit == QLatin1String("redo")) {
+        canvas.scene->moveSelectedBy(3, -2);
+        QCoreApplication::processEvents();
+        if (edit == QLatin1String("redo")) {
+            canvas.scene->undo();
+            QCoreApplication::processEvents();
+        }
+    }
+    const kit::GroupCounts counts(object.data());
+    if (edit == QLatin1String("nudge")) {
+        canvas.scene->moveSelectedBy(3, -2);
+    } else if (edit == QLatin1String("drop")) {
+        const QPoint start = canvas.px(onFirst);
+        canvas.dragPx(start, start + QPoint(15, 9));
+    } else if (edit == QLatin1String("undo")) {
+        canvas.scene->undo();
+    } else {
+        canvas.scene->redo();
+    }
+    QCoreApplication::processEvents();
+    const size_t visited = counts.visits;
+    QVERIFY2(visited < group->members().size(),
+             qPrintable(QStringLiteral("%1 members visited of %2").arg(visited).arg(group->members().size())));
+    // Shown where the drawing now is, its handles with it.
+    QCOMPARE(canvas.scene->objectOf(group.get()), object);
+    const QPointF d = rangeOf(group).center() - range.center();
+    QVERIFY(edit == QLatin1String("undo") ? d.manhattanLength() < 1e-9 : d.manhattanLength() > 1);
+    QVERIFY(sameRect(object->sceneBoundingRect(), bounds.translated(d), 1e-6));
+    QVERIFY(group->isSelected() && object->handleItem(4));
+    const QPointF moved = object->handleItem(4)->graphicsItem()->scenePos() - handle - d;
+    QVERIFY2(moved.manhattanLength() < 1e-6, qPrintable(QStringLiteral("%1, %2").arg(moved.x()).arg(moved.y())));
+    QCOMPARE(object->checkMemberIndex(), QString());
 }
 
 int main(int argc, char** argv)

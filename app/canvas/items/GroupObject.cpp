@@ -604,8 +604,10 @@ void GroupObject::rebuildPathCache()
     bool measured = true;
     m_index.reserve(m_entity->members().size());
     ObjectPathsMeasurer::PartBounds extremes;
+    size_t visited = 0;
     const bool plain = m_entity->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
         ObjectPathsMeasurer::PartBounds own;
+        ++visited;
         measured = measurer.add(member, &own);
         const auto at = static_cast<uint32_t>(m_index.memberCount());
         m_index.add(own.rect, own.any);
@@ -622,6 +624,9 @@ void GroupObject::rebuildPathCache()
         }
         return measured;
     });
+    // A rebuild's measure makes every member's pieces: a look's cost as much as a paint's.
+    if (Observer* const seen = g_observer)
+        seen->membersMade(*this, visited);
     // Dots (drawn as discs) and numbers beyond the painter's are measured built: the kept pieces.
     if (!plain || !measured) {
         m_index.clear();

@@ -90,7 +90,7 @@ public:
     public:
         virtual ~Observer() = default;
         // The pieces of `members` members were made, by any reader (a paint, a hit test, an
-        // outline, a check).
+        // outline, a check) or measured by a rebuild.
         virtual void membersMade(const GroupObject&, size_t /*members*/) { }
         // A paint drew a member as these pieces.
         virtual void memberDrawn(const GroupObject&, const std::vector<ObjectPathEntry>& /*pieces*/) { }

@@ -190,7 +190,10 @@ bool InteractiveObject::drawsItsPathOnly() const
 bool InteractiveObject::followMove(const MovePass* pass)
 {
     const ShapeEntity* entity = m_builtEntity;
-    if (!entity || m_dirty != 0 || m_handleState != 0 || !m_handles.empty() || !drawsItsPathOnly()
+    // Frame handles and a lock badge are laid out again from the moved frame; node handles
+    // stand on the path's nodes and come with a rebuild.
+    const bool handles = m_handleState != 0 || !m_handles.empty();
+    if (!entity || m_dirty != 0 || (handles && usesNodeHandles()) || !drawsItsPathOnly()
         || entity->formStamp() != m_builtForm || !sameUserData(*entity))
         return false;
     const Matrix2dConcept<double>& matrix = entity->getMatrix();
@@ -227,6 +230,8 @@ bool InteractiveObject::followMove(const MovePass* pass)
     // show no frames of their own.
     m_frameRect = m_builtRect;
     m_framePending = true;
+    if (handles)
+        setHandleState(m_handleState);
     if (!quiet)
         QGraphicsItem::update(boundingRect());
     if (ItemHost* host = pass && pass->host ? pass->host : itemHostOf(this))

@@ -133,8 +133,9 @@ public:
     bool isUpToDate() const;
     // When nothing but the translation of its entity's placement changed since the latest
     // rebuild, moves the drawing, bounds and frame by that distance without building anything
-    // and is true; false (nothing done) when the object must rebuild: other changes, an object
-    // that draws more than its entity's path, handles or marks shown.
+    // and is true (its frame handles laid out again); false (nothing done) when the object must
+    // rebuild: other changes, an object that draws more than its entity's path (marks shown) or
+    // shows node handles.
     // A pass over many objects finds their host once (`host`), and says `sceneRepaints` when its
     // scene keeps no index of item bounds, no item keeps a pixmap and the whole scene is already
     // marked for a repaint: then Qt's own notices of the new bounds (prepareGeometryChange and
