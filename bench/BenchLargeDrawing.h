@@ -6,6 +6,7 @@
 // outlines flattened beforehand to a quarter pixel, drawn by a plain QPainter); medians; the
 // machine's load.
 
+#include "BenchCpuTimer.h"
 #include "BenchMemory.h"
 #include "BenchShown.h"
 #include "canvas/items/InteractiveObject.h"
@@ -15,8 +16,11 @@
 #include "shape/ShapeEntity.h"
 #include "zurDI/ZurDoc.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPolygonF>
 #include <QRectF>
 #include <QStyleOptionGraphicsItem>
@@ -26,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -83,6 +88,23 @@ inline void simplified(const std::vector<QPointF>& in, double tolerance, QPolygo
     for (size_t i = 0; i < in.size(); ++i)
         if (keep[i])
             out << in[i];
+}
+
+// One gesture's events sent to the view, then the frame they ask for; the GUI thread's time.
+inline double withItsFrame(const std::function<void()>& events)
+{
+    BenchCpuTimer t;
+    events();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return t.ms();
+}
+
+inline void sendMouse(DocView& view, QEvent::Type type, const QPoint& pixel, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, pixel, view.viewport()->mapToGlobal(pixel), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &e);
 }
 
 // The floor of a paint of `object` through `device` (item to device pixels): its outlines, those

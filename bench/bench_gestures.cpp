@@ -61,22 +61,6 @@ struct Run {
     size_t visits() const { return counts.visits; }
 };
 
-// One gesture's events, then the frame they ask for; the GUI thread's time.
-double withItsFrame(const std::function<void()>& events)
-{
-    BenchCpuTimer t;
-    events();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return t.ms();
-}
-
-void sendMouse(DocView& view, QEvent::Type type, const QPoint& pixel, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pixel, view.viewport()->mapToGlobal(pixel), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &e);
-}
-
 long over(const std::vector<double>& v, double bound)
 {
     return long(std::count_if(v.begin(), v.end(), [bound](double ms) { return ms > bound; }));
@@ -96,21 +80,20 @@ void dragFrom(Run& r, const char* label, const QPoint& from, const QPoint& step,
     resetPeakMemory();
     std::vector<double> moves;
     size_t visits = r.visits();
-    const double press = withItsFrame(
-        [&] { sendMouse(r.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton); });
+    const double press
+        = withItsFrame([&] { sendMouse(r.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton); });
     const size_t pressVisits = r.visits() - visits;
     visits = r.visits();
     QPoint at = from;
     for (int i = 0; i < steps; ++i) {
         at += step;
-        moves.push_back(
-            withItsFrame([&] { sendMouse(r.view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }));
+        moves.push_back(withItsFrame([&] { sendMouse(r.view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }));
     }
     const size_t moveVisits = r.visits() - visits;
     const double movesPeak = double(statusKb("VmHWM:")) / 1024.0;
     visits = r.visits();
-    const double drop = withItsFrame(
-        [&] { sendMouse(r.view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); });
+    const double drop
+        = withItsFrame([&] { sendMouse(r.view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); });
     const size_t dropVisits = r.visits() - visits;
     const double peak = double(statusKb("VmHWM:")) / 1024.0;
     std::printf("       %s: press %.2f ms (members visited %zu)\n", label, press, pressVisits);

@@ -120,22 +120,6 @@ void wholePaintsBesideFloor(InteractiveObject* object, const QTransform& device,
                 peakMb, importPeakMb, importPeakMb > 0 ? peakMb / importPeakMb : 0.0);
 }
 
-// One gesture's events sent to the view, then the frame they ask for; the GUI thread's time.
-double withItsFrame(const std::function<void()>& events)
-{
-    BenchCpuTimer t;
-    events();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return t.ms();
-}
-
-void sendMouse(DocView& view, QEvent::Type type, const QPoint& pixel, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, pixel, view.viewport()->mapToGlobal(pixel), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(view.viewport(), &e);
-}
-
 // The moves across the outline and the clicks that select and deselect the drawing, against the
 // bounds of a whole paint's cost `wholeMs` (0: none measured).
 void runGestures(DocView& view, InteractiveObject* object, const char* label, double wholeMs)

@@ -545,16 +545,18 @@ void TestGroupPainting::zoomedInPaintVisitsTheMembersInView()
     const QImage image = canvas.view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const size_t visited = counts.visits;
     // The members whose range, placed by the group, meets the view with a few pixels about it.
-    const QRectF view = object->mapFromScene(canvas.view.mapToScene(canvas.view.viewport()->rect().adjusted(-4, -4, 4, 4)))
-                            .boundingRect();
+    const QRectF view
+        = object->mapFromScene(canvas.view.mapToScene(canvas.view.viewport()->rect().adjusted(-4, -4, 4, 4)))
+              .boundingRect();
     const QPointF placed(group->getMatrix().m[4], group->getMatrix().m[5]); // the import places by a move
     size_t near = 0;
     for (const ShapePtr& member : group->members())
         near += rangeOf(member).translated(placed).intersects(view) ? 1 : 0;
     QVERIFY(near > 0 && near < group->members().size() / 4);
-    QVERIFY2(visited > 0 && visited <= near,
-             qPrintable(QStringLiteral("%1 visited, %2 near the view of %3").arg(visited).arg(near).arg(
-                 group->members().size())));
+    QVERIFY2(
+        visited > 0 && visited <= near,
+        qPrintable(
+            QStringLiteral("%1 visited, %2 near the view of %3").arg(visited).arg(near).arg(group->members().size())));
     // All of what is marked there shows.
     QImage plain(image.size(), QImage::Format_RGB32);
     paintMarked(*group, object->deviceTransform(canvas.view.viewportTransform()), plain);
