@@ -339,8 +339,12 @@ void TestGroupPainting::groupDrawsItsMembersAsAlone()
 void TestGroupPainting::scaledGroupShowsItsPictureAsMarked_data()
 {
     QTest::addColumn<double>("scale"); // of the outer group
-    QTest::newRow("group scaled 3") << 3.0;
-    QTest::newRow("group scaled 0.6") << 0.6;
+    QTest::addColumn<double>("inner"); // of a group within it holding the picture; 0: none
+    QTest::addColumn<double>("degrees"); // the inner group turned by
+    QTest::newRow("group scaled 3") << 3.0 << 0.0 << 0.0;
+    QTest::newRow("group scaled 0.6") << 0.6 << 0.0 << 0.0;
+    QTest::newRow("0.5 within 5") << 5.0 << 0.5 << 0.0;
+    QTest::newRow("0.5 turned 30 within 5") << 5.0 << 0.5 << 30.0;
 }
 
 void TestGroupPainting::scaledGroupShowsItsPictureAsMarked()
@@ -349,6 +353,8 @@ void TestGroupPainting::scaledGroupShowsItsPictureAsMarked()
     // included: the canvas shows the very dots that are marked, as it does once the groups are
     // broken up. Before, a group's scale stretched the picture processed for its own size.
     QFETCH(double, scale);
+    QFETCH(double, inner);
+    QFETCH(double, degrees);
     kit::CanvasFixture canvas(4, QSize(400, 400));
     canvas.scene->setOriginVisible(false);
     QImage ramp(40, 30, QImage::Format_Grayscale8);
@@ -360,22 +366,33 @@ void TestGroupPainting::scaledGroupShowsItsPictureAsMarked()
     SegmentParam dither = picture->getSegment();
     dither.method = 7;
     picture->changeSegment(dither);
+    ShapePtr held = picture;
+    if (inner > 0) {
+        auto within = std::make_shared<GroupEntity>("part");
+        within->changeSubShapeList(ShapeList {picture});
+        QCOMPARE(within->scaleEx(inner, inner, PointF2d(0, 0)), kErrSuccess);
+        if (degrees != 0)
+            QCOMPARE(
+                within->rotateEx(std::sin(degrees * kGeomPi / 180), std::cos(degrees * kGeomPi / 180), PointF2d(0, 0)),
+                kErrSuccess);
+        held = within;
+    }
     auto group = std::make_shared<GroupEntity>("page");
-    group->changeSubShapeList(ShapeList {picture});
+    group->changeSubShapeList(ShapeList {held});
     QCOMPARE(group->scaleEx(scale, scale, PointF2d(0, 0)), kErrSuccess);
     QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
     const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
     QVERIFY(object);
-    QImage asGroup;
-    {
-        kit::GroupCounts counts(object.data());
-        asGroup = shown(canvas);
-        // The group itself draws its member's picture.
-        QVERIFY(counts.pictures > 0);
-    }
+    QCOMPARE(object->checkMemberPictures(), QString());
+    kit::GroupCounts counts(object.data());
+    const QImage asGroup = shown(canvas);
+    QCOMPARE(counts.pictures, size_t(1)); // its pixels drawn by the group
 
-    canvas.doc->selectShape(ShapeList {group});
-    canvas.scene->breakUpShapes();
+    // Broken up down to the picture alone.
+    for (int level = 0; level < (inner > 0 ? 2 : 1); ++level) {
+        canvas.doc->selectShape(canvas.doc->getShapeList());
+        canvas.scene->breakUpShapes();
+    }
     QCOMPARE(canvas.doc->getShapeList().size(), size_t(1));
     QCOMPARE(canvas.doc->getShapeList().front()->type(), kShapeImage);
     canvas.scene->setSelection(ObjectList(), true);
@@ -386,7 +403,8 @@ void TestGroupPainting::scaledGroupShowsItsPictureAsMarked()
     for (int y = 0; y < alone.height(); ++y)
         for (int x = 0; x < alone.width(); ++x)
             black += qGray(alone.pixel(x, y)) < 60 ? 1 : 0;
-    const double placedPixels = 40 * 30 * 0.254 * 0.254 * scale * scale * 16;
+    const double placed = scale * (inner > 0 ? inner : 1);
+    const double placedPixels = 40 * 30 * 0.254 * 0.254 * placed * placed * 16;
     QVERIFY2(black > placedPixels * 0.2, qPrintable(QStringLiteral("%1 of %2").arg(black).arg(placedPixels)));
     QCOMPARE(differingPixels(asGroup, alone, whole), 0);
 }
