@@ -650,6 +650,46 @@ private slots:
         dock->setPdfDlgVisible(false);
     }
 
+    // A page of fills alone shows them filled, four times as wide as high as the page draws it:
+    // drawn as placed, its fills were outlines in a new document's pen colour.
+    void pdfPageThumbnailShowsItsFills()
+    {
+        PdfDlg* panel = dock->pdfDlg();
+        const QString pages = freshFolder(QStringLiteral("filled"));
+        QFile page(pages + QStringLiteral("/pdf1.svg"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200pt\" height=\"100pt\" "
+                   "viewBox=\"0 0 200 100\"><rect x=\"0\" y=\"0\" width=\"200\" height=\"100\" "
+                   "fill=\"white\"/><rect x=\"20\" y=\"30\" width=\"160\" height=\"40\"/></svg>");
+        page.close();
+        dock->onPdfOpen(1, pages);
+        ImageListView* list = panel->imageList();
+        QCOMPARE(paths(list), QStringList {page.fileName()});
+        const QImage thumbnail
+            = list->model()->index(0, 0).data(Qt::UserRole).value<ImageListView::Image>().pixmap.toImage();
+        QVERIFY(!thumbnail.isNull());
+        QRect black;
+        int inked = 0;
+        for (int y = 0; y < thumbnail.height(); ++y)
+            for (int x = 0; x < thumbnail.width(); ++x)
+                if (qGray(thumbnail.pixel(x, y)) < 32) {
+                    black |= QRect(x, y, 1, 1);
+                    ++inked;
+                }
+        const QString seen = QStringLiteral("%1 black pixels within (%2, %3) %4 x %5 of %6 x %7")
+                                 .arg(inked)
+                                 .arg(black.x())
+                                 .arg(black.y())
+                                 .arg(black.width())
+                                 .arg(black.height())
+                                 .arg(thumbnail.width())
+                                 .arg(thumbnail.height());
+        QVERIFY2(black.width() > thumbnail.width() / 2, qPrintable(seen));
+        QVERIFY2(black.width() >= 3 * black.height() && black.width() <= 5 * black.height(), qPrintable(seen));
+        QVERIFY2(inked > black.width() * black.height() * 9 / 10, qPrintable(seen)); // filled, not an outline
+        dock->setPdfDlgVisible(false);
+    }
+
     // PDF pages: the page pictures with the count in the title; a further PDF shows its own pages
     // alone, whatever the earlier one listed.
     void pdfPages()

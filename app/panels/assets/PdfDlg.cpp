@@ -26,14 +26,24 @@ namespace {
 
 constexpr int kThumbnailSide = 256; // the longer side of a page's thumbnail, in pixels
 
-// A converted page as it shows once placed: read as the PDF tool places it (pictures under soft
-// masks with their alpha) and drawn as the canvas draws it, in a new document's pen colours.
-// Null when the page cannot be read or holds nothing.
+bool holdsPicture(const ShapeEntity& shape)
+{
+    if (shape.type() == kShapeImage)
+        return true;
+    const ShapeList members = shape.getSubShapeList();
+    return std::any_of(members.begin(), members.end(),
+                       [](const ShapePtr& member) { return member && holdsPicture(*member); });
+}
+
+// A converted page holding pictures as it shows once placed: read as the PDF tool places it
+// (pictures under soft masks with their alpha) and drawn as the canvas draws it, in a new
+// document's pen colours. Null when the page cannot be read or holds no picture: a page of
+// lines and fills alone is drawn better by the picture reader, its fills filled.
 QPixmap pageAsPlaced(const QString& path)
 {
     SdkError err = kErrSuccess;
     const std::shared_ptr<GroupEntity> page = ShapeMgr::importVectorFile(QFile::encodeName(path).toStdString(), err);
-    if (!page || err != kErrSuccess)
+    if (!page || err != kErrSuccess || !holdsPicture(*page))
         return QPixmap();
     const Rect2dConcept range = page->getRange();
     if (!range.isValid())
