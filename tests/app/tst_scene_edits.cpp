@@ -490,12 +490,17 @@ void TestSceneEdits::contourBothSides()
     const ShapeList after = c.doc->getShapeList();
     QCOMPARE(after.size(), size_t(3 + 4));
     // Outside contours first, paired with their sources; the inner ones follow.
-    const ShapePtr outA = after[3], outB = after[4], inA = after[5];
+    const ShapePtr outA = after[3], outB = after[4], inA = after[5], inB = after[6];
     QVERIFY(std::abs(outA->getRange().width() - 12.0) < 1e-2);
     QVERIFY(std::abs(inA->getRange().width() - 8.0) < 1e-2);
     QVERIFY(userDataIs(outA, "Power", 11));
     QVERIFY(userDataIs(outB, "Power", 22));
     QVERIFY(userDataIs(outB, "Speed", 2200.0));
+    // Both sides take their sources' values, a frequency the source lacks defaulted alike.
+    QVERIFY(userDataIs(inA, "Power", 11));
+    QVERIFY(userDataIs(inB, "Speed", 2200.0));
+    for (const ShapePtr& contour : {outA, outB, inA, inB})
+        QVERIFY(userDataIs(contour, "Frequency", 30.0));
     QVERIFY(m_dock->calls.contains(QStringLiteral("sync0")));
 }
 

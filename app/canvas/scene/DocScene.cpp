@@ -1185,19 +1185,17 @@ void DocScene::contourSelected(float distance, bool, int, int joint, int sides)
     {
         // Both sides are one command, so one undo step.
         DocSceneActionGroup group(this, ObjectList());
-        if (sides & 1) {
+        // Each side's contours follow their sources in order, and take their marking values.
+        for (const float offset : {(sides & 1) ? distance : 0.0f, (sides & 2) ? -distance : 0.0f}) {
+            if (offset == 0.0f)
+                continue;
             ShapeList out;
-            m_doc->contourShape(sources, distance, true, type, out);
+            m_doc->contourShape(sources, offset, true, type, out);
+            for (size_t i = 0; i < out.size() && i < sources.size(); ++i)
+                if (out[i] && sources[i])
+                    copyMarkValues(*sources[i], *out[i], true);
             results.insert(results.end(), out.begin(), out.end());
         }
-        if (sides & 2) {
-            ShapeList out;
-            m_doc->contourShape(sources, -distance, true, type, out);
-            results.insert(results.end(), out.begin(), out.end());
-        }
-        for (size_t i = 0; i < results.size() && i < sources.size(); ++i)
-            if (results[i] && sources[i])
-                copyMarkValues(*sources[i], *results[i], true);
         // A contour is a new shape: it takes a name no shape holds, not its source's.
         ObjectNamer names(m_doc.get());
         for (const ShapePtr& shape : results)
