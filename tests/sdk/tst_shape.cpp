@@ -1421,6 +1421,88 @@ private slots:
         QVERIFY(same(edited->getRange(), groupScaled->getLogicPath().bounds()));
     }
 
+    // A group moved again and again (nudges, moves to a zero part, a scale between) keeps the
+    // range its build gives, bit for bit, at every step, whether it was read before the move or not.
+    void groupRangeThroughMoves_data() { groupRangeWithoutBuilding_data(); }
+    void groupRangeThroughMoves()
+    {
+        QFETCH(Factory, make);
+        const auto same
+            = [](const Rect2dConcept& a, const Rect2dConcept& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        const ShapePtr moved = make();
+        const ShapePtr unread = make();
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> step(-3.0, 3.0);
+        for (int i = 0; i < 40; ++i) {
+            const int kind = i % 10;
+            for (const ShapePtr& g : {moved, unread}) {
+                const Matrix2dConcept<double> m = g->getMatrix();
+                if (kind == 3) // to a translation with a zero part
+                    g->translate(-m.m[4], 0.0);
+                else if (kind == 7)
+                    g->scaleEx(1.1, 0.9, PointF2d(0.25, -0.5));
+                else if (kind == 8) // back by the very numbers of the last step
+                    g->translate(0.1, -0.1);
+            }
+            const double dx = step(random), dy = kind == 5 ? 0.0 : step(random);
+            moved->translate(dx, dy);
+            unread->translate(dx, dy);
+            const ShapePtr built = moved->clone(true);
+            built->setLogicPathDirty();
+            QCOMPARE(built->generateLogicPath(), kErrSuccess);
+            const Rect2dConcept expected = built->getLogicPath().bounds();
+            QVERIFY2(same(moved->getRange(), expected),
+                     QByteArray::number(i) + ": " + describe(moved->getRange()) + " against " + describe(expected));
+            if (i % 4 == 0)
+                QVERIFY2(same(unread->getRange(), expected), QByteArray::number(i));
+        }
+    }
+
+    // A group moved by its translation reads none of its members for its range: a nudge of an
+    // imported drawing of many thousand members costs what the move costs.
+    void movedGroupRangeReadsNoMember()
+    {
+        struct CountedPolyline : PolylineEntity {
+            mutable int folds = 0;
+            bool foldLocalRange(RangeFold& fold) const override
+            {
+                ++folds;
+                return PolylineEntity::foldLocalRange(fold);
+            }
+        };
+        std::vector<std::shared_ptr<CountedPolyline>> counted;
+        ShapeList members;
+        for (int i = 0; i < 50; ++i) {
+            auto e = std::make_shared<CountedPolyline>();
+            PathsConcept paths;
+            PathF2d p;
+            p.points = {{double(i), 0}, {i + 0.5, 1.0 + i % 3}};
+            paths.paths = {p};
+            e->changePaths(paths);
+            counted.push_back(e);
+            members.push_back(e);
+        }
+        auto g = std::make_shared<GroupEntity>();
+        g->changeSubShapeList(members);
+        g->translate(5.5, -2.25);
+        const auto folds = [&] {
+            int n = 0;
+            for (const auto& e : counted)
+                n += e->folds;
+            return n;
+        };
+        (void)g->getRange();
+        QCOMPARE(folds(), 50);
+        for (int i = 0; i < 5; ++i) {
+            g->translate(0.1, 0.3);
+            (void)g->getRange();
+        }
+        QCOMPARE(folds(), 50);
+        g->scaleEx(2.0, 2.0, PointF2d(0, 0)); // a new form: read again
+        (void)g->getRange();
+        QCOMPARE(folds(), 100);
+    }
+
     // A group's logic path given a member at a time is the very path its build makes, bit for bit,
     // and neither the group's path is made nor a plain member's kept; a false from the reader stops
     // the walk. Shapes other than a group without a fill or an array of its own give nothing.

@@ -81,6 +81,11 @@ struct ShapeEntity::Cache {
     mutable Span single {};
     // Only the range is known (of a group, from its members): nothing else is built yet.
     bool rangeOnly = false;
+    // With rangeOnly: the extremes of each member path the range counts, in its order, placed by
+    // the group's linear part without its translation (`linear`), as `spans` are for a shape's
+    // own paths: a group moved by its translation alone gives its range from these, without its
+    // members read again. Null when the range was folded at a translation with a zero part.
+    std::shared_ptr<const std::vector<Span>> memberSpans;
     // What the logic path was placed with: the matrix without its translation, whether the fill
     // and the array took part. A change of the translation alone moves the points (placeLogic).
     Matrix2d linear;
@@ -1269,6 +1274,26 @@ Rect2dConcept ShapeEntity::getRange() const
             if (c && c->rangeOnly && c->localStamp == stamp && c->generation == generation
                 && c->placementStamp == m_placementRevision)
                 return c->range;
+            const double tx = m_matrix.m[4], ty = m_matrix.m[5];
+            const Matrix2d linear = linearPart(m_matrix);
+            // A translation that places every point by an addition (neither part zero: see
+            // movedRange): each member path's extremes are its unmoved ones plus it.
+            const bool byAddition = tx != 0.0 && ty != 0.0;
+            if (byAddition && c && c->rangeOnly && c->memberSpans && c->localStamp == stamp
+                && c->generation == generation && c->linear == linear) {
+                auto moved = std::make_shared<Cache>();
+                moved->rangeOnly = true;
+                moved->localStamp = stamp;
+                moved->generation = generation;
+                moved->placementStamp = m_placementRevision;
+                moved->linear = linear;
+                moved->memberSpans = c->memberSpans;
+                for (const RangeSpan& span : *moved->memberSpans)
+                    moved->range = moved->range.united(spanRect(span, tx, ty));
+                const Rect2dConcept range = moved->range;
+                m_cache = std::move(moved);
+                return range;
+            }
             // A group without its own geometry yet: the range from its members' paths, placed as
             // the group's geometry would hold them and united path by path in the same order (so
             // the very same number), without the group's copy of every point (it waits until the
@@ -1279,10 +1304,21 @@ Rect2dConcept ShapeEntity::getRange() const
             fresh->generation = generation;
             fresh->placementStamp = m_placementRevision;
             RangeFold fold;
-            fold.group = m_matrix;
+            fold.group = byAddition ? linear : m_matrix;
+            std::vector<RangeSpan> spans;
+            if (byAddition)
+                fold.spans = &spans;
             for (const ShapePtr& m : static_cast<const GroupEntity&>(*this).members())
                 foldMember(*m, fold);
-            fresh->range = fold.range;
+            if (byAddition) {
+                // The same unions of the same numbers as a fold at the translation.
+                fresh->linear = linear;
+                for (const RangeSpan& span : spans)
+                    fresh->range = fresh->range.united(spanRect(span, tx, ty));
+                fresh->memberSpans = std::make_shared<const std::vector<RangeSpan>>(std::move(spans));
+            } else {
+                fresh->range = fold.range;
+            }
             const Rect2dConcept range = fresh->range;
             m_cache = std::move(fresh);
             return range;
@@ -1344,6 +1380,8 @@ void ShapeEntity::RangeFold::add(const std::vector<PointF2d>& points, uint8_t ki
 
 void ShapeEntity::RangeFold::unite(double minX, double minY, double maxX, double maxY)
 {
+    if (spans)
+        spans->push_back(RangeSpan {minX, minY, maxX, maxY});
     range = range.united(Rect2dConcept(minX, minY, maxX - minX, maxY - minY));
 }
 

@@ -442,6 +442,7 @@ protected:
         Matrix2dConcept<double> shape, group;
         Rect2dConcept range;
         std::vector<PointF2d> scratch; // for kinds that make their points on the way
+        std::vector<RangeSpan>* spans = nullptr; // when set, each path's extremes in turn
         void add(const std::vector<PointF2d>& points, uint8_t kind);
         // Adds the Bezier path as its points flattened by `tolerance` would (closing it adds no
         // point outside): the very same bounds, flattening only the curves whose control points
