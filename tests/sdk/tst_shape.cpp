@@ -1503,6 +1503,38 @@ private slots:
         QCOMPARE(folds(), 100);
     }
 
+    // Both stamps of a group read each member once, and are those geometryStamp() and
+    // formStamp() give: a moved drawing's object asks for both after every move.
+    void groupStampsReadEachMemberOnce()
+    {
+        struct CountedPolyline : PolylineEntity {
+            mutable int looks = 0;
+            uint64_t localStamp() const override
+            {
+                ++looks;
+                return PolylineEntity::localStamp();
+            }
+        };
+        std::vector<std::shared_ptr<CountedPolyline>> counted;
+        ShapeList members;
+        for (int i = 0; i < 20; ++i) {
+            auto e = std::make_shared<CountedPolyline>();
+            counted.push_back(e);
+            members.push_back(e);
+        }
+        auto g = std::make_shared<GroupEntity>();
+        g->changeSubShapeList(members);
+        g->translate(1.5, 2.5);
+        const ShapeEntity::Stamps stamps = g->stamps();
+        for (const auto& e : counted)
+            QCOMPARE(e->looks, 1);
+        QCOMPARE(stamps.geometry, g->geometryStamp());
+        QCOMPARE(stamps.form, g->formStamp());
+        g->translate(1.0, 0.0);
+        QVERIFY(g->stamps().geometry != stamps.geometry);
+        QCOMPARE(g->stamps().form, stamps.form);
+    }
+
     // A group's logic path given a member at a time is the very path its build makes, bit for bit,
     // and neither the group's path is made nor a plain member's kept; a false from the reader stops
     // the walk. Shapes other than a group without a fill or an array of its own give nothing.

@@ -193,8 +193,10 @@ bool InteractiveObject::followMove(const MovePass* pass)
     // Frame handles and a lock badge are laid out again from the moved frame; node handles
     // stand on the path's nodes and come with a rebuild.
     const bool handles = m_handleState != 0 || !m_handles.empty();
-    if (!entity || m_dirty != 0 || (handles && usesNodeHandles()) || !drawsItsPathOnly()
-        || entity->formStamp() != m_builtForm || !sameUserData(*entity))
+    if (!entity || m_dirty != 0 || (handles && usesNodeHandles()) || !drawsItsPathOnly())
+        return false;
+    const ShapeEntity::Stamps stamps = entity->stamps();
+    if (stamps.form != m_builtForm || !sameUserData(*entity))
         return false;
     const Matrix2dConcept<double>& matrix = entity->getMatrix();
     const Matrix2dConcept<double>& built = m_builtMatrix;
@@ -215,7 +217,7 @@ bool InteractiveObject::followMove(const MovePass* pass)
         m_movePending = true;
     }
     m_bounds.translate(dx, dy);
-    m_builtGeometry = entity->geometryStamp();
+    m_builtGeometry = stamps.geometry;
     m_builtMatrix = matrix;
     // The range moves alike, without the entity's placed geometry made for it: the very range
     // from the entity's span where it gives one (read once per form), else the old one moved.
@@ -429,11 +431,12 @@ QPointF InteractiveObject::unfollowedShift() const
     const Matrix2dConcept<double>& built = m_builtMatrix;
     if (sameLinearPart(matrix, built) && matrix.m[4] == built.m[4] && matrix.m[5] == built.m[5])
         return QPointF();
-    if (entity->geometryStamp() == m_builtGeometry || entity->formStamp() != m_builtForm)
-        return QPointF();
     // The shape moved on before the object followed: the paths stay where the object shows it
     // until then.
     if (!sameLinearPart(matrix, built))
+        return QPointF();
+    const ShapeEntity::Stamps stamps = entity->stamps();
+    if (stamps.geometry == m_builtGeometry || stamps.form != m_builtForm)
         return QPointF();
     return QPointF(built.m[4] - matrix.m[4], built.m[5] - matrix.m[5]);
 }

@@ -1494,17 +1494,26 @@ double ShapeEntity::getRotatedAngle() const
 
 uint64_t ShapeEntity::geometryStamp() const
 {
-    uint64_t h = mixStamp(localStamp(), m_placementRevision);
-    return mixStamp(h, Canvas2d::smoothGeneration());
+    return stamps().geometry;
 }
 
 uint64_t ShapeEntity::formStamp() const
 {
-    uint64_t h = mixStamp(localStamp(), m_formRevision);
+    return stamps().form;
+}
+
+ShapeEntity::Stamps ShapeEntity::stamps() const
+{
+    // One look at the local geometry for both: a group's walks every member.
+    const uint64_t local = localStamp(), generation = Canvas2d::smoothGeneration();
+    Stamps out;
+    out.geometry = mixStamp(mixStamp(local, m_placementRevision), generation);
+    uint64_t h = mixStamp(local, m_formRevision);
     // Copies of an array are laid out from the placement: every move counts.
     if (m_array->enable)
         h = mixStamp(h, m_placementRevision);
-    return mixStamp(h, Canvas2d::smoothGeneration());
+    out.form = mixStamp(h, generation);
+    return out;
 }
 
 uint64_t ShapeEntity::revision() const

@@ -407,6 +407,11 @@ public:
     // part of the matrix, fill, array (with an array any move counts), smoothing. With equal
     // stamps, matrices that differ by their translation alone place the same path moved by it.
     uint64_t formStamp() const;
+    // Both stamps at once, for the cost of one.
+    struct Stamps {
+        uint64_t geometry = 0, form = 0;
+    };
+    Stamps stamps() const;
 
     // The document record of the shape: "type", "id", "name", "pen", "matrix", "user", then
     // "fill", "array", "dataSources" when they differ from the defaults, the keys of the kind,
