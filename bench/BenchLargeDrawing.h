@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPolygonF>
+#include <QProcess>
 #include <QRectF>
 #include <QStyleOptionGraphicsItem>
 #include <QTransform>
@@ -35,6 +36,18 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// Runs one drawing of `kind` in a fresh process of this program and prints what it printed.
+inline void runChild(const QString& folder, const char* kind, int count)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {folder, QLatin1String(kind), QString::number(count)});
+    child.waitForFinished(-1);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::printf("%s %d: run failed\n", kind, count);
+    std::fflush(stdout);
+}
 
 inline std::string loadAverage()
 {

@@ -37,7 +37,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QStyleOptionGraphicsItem>
 #include <QWheelEvent>
 
@@ -260,18 +259,6 @@ int runOne(const QString& folder, int count)
     return 0;
 }
 
-// Runs the drawing in a fresh process and prints what it printed.
-void runChild(const QString& folder, int count)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {folder, QStringLiteral("grid"), QString::number(count)});
-    child.waitForFinished(-1);
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        std::printf("grid %d: run failed\n", count);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,7 +279,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     for (const QString& s : (second.isEmpty() ? QStringLiteral("10000,100000,269577") : second).split(','))
         if (s.toInt() > 0)
-            runChild(folder, s.toInt());
+            runChild(folder, "grid", s.toInt());
     std::printf("load average after: %s\n", loadAverage().c_str());
     ZurClientProcess::destroyAll();
     return 0;

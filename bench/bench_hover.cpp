@@ -48,7 +48,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
@@ -271,18 +270,6 @@ int runOne(const QString& folder, bool rings, int count, bool roller)
     runGestures(view, object, rings ? "rings" : "grid", wholeMs);
     std::printf("       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
     return 0;
-}
-
-// Runs the drawing in a fresh process and prints what it printed.
-void runChild(const QString& folder, const char* kind, int count)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {folder, QLatin1String(kind), QString::number(count)});
-    child.waitForFinished(-1);
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        std::printf("%s %d: run failed\n", kind, count);
-    std::fflush(stdout);
 }
 
 } // namespace
