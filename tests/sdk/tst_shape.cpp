@@ -10,6 +10,7 @@
 #include "shape/Entities.h"
 #include "shape/GroupEntity.h"
 #include "shape/ShapeMgr.h"
+#include "shape/TextEntity.h"
 #include "shape/VirtualEntities.h"
 
 #include <QTest>
@@ -1419,6 +1420,119 @@ private slots:
         for (const ShapePtr& g : {edited, groupScaled})
             g->scaleEx(1.25, 1.25, PointF2d(0.5, 0));
         QVERIFY(same(edited->getRange(), groupScaled->getLogicPath().bounds()));
+    }
+
+    // A group's stamp, read again and again between edits of any member at any depth, of the group
+    // itself or of the smoothing, is the one a fresh copy of it (which never read it) gives, and
+    // an edit of a member always changes it.
+    void groupStampThroughEdits_data() { groupRangeWithoutBuilding_data(); }
+    void groupStampThroughEdits()
+    {
+        QFETCH(Factory, make);
+        const ShapePtr g = make();
+        std::vector<ShapePtr> all; // every member at any depth
+        const std::function<void(const ShapeList&)> collect = [&](const ShapeList& list) {
+            for (const ShapePtr& m : list) {
+                all.push_back(m);
+                collect(m->getSubShapeList());
+            }
+        };
+        collect(g->getSubShapeList());
+        if (all.empty())
+            QSKIP("no member to edit");
+        const int level = Canvas2d::smoothLevel();
+        std::mt19937 random(11);
+        for (int i = 0; i < 60; ++i) {
+            const uint64_t before = g->geometryStamp();
+            QCOMPARE(g->geometryStamp(), before); // read twice, nothing changed
+            const ShapePtr& m = all[random() % all.size()];
+            const int kind = int(random() % 6);
+            if (kind == 0)
+                m->translate(0.25, -0.5);
+            else if (kind == 1)
+                m->scaleEx(1.5, 0.5, PointF2d(0.1, 0.2));
+            else if (kind == 2) {
+                const ShapePtr moved = m->clone(false);
+                moved->translate(0.5, 0.0);
+                m->assign(*moved); // content copied into the member
+            } else if (kind == 3)
+                g->rotate(10.0, PointF2d(1, 2));
+            else if (kind == 4)
+                Canvas2d::setSmoothLevel(int(random() % 5));
+            else
+                m->changePenNo(uint8_t((m->getPenNo() + 1) % 8));
+            const uint64_t after = g->geometryStamp();
+            QCOMPARE(after, g->clone(true)->geometryStamp());
+            if (kind <= 2)
+                QVERIFY2(after != before, QByteArray::number(i));
+        }
+        Canvas2d::setSmoothLevel(level);
+    }
+
+    // A group's stamp read again with nothing changed reads no member; an edit of one member
+    // reads them again. A member whose geometry follows outside values (a text of data sources)
+    // is read at every look, so the group's stamp follows the values too.
+    void groupStampReadsMembersOncePerEdit()
+    {
+        struct CountedPolyline : PolylineEntity {
+            mutable int reads = 0;
+            uint64_t localStamp() const override
+            {
+                ++reads;
+                return PolylineEntity::localStamp();
+            }
+        };
+        std::vector<std::shared_ptr<CountedPolyline>> counted;
+        ShapeList members;
+        for (int i = 0; i < 20; ++i) {
+            auto e = std::make_shared<CountedPolyline>();
+            PathsConcept paths;
+            PathF2d p;
+            p.points = {{double(i), 0}, {i + 0.5, 1.0}};
+            paths.paths = {p};
+            e->changePaths(paths);
+            counted.push_back(e);
+            members.push_back(e);
+        }
+        auto g = std::make_shared<GroupEntity>();
+        QCOMPARE(g->changeSubShapeList(members), kErrSuccess);
+        const auto reads = [&] {
+            int n = 0;
+            for (const auto& e : counted)
+                n += e->reads;
+            return n;
+        };
+        const uint64_t first = g->geometryStamp();
+        const int afterFirst = reads();
+        QCOMPARE(afterFirst, 20);
+        QCOMPARE(g->geometryStamp(), first);
+        QCOMPARE(g->formStamp(), g->formStamp());
+        QCOMPARE(reads(), afterFirst);
+        counted[7]->translate(1, 0);
+        QVERIFY(g->geometryStamp() != first);
+        QCOMPARE(reads(), afterFirst + 20);
+
+        struct Holder : DataSourceResolver {
+            std::wstring value = L"1";
+            std::wstring resolve(const std::vector<std::string>&) const override { return value; }
+        };
+        auto holder = std::make_shared<Holder>();
+        auto text = std::make_shared<TextEntity>("t", L"typed");
+        text->setDataSourceResolver(holder);
+        text->changeEnableDataSource(true);
+        text->changeDataSources({"{one}"});
+        QVERIFY(!text->stampsFollowEdits());
+        members.push_back(text);
+        QCOMPARE(g->changeSubShapeList(members), kErrSuccess);
+        auto outer = std::make_shared<GroupEntity>();
+        QCOMPARE(outer->changeSubShapeList(ShapeList {g}), kErrSuccess);
+        QVERIFY(!outer->stampsFollowEdits());
+        const uint64_t withOne = outer->geometryStamp();
+        QCOMPARE(outer->geometryStamp(), withOne);
+        holder->value = L"2"; // no edit of any shape
+        QVERIFY(outer->geometryStamp() != withOne);
+        text->changeEnableDataSource(false);
+        QVERIFY(outer->stampsFollowEdits());
     }
 
     // A group moved again and again (nudges, moves to a zero part, a scale between) keeps the

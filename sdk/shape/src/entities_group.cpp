@@ -2,6 +2,8 @@
 
 #include "shape/GroupEntity.h"
 
+#include "shape/Canvas2d.h"
+
 #include "shape/ShapeMgr.h"
 #include "shape/ShapeReading.h"
 #include "shape_private.h"
@@ -113,12 +115,42 @@ void GroupEntity::copyContent(const ShapeEntity& other)
     geometryChanged();
 }
 
+GroupEntity::MemberStamp GroupEntity::membersStamp() const
+{
+    const uint64_t at = lastStamp(), generation = Canvas2d::smoothGeneration();
+    {
+        const std::lock_guard<std::mutex> lock(m_stampLock);
+        if (m_stamp.valid && m_stamp.at == at && m_stamp.generation == generation)
+            return m_stamp;
+    }
+    MemberStamp fresh;
+    fresh.at = at;
+    fresh.generation = generation;
+    fresh.kept = true;
+    constexpr size_t kAhead = 8; // members are scattered: their records are asked for ahead
+    for (size_t i = 0; i < m_members.size(); ++i) {
+        if (i + kAhead < m_members.size())
+            m_members[i + kAhead]->prefetch(2);
+        const ShapeEntity& m = *m_members[i];
+        fresh.value = mixStamp(fresh.value, m.geometryStamp());
+        fresh.kept = fresh.kept && m.stampsFollowEdits();
+    }
+    fresh.valid = true;
+    if (fresh.kept) {
+        const std::lock_guard<std::mutex> lock(m_stampLock);
+        m_stamp = fresh;
+    }
+    return fresh;
+}
+
 uint64_t GroupEntity::localStamp() const
 {
-    uint64_t h = RealEntity::localStamp();
-    for (const ShapePtr& m : m_members)
-        h = mixStamp(h, m->geometryStamp());
-    return h;
+    return mixStamp(RealEntity::localStamp(), membersStamp().value);
+}
+
+bool GroupEntity::stampsFollowEdits() const
+{
+    return membersStamp().kept;
 }
 
 SdkError GroupEntity::buildLocalPath(MultiPathsConcept& out) const

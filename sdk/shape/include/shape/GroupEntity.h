@@ -2,6 +2,7 @@
 
 #include "shape/ShapeEntity.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ public:
 
     // The members written one at a time: a large drawing's group is never held as one tree.
     bool saveStreamed(utils::JsonRecordWriter& out) const override;
+    bool stampsFollowEdits() const override;
 
 protected:
     void copyContent(const ShapeEntity& other) override;
@@ -46,4 +48,16 @@ private:
     bool containsGroup(const ShapeEntity* group) const;
 
     ShapeList m_members;
+    // The stamp of the members, read once while no shape changes (every change takes a new
+    // stamp, lastStamp()) and the smoothing stays: a large drawing's every look would otherwise
+    // read all its members. Not kept where a member's stamp follows outside values. Locked: a
+    // job's thread reads stamps too.
+    struct MemberStamp {
+        uint64_t at = 0, generation = 0, value = 0;
+        bool kept = false; // every member's stamps follow edits alone
+        bool valid = false;
+    };
+    MemberStamp membersStamp() const;
+    mutable std::mutex m_stampLock;
+    mutable MemberStamp m_stamp;
 };

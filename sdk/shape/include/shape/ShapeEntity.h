@@ -476,6 +476,11 @@ public:
         RangeFold m_fold;
     };
 
+    // Whether the stamps change only with an edit of a shape (each edit takes a new stamp, so
+    // lastStamp() unchanged means they are): false for a shape whose geometry follows values
+    // from outside (a text of data sources).
+    virtual bool stampsFollowEdits() const { return true; }
+
 protected:
     // A stamp of everything the local geometry depends on; the cache is rebuilt when it changes.
     virtual uint64_t localStamp() const { return m_geomRevision; }

@@ -28,6 +28,8 @@ public:
     // The content shown and marked: with variable content and a resolver, the concatenated values
     // of the sources; otherwise the stored content.
     std::wstring getShowContent() const;
+    // Data sources' values change between marks without an edit.
+    bool stampsFollowEdits() const override { return !hasVariableContent(); }
 
 protected:
     using RealEntity::RealEntity;
