@@ -1,13 +1,17 @@
 // Geometric value types: points, rectangles, matrices, paths and Bezier segments.
 
 #include "TestRun.h"
+#include "param/ExtremeCandidates.h"
 #include "param/Geometry.h"
 
 #include <QPointF>
 #include <QTest>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -285,6 +289,90 @@ private slots:
         BezierPath other = p;
         other.currentIndex = -1;
         QVERIFY(other != p);
+    }
+
+    // Parts of random points (a few apart, many crowded, some alike) mapped by scales, mirrors,
+    // turns and shears: every part holding an extreme of all the mapped points is a candidate,
+    // and a grid of parts turned or scaled keeps few.
+    void extremeCandidatesHoldEveryExtreme_data()
+    {
+        QTest::addColumn<Matrix2d>("map");
+        QTest::newRow("identity") << Matrix2d();
+        QTest::newRow("scale") << Matrix2d(1.01, 0, 0, 0.99, 0, 0);
+        QTest::newRow("mirror") << Matrix2d(-2, 0, 0, 1, 0, 0);
+        const double c = std::cos(0.3), s = std::sin(0.3);
+        QTest::newRow("turn") << Matrix2d(c, s, -s, c, 0, 0);
+        QTest::newRow("quarter turn") << Matrix2d(0, 1, -1, 0, 0, 0);
+        QTest::newRow("shear and scale") << Matrix2d(1.5, 0.2, 0.7, -0.4, 0, 0);
+    }
+    void extremeCandidatesHoldEveryExtreme()
+    {
+        QFETCH(Matrix2d, map);
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> at(-100, 100), near(-1, 1);
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::vector<PointF2d>> parts(size_t(1 + random() % 300));
+            for (auto& part : parts) {
+                const double cx = round % 2 ? at(random) : near(random), cy = at(random);
+                part.resize(size_t(1 + random() % 5));
+                for (PointF2d& p : part)
+                    p = {cx + near(random), cy + near(random)};
+            }
+            std::vector<param::ExtentBox> boxes;
+            for (const auto& part : parts) {
+                param::ExtentBox b {part[0].x(), part[0].y(), part[0].x(), part[0].y()};
+                for (const PointF2d& p : part) {
+                    b.minX = std::min(b.minX, p.x()), b.minY = std::min(b.minY, p.y());
+                    b.maxX = std::max(b.maxX, p.x()), b.maxY = std::max(b.maxY, p.y());
+                }
+                boxes.push_back(b);
+            }
+            std::vector<uint32_t> candidates;
+            param::extremeCandidates(
+                boxes.size(), [&](size_t i, param::ExtentBox& b) { return (b = boxes[i]), true; }, map, 1e-9,
+                candidates);
+            QVERIFY(std::is_sorted(candidates.begin(), candidates.end()));
+            // The extremes of all parts' mapped points, and of the candidates' alone.
+            const auto extremes = [&](const std::vector<uint32_t>* which) {
+                std::vector<double> e {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+                for (size_t n = 0; n < (which ? which->size() : parts.size()); ++n)
+                    for (const PointF2d& p : parts[which ? (*which)[n] : n]) {
+                        const PointF2d q = map.map(p);
+                        e = {std::min(e[0], q.x()), std::min(e[1], q.y()), std::max(e[2], q.x()),
+                             std::max(e[3], q.y())};
+                    }
+                return e;
+            };
+            QCOMPARE(extremes(&candidates), extremes(nullptr));
+        }
+    }
+
+    void extremeCandidatesOfAGridAreFew()
+    {
+        // 100 x 100 unit squares: turned, the four corner squares' neighbourhoods alone.
+        std::vector<param::ExtentBox> grid;
+        for (int i = 0; i < 100; ++i)
+            for (int j = 0; j < 100; ++j)
+                grid.push_back({double(i), double(j), i + 0.8, j + 0.8});
+        const auto count = [&](const Matrix2d& m) {
+            std::vector<uint32_t> out;
+            param::extremeCandidates(
+                grid.size(), [&](size_t i, param::ExtentBox& b) { return (b = grid[i]), true; }, m, 1e-9, out);
+            return out.size();
+        };
+        const double c = std::cos(0.2), s = std::sin(0.2);
+        QVERIFY(count(Matrix2d(c, s, -s, c, 0, 0)) <= 16);
+        // Scaled upright, the four sides' rows of squares.
+        QCOMPARE(count(Matrix2d(1.5, 0, 0, 0.5, 0, 0)), size_t(4 * 99));
+        // A part without points is never one.
+        std::vector<uint32_t> out;
+        param::extremeCandidates(
+            size_t(3),
+            [](size_t i, param::ExtentBox& b) {
+                return (b = {0, 0, 1, 1}), i != 1;
+            },
+            Matrix2d(), 0.0, out);
+        QCOMPARE(out, (std::vector<uint32_t> {0, 2}));
     }
 };
 
