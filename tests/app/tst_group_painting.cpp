@@ -32,9 +32,11 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 using quorix::test::rangeOf;
 using quorix::test::sameRect;
+using quorix::test::sameRectBits;
 
 namespace {
 
@@ -206,6 +208,10 @@ private slots:
     void dragOfALargeDrawingOutlinesNoMember();
     void moveOfASelectedLargeDrawingMeasuresNoMember_data();
     void moveOfASelectedLargeDrawingMeasuresNoMember();
+    void placedDrawingIsAsMeasuredWhole_data();
+    void placedDrawingIsAsMeasuredWhole();
+    void scaleOrTurnOfALargeDrawingMeasuresFewMembers_data();
+    void scaleOrTurnOfALargeDrawingMeasuresFewMembers();
 };
 
 void TestGroupPainting::initTestCase()
@@ -732,6 +738,146 @@ void TestGroupPainting::moveOfASelectedLargeDrawingMeasuresNoMember()
     QVERIFY(group->isSelected() && object->handleItem(4));
     const QPointF moved = object->handleItem(4)->graphicsItem()->scenePos() - handle - d;
     QVERIFY2(moved.manhattanLength() < 1e-6, qPrintable(QStringLiteral("%1, %2").arg(moved.x()).arg(moved.y())));
+    QCOMPARE(object->checkMemberIndex(), QString());
+}
+
+void TestGroupPainting::placedDrawingIsAsMeasuredWhole_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<bool>("nested"); // the drawing within a turned group of its own
+    QTest::newRow("drawing 1") << 1 << false;
+    QTest::newRow("drawing 2") << 2 << false;
+    QTest::newRow("drawing within a group 3") << 3 << true;
+    QTest::newRow("drawing within a group 4") << 4 << true;
+}
+
+void TestGroupPainting::placedDrawingIsAsMeasuredWhole()
+{
+    // A drawing scaled, turned, mirrored, sheared, moved and put back to earlier placements (as
+    // Undo and Redo do), again and again: after each, the object that followed the placement has
+    // the bounds, the hit tests and the picture of an object that measured every member of the
+    // drawing afresh, and its index holds every member where it now is.
+    QFETCH(int, seed);
+    QFETCH(bool, nested);
+    std::shared_ptr<GroupEntity> drawing = importedGrid(60, 1.0, 8.0);
+    QVERIFY(drawing);
+    if (nested) {
+        auto outer = std::make_shared<GroupEntity>();
+        QCOMPARE(outer->changeSubShapeList(ShapeList {drawing, line("l", {-5, -5}, {170, 30})}), kErrSuccess);
+        QCOMPARE(outer->rotate(12.5, PointF2d(3, 4)), kErrSuccess);
+        drawing = outer;
+    }
+    GroupObject followed;
+    followed.sdk_setShape(drawing);
+    QVERIFY(followed.drawsMemberByMember());
+    std::mt19937 random {uint32_t(seed)};
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<Matrix2d> earlier {drawing->getMatrix()};
+    int compared = 0;
+    for (int step = 0; step < 24; ++step) {
+        const int kind = int(random() % 6);
+        const PointF2d centre(40 * unit(random), 20 * unit(random));
+        if (kind == 0)
+            QCOMPARE(drawing->scaleEx(1 + 0.4 * unit(random), 1 + 0.4 * unit(random), centre), kErrSuccess);
+        else if (kind == 1)
+            QCOMPARE(drawing->rotate(180 * unit(random), centre), kErrSuccess);
+        else if (kind == 2)
+            QCOMPARE(drawing->mirror(unit(random) > 0, true, centre), kErrSuccess);
+        else if (kind == 3)
+            QCOMPARE(drawing->shearEx(0.3 * unit(random), 0.2 * unit(random), centre), kErrSuccess);
+        else if (kind == 4)
+            QCOMPARE(drawing->translate(10 * unit(random), 10 * unit(random)), kErrSuccess);
+        else
+            QCOMPARE(drawing->changeMatrix(earlier[random() % earlier.size()]), kErrSuccess);
+        earlier.push_back(drawing->getMatrix());
+        followed.sdk_setShape(drawing); // as the scene rebinds an edited shape
+        GroupObject whole;
+        whole.sdk_setShape(drawing->clone(true));
+        const QByteArray at = QByteArray::number(step) + " (" + QByteArray::number(kind) + ")";
+        QVERIFY2(sameRectBits(followed.boundingRect(), whole.boundingRect()), at);
+        QCOMPARE(followed.checkMemberIndex(), QString());
+        QCOMPARE(whole.checkMemberIndex(), QString());
+        // Points and small rectangles over the drawing and around it.
+        const QRectF bounds = whole.boundingRect();
+        for (int i = 0; i < 200; ++i) {
+            const QPointF p(bounds.center().x() + bounds.width() * 0.6 * unit(random),
+                            bounds.center().y() + bounds.height() * 0.6 * unit(random));
+            QVERIFY2(followed.contains(p) == whole.contains(p), at);
+            QPainterPath box;
+            box.addRect(QRectF(p, QSizeF(0.7, 0.4)));
+            QVERIFY2(followed.collidesWithPath(box, Qt::IntersectsItemShape)
+                         == whole.collidesWithPath(box, Qt::IntersectsItemShape),
+                     at);
+        }
+        // Where every member is drawn as its pieces, not as its frame (which a turned drawing's
+        // followed index draws a little wider until it is measured again): the same pixels.
+        const double scale = 1100.0 / std::max(bounds.width(), bounds.height());
+        const QTransform device
+            = QTransform::fromTranslate(-bounds.left(), -bounds.top()) * QTransform::fromScale(scale, scale);
+        QImage a(1200, 1200, QImage::Format_RGB32), b(1200, 1200, QImage::Format_RGB32);
+        const kit::GroupCounts counts(&whole);
+        paintWhole(whole, device, b);
+        if (counts.dots != 0)
+            continue;
+        paintWhole(followed, device, a);
+        ++compared;
+        QVERIFY2(a == b, at);
+    }
+    QVERIFY(compared >= 12);
+}
+
+void TestGroupPainting::scaleOrTurnOfALargeDrawingMeasuresFewMembers_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("scale") << QStringLiteral("scale");
+    QTest::newRow("turn") << QStringLiteral("turn");
+    QTest::newRow("mirror") << QStringLiteral("mirror");
+    QTest::newRow("undo of a turn") << QStringLiteral("undo");
+    QTest::newRow("redo of a turn") << QStringLiteral("redo");
+}
+
+void TestGroupPainting::scaleOrTurnOfALargeDrawingMeasuresFewMembers()
+{
+    // A scale, turn or mirror of a selected drawing, and the Undo and Redo of one, measure again
+    // only the members that may hold the drawing's new extremes: a tenth at most here, where
+    // before every member was (1.4 to 3 s at 269,577).
+    QFETCH(QString, edit);
+    kit::CanvasFixture canvas(1.5, QSize(600, 600));
+    canvas.scene->setOriginVisible(false);
+    const std::shared_ptr<GroupEntity> group = importedGrid(500, 0.3, 8.0); // drawn as their frames
+    QVERIFY(group);
+    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
+    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    QVERIFY(object && object->drawsMemberByMember());
+    const ShapeList list {group};
+    const PointF2d centre(30, 40);
+    if (edit == QLatin1String("undo") || edit == QLatin1String("redo")) {
+        QCOMPARE(canvas.doc->rotate(list, 30.0, centre), kErrSuccess);
+        QCoreApplication::processEvents();
+        if (edit == QLatin1String("redo")) {
+            canvas.scene->undo();
+            QCoreApplication::processEvents();
+        }
+    }
+    const kit::GroupCounts counts(object.data());
+    if (edit == QLatin1String("scale"))
+        QCOMPARE(canvas.doc->scale(list, 1.25, 0.8, centre), kErrSuccess);
+    else if (edit == QLatin1String("turn"))
+        QCOMPARE(canvas.doc->rotate(list, 30.0, centre), kErrSuccess);
+    else if (edit == QLatin1String("mirror"))
+        QCOMPARE(canvas.doc->scale(list, -1.0, 1.0, centre), kErrSuccess);
+    else if (edit == QLatin1String("undo"))
+        canvas.scene->undo();
+    else
+        canvas.scene->redo();
+    QCoreApplication::processEvents();
+    const size_t members = group->members().size();
+    QVERIFY2(counts.visits * 10 <= members,
+             qPrintable(QStringLiteral("%1 members visited of %2").arg(counts.visits).arg(members)));
+    QCOMPARE(canvas.scene->objectOf(group.get()), object);
+    GroupObject whole;
+    whole.sdk_setShape(group->clone(true));
+    QVERIFY(sameRectBits(object->boundingRect(), whole.boundingRect()));
     QCOMPARE(object->checkMemberIndex(), QString());
 }
 

@@ -588,22 +588,51 @@ QString GroupObject::checkMemberPictures() const
     return QString();
 }
 
+namespace {
+
+// The members holding the extremes of the parts measured so far, a part at a time in member
+// order: the first to reach each side further than those before it.
+struct ExtremeMembers {
+    ObjectPathsMeasurer::PartBounds reach;
+    uint32_t members[4] = {0, 0, 0, 0};
+    void add(const ObjectPathsMeasurer::PartBounds& own, uint32_t at)
+    {
+        if (!own.any)
+            return;
+        const bool first = !reach.any;
+        const double sides[4] = {own.left, own.top, own.right, own.bottom};
+        double* kept[4] = {&reach.left, &reach.top, &reach.right, &reach.bottom};
+        for (int i = 0; i < 4; ++i)
+            if (first || (i < 2 ? sides[i] < *kept[i] : sides[i] > *kept[i])) {
+                *kept[i] = sides[i];
+                members[i] = at;
+            }
+        reach.any = true;
+    }
+};
+
+} // namespace
+
 void GroupObject::rebuildPathCache()
 {
     m_pictures = memberPictures(&m_pictures);
     m_picturesAt = builtTranslation();
+    int lightId = 1;
+    getUserDataInt("LightId", &lightId, 1);
+    if (followPlacement(lightId))
+        return;
     m_memberwise = false;
     m_index.clear();
+    m_measured = Measured();
+    m_indexMapped = false;
     if (!m_entity) {
         DrawObject::rebuildPathCache();
         return;
     }
-    int lightId = 1;
-    getUserDataInt("LightId", &lightId, 1);
     ObjectPathsMeasurer measurer(lightId);
     bool measured = true;
     m_index.reserve(m_entity->members().size());
-    ObjectPathsMeasurer::PartBounds extremes;
+    ExtremeMembers extremes;
     size_t visited = 0;
     const bool plain = m_entity->forEachMemberPath([&](const ShapeEntity::LogicView& member) {
         ObjectPathsMeasurer::PartBounds own;
@@ -611,17 +640,7 @@ void GroupObject::rebuildPathCache()
         measured = measurer.add(member, &own);
         const auto at = static_cast<uint32_t>(m_index.memberCount());
         m_index.add(own.rect, own.any);
-        if (own.any) {
-            const bool first = !extremes.any;
-            const double sides[4] = {own.left, own.top, own.right, own.bottom};
-            double* kept[4] = {&extremes.left, &extremes.top, &extremes.right, &extremes.bottom};
-            for (int i = 0; i < 4; ++i)
-                if (first || (i < 2 ? sides[i] < *kept[i] : sides[i] > *kept[i])) {
-                    *kept[i] = sides[i];
-                    m_extremeMembers[i] = at;
-                }
-            extremes.any = true;
-        }
+        extremes.add(own, at);
         return measured;
     });
     // A rebuild's measure makes every member's pieces: a look's cost as much as a paint's.
@@ -635,8 +654,73 @@ void GroupObject::rebuildPathCache()
     }
     m_index.finish();
     m_indexedAt = builtTranslation();
-    keepMeasureOnly(measurer.measure(), lightId);
+    std::copy(std::begin(extremes.members), std::end(extremes.members), std::begin(m_extremeMembers));
+    const ObjectPathsMeasure measure = measurer.measure();
+    m_measured.entity = m_entity.get();
+    m_measured.localStamp = m_entity->localGeometryStamp();
+    m_measured.light = lightId;
+    m_measured.matrix = m_entity->getMatrix();
+    m_measured.measure = measure;
+    keepMeasureOnly(measure, lightId);
     m_memberwise = true;
+}
+
+bool GroupObject::followPlacement(int lightId)
+{
+    const Measured& was = m_measured;
+    if (!m_memberwise || !m_entity || was.entity != m_entity.get() || was.light != lightId
+        || was.localStamp != m_entity->localGeometryStamp())
+        return false;
+    // Every point now is the measured one mapped by `a`: the placement undone, then the new one.
+    bool invertible = false;
+    const Matrix2dConcept<double> back = was.matrix.inverted(&invertible);
+    const Matrix2dConcept<double>& now = m_entity->getMatrix();
+    const Matrix2dConcept<double> a = back * now;
+    if (!invertible || !std::all_of(std::begin(a.m), std::end(a.m), [](double v) { return std::isfinite(v); }))
+        return false;
+    const QTransform map(a.m[0], a.m[1], a.m[2], a.m[3], a.m[4], a.m[5]);
+    const MemberBoundsIndex& measuredIndex = m_indexMapped ? was.index : m_index;
+    std::vector<uint32_t> which;
+    measuredIndex.extremeCandidates(map, which);
+    // The measure of the candidates alone has the whole one's bounds: no other member reaches a
+    // side. The rest of the measure (pieces, light, emptiness) does not change with the placement.
+    ObjectPathsMeasurer measurer(lightId);
+    bool measured = true;
+    ExtremeMembers extremes;
+    size_t n = 0;
+    const bool plain = m_entity->forEachMemberPath(which, [&](const ShapeEntity::LogicView& member) {
+        ObjectPathsMeasurer::PartBounds own;
+        measured = measurer.add(member, &own);
+        extremes.add(own, which[n++]);
+        return measured;
+    });
+    if (Observer* const seen = g_observer)
+        seen->membersMade(*this, n);
+    if (!plain || !measured)
+        return false;
+    if (now.m[0] == was.matrix.m[0] && now.m[1] == was.matrix.m[1] && now.m[2] == was.matrix.m[2]
+        && now.m[3] == was.matrix.m[3]) {
+        // Moved since the measure, no more: the measured index, shifted as a move shifts it.
+        if (m_indexMapped) {
+            m_index = std::move(m_measured.index);
+            m_measured.index = MemberBoundsIndex();
+            m_indexMapped = false;
+        }
+        m_indexedAt = QPointF(was.matrix.m[4], was.matrix.m[5]);
+    } else {
+        if (!m_indexMapped) {
+            m_measured.index = std::move(m_index);
+            m_indexMapped = true;
+        }
+        m_index = m_measured.index.mapped(map);
+        m_indexedAt = builtTranslation();
+    }
+    std::copy(std::begin(extremes.members), std::end(extremes.members), std::begin(m_extremeMembers));
+    ObjectPathsMeasure measure = was.measure;
+    measure.bounds = measurer.measure().bounds;
+    keepMeasureOnly(measure, lightId);
+    m_memberwise = true;
+    return true;
 }
 
 void GroupObject::forEachMemberPieces(const std::vector<uint32_t>* which, const MemberPieces& f,
@@ -1083,5 +1167,5 @@ QString GroupObject::checkMemberIndex() const
     const QRectF bounds = boundingRect();
     const double scale = std::max({std::fabs(bounds.left()), std::fabs(bounds.right()), std::fabs(bounds.top()),
                                    std::fabs(bounds.bottom()), std::fabs(offset.x()), std::fabs(offset.y())});
-    return m_index.check(exact, drawn, offset, scale * 1e-12);
+    return m_index.check(exact, drawn, offset, scale * 1e-12, m_indexMapped);
 }

@@ -157,4 +157,22 @@ private:
     // with them, a part of the outline has the whole outline's control-point rectangle, which
     // Qt's tests start from.
     uint32_t m_extremeMembers[4] = {0, 0, 0, 0};
+
+    // A rebuild after the group's placement alone changed (a scale, a turn, a mirror, their undo):
+    // the index mapped from the one measured, and the members that may hold the new extremes
+    // measured again (a few, not every one); false where a whole measure is needed.
+    bool followPlacement(int lightId);
+    // What the latest measure of every member read and gave: the entity, its geometry before
+    // its placement, the light, the placement, the measure and the index (kept apart while
+    // m_index is a mapped copy of it).
+    struct Measured {
+        const ShapeEntity* entity = nullptr;
+        uint64_t localStamp = 0;
+        int light = 0;
+        Matrix2dConcept<double> matrix;
+        ObjectPathsMeasure measure;
+        MemberBoundsIndex index;
+    };
+    Measured m_measured;
+    bool m_indexMapped = false; // m_index is m_measured.index mapped, each box holding its member's
 };

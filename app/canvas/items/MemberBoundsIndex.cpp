@@ -1,5 +1,7 @@
 #include "MemberBoundsIndex.h"
 
+#include "param/ExtremeCandidates.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -184,8 +186,71 @@ void MemberBoundsIndex::membersMeeting(const QRectF& rect, double least, std::ve
     std::sort(out.begin() + std::ptrdiff_t(first), out.end());
 }
 
+MemberBoundsIndex MemberBoundsIndex::mapped(const QTransform& map) const
+{
+    const auto place = [&map](const Box& b) {
+        const double xs[2] = {double(b.left), double(b.right)}, ys[2] = {double(b.top), double(b.bottom)};
+        double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+        for (const double x : xs)
+            for (const double y : ys) {
+                const double u = map.m11() * x + map.m21() * y + map.dx();
+                const double v = map.m12() * x + map.m22() * y + map.dy();
+                left = std::min(left, u), right = std::max(right, u);
+                top = std::min(top, v), bottom = std::max(bottom, v);
+            }
+        return Box {floatDown(left), floatDown(top), floatUp(right), floatUp(bottom)};
+    };
+    MemberBoundsIndex out;
+    out.m_members = m_members;
+    out.m_lastDrawn = m_lastDrawn;
+    out.m_leaves.reserve(m_leaves.size());
+    for (const Leaf& leaf : m_leaves)
+        out.m_leaves.push_back(Leaf {place(leaf.box), leaf.member});
+    out.m_levels.reserve(m_levels.size());
+    for (const std::vector<Box>& level : m_levels) {
+        std::vector<Box> boxes;
+        boxes.reserve(level.size());
+        for (const Box& box : level)
+            boxes.push_back(place(box));
+        out.m_levels.push_back(std::move(boxes));
+    }
+    return out;
+}
+
+void MemberBoundsIndex::extremeCandidates(const QTransform& map, std::vector<uint32_t>& out) const
+{
+    // A box's edge lies beyond its member's extreme by one float step at most: the comparisons
+    // allow that step, as the map stretches it, at the largest coordinate.
+    double largest = 0;
+    for (const Leaf& leaf : m_leaves)
+        largest = std::max({largest, std::fabs(double(leaf.box.left)), std::fabs(double(leaf.box.top)),
+                            std::fabs(double(leaf.box.right)), std::fabs(double(leaf.box.bottom))});
+    const double stretch
+        = 1 + std::fabs(map.m11()) + std::fabs(map.m12()) + std::fabs(map.m21()) + std::fabs(map.m22());
+    const double slack = 4 * stretch * (largest * double(FLT_EPSILON) + double(FLT_MIN));
+    const size_t first = out.size();
+    param::extremeCandidates(
+        m_leaves.size(),
+        [this](size_t i, param::ExtentBox& b) {
+            const Box& box = m_leaves[i].box;
+            b = param::ExtentBox {double(box.left), double(box.top), double(box.right), double(box.bottom)};
+            return std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) && std::isfinite(b.maxY);
+        },
+        Matrix2dConcept<double>(map.m11(), map.m12(), map.m21(), map.m22(), 0, 0), slack, out);
+    // Positions among the leaves to members, ascending; a leaf beyond the floats is always taken.
+    for (size_t i = 0; i < m_leaves.size(); ++i) {
+        const Box& box = m_leaves[i].box;
+        if (!std::isfinite(box.left) || !std::isfinite(box.top) || !std::isfinite(box.right)
+            || !std::isfinite(box.bottom))
+            out.push_back(uint32_t(i));
+    }
+    for (auto it = out.begin() + std::ptrdiff_t(first); it != out.end(); ++it)
+        *it = m_leaves[*it].member;
+    std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+}
+
 QString MemberBoundsIndex::check(const std::vector<QRectF>& exact, const std::vector<bool>& drawn,
-                                 const QPointF& offset, double slack) const
+                                 const QPointF& offset, double slack, bool loose) const
 {
     if (exact.size() != m_members || drawn.size() != m_members)
         return QStringLiteral("the index holds %1 members, the group %2").arg(m_members).arg(exact.size());
@@ -200,8 +265,8 @@ QString MemberBoundsIndex::check(const std::vector<QRectF>& exact, const std::ve
         const double step
             = double(std::nextafter(std::fabs(edge), std::numeric_limits<float>::infinity())) - double(std::fabs(edge));
         if (low)
-            return at <= want + slack && at >= want - step - slack;
-        return at >= want - slack && at <= want + step + slack;
+            return at <= want + slack && (loose || at >= want - step - slack);
+        return at >= want - slack && (loose || at <= want + step + slack);
     };
     for (size_t i = 0; i < m_leaves.size(); ++i) {
         const Leaf& leaf = m_leaves[i];

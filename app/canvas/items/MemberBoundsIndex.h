@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <cstddef>
 #include <cstdint>
@@ -45,12 +46,22 @@ public:
     // than `most` of them: where the members lie, in at most `most` rectangles that hold them
     // all. Nothing when even the root's level has more (`most` 0) or no member draws.
     void coarseBoxes(size_t most, std::vector<QRectF>& out) const;
+    // The index of the same members once their points are mapped by `map`: each box the one
+    // holding its mapped corners, rounded outwards, in the same tree (a node's mapped box still
+    // holds its children's). A scaled or mirrored member's box is its rectangle, rounded; a
+    // turned or sheared one's holds it with room to spare.
+    MemberBoundsIndex mapped(const QTransform& map) const;
+    // Appends, ascending, the members whose points mapped by `map` may hold the least or greatest
+    // x or y of all members' mapped points, told from the boxes alone (which are each member's
+    // rectangle rounded outwards: an index as measured, not a mapped one).
+    void extremeCandidates(const QTransform& map, std::vector<uint32_t>& out) const;
     // Whether the index is the one the rectangles `exact` (every member's, in order; `drawn` says
     // which draw) give, once moved by `offset` within `slack`: each drawn member in one leaf whose
-    // box holds its rectangle and is that rectangle rounded outwards, no other member, and every
-    // node's box holding its children's. An empty string when it is, else the first disagreement.
-    QString check(const std::vector<QRectF>& exact, const std::vector<bool>& drawn, const QPointF& offset,
-                  double slack) const;
+    // box holds its rectangle and is that rectangle rounded outwards (`loose`: merely holds it),
+    // no other member, and every node's box holding its children's. An empty string when it is,
+    // else the first disagreement.
+    QString check(const std::vector<QRectF>& exact, const std::vector<bool>& drawn, const QPointF& offset, double slack,
+                  bool loose = false) const;
     // The memory the index holds.
     size_t bytes() const;
 

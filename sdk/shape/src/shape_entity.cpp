@@ -1502,6 +1502,11 @@ uint64_t ShapeEntity::formStamp() const
     return stamps().form;
 }
 
+uint64_t ShapeEntity::localGeometryStamp() const
+{
+    return mixStamp(localStamp(), Canvas2d::smoothGeneration());
+}
+
 ShapeEntity::Stamps ShapeEntity::stamps() const
 {
     // One look at the local geometry for both: a group's walks every member.

@@ -407,6 +407,9 @@ public:
     // part of the matrix, fill, array (with an array any move counts), smoothing. With equal
     // stamps, matrices that differ by their translation alone place the same path moved by it.
     uint64_t formStamp() const;
+    // Changes whenever the path before the shape's own placement may change (content, smoothing);
+    // never with the matrix alone: a scaled or turned shape places the same points otherwise.
+    uint64_t localGeometryStamp() const;
     // Both stamps at once, for the cost of one.
     struct Stamps {
         uint64_t geometry = 0, form = 0;
