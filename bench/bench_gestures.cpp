@@ -15,8 +15,12 @@
 // three times its floor (50 ms where less). Where the drawing lands after each drop is checked
 // against where it was dropped.
 //
+// Then a hostile drawing for a scale or turn (circles alike, one over another: every member may
+// hold the extremes).
+//
 // Run by hand: bench/bench_gestures [folder] [sizes]   (default sizes 10000,100000,269577)
 //              bench/bench_gestures folder grid N      (one drawing, in this process)
+//              bench/bench_gestures folder stack N     (the hostile drawing of N circles)
 #include "BenchCpuTimer.h"
 #include "BenchDrawings.h"
 #include "BenchLargeDrawing.h"
@@ -259,6 +263,42 @@ int runOne(const QString& folder, int count)
     return 0;
 }
 
+// The hostile drawing for a scale or turn: `count` circles alike, one over the other, so that
+// every member may hold the drawing's extremes and each is measured again. Its scale, turn and
+// their undo and redo through the document, with the repaint each asks for, at a view that
+// shows the drawing at 4 px a millimetre.
+int runStack(const QString& folder, int count)
+{
+    QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < count; ++i)
+        dxf += "0\nCIRCLE\n8\n0\n10\n10.0\n20\n10.0\n30\n0.0\n40\n25.0\n";
+    dxf += "0\nENDSEC\n0\nEOF\n";
+    ImportedDrawing drawing(folder, QStringLiteral("bench_gestures_stack_%1.dxf").arg(count), dxf);
+    if (!drawing.object)
+        return 1;
+    const kit::GroupCounts counts(dynamic_cast<const GroupObject*>(drawing.object));
+    DocView& view = drawing.shown.view;
+    view.fitRect(drawing.object->sceneBoundingRect(), 20);
+    QCoreApplication::processEvents();
+    view.grab();
+    const ShapeList list {drawing.object->sdk_shape()};
+    const PointF2d centre(3, 4);
+    std::printf("stack %6zu members alike (import peak %.0f MB):\n", drawing.members, drawing.importPeakMb);
+    const auto gesture = [&](const char* label, const std::function<void()>& edit) {
+        const size_t before = counts.visits;
+        const double ms = withItsFrame(edit);
+        std::printf("       %-14s %9.2f ms; members visited %zu\n", label, ms, counts.visits - before);
+    };
+    gesture("scale", [&] { drawing.doc->scale(list, 1.1, 0.9, centre); });
+    gesture("undo", [&] { drawing.shown.scene.undo(); });
+    gesture("redo", [&] { drawing.shown.scene.redo(); });
+    gesture("turn", [&] { drawing.doc->rotate(list, 20.0, centre); });
+    gesture("undo", [&] { drawing.shown.scene.undo(); });
+    gesture("redo", [&] { drawing.shown.scene.redo(); });
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -268,9 +308,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     createApplication(argc, argv);
     initApplication();
-    if (second == QLatin1String("grid")) {
+    if (second == QLatin1String("grid") || second == QLatin1String("stack")) {
         const int count = argc > 3 ? std::atoi(argv[3]) : 0;
-        const int result = count > 0 ? runOne(folder, count) : 1;
+        const int result = count <= 0                        ? 1
+                           : second == QLatin1String("grid") ? runOne(folder, count)
+                                                             : runStack(folder, count);
         std::fflush(stdout);
         ZurClientProcess::destroyAll();
         return result;
@@ -280,6 +322,7 @@ int main(int argc, char** argv)
     for (const QString& s : (second.isEmpty() ? QStringLiteral("10000,100000,269577") : second).split(','))
         if (s.toInt() > 0)
             runChild(folder, "grid", s.toInt());
+    runChild(folder, "stack", 20000);
     std::printf("load average after: %s\n", loadAverage().c_str());
     ZurClientProcess::destroyAll();
     return 0;
