@@ -1446,7 +1446,7 @@ private slots:
             const uint64_t before = g->geometryStamp();
             QCOMPARE(g->geometryStamp(), before); // read twice, nothing changed
             const ShapePtr& m = all[random() % all.size()];
-            const int kind = int(random() % 6);
+            const int kind = int(random() % 8);
             if (kind == 0)
                 m->translate(0.25, -0.5);
             else if (kind == 1)
@@ -1455,15 +1455,20 @@ private slots:
                 const ShapePtr moved = m->clone(false);
                 moved->translate(0.5, 0.0);
                 m->assign(*moved); // content copied into the member
+            } else if (kind == 6) {
+                m->translate(0.5, 0.25); // a member edited, then the group moved before any look
+                g->translate(1.0, -1.0);
             } else if (kind == 3)
                 g->rotate(10.0, PointF2d(1, 2));
+            else if (kind == 7)
+                g->translate(-0.75, 0.5);
             else if (kind == 4)
                 Canvas2d::setSmoothLevel(int(random() % 5));
             else
                 m->changePenNo(uint8_t((m->getPenNo() + 1) % 8));
             const uint64_t after = g->geometryStamp();
             QCOMPARE(after, g->clone(true)->geometryStamp());
-            if (kind <= 2)
+            if (kind <= 2 || kind == 6)
                 QVERIFY2(after != before, QByteArray::number(i));
         }
         Canvas2d::setSmoothLevel(level);
@@ -1511,6 +1516,12 @@ private slots:
         counted[7]->translate(1, 0);
         QVERIFY(g->geometryStamp() != first);
         QCOMPARE(reads(), afterFirst + 20);
+        // The group's own moves, scales and turns read no member.
+        g->translate(2, 3);
+        g->scaleEx(1.5, 0.5, PointF2d(1, 1));
+        g->rotate(30, PointF2d(0, 0));
+        QCOMPARE(g->geometryStamp(), g->clone(true)->geometryStamp());
+        QCOMPARE(reads(), afterFirst + 20); // the copy is of plain lines, not counted
 
         struct Holder : DataSourceResolver {
             std::wstring value = L"1";

@@ -143,6 +143,14 @@ GroupEntity::MemberStamp GroupEntity::membersStamp() const
     return fresh;
 }
 
+void GroupEntity::placedOnly(uint64_t before)
+{
+    // Read just before the move and nothing changed since but the move: still the members'.
+    const std::lock_guard<std::mutex> lock(m_stampLock);
+    if (m_stamp.valid && m_stamp.at == before)
+        m_stamp.at = lastStamp();
+}
+
 uint64_t GroupEntity::localStamp() const
 {
     return mixStamp(RealEntity::localStamp(), membersStamp().value);

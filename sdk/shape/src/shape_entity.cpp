@@ -361,6 +361,7 @@ SdkError ShapeEntity::changeMatrix(const Matrix2dConcept<double>& matrix)
     if (matrix != m_matrix) {
         const bool moved = matrix.m[0] == m_matrix.m[0] && matrix.m[1] == m_matrix.m[1] && matrix.m[2] == m_matrix.m[2]
                            && matrix.m[3] == m_matrix.m[3];
+        const uint64_t before = lastStamp();
         m_matrix = matrix;
         if (moved) {
             // The same form in another place (formStamp stays). One fresh stamp serves both: a
@@ -369,6 +370,7 @@ SdkError ShapeEntity::changeMatrix(const Matrix2dConcept<double>& matrix)
         } else {
             placementChanged();
         }
+        placedOnly(before);
     }
     return kErrSuccess;
 }

@@ -39,6 +39,7 @@ protected:
     void finishClone(bool keepId) override;
     SdkError buildLocalPath(MultiPathsConcept& out) const override;
     uint64_t localStamp() const override;
+    void placedOnly(uint64_t before) override;
     void saveFields(utils::JsonObject& obj) const override;
     SdkError loadFields(const utils::JsonObject& obj) override;
     SdkError readFields(const utils::JsonObject& obj, const ShapeReading& reading) override;
@@ -49,9 +50,9 @@ private:
 
     ShapeList m_members;
     // The stamp of the members, read once while no shape changes (every change takes a new
-    // stamp, lastStamp()) and the smoothing stays: a large drawing's every look would otherwise
-    // read all its members. Not kept where a member's stamp follows outside values. Locked: a
-    // job's thread reads stamps too.
+    // stamp, lastStamp()) but the group's own placement, and the smoothing stays: a large
+    // drawing's every look, and each of its moves, would otherwise read all its members. Not
+    // kept where a member's stamp follows outside values. Locked: a job's thread reads stamps too.
     struct MemberStamp {
         uint64_t at = 0, generation = 0, value = 0;
         bool kept = false; // every member's stamps follow edits alone

@@ -489,6 +489,9 @@ protected:
     virtual uint64_t localStamp() const { return m_geomRevision; }
     // Marks the local geometry as changed (setters of the kinds call it).
     void geometryChanged();
+    // Told after a change of the matrix alone, which took the stamps after `before` (what
+    // lastStamp() was): nothing but the placement changed since.
+    virtual void placedOnly(uint64_t /*before*/) { }
 
     // Writes the keys of the kind (after the common keys).
     virtual void saveFields(utils::JsonObject& obj) const;
