@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -39,6 +40,34 @@ BezierSegment cubic(PointF2d a, PointF2d b, PointF2d c, PointF2d d)
     s.pts[2] = c;
     s.pts[3] = d;
     return s;
+}
+
+// Cubic flattening as its error test reads plainly: each control point's distance from the chord,
+// a root apiece, halved until both are within the tolerance (or 18 halvings deep).
+void plainFlatten(const PointF2d (&p)[4], double tol, int depth, std::vector<PointF2d>& out)
+{
+    const auto off = [&](const PointF2d& q) {
+        const double dx = p[3].x() - p[0].x(), dy = p[3].y() - p[0].y();
+        const double len = std::hypot(dx, dy);
+        return len < 1e-12 ? pointDistance2d(q, p[0])
+                           : std::fabs((q.x() - p[0].x()) * dy - (q.y() - p[0].y()) * dx) / len;
+    };
+    if (std::max(off(p[1]), off(p[2])) <= tol || depth >= 18) {
+        out.push_back(p[3]);
+        return;
+    }
+    const PointF2d p01 = (p[0] + p[1]) * 0.5, p12 = (p[1] + p[2]) * 0.5, p23 = (p[2] + p[3]) * 0.5;
+    const PointF2d p012 = (p01 + p12) * 0.5, p123 = (p12 + p23) * 0.5, mid = (p012 + p123) * 0.5;
+    const PointF2d first[4] = {p[0], p01, p012, mid}, second[4] = {mid, p123, p23, p[3]};
+    plainFlatten(first, tol, depth + 1, out);
+    plainFlatten(second, tol, depth + 1, out);
+}
+
+bool samePoints(const std::vector<PointF2d>& a, const std::vector<PointF2d>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const PointF2d& p, const PointF2d& q) {
+               return std::memcmp(&p, &q, sizeof p) == 0;
+           });
 }
 
 } // namespace
@@ -220,6 +249,55 @@ private slots:
         s.flatten(tolerance * 10, coarse);
         QVERIFY(coarse.size() < pts.size());
         QVERIFY(pts.size() < 2000);
+    }
+
+    void bezierFlattenTakesThePlainTestsPoints_data()
+    {
+        QTest::addColumn<double>("scale"); // of the coordinates and the tolerance
+        QTest::newRow("millimetres") << 1.0;
+        QTest::newRow("a drawing at the import's bounds") << 1e9;
+        QTest::newRow("micro") << 1e-9;
+        QTest::newRow("far beyond any drawing") << 1e140;
+        QTest::newRow("far below any drawing") << 1e-140;
+    }
+    void bezierFlattenTakesThePlainTestsPoints()
+    {
+        // The flattening that every view and job uses gives the very points of the plain test,
+        // ties on the tolerance, chords of no length and coordinates that are no number included:
+        // what is marked and what is shown stay as they were.
+        QFETCH(double, scale);
+        std::mt19937_64 random(157);
+        std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+        std::uniform_int_distribution<int> pick(0, 9);
+        const auto check = [&](const PointF2d(&p)[4], double tol) {
+            std::vector<PointF2d> plain {p[0]};
+            plainFlatten(p, tol, 0, plain);
+            std::vector<PointF2d> pts;
+            cubic(p[0], p[1], p[2], p[3]).flatten(tol, pts);
+            return samePoints(pts, plain);
+        };
+        for (int i = 0; i < 3000; ++i) {
+            PointF2d p[4];
+            for (PointF2d& q : p)
+                q = PointF2d(coordinate(random) * scale, coordinate(random) * scale);
+            const int kind = pick(random);
+            if (kind == 0)
+                p[3] = p[0]; // a loop: its chord has no length
+            if (kind == 1)
+                p[1] = PointF2d(p[0].x(), p[0].y()); // a control on an end
+            double tol = std::ldexp(1.0, -pick(random) / 2) * scale;
+            if (kind == 2) {
+                // Controls on the tolerance exactly: a chord along x of a length a power of two.
+                p[0] = PointF2d(0, 0);
+                p[3] = PointF2d(64 * scale, 0);
+                tol = 0.5 * scale;
+                p[1] = PointF2d(16 * scale, tol);
+                p[2] = PointF2d(48 * scale, -tol);
+            }
+            if (kind == 3 && i % 100 == 3)
+                p[2] = PointF2d(std::nan(""), 0);
+            QVERIFY2(check(p, tol), qPrintable(QStringLiteral("cubic %1 (kind %2)").arg(i).arg(kind)));
+        }
     }
 
     void bezierFlattenChainsSegments()

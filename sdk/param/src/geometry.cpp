@@ -102,11 +102,34 @@ struct Cubic {
     PointF2d p[4];
 };
 
+// Whether the control points of `c` lie within `tol` of its chord: the distance test of
+// distanceToChord, answered the same to the bit. A root per test is most of a view's flattening:
+// where the squares lie clearly apart (by far more than the few units of the last place either
+// way rounds by) they decide, and the distances only where they come close.
+bool controlsWithin(const Cubic& c, double tol)
+{
+    const PointF2d& a = c.p[0];
+    const double dx = c.p[3].x() - a.x(), dy = c.p[3].y() - a.y();
+    const double c1 = (c.p[1].x() - a.x()) * dy - (c.p[1].y() - a.y()) * dx;
+    const double c2 = (c.p[2].x() - a.x()) * dy - (c.p[2].y() - a.y()) * dx;
+    const double lengthSq = dx * dx + dy * dy;
+    const double boundSq = tol * tol * lengthSq;
+    const double farSq = std::max(c1 * c1, c2 * c2);
+    constexpr double kMargin = 1e-9;
+    if (std::isfinite(c1) && std::isfinite(c2) && lengthSq >= 1e-20 && lengthSq <= 1e290 && boundSq >= 1e-290
+        && boundSq <= 1e290 && farSq <= 1e300) {
+        if (farSq < boundSq * (1 - kMargin))
+            return true;
+        if (farSq > boundSq * (1 + kMargin))
+            return false;
+    }
+    return std::max(distanceToChord(c.p[1], a, c.p[3]), distanceToChord(c.p[2], a, c.p[3])) <= tol;
+}
+
 void flattenCubic(const Cubic& c, double tol, int depth, std::vector<PointF2d>& out)
 {
     // The curve lies in the hull of its controls, so their distance from the chord bounds the error.
-    const double d = std::max(distanceToChord(c.p[1], c.p[0], c.p[3]), distanceToChord(c.p[2], c.p[0], c.p[3]));
-    if (d <= tol || depth >= 18) {
+    if (depth >= 18 || controlsWithin(c, tol)) {
         out.push_back(c.p[3]);
         return;
     }
