@@ -34,6 +34,7 @@
 #include <memory>
 #include <random>
 
+using quorix::test::centredRect;
 using quorix::test::rangeOf;
 using quorix::test::sameRect;
 using quorix::test::sameRectBits;
@@ -201,6 +202,8 @@ private slots:
     void scaledGroupShowsItsPictureAsMarked();
     void wholePaintFlattensForItsScale_data();
     void wholePaintFlattensForItsScale();
+    void scaledGroupShowsAsAtItsOwnSize_data();
+    void scaledGroupShowsAsAtItsOwnSize();
     void membersOfAFewPixelsAreTheirFrames();
     void zoomedInPaintVisitsTheMembersInView_data();
     void zoomedInPaintVisitsTheMembersInView();
@@ -419,13 +422,24 @@ void TestGroupPainting::wholePaintFlattensForItsScale_data()
 {
     QTest::addColumn<double>("pixelsPerMm");
     QTest::addColumn<double>("radius"); // mm
+    QTest::addColumn<double>("shrink"); // the group scaled down by this after the import
     // Seen whole, a drawing's circles are a few pixels: flattened as finely as they are marked
     // they would cost many times the points the eye can tell.
-    QTest::newRow("circles of 10 px") << 0.5 << 20.0;
-    QTest::newRow("circles of 40 px") << 2.0 << 20.0;
-    QTest::newRow("circles of 3 px") << 0.5 << 6.0;
+    QTest::newRow("circles of 10 px") << 0.5 << 20.0 << 1.0;
+    QTest::newRow("circles of 40 px") << 2.0 << 20.0 << 1.0;
+    QTest::newRow("circles of 3 px") << 0.5 << 6.0 << 1.0;
     // Zoomed in, a quarter pixel is finer than what is marked: drawn as marked.
-    QTest::newRow("zoomed in: as marked") << 40.0 << 1.0;
+    QTest::newRow("zoomed in: as marked") << 40.0 << 1.0 << 1.0;
+    // An import fitted to the work area is its members placed by the group's scale: a quarter
+    // pixel of the view is many times finer in the members' own numbers, and the same pixels
+    // show as for the drawing at its full size. Before, each member was flattened as finely
+    // as a quarter pixel of the view in its own numbers, as marked and more: many times the
+    // points per member shown.
+    QTest::newRow("shrunk 50 times, circles of 10 px") << 0.5 << 20.0 << 50.0;
+    QTest::newRow("shrunk 600 times, circles of 40 px") << 2.0 << 20.0 << 600.0;
+    QTest::newRow("shrunk 50 times, zoomed in: as marked") << 40.0 << 1.0 << 50.0;
+    // Grown, a quarter pixel is coarser in the members' own numbers than in the group's.
+    QTest::newRow("grown 20 times, circles of 40 px") << 2.0 << 20.0 << 0.05;
 }
 
 void TestGroupPainting::wholePaintFlattensForItsScale()
@@ -435,12 +449,15 @@ void TestGroupPainting::wholePaintFlattensForItsScale()
     // leaves the geometry the job is made from as it was.
     QFETCH(double, pixelsPerMm);
     QFETCH(double, radius);
-    kit::CanvasFixture canvas(pixelsPerMm, QSize(600, 600));
+    QFETCH(double, shrink);
+    kit::CanvasFixture canvas(pixelsPerMm * shrink, QSize(600, 600));
     canvas.scene->setOriginVisible(false);
     constexpr int kCount = 60;
     const std::shared_ptr<GroupEntity> group = importedGrid(kCount, radius, 5 * radius);
     QVERIFY(group);
     QCOMPARE(group->members().size(), size_t(3 * kCount));
+    if (shrink != 1)
+        QCOMPARE(group->scaleEx(1 / shrink, 1 / shrink, PointF2d(0, 0)), kErrSuccess);
     QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
     const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
     QVERIFY(object);
@@ -489,6 +506,86 @@ void TestGroupPainting::wholePaintFlattensForItsScale()
 
     // The job's geometry is as a fresh copy's.
     QCOMPARE(markedPoints(*group), marked);
+}
+
+void TestGroupPainting::scaledGroupShowsAsAtItsOwnSize_data()
+{
+    QTest::addColumn<double>("scale"); // of the group, the view's the other way
+    // Powers of two: the placed points are the same numbers scaled, to the bit.
+    QTest::newRow("shrunk 32 times (an import fitted to the work area)") << 1 / 32.0;
+    QTest::newRow("shrunk 1024 times") << 1 / 1024.0;
+    QTest::newRow("grown 16 times") << 16.0;
+}
+
+void TestGroupPainting::scaledGroupShowsAsAtItsOwnSize()
+{
+    // A group of lines, arcs, circles, rectangles, a picture and a group within, of two pens,
+    // scaled by its matrix and seen zoomed in by as much the other way, draws the very pixels
+    // it draws at its own size: its members' curves are flattened to a quarter pixel of the
+    // view, whatever the group's scale. Before, a shrunk group flattened each member to a
+    // quarter pixel in the member's own numbers (as finely as marked, many times the points),
+    // and a grown one coarser than a quarter pixel.
+    QFETCH(double, scale);
+    const QByteArray dxf = "0\nSECTION\n2\nENTITIES\n"
+                           "0\nCIRCLE\n8\n0\n10\n-20\n20\n10\n30\n0\n40\n9\n"
+                           "0\nARC\n8\n0\n10\n15\n20\n12\n30\n0\n40\n11\n50\n20\n51\n250\n"
+                           "0\nLINE\n8\n0\n10\n-30\n20\n-25\n30\n0\n11\n28\n21\n-10\n31\n0\n"
+                           "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n5\n20\n-5\n10\n25\n20\n-5\n10\n25\n20\n-20\n"
+                           "10\n5\n20\n-20\n"
+                           "0\nENDSEC\n0\nEOF\n";
+    QRect pictureRect; // in both paints: its pixels resampled through each scale, left out below
+    const auto paintAt = [&](double groupScale, QImage& image, size_t* points) {
+        kit::CanvasFixture canvas(3 / groupScale, QSize(240, 240));
+        canvas.scene->setOriginVisible(false);
+        SdkError err = kErrSuccess;
+        const std::shared_ptr<GroupEntity> drawing
+            = ShapeMgr::importVectorData(dxf.constData(), size_t(dxf.size()), "dxf", err);
+        if (!drawing || drawing->members().size() != 4)
+            return false;
+        ShapeList members = drawing->members();
+        auto within = std::make_shared<GroupEntity>("within");
+        const std::shared_ptr<ImageEntity> picture = colouredPicture("picture", true);
+        if (picture->scaleEx(0.25, 0.25, PointF2d(0, 0)) != kErrSuccess || picture->translate(20, -22) != kErrSuccess)
+            return false;
+        if (groupScale == 1)
+            pictureRect = canvas.view.mapFromScene(rangeOf(*picture).adjusted(-0.5, -0.5, 0.5, 0.5)).boundingRect();
+        within->changeSubShapeList(ShapeList {picture, centredRect("frame", -12, -14, 16, 8)});
+        members.push_back(within);
+        members.push_back(line("over", PointF2d(-28, 26), PointF2d(28, -28)));
+        for (size_t i = 0; i < members.size(); ++i)
+            members[i]->changePenNo(uint8_t(i % 2 ? 1 : 0));
+        auto group = std::make_shared<GroupEntity>("page");
+        group->changeSubShapeList(members);
+        if (groupScale != 1 && group->scaleEx(groupScale, groupScale, PointF2d(0, 0)) != kErrSuccess)
+            return false;
+        if (canvas.doc->addShape(ShapeList {group}) != kErrSuccess)
+            return false;
+        const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+        if (!object || !object->drawsMemberByMember())
+            return false;
+        const kit::GroupCounts counts(object.data());
+        image = QImage(canvas.view.viewport()->size(), QImage::Format_RGB32);
+        paintWhole(*object, object->deviceTransform(canvas.view.viewportTransform()), image);
+        *points = counts.points;
+        return counts.pictures == 1 && counts.members == members.size();
+    };
+    QImage own, scaled;
+    size_t ownPoints = 0, scaledPoints = 0;
+    QVERIFY(paintAt(1.0, own, &ownPoints));
+    QVERIFY(paintAt(scale, scaled, &scaledPoints));
+    QCOMPARE(scaledPoints, ownPoints);
+    QVERIFY(pictureRect.width() > 40 && pictureRect.height() > 20);
+    for (QImage* image : {&own, &scaled}) {
+        QPainter painter(image);
+        painter.fillRect(pictureRect, Qt::white);
+    }
+    const QRect whole(QPoint(0, 0), own.size() - QSize(1, 1));
+    int inked = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            inked += qGray(own.pixel(x, y)) < 200 ? 1 : 0;
+    QVERIFY2(inked > 500, qPrintable(QString::number(inked)));
+    QCOMPARE(differingPixels(scaled, own, whole), 0);
 }
 
 void TestGroupPainting::membersOfAFewPixelsAreTheirFrames()

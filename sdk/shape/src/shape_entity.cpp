@@ -962,6 +962,16 @@ bool madeFromOwnNumbers(ShapeType type)
            || type == kShapePolygon;
 }
 
+// The most a matrix lengthens a line (its largest singular value); 1 where that is no finite
+// number above zero, so that a tolerance divided by it stays as it was.
+double largestStretch(const Matrix2d& m)
+{
+    const double sum = m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3];
+    const double det = m.determinant();
+    const double stretch = std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
+    return std::isfinite(stretch) && stretch > 0 ? stretch : 1.0;
+}
+
 } // namespace
 
 bool ShapeEntity::forEachMemberPath(const std::function<bool(const LogicView&)>& f) const
@@ -990,7 +1000,7 @@ bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which, const std::
         return false;
     const Matrix2d& group = m_matrix;
     const bool groupIdentity = group.isIdentity();
-    const bool coarser = shownTolerance > Canvas2d::smoothTolerance();
+    const double groupStretch = shownTolerance > 0 ? largestStretch(group) : 1.0;
     MultiPathsConcept scratch;
     const ShapeList& members = static_cast<const GroupEntity&>(*this).members();
     const size_t count = which ? which->size() : members.size();
@@ -999,6 +1009,14 @@ bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which, const std::
         if (at >= members.size())
             break; // ascending: none after it is a member either
         const ShapeEntity& m = *members[at];
+        // The tolerance is asked where the group's path lies; a member's own path is made before
+        // its matrix and the group's place it, which may shrink it many times (an import fitted
+        // to the work area): its curves are flattened to the tolerance over that shrinking.
+        const double local
+            = shownTolerance > 0
+                  ? shownTolerance / (m.m_matrix.isIdentity() ? groupStretch : largestStretch(m.m_matrix * group))
+                  : 0.0;
+        const bool coarser = local > Canvas2d::smoothTolerance();
         if (madeFromOwnNumbers(m.m_type) && (coarser || m.isLogicPathDirty()) && !m.m_array->enable
             && !(m.supportFill() && m.m_fill->isFillEnabled())) {
             // A plain member not built yet: its logic path is its local one placed by its matrix,
@@ -1006,7 +1024,7 @@ bool ShapeEntity::forMemberPaths(const std::vector<uint32_t>* which, const std::
             // costs more to make, a text or a code, is built and kept as the group's build would).
             // Shown coarser than it is marked, it is made so, built or not.
             scratch.groups.clear();
-            if ((coarser ? m.buildLocalPathAt(scratch, shownTolerance) : m.buildLocalPath(scratch)) != kErrSuccess)
+            if ((coarser ? m.buildLocalPathAt(scratch, local) : m.buildLocalPath(scratch)) != kErrSuccess)
                 scratch.groups.clear();
             const Matrix2d& own = m.m_matrix;
             const bool ownIdentity = own.isIdentity();

@@ -314,8 +314,9 @@ public:
     // members are left out): a look at a few members of a large drawing visits only those.
     bool forEachMemberPath(const std::vector<uint32_t>& which, const std::function<bool(const LogicView&)>& f) const;
     // The same (all members when `which` is null) as a view shows them: the curves of members
-    // made from their own few numbers flattened to `tolerance` where that is coarser than the
-    // smoothing tolerance, made for the call alone. What is marked never reads these.
+    // made from their own few numbers flattened to `tolerance` (where the group's path lies, the
+    // member's matrix and the group's counted) where that is coarser than the smoothing tolerance
+    // of the member's own path, made for the call alone. What is marked never reads these.
     bool forEachShownMemberPath(const std::vector<uint32_t>* which, double tolerance,
                                 const std::function<bool(const LogicView&)>& f) const;
     // The points the shape keeps for its logic path: those of its placed groups and of a hatch
