@@ -6,7 +6,8 @@
 //  - arrow-key nudges (the window's move of the selection by a step) and their undo;
 //  - wheel notches from the fitted scale in (the view's own zoom about the pointer), and zoom steps
 //    of a tenth at 4 and 16 times the fitted scale, each beside the floor of what shows: a plain
-//    QPainter drawing of the outlines meeting the view, flattened beforehand to a quarter pixel.
+//    QPainter drawing of the outlines meeting the view, flattened beforehand to a quarter pixel,
+//    and the object's own paint there apart from the rest of the step.
 // Each gesture is timed with the frame it asks for (the events, then the event loop's repaint), as
 // the GUI thread's processor time, medians; with each, how many of the drawing's members its
 // steps visited (pieces made for a paint, a look or an outline), and the process's peak during the
@@ -147,6 +148,19 @@ void zoomSteps(Run& r, float factor)
         floorMs.push_back(t.ms());
     }
     const double floorMedian = median(floorMs);
+    // The object's own paint there, as the view asks it after a zoom (all of it exposed): what
+    // the step costs beside the view's own work and the tools' (a hover's look at the object).
+    std::vector<double> paints;
+    for (int i = 0; i < kPaints; ++i) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setWorldTransform(device);
+        QStyleOptionGraphicsItem option;
+        option.exposedRect = r.object->boundingRect();
+        BenchCpuTimer t;
+        r.object->paint(&painter, &option, nullptr);
+        paints.push_back(t.ms());
+    }
     std::vector<double> steps;
     const size_t visits = r.visits();
     for (int i = 0; i < kPaints; ++i) {
@@ -156,8 +170,10 @@ void zoomSteps(Run& r, float factor)
     char label[64];
     std::snprintf(label, sizeof label, "zoom step at %.0fx", double(factor));
     printSteps(label, steps, std::max(3 * floorMedian, 50.0), r.visits() - visits);
-    std::printf("         floor %.2f ms (%zu outlines, %zu points a quarter pixel apart); median %.1f times it\n",
-                floorMedian, floor.size(), points, floorMedian > 0 ? median(steps) / floorMedian : 0.0);
+    std::printf("         floor %.2f ms (%zu outlines, %zu points a quarter pixel apart); median %.1f times it; "
+                "the object's paint alone %.2f ms (%.1f times)\n",
+                floorMedian, floor.size(), points, floorMedian > 0 ? median(steps) / floorMedian : 0.0, median(paints),
+                floorMedian > 0 ? median(paints) / floorMedian : 0.0);
     std::fflush(stdout);
 }
 
