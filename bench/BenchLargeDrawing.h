@@ -20,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPolygonF>
 #include <QProcess>
 #include <QRectF>
@@ -118,6 +120,20 @@ inline void sendMouse(DocView& view, QEvent::Type type, const QPoint& pixel, Qt:
 {
     QMouseEvent e(type, pixel, view.viewport()->mapToGlobal(pixel), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &e);
+}
+
+// The processor time of a paint of all of `object` through `device` (item to device pixels) into
+// `image` (white first), as a view asks it once a zoom dropped its cached picture: all exposed.
+inline double paintWholeMs(InteractiveObject* object, const QTransform& device, QImage& image)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setWorldTransform(device);
+    QStyleOptionGraphicsItem option;
+    option.exposedRect = object->boundingRect();
+    BenchCpuTimer t;
+    object->paint(&painter, &option, nullptr);
+    return t.ms();
 }
 
 // The floor of a paint of `object` through `device` (item to device pixels): its outlines, those

@@ -122,6 +122,15 @@ void dragFrom(Run& r, const char* label, const QPoint& from, const QPoint& step,
     std::fflush(stdout);
 }
 
+// The median of kPaints whole paints of the object (paintWholeMs).
+double wholePaint(InteractiveObject* object, const QTransform& device, QImage& image)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < kPaints; ++i)
+        ms.push_back(paintWholeMs(object, device, image));
+    return median(ms);
+}
+
 // Zoom steps of a tenth in and back at `factor` times the fitted scale, beside the floor there.
 void zoomSteps(Run& r, float factor)
 {
@@ -148,19 +157,9 @@ void zoomSteps(Run& r, float factor)
         floorMs.push_back(t.ms());
     }
     const double floorMedian = median(floorMs);
-    // The object's own paint there, as the view asks it after a zoom (all of it exposed): what
-    // the step costs beside the view's own work and the tools' (a hover's look at the object).
-    std::vector<double> paints;
-    for (int i = 0; i < kPaints; ++i) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setWorldTransform(device);
-        QStyleOptionGraphicsItem option;
-        option.exposedRect = r.object->boundingRect();
-        BenchCpuTimer t;
-        r.object->paint(&painter, &option, nullptr);
-        paints.push_back(t.ms());
-    }
+    // The object's own paint there, as the view asks it after a zoom: what the step costs beside
+    // the view's own work and the tools' (a hover's look at the object).
+    const double paintMs = wholePaint(r.object, device, image);
     std::vector<double> steps;
     const size_t visits = r.visits();
     for (int i = 0; i < kPaints; ++i) {
@@ -172,8 +171,8 @@ void zoomSteps(Run& r, float factor)
     printSteps(label, steps, std::max(3 * floorMedian, 50.0), r.visits() - visits);
     std::printf("         floor %.2f ms (%zu outlines, %zu points a quarter pixel apart); median %.1f times it; "
                 "the object's paint alone %.2f ms (%.1f times)\n",
-                floorMedian, floor.size(), points, floorMedian > 0 ? median(steps) / floorMedian : 0.0, median(paints),
-                floorMedian > 0 ? median(paints) / floorMedian : 0.0);
+                floorMedian, floor.size(), points, floorMedian > 0 ? median(steps) / floorMedian : 0.0, paintMs,
+                floorMedian > 0 ? paintMs / floorMedian : 0.0);
     std::fflush(stdout);
 }
 
@@ -192,19 +191,7 @@ int runOne(const QString& folder, int count)
 
     // A whole paint at the fitted scale, as the view paints the object.
     QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const QTransform device = object->deviceTransform(view.viewportTransform());
-    std::vector<double> whole;
-    for (int i = 0; i < kPaints; ++i) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setWorldTransform(device);
-        QStyleOptionGraphicsItem option;
-        option.exposedRect = object->boundingRect();
-        BenchCpuTimer t;
-        object->paint(&painter, &option, nullptr);
-        whole.push_back(t.ms());
-    }
-    const double wholeMs = median(whole);
+    const double wholeMs = wholePaint(object, object->deviceTransform(view.viewportTransform()), image);
     const double stepBound = std::max(wholeMs / 4, 100.0);
     std::printf("grid %7zu members: whole paint at the fitted scale %.2f ms; import peak %.0f MB\n", drawing.members,
                 wholeMs, drawing.importPeakMb);

@@ -99,16 +99,7 @@ void wholePaintsBesideFloor(InteractiveObject* object, const QTransform& device,
                 painter.drawPolyline(line);
             floorMs.push_back(t.ms());
         }
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            painter.setWorldTransform(device);
-            QStyleOptionGraphicsItem option;
-            option.exposedRect = object->boundingRect();
-            BenchCpuTimer t;
-            object->paint(&painter, &option, nullptr);
-            wholeMs.push_back(t.ms());
-        }
+        wholeMs.push_back(paintWholeMs(object, device, image));
     }
     const double floorMedian = median(floorMs), wholeMedian = median(wholeMs);
     std::printf("       whole paint %9.2f ms beside the floor's %.2f ms (%zu points a quarter pixel apart): "
