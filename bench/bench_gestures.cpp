@@ -238,7 +238,8 @@ int runOne(const QString& folder, int count)
     printSteps("  nudge", nudges, 250, nudgeVisits);
     printSteps("  undo", undos, 250, r.visits() - visits);
 
-    // Deselected, then wheel notches in about the view's centre from the fitted scale.
+    // Wheel notches in about the view's centre from the fitted scale, the drawing selected (the
+    // click beside it leaves it so; a selected object is what the pick tool looks at after each).
     const QPoint beside = onScreen.topLeft() - QPoint(10, 10);
     withItsFrame([&] {
         sendMouse(view, QEvent::MouseButtonPress, beside, Qt::LeftButton, Qt::LeftButton);
