@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -63,10 +62,12 @@ void plainFlatten(const PointF2d (&p)[4], double tol, int depth, std::vector<Poi
     plainFlatten(second, tol, depth + 1, out);
 }
 
+// The same numbers, point by point (a coordinate that is no number matches one that is none).
 bool samePoints(const std::vector<PointF2d>& a, const std::vector<PointF2d>& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const PointF2d& p, const PointF2d& q) {
-               return std::memcmp(&p, &q, sizeof p) == 0;
+    const auto same = [](double u, double v) { return u == v || (std::isnan(u) && std::isnan(v)); };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](const PointF2d& p, const PointF2d& q) {
+               return same(p.x(), q.x()) && same(p.y(), q.y());
            });
 }
 
