@@ -263,6 +263,30 @@ int runOne(const QString& folder, int count)
     printSteps("  beyond 220 %", far, 50, farVisits);
     zoomSteps(r, 4.0f);
     zoomSteps(r, 16.0f);
+
+    // The drawing's range alone (no canvas, no paint) after its group is scaled, turned, moved,
+    // turned back and put back as an undo puts it, three times each.
+    ShapeEntity& group = *object->sdk_shape();
+    const Matrix2dConcept<double> placed = group.getMatrix();
+    (void)group.getRange();
+    const PointF2d at = group.getAnchorPoint();
+    std::vector<double> scaled, turned, moved, back, undone;
+    const auto rangeMs = [&](std::vector<double>& into, const std::function<void()>& change) {
+        change();
+        BenchCpuTimer t;
+        (void)group.getRange();
+        into.push_back(t.ms());
+    };
+    for (int i = 0; i < 3; ++i) {
+        rangeMs(scaled, [&] { group.scaleEx(1.01 + 0.01 * i, 1.01 + 0.01 * i, at); });
+        rangeMs(turned, [&] { group.rotate(5.0 + i, at); });
+        rangeMs(moved, [&] { group.translate(0.1, 0.1); });
+        rangeMs(back, [&] { group.rotate(-5.0 - i, at); });
+        rangeMs(undone, [&] { group.changeMatrix(placed); });
+    }
+    std::printf("       the range alone: after a scale %.2f ms, a turn %.2f ms, a move %.2f ms, the turn back "
+                "%.2f ms, an undo to the start %.2f ms (medians of 3)\n",
+                median(scaled), median(turned), median(moved), median(back), median(undone));
     std::printf("       process peak %.0f MB\n", double(statusKb("VmHWM:")) / 1024.0);
     return 0;
 }

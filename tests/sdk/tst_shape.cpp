@@ -116,6 +116,45 @@ std::shared_ptr<EllipseEntity> ellipse(double a, double b)
     return e;
 }
 
+// A group of polylines, one for each outline, moved off the origin, each counting how often
+// the group's range fold reads it.
+struct FoldCountedGroup {
+    struct Member : PolylineEntity {
+        mutable int folds = 0;
+        bool foldLocalRange(RangeFold& fold) const override
+        {
+            ++folds;
+            return PolylineEntity::foldLocalRange(fold);
+        }
+    };
+    std::vector<std::shared_ptr<Member>> counted;
+    std::shared_ptr<GroupEntity> group = std::make_shared<GroupEntity>();
+
+    explicit FoldCountedGroup(const std::vector<std::vector<PointF2d>>& outlines)
+    {
+        ShapeList members;
+        for (const std::vector<PointF2d>& outline : outlines) {
+            auto e = std::make_shared<Member>();
+            PathsConcept paths;
+            PathF2d p;
+            p.points = outline;
+            paths.paths = {p};
+            e->changePaths(paths);
+            counted.push_back(e);
+            members.push_back(e);
+        }
+        group->changeSubShapeList(members);
+        group->translate(5.5, -2.25);
+    }
+    int folds() const
+    {
+        int n = 0;
+        for (const auto& e : counted)
+            n += e->folds;
+        return n;
+    }
+};
+
 // Every kind populated with non-default values, for record and copy tests.
 std::vector<std::pair<const char*, Factory>> populatedShapes()
 {
@@ -1313,6 +1352,20 @@ private slots:
             return ShapePtr(g);
         }) << false;
         QTest::newRow("empty group") << Factory([] { return ShapePtr(std::make_shared<GroupEntity>()); }) << true;
+        // A grid of members, each moved off its place at random: a scaled or turned one has few
+        // members near its extremes.
+        QTest::newRow("grid of curves, jittered") << Factory([=] {
+            std::mt19937 random(5);
+            std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+            ShapeList members;
+            for (int row = 0; row < 24; ++row)
+                for (int column = 0; column < 24; ++column)
+                    members.push_back(curve(column + jitter(random), row + jitter(random), true));
+            auto g = std::make_shared<GroupEntity>();
+            g->changeSubShapeList(members);
+            g->translate(-1.0 / 3.0, 2.0 / 7.0);
+            return ShapePtr(g);
+        }) << true;
         // Curves whose controls lie inside, on and outside the box of their end points (the range
         // skips flattening only the first two), awkward numbers, members scaled and mirrored
         // along the axes (the order of points is kept) or turned (it is not), in a group so placed.
@@ -1587,35 +1640,12 @@ private slots:
     // imported drawing of many thousand members costs what the move costs.
     void movedGroupRangeReadsNoMember()
     {
-        struct CountedPolyline : PolylineEntity {
-            mutable int folds = 0;
-            bool foldLocalRange(RangeFold& fold) const override
-            {
-                ++folds;
-                return PolylineEntity::foldLocalRange(fold);
-            }
-        };
-        std::vector<std::shared_ptr<CountedPolyline>> counted;
-        ShapeList members;
-        for (int i = 0; i < 50; ++i) {
-            auto e = std::make_shared<CountedPolyline>();
-            PathsConcept paths;
-            PathF2d p;
-            p.points = {{double(i), 0}, {i + 0.5, 1.0 + i % 3}};
-            paths.paths = {p};
-            e->changePaths(paths);
-            counted.push_back(e);
-            members.push_back(e);
-        }
-        auto g = std::make_shared<GroupEntity>();
-        g->changeSubShapeList(members);
-        g->translate(5.5, -2.25);
-        const auto folds = [&] {
-            int n = 0;
-            for (const auto& e : counted)
-                n += e->folds;
-            return n;
-        };
+        std::vector<std::vector<PointF2d>> outlines;
+        for (int i = 0; i < 50; ++i)
+            outlines.push_back({{double(i), 0}, {i + 0.5, 1.0 + i % 3}});
+        const FoldCountedGroup counted(outlines);
+        const std::shared_ptr<GroupEntity>& g = counted.group;
+        const auto folds = [&] { return counted.folds(); };
         (void)g->getRange();
         QCOMPARE(folds(), 50);
         for (int i = 0; i < 5; ++i) {
@@ -1626,6 +1656,150 @@ private slots:
         g->scaleEx(2.0, 2.0, PointF2d(0, 0)); // a new form: read again
         (void)g->getRange();
         QCOMPARE(folds(), 100);
+    }
+
+    // A group scaled, turned, mirrored, sheared, moved (to a zero part too), put back to an
+    // earlier matrix as an undo does, its members edited between, keeps the range its build gives,
+    // bit for bit, at every step: a scaled or turned group folds only the members that can change
+    // its range, and those must be the right ones.
+    void groupRangeThroughForms_data()
+    {
+        groupRangeWithoutBuilding_data();
+        // Every member the same box: every one a candidate for every side.
+        QTest::newRow("concentric circles") << Factory([] {
+            ShapeList members;
+            for (int i = 0; i < 60; ++i) {
+                auto e = ellipse(4.0, 4.0);
+                e->rotate(6.0 * i, PointF2d(0, 0));
+                members.push_back(e);
+            }
+            auto g = std::make_shared<GroupEntity>();
+            g->changeSubShapeList(members);
+            g->translate(1.25, -0.5);
+            return ShapePtr(g);
+        }) << true;
+        // Rows that reach lower one after another, their members' low ends some ulps apart: the
+        // order of the unions sets the last bits, and the members that lower the range on the
+        // way are told from those that cannot only by the last digits.
+        QTest::newRow("rows of near ties, each lower") << Factory([] {
+            std::mt19937 random(3);
+            ShapeList members;
+            for (int row = 0; row < 30; ++row)
+                for (int column = 0; column < 10; ++column) {
+                    const double y = -row * 0.7 - 0.1 * std::ldexp(double(random() % 5), -48);
+                    const double x = 0.3 * column + std::ldexp(double(random() % 5), -48);
+                    auto e = std::make_shared<PolylineEntity>();
+                    PathsConcept paths;
+                    PathF2d p;
+                    p.points = {{x, y}, {x + 0.25, y + 0.5}, {x + 0.5 - row * 1e-3, y + 0.1}};
+                    paths.paths = {p};
+                    e->changePaths(paths);
+                    members.push_back(e);
+                }
+            auto g = std::make_shared<GroupEntity>();
+            g->changeSubShapeList(members);
+            g->translate(1.0 / 3.0, -2.0 / 7.0);
+            return ShapePtr(g);
+        }) << true;
+        QTest::newRow("grid of equal members") << Factory([] {
+            ShapeList members;
+            for (int row = 0; row < 15; ++row)
+                for (int column = 0; column < 15; ++column) {
+                    auto e = rect(0.6, 0.4);
+                    e->translate(column * 0.9, row * 0.7);
+                    members.push_back(e);
+                }
+            auto g = std::make_shared<GroupEntity>();
+            g->changeSubShapeList(members);
+            g->translate(-0.1, 0.3);
+            return ShapePtr(g);
+        }) << true;
+    }
+    void groupRangeThroughForms()
+    {
+        QFETCH(Factory, make);
+        const auto same
+            = [](const Rect2dConcept& a, const Rect2dConcept& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        const ShapePtr g = make();
+        const ShapeList members = g->getSubShapeList();
+        std::mt19937 random(29);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        std::vector<Matrix2dConcept<double>> earlier {g->getMatrix()};
+        for (int i = 0; i < 80; ++i) {
+            const int kind = int(random() % 10);
+            const PointF2d at(unit(random) * 4.0, unit(random) * 4.0);
+            const Matrix2dConcept<double> m = g->getMatrix();
+            if (kind == 0)
+                QCOMPARE(g->scaleEx(1.0 + 0.6 * unit(random), 1.0 + 0.6 * unit(random), at), kErrSuccess);
+            else if (kind == 1)
+                QCOMPARE(g->rotate(180.0 * unit(random), at), kErrSuccess);
+            else if (kind == 2)
+                QCOMPARE(g->mirror(random() % 2 == 0, true, at), kErrSuccess);
+            else if (kind == 3)
+                QCOMPARE(g->shearEx(0.5 * unit(random), 0.5 * unit(random), at), kErrSuccess);
+            else if (kind == 4)
+                QCOMPARE(g->translate(3.0 * unit(random), 3.0 * unit(random)), kErrSuccess);
+            else if (kind == 5) // to a translation with a zero part, or two
+                QCOMPARE(g->translate(-m.m[4], random() % 2 ? -m.m[5] : 0.0), kErrSuccess);
+            else if (kind == 6 || kind == 7) // an undo: an earlier matrix back
+                QCOMPARE(g->changeMatrix(earlier[random() % earlier.size()]), kErrSuccess);
+            else if (kind == 8 && !members.empty())
+                QCOMPARE(members[random() % members.size()]->translate(0.25, -0.5), kErrSuccess);
+            else if (kind == 9) // read between two changes, or not
+                QCOMPARE(g->scaleEx(-1.0, 2.0, at), kErrSuccess);
+            earlier.push_back(g->getMatrix());
+            if (random() % 5 == 0)
+                continue;
+            const ShapePtr built = g->clone(true);
+            built->setLogicPathDirty();
+            QCOMPARE(built->generateLogicPath(), kErrSuccess);
+            const Rect2dConcept expected = built->getLogicPath().bounds();
+            QVERIFY2(same(g->getRange(), expected), QByteArray::number(i) + " (" + QByteArray::number(kind) + "): "
+                                                        + describe(g->getRange()) + " against " + describe(expected));
+        }
+    }
+
+    // A large group scaled, turned and turned back folds again only the members near its new
+    // extremes (and those that change the unions on the way), not every member; a nudge after
+    // reads hardly any; the range stays the one its build gives. (A mirror that reverses the
+    // order in which the members reach further folds more: each member that lowers the range's
+    // low end after its high end was reached sets the last bits of the width.)
+    void formedGroupRangeReadsFewMembers()
+    {
+        std::vector<std::vector<PointF2d>> outlines;
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+        for (int row = 0; row < 20; ++row)
+            for (int column = 0; column < 20; ++column) {
+                const double x = column + jitter(random), y = row + jitter(random);
+                outlines.push_back({{x, y}, {x + 0.4, y + 0.1}, {x + 0.3, y + 0.45}, {x, y}});
+            }
+        const FoldCountedGroup counted(outlines);
+        const std::shared_ptr<GroupEntity>& g = counted.group;
+        const auto folds = [&] { return counted.folds(); };
+        const auto expected = [&] {
+            const ShapePtr built = g->clone(true);
+            built->setLogicPathDirty();
+            return built->getLogicPath().bounds();
+        };
+        const auto same
+            = [](const Rect2dConcept& a, const Rect2dConcept& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        QVERIFY(same(g->getRange(), expected()));
+        QCOMPARE(folds(), 400);
+        const std::vector<std::function<void()>> steps {
+            [&] { g->scaleEx(1.5, 0.75, PointF2d(2, 3)); },
+            [&] { g->translate(0.1, 0.3); },
+            [&] { g->rotate(30.0, PointF2d(10, 10)); },
+            [&] { g->rotate(-30.0, PointF2d(10, 10)); },
+        };
+        for (size_t i = 0; i < steps.size(); ++i) {
+            steps[i]();
+            const int before = folds();
+            const Rect2dConcept range = g->getRange();
+            const int read = folds() - before;
+            QVERIFY2(read < 40, QByteArray::number(int(i)) + ": " + QByteArray::number(read) + " members read");
+            QVERIFY2(same(range, expected()), QByteArray::number(int(i)));
+        }
     }
 
     // Both stamps of a group read each member once, and are those geometryStamp() and

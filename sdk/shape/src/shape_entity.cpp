@@ -1,5 +1,6 @@
 #include "shape/ShapeEntity.h"
 
+#include "param/ExtremeCandidates.h"
 #include "shape/ArrayLayout.h"
 #include "shape/Canvas2d.h"
 #include "shape/Entities.h"
@@ -25,6 +26,31 @@
 using utils::JsonArray;
 using utils::JsonObject;
 using utils::JsonValue;
+
+namespace {
+
+// What a group's range folded at one placement leaves for a fold at another linear part: each
+// member path's extremes as that fold placed them (by `matrix`), grouped by member. While the
+// members stay, a member's box (its paths' extremes united, each side reached by a point) bounds
+// where any placement puts its points, so a scaled or turned group folds again only the members
+// that can change its range (rangeThroughReference).
+struct RangeReference {
+    Matrix2d matrix;
+    std::shared_ptr<const std::vector<ShapeEntity::RangeSpan>> spans;
+    std::vector<uint32_t> first; // member i's paths are spans[first[i]] up to spans[first[i + 1]]
+    double extent = 0.0; // the greatest magnitude of a coordinate in spans
+};
+
+// Members folded exactly with the group's matrix for the fold `group` (the linear part for a
+// fold whose translation is added after): their positions ascending, each one's path extremes.
+struct FoldedMembers {
+    Matrix2d group;
+    std::vector<uint32_t> members;
+    std::vector<uint32_t> first {0};
+    std::vector<ShapeEntity::RangeSpan> spans;
+};
+
+} // namespace
 
 // Threads: a cache that two shapes hold is frozen first (on the thread that owns the one shape
 // holding it until then) and is never written again: a copy handed to another thread (a job's
@@ -86,6 +112,10 @@ struct ShapeEntity::Cache {
     // own paths: a group moved by its translation alone gives its range from these, without its
     // members read again. Null when the range was folded at a translation with a zero part.
     std::shared_ptr<const std::vector<Span>> memberSpans;
+    // With rangeOnly: the members' extremes at the last full fold, and the members folded since
+    // at the current linear part (see RangeReference); null when that fold could not keep them.
+    std::shared_ptr<const RangeReference> reference;
+    std::shared_ptr<const FoldedMembers> folded;
     // What the logic path was placed with: the matrix without its translation, whether the fill
     // and the array took part. A change of the translation alone moves the points (placeLogic).
     Matrix2d linear;
@@ -1246,6 +1276,319 @@ Rect2dConcept spanRect(const ShapeEntity::RangeSpan& span, double tx, double ty)
     return Rect2dConcept(minX, minY, (span.maxX + tx) - minX, (span.maxY + ty) - minY);
 }
 
+// The sum of the magnitudes of a matrix's linear part: no coordinate it maps grows by more.
+double linearNorm(const Matrix2d& m)
+{
+    return std::abs(m.m[0]) + std::abs(m.m[1]) + std::abs(m.m[2]) + std::abs(m.m[3]);
+}
+
+// A path's rectangle as a group's range fold unites it: placed, or at a translation added after.
+Rect2dConcept foldedRect(const ShapeEntity::RangeSpan& s, bool byAddition, double tx, double ty)
+{
+    if (byAddition)
+        return spanRect(s, tx, ty);
+    return Rect2dConcept(s.minX, s.minY, s.maxX - s.minX, s.maxY - s.minY);
+}
+
+// One axis of a range united path by path as Rect2dConcept::united does (the last bits of its
+// width depend on the order of the unions): known to the bit, or, after a member that was not
+// folded may have moved an end, that end only between bounds until a folded path settles it.
+struct FoldAxis {
+    bool lowExact = true, highExact = true;
+    double low = 0.0, width = 0.0; // both ends exact: left() and the width
+    double lowMin = 0.0, lowMax = 0.0; // left() between these (both it when lowExact)
+    double highMin = 0.0, highMax = 0.0; // the greater end before the width is rounded, likewise
+    // From this member on the axis is kept exact: a member not folded that may move an end is
+    // folded (see rangeThroughReference).
+    uint32_t strictFrom = std::numeric_limits<uint32_t>::max();
+    // The member that last made it unsure.
+    uint32_t brokenBy = std::numeric_limits<uint32_t>::max();
+
+    bool exact() const { return lowExact && highExact; }
+    void start(double lo, double w)
+    {
+        lowExact = highExact = true;
+        low = lowMin = lowMax = lo;
+        width = w;
+    }
+    void startUnsure(double lo, double hi)
+    {
+        lowExact = highExact = false;
+        lowMin = highMin = lo;
+        lowMax = highMax = hi;
+    }
+    // right(), low + width rounded: exact, or between lo and hi (it lies near the greater end).
+    void right(double& lo, double& hi) const
+    {
+        if (exact()) {
+            lo = hi = low + width;
+            return;
+        }
+        const double d
+            = 1e-15 * (std::max(std::abs(lowMin), std::abs(lowMax)) + std::max(std::abs(highMin), std::abs(highMax)))
+              + 1e-300;
+        lo = highMin - d;
+        hi = highMax + d;
+    }
+    // The new ends: exact ones as united takes them (std::min and std::max in its order).
+    void set(bool lExact, double lMin, double lMax, bool hExact, double hMin, double hMax)
+    {
+        if (lExact && hExact) {
+            low = lowMin = lowMax = lMin;
+            width = hMin - lMin;
+            lowExact = highExact = true;
+            return;
+        }
+        lowExact = lExact;
+        lowMin = lMin;
+        lowMax = lMax;
+        highExact = hExact;
+        highMin = hMin;
+        highMax = hMax;
+    }
+    // A folded path from lo, of width w.
+    void take(double lo, double w)
+    {
+        const double hi = lo + w;
+        double cMin, cMax;
+        right(cMin, cMax);
+        const bool cExact = exact();
+        // An end strictly beyond every value the other may have is this path's (a tie would
+        // keep the other's sign of zero).
+        const bool lExact = lowExact || lo < lowMin, hExact = cExact || hi > cMax;
+        const double l = lowExact ? std::min(lowMin, lo) : lo < lowMin ? lo : std::min(lowMin, lo);
+        const double h = cExact ? std::max(cMin, hi) : hi > cMax ? hi : std::max(cMin, hi);
+        set(lExact, l, lExact ? l : std::min(lowMax, lo), hExact, h, hExact ? h : std::max(cMax, hi));
+    }
+    // Whether a path between lo and hi cannot move either end of an exact axis.
+    bool holds(double lo, double hi) const { return exact() && lo >= low && hi <= low + width; }
+    // A path not folded, between lo and hi.
+    void bound(double lo, double hi)
+    {
+        double cMin, cMax;
+        right(cMin, cMax);
+        // An end stays exact where the path cannot pass it.
+        const bool lExact = lowExact && lo >= lowMin, hExact = exact() && hi <= cMin;
+        set(lExact, lExact ? lowMin : std::min(lowMin, lo), lExact ? lowMin : std::min(lowMax, hi), hExact,
+            hExact ? cMin : std::max(cMin, lo), hExact ? cMin : std::max(cMax, hi));
+    }
+};
+
+// The range of a group folded at `group` (its translation then added to each path, byAddition),
+// from the members' extremes at the reference's placement: only the members that can hold an
+// extreme, or change the union on the way (the order of the unions sets the last bits), are
+// folded by `fold(i, spans)`, exactly as a full fold folds them; `folded` keeps them for the next
+// fold at the same `group`. False when the reference cannot tell (a matrix near flat or not
+// finite, most members candidates): the caller folds every member.
+template <class Fold>
+bool rangeThroughReference(const RangeReference& ref, size_t count, const Matrix2d& group, bool byAddition, double tx,
+                           double ty, std::shared_ptr<const FoldedMembers>& folded, const Fold& fold,
+                           Rect2dConcept& out)
+{
+    using Span = ShapeEntity::RangeSpan;
+    if (ref.first.size() != count + 1)
+        return false;
+    const auto unite = [&](size_t from, size_t to, Rect2dConcept& range) {
+        for (size_t k = from; k < to; ++k)
+            range = range.united(foldedRect((*ref.spans)[k], byAddition, tx, ty));
+    };
+    if (group == ref.matrix) {
+        // At the reference's own placement every path's extremes are known.
+        Rect2dConcept range;
+        unite(0, ref.spans->size(), range);
+        out = range;
+        return true;
+    }
+    bool invertible = false;
+    const Matrix2d back = ref.matrix.inverted(&invertible);
+    // A placement near flat loses the points' digits: what it kept cannot bound them.
+    if (!invertible || !(linearNorm(ref.matrix) * linearNorm(back) <= 1e4))
+        return false;
+    const Matrix2d t = back * group;
+    // Rounding of the reference's points, their way back and forth, of the fold's own points:
+    // each some ulps of the greatest magnitude met, far within this.
+    const double shift = std::abs(ref.matrix.m[4]) + std::abs(ref.matrix.m[5]);
+    const double slack = 1e-9
+                             * ((linearNorm(t) + linearNorm(back) * linearNorm(group)) * (ref.extent + shift)
+                                + std::abs(t.m[4]) + std::abs(t.m[5]) + std::abs(group.m[4]) + std::abs(group.m[5])
+                                + (byAddition ? std::abs(tx) + std::abs(ty) : 0.0))
+                         + 1e-300;
+    if (!std::isfinite(slack)
+        || !std::all_of(std::begin(t.m), std::end(t.m), [](double v) { return std::isfinite(v); }))
+        return false;
+    const auto box = [&](size_t i, param::ExtentBox& b) {
+        const uint32_t from = ref.first[i], to = ref.first[i + 1];
+        if (from == to)
+            return false;
+        const Span& s = (*ref.spans)[from];
+        b = param::ExtentBox {s.minX, s.minY, s.maxX, s.maxY};
+        for (uint32_t k = from + 1; k < to; ++k) {
+            const Span& o = (*ref.spans)[k];
+            b.minX = std::min(b.minX, o.minX);
+            b.minY = std::min(b.minY, o.minY);
+            b.maxX = std::max(b.maxX, o.maxX);
+            b.maxY = std::max(b.maxY, o.maxY);
+        }
+        return true;
+    };
+    // At the same `group` as the last fold (a move after a scale or a turn) the candidates are
+    // those folded then.
+    const bool again = folded && folded->group == group;
+    std::vector<uint32_t> candidates;
+    if (!again)
+        param::extremeCandidates(count, box, linearPart(t), slack, candidates);
+    if (candidates.size() * 2 > count)
+        return false;
+
+    std::shared_ptr<const FoldedMembers> known = folded;
+    if (!again) {
+        auto none = std::make_shared<FoldedMembers>();
+        none->group = group;
+        known = std::move(none);
+    }
+    bool sound = true;
+    const auto finite = [](const Span& s) {
+        return std::isfinite(s.minX) && std::isfinite(s.minY) && std::isfinite(s.maxX) && std::isfinite(s.maxY);
+    };
+    // Folds member i into `into` (after every member before it): false unless it gives the
+    // reference's paths, each finite (else the fold of every member decides).
+    std::vector<Span> spans;
+    const auto foldOne = [&](uint32_t i, FoldedMembers& into) {
+        spans.clear();
+        fold(i, spans);
+        into.members.push_back(i);
+        into.spans.insert(into.spans.end(), spans.begin(), spans.end());
+        into.first.push_back(static_cast<uint32_t>(into.spans.size()));
+        sound = sound && spans.size() == ref.first[i + 1] - ref.first[i]
+                && std::all_of(spans.begin(), spans.end(), finite);
+        return sound;
+    };
+    // Adds the members of `extra` (ascending, none known yet) to `known`.
+    const auto merge = [&](const FoldedMembers& extra) {
+        if (extra.members.empty())
+            return;
+        auto merged = std::make_shared<FoldedMembers>();
+        merged->group = group;
+        const auto keep = [&](const FoldedMembers& from, size_t at) {
+            merged->members.push_back(from.members[at]);
+            merged->spans.insert(merged->spans.end(), from.spans.begin() + from.first[at],
+                                 from.spans.begin() + from.first[at + 1]);
+            merged->first.push_back(static_cast<uint32_t>(merged->spans.size()));
+        };
+        size_t j = 0, k = 0;
+        while (j < known->members.size() || k < extra.members.size()) {
+            if (k == extra.members.size() || (j < known->members.size() && known->members[j] < extra.members[k]))
+                keep(*known, j++);
+            else
+                keep(extra, k++);
+        }
+        known = std::move(merged);
+    };
+    // Folds the members at `which` (ascending) not folded yet.
+    const auto foldAll = [&](const std::vector<uint32_t>& which) {
+        FoldedMembers extra;
+        size_t k = 0;
+        for (uint32_t i : which) {
+            while (k < known->members.size() && known->members[k] < i)
+                ++k;
+            if ((k == known->members.size() || known->members[k] != i) && !foldOne(i, extra))
+                return false;
+        }
+        merge(extra);
+        return true;
+    };
+    if (!foldAll(candidates))
+        return false;
+
+    // Unites the paths in their order: folded ones as they are, the others by their bounds
+    // (an axis past its strictFrom folds those that may move an end). False when a fold cannot
+    // be told so.
+    bool any = false;
+    const auto pass = [&](FoldAxis& x, FoldAxis& y) {
+        any = false;
+        size_t k = 0;
+        FoldedMembers late;
+        const auto takeKnown = [&](const Span* s, size_t n) {
+            for (size_t p = 0; p < n; ++p) {
+                const Rect2dConcept r = foldedRect(s[p], byAddition, tx, ty);
+                if (!any) {
+                    x.start(r.origin.x(), r.size.x());
+                    y.start(r.origin.y(), r.size.y());
+                    any = true;
+                    continue;
+                }
+                x.take(r.origin.x(), r.size.x());
+                y.take(r.origin.y(), r.size.y());
+            }
+        };
+        for (uint32_t i = 0; i < count; ++i) {
+            const bool wasX = x.exact(), wasY = y.exact();
+            const uint32_t paths = ref.first[i + 1] - ref.first[i];
+            param::ExtentBox b;
+            if (k < known->members.size() && known->members[k] == i) {
+                takeKnown(known->spans.data() + known->first[k], known->first[k + 1] - known->first[k]);
+                ++k;
+            } else if (box(i, b)) {
+                // Where the member's points go: the corners of its box carried over, and the slack.
+                const auto bounds = [&](double a, double c, double shiftBy, double& lo, double& hi) {
+                    const double x0 = a * b.minX, x1 = a * b.maxX, y0 = c * b.minY, y1 = c * b.maxY;
+                    lo = std::min(x0, x1) + std::min(y0, y1) + shiftBy - slack;
+                    hi = std::max(x0, x1) + std::max(y0, y1) + shiftBy + slack;
+                };
+                double loX, hiX, loY, hiY;
+                bounds(t.m[0], t.m[2], t.m[4] + (byAddition ? tx : 0.0), loX, hiX);
+                bounds(t.m[1], t.m[3], t.m[5] + (byAddition ? ty : 0.0), loY, hiY);
+                if (!std::isfinite(loX) || !std::isfinite(hiX) || !std::isfinite(loY) || !std::isfinite(hiY))
+                    return false;
+                const bool strictX = i >= x.strictFrom, strictY = i >= y.strictFrom;
+                for (uint32_t p = 0; p < paths; ++p) {
+                    if ((strictX || strictY)
+                        && (!any || (strictX && !x.holds(loX, hiX)) || (strictY && !y.holds(loY, hiY)))) {
+                        if (!foldOne(i, late))
+                            return false;
+                        takeKnown(late.spans.data() + late.first[late.members.size() - 1] + p, paths - p);
+                        break;
+                    }
+                    if (!any) {
+                        x.startUnsure(loX, hiX);
+                        y.startUnsure(loY, hiY);
+                        any = true;
+                        continue;
+                    }
+                    x.bound(loX, hiX);
+                    y.bound(loY, hiY);
+                }
+            }
+            if (wasX && !x.exact())
+                x.brokenBy = i;
+            if (wasY && !y.exact())
+                y.brokenBy = i;
+        }
+        merge(late);
+        return true;
+    };
+    // Lazily first: a member that may have moved an end matters only if no folded path settles
+    // that end after it. An axis left unsure is united again, exact from the member that last
+    // made it unsure on: till there the same steps settle it again, from there what may move an
+    // end is folded.
+    FoldAxis x, y;
+    for (int round = 0; round < 2; ++round) {
+        if (!pass(x, y))
+            return false;
+        if (x.exact() && y.exact()) {
+            out = any ? Rect2dConcept(x.low, y.low, x.width, y.width) : Rect2dConcept();
+            folded = known;
+            return true;
+        }
+        const uint32_t strictX = x.exact() ? x.strictFrom : x.brokenBy, strictY = y.exact() ? y.strictFrom : y.brokenBy;
+        x = FoldAxis();
+        y = FoldAxis();
+        x.strictFrom = strictX;
+        y.strictFrom = strictY;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ShapeEntity::movedRange(Rect2dConcept& out) const
@@ -1296,48 +1639,91 @@ Rect2dConcept ShapeEntity::getRange() const
                 return c->range;
             const double tx = m_matrix.m[4], ty = m_matrix.m[5];
             const Matrix2d linear = linearPart(m_matrix);
+            // A cache of the range alone, for the members and placement as they are.
+            const auto rangeCache = [&] {
+                auto made = std::make_shared<Cache>();
+                made->rangeOnly = true;
+                made->localStamp = stamp;
+                made->generation = generation;
+                made->placementStamp = m_placementRevision;
+                made->linear = linear;
+                return made;
+            };
             // A translation that places every point by an addition (neither part zero: see
             // movedRange): each member path's extremes are its unmoved ones plus it.
             const bool byAddition = tx != 0.0 && ty != 0.0;
             if (byAddition && c && c->rangeOnly && c->memberSpans && c->localStamp == stamp
                 && c->generation == generation && c->linear == linear) {
-                auto moved = std::make_shared<Cache>();
-                moved->rangeOnly = true;
-                moved->localStamp = stamp;
-                moved->generation = generation;
-                moved->placementStamp = m_placementRevision;
-                moved->linear = linear;
+                auto moved = rangeCache();
                 moved->memberSpans = c->memberSpans;
+                moved->reference = c->reference;
+                moved->folded = c->folded;
                 for (const RangeSpan& span : *moved->memberSpans)
                     moved->range = moved->range.united(spanRect(span, tx, ty));
                 const Rect2dConcept range = moved->range;
                 m_cache = std::move(moved);
                 return range;
             }
+            const ShapeList& members = static_cast<const GroupEntity&>(*this).members();
+            // Members unchanged under a new linear part (a scale, a turn; an undo of one): the
+            // range from the few members that can change it.
+            if (c && c->rangeOnly && c->reference && c->localStamp == stamp && c->generation == generation) {
+                const Matrix2d group = byAddition ? linear : m_matrix;
+                std::shared_ptr<const FoldedMembers> folded = c->folded;
+                Rect2dConcept range;
+                const auto fold = [&](uint32_t i, std::vector<RangeSpan>& spans) {
+                    RangeFold one;
+                    one.group = group;
+                    one.spans = &spans;
+                    foldMember(*members[i], one);
+                };
+                if (rangeThroughReference(*c->reference, members.size(), group, byAddition, tx, ty, folded, fold,
+                                          range)) {
+                    auto fresh = rangeCache();
+                    fresh->reference = c->reference;
+                    fresh->folded = std::move(folded);
+                    fresh->range = range;
+                    m_cache = std::move(fresh);
+                    return range;
+                }
+            }
             // A group without its own geometry yet: the range from its members' paths, placed as
             // the group's geometry would hold them and united path by path in the same order (so
             // the very same number), without the group's copy of every point (it waits until the
             // group's geometry is used; an imported drawing is placed by its range first).
-            auto fresh = std::make_shared<Cache>();
-            fresh->rangeOnly = true;
-            fresh->localStamp = stamp;
-            fresh->generation = generation;
-            fresh->placementStamp = m_placementRevision;
+            auto fresh = rangeCache();
             RangeFold fold;
             fold.group = byAddition ? linear : m_matrix;
-            std::vector<RangeSpan> spans;
-            if (byAddition)
-                fold.spans = &spans;
-            for (const ShapePtr& m : static_cast<const GroupEntity&>(*this).members())
+            auto spans = std::make_shared<std::vector<RangeSpan>>();
+            fold.spans = spans.get();
+            auto reference = std::make_shared<RangeReference>();
+            reference->matrix = fold.group;
+            reference->first.reserve(members.size() + 1);
+            reference->first.push_back(0);
+            for (const ShapePtr& m : members) {
                 foldMember(*m, fold);
+                reference->first.push_back(static_cast<uint32_t>(spans->size()));
+            }
             if (byAddition) {
                 // The same unions of the same numbers as a fold at the translation.
-                fresh->linear = linear;
-                for (const RangeSpan& span : spans)
+                for (const RangeSpan& span : *spans)
                     fresh->range = fresh->range.united(spanRect(span, tx, ty));
-                fresh->memberSpans = std::make_shared<const std::vector<RangeSpan>>(std::move(spans));
+                fresh->memberSpans = spans;
             } else {
                 fresh->range = fold.range;
+            }
+            // Kept for a later scale or turn unless a number is not finite.
+            double extent = 0.0;
+            bool finite = spans->size() < std::numeric_limits<uint32_t>::max();
+            for (const RangeSpan& span : *spans)
+                for (double v : {span.minX, span.minY, span.maxX, span.maxY}) {
+                    finite = finite && std::isfinite(v);
+                    extent = std::max(extent, std::abs(v));
+                }
+            if (finite) {
+                reference->spans = std::move(spans);
+                reference->extent = extent;
+                fresh->reference = std::move(reference);
             }
             const Rect2dConcept range = fresh->range;
             m_cache = std::move(fresh);
