@@ -131,6 +131,15 @@ std::shared_ptr<GroupEntity> importedGrid(int count, double radius, double pitch
     return ShapeMgr::importVectorData(dxf.constData(), size_t(dxf.size()), "dxf", err);
 }
 
+// The drawing added to the fixture's document, and its object there (null when either failed).
+QSharedPointer<GroupObject> shownDrawing(kit::CanvasFixture& canvas, const std::shared_ptr<GroupEntity>& group)
+{
+    canvas.scene->setOriginVisible(false);
+    if (!group || canvas.doc->addShape(ShapeList {group}) != kErrSuccess)
+        return nullptr;
+    return qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+}
+
 // The points of the marked geometry: what the job is made from.
 size_t markedPoints(const ShapeEntity& shape)
 {
@@ -699,11 +708,8 @@ void TestGroupPainting::dragOfALargeDrawingOutlinesNoMember()
     // outline gigabytes). The drop lands the drawing where it was dropped.
     QFETCH(QString, by);
     kit::CanvasFixture canvas(1.5, QSize(600, 600));
-    canvas.scene->setOriginVisible(false);
     const std::shared_ptr<GroupEntity> group = importedGrid(500, 1.0, 8.0); // 1,500 members, 160 x 200 mm
-    QVERIFY(group);
-    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
-    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    const auto object = shownDrawing(canvas, group);
     QVERIFY(object && object->drawsMemberByMember());
     const size_t members = group->members().size();
     const QRectF first = rangeOf(group->members().front()); // a circle
@@ -788,11 +794,8 @@ void TestGroupPainting::moveOfASelectedLargeDrawingMeasuresNoMember()
     // shown handles sent the object to a rebuild of every member (a second at 269,577).
     QFETCH(QString, edit);
     kit::CanvasFixture canvas(1.5, QSize(600, 600));
-    canvas.scene->setOriginVisible(false);
     const std::shared_ptr<GroupEntity> group = importedGrid(500, 1.0, 8.0); // members of a few pixels
-    QVERIFY(group);
-    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
-    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    const auto object = shownDrawing(canvas, group);
     QVERIFY(object && object->drawsMemberByMember());
     const QRectF first = rangeOf(group->members().front()); // a circle
     const QPointF onFirst(first.right(), first.center().y());
@@ -940,11 +943,8 @@ void TestGroupPainting::scaleOrTurnOfALargeDrawingMeasuresFewMembers()
     // before every member was (1.4 to 3 s at 269,577).
     QFETCH(QString, edit);
     kit::CanvasFixture canvas(1.5, QSize(600, 600));
-    canvas.scene->setOriginVisible(false);
     const std::shared_ptr<GroupEntity> group = importedGrid(500, 0.3, 8.0); // drawn as their frames
-    QVERIFY(group);
-    QCOMPARE(canvas.doc->addShape(ShapeList {group}), kErrSuccess);
-    const auto object = qSharedPointerDynamicCast<GroupObject>(canvas.object(group));
+    const auto object = shownDrawing(canvas, group);
     QVERIFY(object && object->drawsMemberByMember());
     const ShapeList list {group};
     const PointF2d centre(30, 40);

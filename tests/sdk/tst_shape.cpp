@@ -155,6 +155,43 @@ struct FoldCountedGroup {
     }
 };
 
+// A group of 20 short lines, each counting how often its stamp is read.
+struct StampCountedGroup {
+    struct Member : PolylineEntity {
+        mutable int reads = 0;
+        uint64_t localStamp() const override
+        {
+            ++reads;
+            return PolylineEntity::localStamp();
+        }
+    };
+    std::vector<std::shared_ptr<Member>> counted;
+    ShapeList members;
+    std::shared_ptr<GroupEntity> group = std::make_shared<GroupEntity>();
+
+    StampCountedGroup()
+    {
+        for (int i = 0; i < 20; ++i) {
+            auto e = std::make_shared<Member>();
+            PathsConcept paths;
+            PathF2d p;
+            p.points = {{double(i), 0}, {i + 0.5, 1.0}};
+            paths.paths = {p};
+            e->changePaths(paths);
+            counted.push_back(e);
+            members.push_back(e);
+        }
+        group->changeSubShapeList(members);
+    }
+    int reads() const
+    {
+        int n = 0;
+        for (const auto& e : counted)
+            n += e->reads;
+        return n;
+    }
+};
+
 // Every kind populated with non-default values, for record and copy tests.
 std::vector<std::pair<const char*, Factory>> populatedShapes()
 {
@@ -1532,49 +1569,24 @@ private slots:
     // is read at every look, so the group's stamp follows the values too.
     void groupStampReadsMembersOncePerEdit()
     {
-        struct CountedPolyline : PolylineEntity {
-            mutable int reads = 0;
-            uint64_t localStamp() const override
-            {
-                ++reads;
-                return PolylineEntity::localStamp();
-            }
-        };
-        std::vector<std::shared_ptr<CountedPolyline>> counted;
-        ShapeList members;
-        for (int i = 0; i < 20; ++i) {
-            auto e = std::make_shared<CountedPolyline>();
-            PathsConcept paths;
-            PathF2d p;
-            p.points = {{double(i), 0}, {i + 0.5, 1.0}};
-            paths.paths = {p};
-            e->changePaths(paths);
-            counted.push_back(e);
-            members.push_back(e);
-        }
-        auto g = std::make_shared<GroupEntity>();
-        QCOMPARE(g->changeSubShapeList(members), kErrSuccess);
-        const auto reads = [&] {
-            int n = 0;
-            for (const auto& e : counted)
-                n += e->reads;
-            return n;
-        };
+        StampCountedGroup fixture;
+        const std::shared_ptr<GroupEntity>& g = fixture.group;
+        ShapeList members = fixture.members;
         const uint64_t first = g->geometryStamp();
-        const int afterFirst = reads();
+        const int afterFirst = fixture.reads();
         QCOMPARE(afterFirst, 20);
         QCOMPARE(g->geometryStamp(), first);
         QCOMPARE(g->formStamp(), g->formStamp());
-        QCOMPARE(reads(), afterFirst);
-        counted[7]->translate(1, 0);
+        QCOMPARE(fixture.reads(), afterFirst);
+        fixture.counted[7]->translate(1, 0);
         QVERIFY(g->geometryStamp() != first);
-        QCOMPARE(reads(), afterFirst + 20);
+        QCOMPARE(fixture.reads(), afterFirst + 20);
         // The group's own moves, scales and turns read no member.
         g->translate(2, 3);
         g->scaleEx(1.5, 0.5, PointF2d(1, 1));
         g->rotate(30, PointF2d(0, 0));
         QCOMPARE(g->geometryStamp(), g->clone(true)->geometryStamp());
-        QCOMPARE(reads(), afterFirst + 20); // the copy is of plain lines, not counted
+        QCOMPARE(fixture.reads(), afterFirst + 20); // the copy is of plain lines, not counted
 
         struct Holder : DataSourceResolver {
             std::wstring value = L"1";
@@ -1806,27 +1818,12 @@ private slots:
     // formStamp() give: a moved drawing's object asks for both after every move.
     void groupStampsReadEachMemberOnce()
     {
-        struct CountedPolyline : PolylineEntity {
-            mutable int looks = 0;
-            uint64_t localStamp() const override
-            {
-                ++looks;
-                return PolylineEntity::localStamp();
-            }
-        };
-        std::vector<std::shared_ptr<CountedPolyline>> counted;
-        ShapeList members;
-        for (int i = 0; i < 20; ++i) {
-            auto e = std::make_shared<CountedPolyline>();
-            counted.push_back(e);
-            members.push_back(e);
-        }
-        auto g = std::make_shared<GroupEntity>();
-        g->changeSubShapeList(members);
+        StampCountedGroup fixture;
+        const std::shared_ptr<GroupEntity>& g = fixture.group;
         g->translate(1.5, 2.5);
         const ShapeEntity::Stamps stamps = g->stamps();
-        for (const auto& e : counted)
-            QCOMPARE(e->looks, 1);
+        for (const auto& e : fixture.counted)
+            QCOMPARE(e->reads, 1);
         QCOMPARE(stamps.geometry, g->geometryStamp());
         QCOMPARE(stamps.form, g->formStamp());
         g->translate(1.0, 0.0);
